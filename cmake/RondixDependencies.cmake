@@ -1,0 +1,13 @@
+# System libraries, all from Debian's packages (see rondix.sh for the list).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
+pkg_check_modules(SDLMIXER REQUIRED IMPORTED_TARGET SDL_mixer)
+pkg_check_modules(IKSEMEL REQUIRED IMPORTED_TARGET iksemel)
+pkg_check_modules(PCRE REQUIRED IMPORTED_TARGET libpcre)
+pkg_check_modules(PCREPOSIX REQUIRED IMPORTED_TARGET libpcreposix)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+set(OpenGL_GL_PREFERENCE LEGACY)
+find_package(OpenGL REQUIRED)
+find_package(Threads REQUIRED)
