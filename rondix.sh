@@ -66,6 +66,26 @@ run_tests() {  # run_tests <dir>
   (cd "$ROOT/$1" && ctest --output-on-failure -j"$JOBS" --timeout 300)
 }
 
+# Builds the libFuzzer targets with clang and runs each for the given time.
+run_fuzzers() {  # run_fuzzers <seconds>
+  CC=clang CXX=clang++ build build-fuzz -DRONDIX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
+  local n=0 f
+  for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
+    [[ -x $f && -f $f ]] || continue
+    local corpus="$ROOT/build-fuzz/corpus/$(basename "$f")"
+    mkdir -p "$corpus"
+    echo "== $(basename "$f") for $1 s"
+    if ! "$f" -max_total_time="$1" "$corpus" >"$corpus.log" 2>&1; then
+      tail -n 60 "$corpus.log"
+      echo "fuzz target $(basename "$f") failed" >&2
+      return 1
+    fi
+    tail -n 1 "$corpus.log"
+    n=$((n + 1))
+  done
+  echo "$n fuzz targets ran clean"
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -82,6 +102,7 @@ case "${1:-}" in
     run_tests build
     build build-asan -DRONDIX_SANITIZE=ON -DRONDIX_BENCH=OFF
     run_tests build-asan
+    run_fuzzers "${RONDIX_FUZZ_SECONDS:-5}"
     ;;
   build)
     install_missing
@@ -89,14 +110,7 @@ case "${1:-}" in
     ;;
   fuzz)
     install_missing
-    CC=clang CXX=clang++ build build-fuzz -DRONDIX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
-    secs=${2:-30}
-    for f in build-fuzz/fuzz/fuzz_*; do
-      [[ -x $f ]] || continue
-      echo "== $f ($secs s)"
-      mkdir -p "build-fuzz/corpus/$(basename "$f")"
-      "$f" -max_total_time="$secs" "build-fuzz/corpus/$(basename "$f")"
-    done
+    run_fuzzers "${2:-30}"
     ;;
   *)
     echo "usage: $0 run|test|build|fuzz [seconds]" >&2
