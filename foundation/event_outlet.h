@@ -1,0 +1,78 @@
+// The observer mechanism: an object reports through LuEventOutlet members and
+// is driven through LuEventObserver members. Connections are two-way and
+// dissolve when either side is destroyed.
+//
+// Callback convention: a class owning an observer gives it a static member
+// named after the handling member with "Static" inserted, and itself as
+// context, e.g.
+//   static void PlayStaticCallback(void* context, void* value, void* sender) {
+//     static_cast<Scene*>(context)->PlayCallback(*static_cast<bool*>(value), sender);
+//   }
+#ifndef LUMORA_FOUNDATION_EVENT_OUTLET_H
+#define LUMORA_FOUNDATION_EVENT_OUTLET_H
+
+#include "foundation/containers.h"
+
+class LuEventObserver;
+class ConnectionManager;
+
+typedef void (*LuEventCallback)(void* context, void* value, void* sender);
+
+class LuEventOutlet {
+ public:
+  LuEventOutlet() : mChanged(false), mNotifying(nullptr) {}
+  ~LuEventOutlet();
+  LuEventOutlet(const LuEventOutlet&) = delete;
+  LuEventOutlet& operator=(const LuEventOutlet&) = delete;
+
+  // Calls the connected observers in connection order with the value pointer
+  // and the sender. A connection made to this outlet during the call ends
+  // the notification after the current observer.
+  void Notify(void* value, void* sender);
+
+ private:
+  friend class ConnectionManager;
+  struct NotifyFrame;
+
+  mutable bool mChanged;
+  Luvector<LuEventObserver*> mObservers;  // slots may hold null
+  // Running notifications of this outlet, innermost first, so that the
+  // destructor can tell them to stop.
+  mutable NotifyFrame* mNotifying;
+};
+
+class LuEventObserver {
+ public:
+  LuEventObserver(LuEventCallback callback, void* context)
+      : mContext(context), mCallback(callback) {}
+  ~LuEventObserver();
+  LuEventObserver(const LuEventObserver&) = delete;
+  LuEventObserver& operator=(const LuEventObserver&) = delete;
+
+ private:
+  friend class ConnectionManager;
+
+  void* mContext;
+  LuEventCallback mCallback;
+  Luvector<LuEventOutlet*> mOutlets;
+};
+
+class ConnectionManager {
+ public:
+  static ConnectionManager& Instance();
+
+  // Connects outlet to observer; connecting a pair twice calls it twice.
+  static void _Connect(LuEventOutlet& outlet, LuEventObserver& observer);
+  static void _Notify(const LuEventOutlet& outlet, void* value, void* sender);
+  // Dissolves every connection of the outlet (its slots become null).
+  static void Disconnect(LuEventOutlet& outlet);
+  // Dissolves every connection of the observer (outlets close up the gap).
+  static void Disconnect(LuEventObserver& observer);
+  // Appends the outlet's connected observers to result, in slot order.
+  static void GetObservers(LuEventOutlet& outlet, Luvector<LuEventObserver*>& result);
+
+ private:
+  ConnectionManager() {}
+};
+
+#endif
