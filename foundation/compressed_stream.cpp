@@ -318,6 +318,7 @@ int CompressWrite(SDL_RWops* rw, const void* ptr, int s, int n) {
     SDL_SetError("Error writing to datastream");
     return 0;
   }
+  if (s < 1 || n < 1) return 0;
   if (st->reading) {
     EndInflater(st);
     st->reading = false;
@@ -330,7 +331,6 @@ int CompressWrite(SDL_RWops* rw, const void* ptr, int s, int n) {
     SDL_SetError("Error writing to datastream");
     return 0;
   }
-  if (s < 1 || n < 1) return 0;
   long long want = static_cast<long long>(s) * n;
   if (want > INT_MAX) {
     SDL_SetError("Error writing to datastream");
