@@ -1,0 +1,93 @@
+// Cooperative tasks. A LuTask registers with the global LuTaskManager when it
+// is constructed and leaves it when destroyed; the main loop calls
+// LuTaskManager::DoTasks() once per pass, and each enabled task gets one
+// PerformTask(elapsed milliseconds, number of earlier calls in this run).
+// The clock is SDL's millisecond tick.
+#ifndef LUMORA_FOUNDATION_TASK_H
+#define LUMORA_FOUNDATION_TASK_H
+
+#include <cstdint>
+
+class LuTask {
+ public:
+  explicit LuTask(bool enabled);
+  virtual ~LuTask();
+  LuTask(const LuTask&) = delete;
+  LuTask& operator=(const LuTask&) = delete;
+
+  // elapsed: milliseconds since the run started; calls: earlier calls in
+  // this run (0 on the first).
+  virtual void PerformTask(unsigned elapsed, unsigned calls) = 0;
+
+  // Starts a new run (on) or stops. A positive offset in milliseconds makes
+  // the run count as started that long ago; a negative one delays it.
+  bool Enable(bool on, int offset = 0);
+  bool IsEnabled() const { return mEnabled; }
+  // One step; called by the manager.
+  void DoTask();
+  // Elapsed milliseconds of the current run (the pending offset before the
+  // run's first call).
+  unsigned GetTicks() const;
+  void Pause();
+  void Resume();
+
+ private:
+  bool mEnabled;
+  uint32_t mStart;  // run start tick; before the first call, the pending offset
+  uint32_t mCalls;
+  bool mFirstRun;   // the start of a run is fixed at its first call
+};
+
+typedef uint32_t (*LuTickSource)();
+
+class LuTaskManager {
+ public:
+  LuTaskManager();
+  ~LuTaskManager();
+  LuTaskManager(const LuTaskManager&) = delete;
+  LuTaskManager& operator=(const LuTaskManager&) = delete;
+
+  static LuTaskManager& GlobalTaskManager();
+
+  // Registers a task in the lowest empty slot; the slot array doubles
+  // (1 slot when empty) when every slot is taken.
+  void AddTask(LuTask* task);
+  static void AddGlobalTask(LuTask* task) { GlobalTaskManager().AddTask(task); }
+  // Empties the first slot holding the task.
+  void RemoveTask(LuTask* task);
+  static void RemoveGlobalTask(LuTask* task) { GlobalTaskManager().RemoveTask(task); }
+
+  // Steps every registered task once, in slot order. Returns true.
+  bool DoTasks();
+  // Steps the next registered task after the cursor (from the first with
+  // restart); false when there is none left.
+  bool DoTask(bool restart);
+
+  // Manager ticks: the tick source scaled by multiplier / divisor.
+  uint32_t GetTicks() const;
+  static uint32_t GetLowResolutionTicks();
+  // Milliseconds times 1000, computed in 64 bits.
+  static uint64_t GetHighResolutionTicks();
+  void SetHardware(int) {}
+
+  int SlotCount() const { return mCapacity; }
+  int TaskCount() const { return mCount; }
+
+  uint32_t TicksToMilliseconds(uint32_t ticks) const;
+  int32_t MillisecondsToTicks(int32_t ms) const;
+
+  // Replaces SDL_GetTicks as the clock (null restores it); lets tests run
+  // tasks against a controlled clock.
+  static void SetTickSource(LuTickSource source);
+
+ private:
+  bool mLowResolution;
+  LuTask** mSlots;
+  int mCount;
+  int mCapacity;
+  int mCursor;
+  uint32_t mDivisor;
+  uint32_t mMultiplier;
+};
+
+#endif
