@@ -1,0 +1,211 @@
+#include "foundation/menu_handler.h"
+
+#include <cstdlib>
+
+#include "foundation/char_tables.h"
+
+LuMenuHandler::LuMenuHandler(LuMenuHandlerManager* manager) : mManager(nullptr) {
+  LuMenuHandlerManager& target = manager ? *manager : LuMenuHandlerManager::GlobalMenuHandlerManager();
+  target.AddMenuHandler(this);
+}
+
+LuMenuHandler::~LuMenuHandler() {
+  if (mManager) mManager->RemoveMenuHandler(this);
+}
+
+LuMenuHandlerManager::LuMenuHandlerManager()
+    : mSlots(nullptr), mCount(0), mCapacity(0), mMenu(nullptr) {}
+
+LuMenuHandlerManager::~LuMenuHandlerManager() {
+  for (int i = 0; i < mCapacity; ++i)
+    if (mSlots[i]) mSlots[i]->mManager = nullptr;
+  free(mSlots);
+}
+
+LuMenuHandlerManager& LuMenuHandlerManager::GlobalMenuHandlerManager() {
+  static LuMenuHandlerManager global;
+  return global;
+}
+
+void LuMenuHandlerManager::AddMenuHandler(LuMenuHandler* handler) {
+  if (!handler) return;
+  int slot = 0;
+  while (slot < mCapacity && mSlots[slot]) ++slot;
+  // Grow only when every slot is taken, so a long run of handlers made and
+  // destroyed keeps reusing the same slots.
+  if (slot == mCapacity) {
+    int grown = mCapacity < 1 ? 1 : mCapacity * 2;
+    LuMenuHandler** fresh = static_cast<LuMenuHandler**>(realloc(mSlots, sizeof(LuMenuHandler*) * grown));
+    if (!fresh) return;
+    for (int i = mCapacity; i < grown; ++i) fresh[i] = nullptr;
+    mSlots = fresh;
+    mCapacity = grown;
+  }
+  mSlots[slot] = handler;
+  handler->mManager = this;
+  ++mCount;
+}
+
+void LuMenuHandlerManager::RemoveMenuHandler(LuMenuHandler* handler) {
+  if (!handler) return;
+  for (int i = 0; i < mCapacity; ++i) {
+    if (mSlots[i] == handler) {
+      mSlots[i] = nullptr;
+      handler->mManager = nullptr;
+      return;
+    }
+  }
+}
+
+void LuMenuHandlerManager::AddGlobalMenuHandler(LuMenuHandler* handler) {
+  GlobalMenuHandlerManager().AddMenuHandler(handler);
+}
+
+void LuMenuHandlerManager::RemoveGlobalMenuHandler(LuMenuHandler* handler) {
+  GlobalMenuHandlerManager().RemoveMenuHandler(handler);
+}
+
+void LuMenuHandlerManager::ManagerHandleMenuItem(int command) {
+  // Slots are read afresh each step: a handler may register or destroy
+  // handlers (itself included) while it runs.
+  for (int i = 0; i < mCapacity; ++i) {
+    LuMenuHandler* handler = mSlots[i];
+    if (handler && handler->HandleMenuItem(command)) return;
+  }
+}
+
+int LuMenuHandlerManager::HandlePendingMenuCommands() {
+  int handled = 0;
+  uint32_t command = 0;
+  while (LuMenuModel::PollMenuCommand(&command)) {
+    ManagerHandleMenuItem(static_cast<int>(command));
+    ++handled;
+  }
+  return handled;
+}
+
+MenuRef LuMenuHandlerManager::CreateMenu(const char* label, int id) {
+  return LuMenuModel::NewMenu(id, Windows2MacOs(label));
+}
+
+MenuRef LuMenuHandlerManager::CreatePopupMenu() { return CreateMenu("Popup", 0); }
+
+void LuMenuHandlerManager::InsertMenu(MenuRef menu, int beforeId) {
+  LuMenuModel::InsertMenu(menu, beforeId);
+}
+
+MenuRef LuMenuHandlerManager::AddMenu(MenuRef parent, const char* label, int id) {
+  if (parent) {
+    AddItem(parent, label, id);
+    MenuRef sub = LuMenuModel::NewMenu(0, Windows2MacOs(label));
+    LuMenuModel::SetMenuItemHierarchicalMenu(parent, parent->CountItems(), sub);
+    return sub;
+  }
+  MenuRef menu = LuMenuModel::NewMenu(id, Windows2MacOs(label));
+  LuMenuModel::InsertMenu(menu, 0);
+  return menu;
+}
+
+void LuMenuHandlerManager::AddItem(MenuRef menu, const char* label, int id) {
+  if (!menu) return;
+  int last = menu->CountItems();
+  if (LuMenuModel::InsertMenuItemText(menu, Windows2MacOs(label), last))
+    LuMenuModel::SetMenuItemCommandID(menu, last + 1, static_cast<uint32_t>(id));
+}
+
+void LuMenuHandlerManager::InsertItem(MenuRef menu, int after, const char* label, int id) {
+  if (!menu) return;
+  if (LuMenuModel::InsertMenuItemText(menu, Windows2MacOs(label), after))
+    LuMenuModel::SetMenuItemCommandID(menu, after + 1, static_cast<uint32_t>(id));
+}
+
+void LuMenuHandlerManager::InsertMenu(MenuRef parent, int after, MenuRef sub, const char* label, int id) {
+  InsertItem(parent, after, label, id);
+  LuMenuModel::SetMenuItemHierarchicalMenu(parent, after + 1, sub);
+}
+
+void LuMenuHandlerManager::AddSeparator(MenuRef menu) {
+  if (!menu) return;
+  InsertSeparator(menu, menu->CountItems());
+}
+
+void LuMenuHandlerManager::InsertSeparator(MenuRef menu, int after) {
+  static const unsigned char kEmpty[1] = {0};
+  if (LuMenuModel::InsertMenuItemText(menu, kEmpty, after))
+    LuMenuModel::ChangeMenuItemAttributes(menu, after + 1, kLuMenuItemAttrSeparator, 0);
+}
+
+void LuMenuHandlerManager::EnableMenuItem(int command, bool enabled) {
+  MenuRef menu = nullptr;
+  int index = 0;
+  if (!LuMenuModel::GetIndMenuItemWithCommandID(mMenu, static_cast<uint32_t>(command), 1, &menu, &index))
+    return;
+  if (enabled)
+    LuMenuModel::ChangeMenuItemAttributes(menu, index, 0, kLuMenuItemAttrDisabled);
+  else
+    LuMenuModel::ChangeMenuItemAttributes(menu, index, kLuMenuItemAttrDisabled, 0);
+}
+
+void LuMenuHandlerManager::CheckMenuItem(int command, bool on) {
+  MenuRef menu = nullptr;
+  int index = 0;
+  if (LuMenuModel::GetIndMenuItemWithCommandID(mMenu, static_cast<uint32_t>(command), 1, &menu, &index))
+    LuMenuModel::CheckMenuItem(menu, index, on);
+}
+
+bool LuMenuHandlerManager::MenuItemIsChecked(int) const { return false; }
+
+void LuMenuHandlerManager::RenameMenuItem(int, const char*) {}
+
+void LuMenuHandlerManager::RemoveMenuItem(int) {}
+
+MenuRef LuMenuHandlerManager::GetSubMenu(int item) const {
+  return LuMenuModel::GetMenuItemHierarchicalMenu(mMenu, item);
+}
+
+long LuMenuHandlerManager::Track(int x, int y) {
+  int left = x;
+  int top = y;
+  LuMenuModel::LocalToGlobal(left, top);
+  return LuMenuModel::PopUpMenuSelect(mMenu, top, left, 0);
+}
+
+namespace {
+
+// Mac Roman code of a Windows-1252 character, or 0 when it has none.
+unsigned char MacRomanOf(unsigned char windows) {
+  const LuCharTableRow* row = FindCharByWindows1252(windows);
+  return row ? row->macRoman : 0;
+}
+
+}  // namespace
+
+const unsigned char* Windows2MacOs(const char* label) {
+  static unsigned char buffer[64];
+  unsigned n = 0;
+  bool ampersandSeen = false;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(label ? label : "");
+       *p && *p != '\t' && n < 62; ++p) {
+    if (*p == '&' && !ampersandSeen) {
+      ampersandSeen = true;
+      continue;
+    }
+    unsigned char mac = MacRomanOf(*p);
+    if (mac) buffer[1 + n++] = mac;
+  }
+  buffer[0] = static_cast<unsigned char>(n);
+  buffer[1 + n] = 0;
+  return buffer;
+}
+
+const char* Windows2MacOs2(const char* label) {
+  static char buffer[256];
+  unsigned n = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(label ? label : ""); *p && n < 255;
+       ++p) {
+    unsigned char mac = MacRomanOf(*p);
+    if (mac) buffer[n++] = static_cast<char>(mac);
+  }
+  buffer[n] = 0;
+  return buffer;
+}

@@ -1,0 +1,137 @@
+// Named values kept between runs.
+//
+// LuSettings is a handle owning one store (LuSettingsImp) and forwarding
+// typed reads and writes to it; without a store every call returns false and
+// leaves the caller's variable as it was. Reads take the caller's default.
+// LuSimpleSettingsImp keeps the settings file of the data folder: one line
+// per entry, key TAB value LF, newest key first, rewritten whole when a key
+// was written or removed. LuIniSettings reads key=value lines from a stream.
+#ifndef LUMORA_FOUNDATION_SETTINGS_H
+#define LUMORA_FOUNDATION_SETTINGS_H
+
+#include <SDL/SDL_rwops.h>
+
+#include <cstdint>
+
+#include "foundation/containers.h"
+#include "foundation/lustring.h"
+
+class LuSettingsImp {
+ public:
+  virtual ~LuSettingsImp() {}
+  virtual bool ReadKey(const char* key, Lustring& value, const char* defaultValue) = 0;
+  virtual bool WriteKey(const char* key, const char* value) = 0;
+  virtual bool ReadKey(const char* key, long& value, long defaultValue) = 0;
+  virtual bool WriteKey(const char* key, long value) = 0;
+  virtual bool ReadKey(const char* key, void* data, int size) = 0;
+  virtual bool WriteKey(const char* key, void* data, int size) = 0;
+  virtual bool RemoveKey(const char* key) = 0;
+  // Writes pending changes; true when nothing is left unwritten.
+  virtual bool Flush() { return true; }
+};
+
+class LuSettings {
+ public:
+  explicit LuSettings(LuSettingsImp* store = nullptr) : mStore(store) {}
+  ~LuSettings() { delete mStore; }
+  LuSettings(const LuSettings&) = delete;
+  LuSettings& operator=(const LuSettings&) = delete;
+
+  static LuSettings& GlobalSettings();
+
+  // Deletes the installed store (which writes its file when changed) and
+  // installs the new one; null uninstalls.
+  void SetSettings(LuSettingsImp* store);
+  LuSettingsImp* GetSettings() const { return mStore; }
+
+  bool ReadKey(const char* key, Lustring& value, const char* defaultValue);
+  bool ReadKey(const char* key, long& value, long defaultValue);
+  bool ReadKey(const char* key, void* data, int size);
+  bool WriteKey(const char* key, const char* value);
+  bool WriteKey(const char* key, long value);
+  bool WriteKey(const char* key, void* data, int size);
+  bool RemoveKey(const char* key);
+  bool Flush();
+
+  // Colours are stored as six lower-case hex digits rrggbb (no alpha). Read
+  // back, a missing or non-hex digit counts as 0 and alpha is 255.
+  bool WriteColorKey(const char* key, uint8_t r, uint8_t g, uint8_t b);
+  void ReadColorKey(const char* key, uint8_t defaultR, uint8_t defaultG, uint8_t defaultB,
+                    uint8_t& r, uint8_t& g, uint8_t& b);
+  // The same for any colour type with r, g, b and a members.
+  template <class Colour>
+  bool WriteColorKey(const char* key, const Colour& colour) {
+    return WriteColorKey(key, colour.r, colour.g, colour.b);
+  }
+  template <class Colour>
+  Colour ReadColorKey(const char* key, const Colour& defaultColour) {
+    Colour c = defaultColour;
+    uint8_t r, g, b;
+    ReadColorKey(key, defaultColour.r, defaultColour.g, defaultColour.b, r, g, b);
+    c.r = r;
+    c.g = g;
+    c.b = b;
+    c.a = 255;
+    return c;
+  }
+
+ private:
+  LuSettingsImp* mStore;
+};
+
+class LuSimpleSettingsImp : public LuSettingsImp {
+ public:
+  // Reads the file at path; a missing file gives no entries.
+  explicit LuSimpleSettingsImp(const Lustring& path);
+  // Writes the file when changed.
+  ~LuSimpleSettingsImp() override;
+
+  bool ReadKey(const char* key, Lustring& value, const char* defaultValue) override;
+  // Refuses (false, nothing stored) a key holding TAB, CR or LF and a value
+  // holding CR or LF: the file has no escapes for them.
+  bool WriteKey(const char* key, const char* value) override;
+  bool ReadKey(const char* key, long& value, long defaultValue) override;
+  bool WriteKey(const char* key, long value) override;
+  bool ReadKey(const char*, void*, int) override { return false; }
+  bool WriteKey(const char*, void*, int) override { return false; }
+  bool RemoveKey(const char* key) override;
+  // Writes the file when changed: to a new file beside it, then renamed over
+  // it. On failure the old file stays, the changes stay pending and the
+  // result is false.
+  bool Flush() override;
+
+  bool IsDirty() const { return mDirty; }
+  const Lulookup<Lustring, Lustring>& GetEntries() const { return mEntries; }
+
+  // Parses settings file bytes into entries (as the constructor does).
+  static void Parse(const char* data, unsigned length, Lulookup<Lustring, Lustring>& entries);
+  // The file text of the entries, in their order.
+  static Lustring Format(const Lulookup<Lustring, Lustring>& entries);
+
+ private:
+  Lulookup<Lustring, Lustring> mEntries;
+  Lustring mPath;
+  bool mDirty;
+};
+
+class LuIniSettings : public LuSettingsImp {
+ public:
+  // Takes ownership of the stream (closed by the destructor).
+  explicit LuIniSettings(SDL_RWops& stream) : mStream(&stream) {}
+  ~LuIniSettings() override;
+
+  // Looks for a line key=value; a trailing CR is not part of the value and
+  // the last line needs no line end.
+  bool ReadKey(const char* key, Lustring& value, const char* defaultValue) override;
+  bool ReadKey(const char* key, long& value, long defaultValue) override;
+  bool WriteKey(const char*, const char*) override { return false; }
+  bool WriteKey(const char*, long) override { return false; }
+  bool ReadKey(const char*, void*, int) override { return false; }
+  bool WriteKey(const char*, void*, int) override { return false; }
+  bool RemoveKey(const char*) override { return false; }
+
+ private:
+  SDL_RWops* mStream;
+};
+
+#endif
