@@ -27,7 +27,9 @@ struct Recorder {
     *log += name;
     lastValue = value;
     lastSender = sender;
-    if (action) action();
+    // Run a copy: the action may destroy this recorder.
+    std::function<void()> act = action;
+    if (act) act();
   }
 };
 

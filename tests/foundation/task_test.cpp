@@ -33,7 +33,9 @@ struct Recorder : LuTask {
   void PerformTask(unsigned elapsed, unsigned count) override {
     calls.push_back({elapsed, count});
     if (order) order->push_back(this);
-    if (action) action();
+    // Run a copy: the action may destroy this task.
+    std::function<void()> act = action;
+    if (act) act();
   }
 };
 
