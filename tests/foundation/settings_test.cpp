@@ -1,0 +1,277 @@
+#include "foundation/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+#include "temp_folder.h"
+
+namespace {
+
+struct Colour {
+  uint8_t r, g, b, a;
+};
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::string path = folder.File("rondix.dat");
+};
+
+TEST_F(SettingsFileTest, NewKeyGoesFirstAndTheFileIsRewrittenWhole) {
+  TempFolder::Write(path, "a\t1\nb\t2\n");
+  {
+    LuSimpleSettingsImp store(Lustring(path.c_str()));
+    const auto& e = store.GetEntries();
+    ASSERT_EQ(e.size, 2u);
+    EXPECT_TRUE(e.data[0].first == "b");
+    EXPECT_TRUE(e.data[1].first == "a");
+    EXPECT_TRUE(store.WriteKey("c", 3L));
+  }
+  EXPECT_EQ(TempFolder::Read(path), "c\t3\nb\t2\na\t1\n");
+}
+
+TEST_F(SettingsFileTest, ARunThatWritesNothingLeavesTheFileAlone) {
+  TempFolder::Write(path, "a\t1\nb\t2\n");
+  {
+    LuSimpleSettingsImp store(Lustring(path.c_str()));
+    Lustring v;
+    EXPECT_TRUE(store.ReadKey("a", v, "x"));
+    EXPECT_FALSE(store.IsDirty());
+  }
+  EXPECT_EQ(TempFolder::Read(path), "a\t1\nb\t2\n");
+}
+
+TEST_F(SettingsFileTest, ReadingRulesForLineEndsTabsAndBrokenLines) {
+  // CRLF reads like LF, later TABs belong to the value, a line without TAB
+  // and an unterminated last line are dropped.
+  TempFolder::Write(path, "a\t1\r\nt\tx\ty\r\nnotab\r\n\r\nb\t2\nlast\tlost");
+  LuSimpleSettingsImp store(Lustring(path.c_str()));
+  const auto& e = store.GetEntries();
+  ASSERT_EQ(e.size, 3u);
+  EXPECT_TRUE(e.data[0].first == "b");
+  EXPECT_TRUE(e.data[1].first == "t");
+  EXPECT_TRUE(e.data[1].second == "x\ty");
+  EXPECT_TRUE(e.data[2].first == "a");
+  EXPECT_TRUE(e.data[2].second == "1");
+}
+
+TEST_F(SettingsFileTest, ARepeatedKeyKeepsItsPlaceAndTakesTheLastValue) {
+  TempFolder::Write(path, "a\t1\nb\t2\na\t3\n");
+  LuSimpleSettingsImp store(Lustring(path.c_str()));
+  ASSERT_EQ(store.GetEntries().size, 2u);
+  Lustring v;
+  store.ReadKey("a", v, nullptr);
+  EXPECT_TRUE(v == "3");
+  EXPECT_TRUE(store.GetEntries().data[1].first == "a");
+}
+
+TEST_F(SettingsFileTest, TypedReadsAndWrites) {
+  LuSimpleSettingsImp store(Lustring(path.c_str()));  // no file yet
+  EXPECT_EQ(store.GetEntries().size, 0u);
+  store.WriteKey("n", "12abc");
+  store.WriteKey("e", "");
+  store.WriteKey("m", -5L);
+  store.WriteKey("z", static_cast<const char*>(nullptr));
+  long v = 99;
+  EXPECT_TRUE(store.ReadKey("n", v, 7L));
+  EXPECT_EQ(v, 12);
+  EXPECT_TRUE(store.ReadKey("e", v, 7L));
+  EXPECT_EQ(v, 0);
+  Lustring s;
+  EXPECT_TRUE(store.ReadKey("m", s, nullptr));
+  EXPECT_TRUE(s == "-5");
+  EXPECT_TRUE(store.ReadKey("z", s, "d"));
+  EXPECT_TRUE(s == "");
+  EXPECT_FALSE(store.ReadKey("missing", v, 7L));
+  EXPECT_EQ(v, 7);
+  EXPECT_FALSE(store.ReadKey("missing", s, nullptr));
+  EXPECT_TRUE(s == "");
+  EXPECT_FALSE(store.ReadKey("missing", s, "dflt"));
+  EXPECT_TRUE(s == "dflt");
+  char data[4] = {};
+  EXPECT_FALSE(store.ReadKey("n", data, 4));
+  EXPECT_FALSE(store.WriteKey("n", data, 4));
+}
+
+TEST_F(SettingsFileTest, RemoveKeyKeepsTheOrderOfTheOthers) {
+  TempFolder::Write(path, "a\t1\nb\t2\nc\t3\n");
+  {
+    LuSimpleSettingsImp store(Lustring(path.c_str()));
+    EXPECT_FALSE(store.RemoveKey("x"));
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_TRUE(store.RemoveKey("b"));
+    EXPECT_TRUE(store.IsDirty());
+  }
+  EXPECT_EQ(TempFolder::Read(path), "c\t3\na\t1\n");
+}
+
+TEST_F(SettingsFileTest, WritingTheSameValueStillRewrites) {
+  TempFolder::Write(path, "a\t1\nb\t2\n");
+  {
+    LuSimpleSettingsImp store(Lustring(path.c_str()));
+    store.WriteKey("a", "1");
+  }
+  EXPECT_EQ(TempFolder::Read(path), "b\t2\na\t1\n");
+}
+
+TEST_F(SettingsFileTest, LineBreaksCannotInjectEntries) {
+  LuSimpleSettingsImp store(Lustring(path.c_str()));
+  EXPECT_FALSE(store.WriteKey("currentpuzzle", "x.rxp\nlanguage\t../.."));
+  EXPECT_FALSE(store.WriteKey("currentpuzzle", "x\ry"));
+  EXPECT_FALSE(store.WriteKey("a\tb", "1"));
+  EXPECT_FALSE(store.WriteKey("a\nb", "1"));
+  EXPECT_FALSE(store.WriteKey(nullptr, "1"));
+  EXPECT_FALSE(store.IsDirty());
+  EXPECT_EQ(store.GetEntries().size, 0u);
+  EXPECT_TRUE(store.WriteKey("tabs", "a\tb"));  // TABs are fine in values
+  ASSERT_TRUE(store.Flush());
+  LuSimpleSettingsImp again(Lustring(path.c_str()));
+  Lustring v;
+  EXPECT_TRUE(again.ReadKey("tabs", v, nullptr));
+  EXPECT_TRUE(v == "a\tb");
+}
+
+TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
+  std::string sub = folder.File("locked");
+  ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+  std::string lockedPath = sub + "/rondix.dat";
+  TempFolder::Write(lockedPath, "a\t1\n");
+  LuSimpleSettingsImp store(Lustring(lockedPath.c_str()));
+  store.WriteKey("b", "2");
+  ASSERT_EQ(chmod(sub.c_str(), 0500), 0);  // no new file can be made there
+  if (geteuid() != 0) {  // root writes anywhere
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(store.IsDirty());
+    EXPECT_EQ(TempFolder::Read(lockedPath), "a\t1\n");
+  }
+  chmod(sub.c_str(), 0700);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(store.IsDirty());
+  EXPECT_EQ(TempFolder::Read(lockedPath), "b\t2\na\t1\n");
+}
+
+TEST_F(SettingsFileTest, AWriteIntoAMissingFolderFailsAndStaysPending) {
+  std::string missing = folder.File("nofolder/rondix.dat");
+  LuSimpleSettingsImp store(Lustring(missing.c_str()));
+  store.WriteKey("a", "1");
+  EXPECT_FALSE(store.Flush());
+  EXPECT_TRUE(store.IsDirty());
+  LuSettings handle(nullptr);
+  EXPECT_FALSE(handle.Flush());
+}
+
+TEST_F(SettingsFileTest, NoTemporaryFileIsLeftBehind) {
+  {
+    LuSimpleSettingsImp store(Lustring(path.c_str()));
+    store.WriteKey("a", "1");
+  }
+  int files = 0;
+  if (DIR* dir = opendir(folder.Path().c_str())) {
+    while (dirent* e = readdir(dir))
+      if (e->d_name[0] != '.') ++files;
+    closedir(dir);
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST(SettingsHandleTest, WithoutAStoreEverythingFailsAndValuesStay) {
+  LuSettings settings;
+  Lustring s("keep");
+  long v = 42;
+  EXPECT_FALSE(settings.ReadKey("a", s, "d"));
+  EXPECT_FALSE(settings.ReadKey("a", v, 1L));
+  EXPECT_TRUE(s == "keep");
+  EXPECT_EQ(v, 42);
+  EXPECT_FALSE(settings.WriteKey("a", "1"));
+  EXPECT_FALSE(settings.WriteKey("a", 1L));
+  EXPECT_FALSE(settings.RemoveKey("a"));
+  EXPECT_FALSE(settings.WriteColorKey("c", Colour{1, 2, 3, 4}));
+  Colour c = settings.ReadColorKey("c", Colour{1, 2, 3, 4});
+  EXPECT_EQ(c.r, 1);
+  EXPECT_EQ(c.b, 3);
+  EXPECT_EQ(c.a, 255);
+}
+
+TEST(SettingsHandleTest, SetSettingsWritesTheOldStore) {
+  TempFolder folder;
+  std::string path = folder.File("s.dat");
+  LuSettings settings(new LuSimpleSettingsImp(Lustring(path.c_str())));
+  EXPECT_TRUE(settings.WriteKey("sound", 0L));
+  settings.SetSettings(nullptr);
+  EXPECT_EQ(TempFolder::Read(path), "sound\t0\n");
+  EXPECT_FALSE(settings.WriteKey("sound", 1L));
+}
+
+TEST(SettingsHandleTest, ColourKeys) {
+  TempFolder folder;
+  LuSettings settings(new LuSimpleSettingsImp(Lustring(folder.File("s.dat").c_str())));
+  EXPECT_TRUE(settings.WriteColorKey("c", Colour{255, 128, 0, 7}));
+  Lustring text;
+  settings.ReadKey("c", text, nullptr);
+  EXPECT_TRUE(text == "ff8000");
+
+  struct Case {
+    const char* stored;
+    uint8_t r, g, b;
+  } cases[] = {{"FF8000", 255, 128, 0}, {"ff8000", 255, 128, 0}, {"ff80", 255, 128, 0},
+               {"zz8000", 0, 128, 0},   {"", 0, 0, 0},          {"0a0B0c", 10, 11, 12}};
+  for (const Case& k : cases) {
+    settings.WriteKey("c", k.stored);
+    Colour c = settings.ReadColorKey("c", Colour{9, 9, 9, 9});
+    EXPECT_EQ(c.r, k.r) << k.stored;
+    EXPECT_EQ(c.g, k.g) << k.stored;
+    EXPECT_EQ(c.b, k.b) << k.stored;
+    EXPECT_EQ(c.a, 255) << k.stored;
+  }
+  Colour d = settings.ReadColorKey("missing", Colour{1, 2, 3, 0});
+  EXPECT_EQ(d.r, 1);
+  EXPECT_EQ(d.g, 2);
+  EXPECT_EQ(d.b, 3);
+  EXPECT_EQ(d.a, 255);
+}
+
+class IniTest : public ::testing::Test {
+ protected:
+  std::string text;
+  LuIniSettings* Make(const std::string& t) {
+    text = t;
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    return new LuIniSettings(*rw);
+  }
+};
+
+TEST_F(IniTest, FindsKeysAtLineStarts) {
+  std::unique_ptr<LuIniSettings> ini(Make("xa=0\na=1\r\nb=hello\nlast=end"));
+  Lustring v("unchanged");
+  EXPECT_TRUE(ini->ReadKey("a", v, "d"));
+  EXPECT_TRUE(v == "1");  // no CR in the value
+  EXPECT_TRUE(ini->ReadKey("b", v, "d"));
+  EXPECT_TRUE(v == "hello");
+  EXPECT_TRUE(ini->ReadKey("last", v, "d"));  // last line without LF
+  EXPECT_TRUE(v == "end");
+  EXPECT_FALSE(ini->ReadKey("c", v, nullptr));
+  EXPECT_TRUE(v == "end");
+  EXPECT_FALSE(ini->ReadKey("c", v, "d"));
+  EXPECT_TRUE(v == "d");
+  long n = 5;
+  EXPECT_TRUE(ini->ReadKey("a", n, 3L));
+  EXPECT_EQ(n, 1);
+  EXPECT_FALSE(ini->ReadKey("c", n, 3L));
+  EXPECT_EQ(n, 3);
+  EXPECT_FALSE(ini->WriteKey("a", "2"));
+  EXPECT_FALSE(ini->RemoveKey("a"));
+}
+
+TEST_F(IniTest, KeysAcrossChunkBoundaries) {
+  std::string big(600, 'x');
+  std::unique_ptr<LuIniSettings> ini(Make(big + "\nkey=value\n"));
+  Lustring v;
+  EXPECT_TRUE(ini->ReadKey("key", v, ""));
+  EXPECT_TRUE(v == "value");
+}
+
+}  // namespace
