@@ -45,8 +45,17 @@ void ConnectionManager::_Connect(LuEventOutlet& outlet, LuEventObserver& observe
 }
 
 void ConnectionManager::_Notify(const LuEventOutlet& outlet, void* value, void* sender) {
-  LuEventOutlet::NotifyFrame frame = {false, outlet.mNotifying};
-  outlet.mNotifying = &frame;
+  // Registers the notification with the outlet for as long as it runs (also
+  // when a callback throws).
+  struct Guard {
+    const LuEventOutlet& outlet;
+    LuEventOutlet::NotifyFrame frame;
+    ~Guard() {
+      if (!frame.destroyed) outlet.mNotifying = frame.outer;
+    }
+  } guard = {outlet, {false, outlet.mNotifying}};
+  outlet.mNotifying = &guard.frame;
+
   unsigned n = outlet.mObservers.size;
   outlet.mChanged = false;
   for (unsigned i = 0; i < n; ++i) {
@@ -54,9 +63,8 @@ void ConnectionManager::_Notify(const LuEventOutlet& outlet, void* value, void* 
     // Read anew each time: callbacks may disconnect observers.
     LuEventObserver* observer = outlet.mObservers.data[i];
     if (observer) observer->mCallback(observer->mContext, value, sender);
-    if (frame.destroyed) return;  // a callback destroyed the outlet
+    if (guard.frame.destroyed) return;  // a callback destroyed the outlet
   }
-  outlet.mNotifying = frame.outer;
 }
 
 void ConnectionManager::Disconnect(LuEventOutlet& outlet) {

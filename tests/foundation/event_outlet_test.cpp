@@ -196,4 +196,19 @@ TEST_F(EventOutletTest, OutletDestroyedDuringNotify) {
   EXPECT_EQ("A", log);
 }
 
+TEST_F(EventOutletTest, OutletDestroyedInNestedNotifyOfItself) {
+  auto outlet = std::make_unique<LuEventOutlet>();
+  Recorder a("A", &log), b("B", &log), c("C", &log);
+  ConnectionManager::_Connect(*outlet, a.observer);
+  ConnectionManager::_Connect(*outlet, b.observer);
+  ConnectionManager::_Connect(*outlet, c.observer);
+  a.action = [&] {
+    a.action = nullptr;
+    outlet->Notify(&value, &sender);  // the inner one calls A, then B
+  };
+  b.action = [&] { outlet.reset(); };
+  outlet->Notify(&value, &sender);
+  EXPECT_EQ("AAB", log);
+}
+
 }  // namespace
