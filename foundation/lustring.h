@@ -11,8 +11,8 @@
 
 class Lustring {
  public:
-  static const unsigned long kRest = 134217727;  // 2^27 - 1
-  static const unsigned kNotFound = 0xFFFFFFFFu;  // -1
+  static constexpr unsigned long kRest = 134217727;  // 2^27 - 1
+  static constexpr unsigned kNotFound = 0xFFFFFFFFu;  // -1
 
   Lustring() : mBuffer(nullptr), mAllocated(0), mLength(0) {}
   // Copies s up to its NUL or up to n characters. A null s gives an empty
