@@ -343,6 +343,11 @@ unsigned int FilterFlateDecode::Read(void* data, unsigned int size) {
       break;
     }
     if (r == Z_BUF_ERROR && mZ.avail_in == 0 && !mInputEnded) continue;
+    if (r == Z_BUF_ERROR && mZ.total_in == 0) {
+      // No input at all, as a Flate encoder that was never written leaves.
+      mEnded = true;
+      break;
+    }
     if (r != Z_OK) {
       Fail(r == Z_BUF_ERROR ? "Error compressed data ends early" : "Error invalid compressed data");
       break;
