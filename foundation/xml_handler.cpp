@@ -367,13 +367,14 @@ void LuXMLHandler::Feed(const char* data, unsigned length, bool last) {
     size_t have = h.size() - start;
     bool declPrefix = h.compare(start, have < 5 ? have : 5, kDecl, have < 5 ? have : 5) == 0;
     if (!last && (h.size() < 3 || (declPrefix && have < 5))) return;  // too short to tell
-    session->encoding = LuXMLSession::kUTF8;
+    LuXMLSession::Encoding encoding = LuXMLSession::kUTF8;
     if (declPrefix && have >= 5) {
       size_t end = h.find("?>", start);
       if (end == std::string::npos && !last && h.size() < 4096) return;  // wait for its end
       if (end != std::string::npos && IsLatin1Name(DeclaredEncoding(h.substr(start, end - start))))
-        session->encoding = LuXMLSession::kLatin1;
+        encoding = LuXMLSession::kLatin1;
     }
+    session->encoding = encoding;
     bytes.swap(session->head);
   } else {
     bytes.assign(data ? data : "", data ? length : 0);
