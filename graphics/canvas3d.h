@@ -1,0 +1,45 @@
+// The 3D drawing target handed to every 3D node, and the process-wide
+// OpenGL switch that the 2D drawing code also consults before any OpenGL
+// call.
+#ifndef LUMORA_GRAPHICS_CANVAS3D_H
+#define LUMORA_GRAPHICS_CANVAS3D_H
+
+#include <SDL/SDL.h>
+
+#include "graphics/transformation3d.h"
+
+class Lu3DNode;
+
+class Lu3DCanvas {
+ public:
+  // OpenGL drawing is in use (set by the application at start-up). With it
+  // false no OpenGL call is made anywhere.
+  static bool sUseOpenGL;
+  // Kept for the command line; nothing draws differently on it.
+  static bool sUseD3D;
+
+  // Polygons submitted in this frame.
+  int polygonCount;
+
+  Lu3DCanvas() : polygonCount(0) {}
+  virtual ~Lu3DCanvas() {}
+
+  virtual void PushTransformation(const Lu3DTransformation& t) = 0;
+  virtual Lu3DTransformation GetTransformation() const = 0;
+  virtual void PopTransformation() = 0;
+  virtual void PushName(Lu3DNode* node) = 0;
+  virtual void PopName() = 0;
+  virtual void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height) = 0;
+  virtual void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height,
+                           unsigned int textureWidth, unsigned int textureHeight) = 0;
+  virtual void EnableLighting(bool on) = 0;
+
+  static bool UseOpenGL() { return sUseOpenGL; }
+  static bool UseD3D() { return false; }
+  // Drops the textures made from surface (see LuSurfaceInfo::RefreshTexture).
+  // With fresh set the surface is new: any record left at its address by an
+  // earlier surface is forgotten first.
+  static void RefreshTexture(SDL_Surface* surface, bool fresh);
+};
+
+#endif

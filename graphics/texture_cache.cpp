@@ -1,0 +1,194 @@
+#include "graphics/texture_cache.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "graphics/canvas3d.h"
+#include "graphics/opengl_canvas3d.h"
+#include "graphics/surface.h"
+
+int gResizeGeneration = 0;
+
+namespace {
+
+// Records by surface. Surfaces may be made by loader threads, so the table
+// is guarded; textures themselves are made on the main thread only.
+struct RecordTable {
+  std::mutex lock;
+  std::unordered_map<SDL_Surface*, LuSurfaceInfo*> records;
+  uint32_t nextSerial = 0;
+};
+
+RecordTable& Table() {
+  static RecordTable* table = new RecordTable;  // lives to the end of the process
+  return *table;
+}
+
+bool IsLive(unsigned int id) { return id != kNoTexture && glIsTexture(id) == GL_TRUE; }
+
+}  // namespace
+
+LuSurfaceInfo::LuSurfaceInfo() : opaque(false), point(0, 0), alpha(255), interlaced(false), mSerial(0) {}
+
+LuSurfaceInfo::~LuSurfaceInfo() {}
+
+LuTextureContext* LuSurfaceInfo::Current() {
+  for (LuTextureContext& c : contexts)
+    if (c.generation == gResizeGeneration) return &c;
+  return nullptr;
+}
+
+void LuSurfaceInfo::RefreshTexture() {
+  for (LuTextureContext& c : contexts) {
+    if (c.generation == gResizeGeneration && Lu3DCanvas::sUseOpenGL && IsLive(c.id)) {
+      GLuint name = c.id;
+      glDeleteTextures(1, &name);
+    }
+    c.id = kNoTexture;
+  }
+}
+
+LuSurfaceInfo* LuSurfaceInfo::Find(SDL_Surface* surface, bool make) {
+  if (!surface) return nullptr;
+  RecordTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  auto it = table.records.find(surface);
+  if (it != table.records.end()) {
+    if (it->second->mSerial == surface->unused1) return it->second;
+    // Left behind by an earlier surface at this address.
+    delete it->second;
+    table.records.erase(it);
+  }
+  if (!make) return nullptr;
+  LuSurfaceInfo* info = new LuSurfaceInfo;
+  if (++table.nextSerial == 0) ++table.nextSerial;  // 0 marks "no record"
+  info->mSerial = table.nextSerial;
+  surface->unused1 = info->mSerial;
+  table.records[surface] = info;
+  return info;
+}
+
+LuSurfaceInfo* LuSurfaceInfo::GetInfo(SDL_Surface* surface) { return Find(surface, true); }
+
+LuSurfaceInfo* LuSurfaceInfo::FindInfo(SDL_Surface* surface) { return Find(surface, false); }
+
+unsigned int LuSurfaceInfo::GetTextureId(SDL_Surface* surface) {
+  LuSurfaceInfo* info = GetInfo(surface);
+  if (!info) return kNoTexture;
+  if (LuTextureContext* c = info->Current()) return c->id;
+  info->contexts.push_back(LuTextureContext(kNoTexture, gResizeGeneration));
+  return kNoTexture;
+}
+
+void LuSurfaceInfo::SetTexture(SDL_Surface* surface, unsigned int id) {
+  LuSurfaceInfo* info = GetInfo(surface);
+  if (!info) return;
+  if (LuTextureContext* c = info->Current())
+    c->id = id;
+  else
+    info->contexts.push_back(LuTextureContext(id, gResizeGeneration));
+}
+
+bool LuSurfaceInfo::IsTexture(SDL_Surface* surface) {
+  if (!surface || !Lu3DCanvas::sUseOpenGL) return false;
+  return IsLive(GetTextureId(surface));
+}
+
+void LuSurfaceInfo::RefreshTexture(SDL_Surface* surface) {
+  if (LuSurfaceInfo* info = FindInfo(surface)) info->RefreshTexture();
+}
+
+bool LuSurfaceInfo::SetOpaque(SDL_Surface* surface, bool isOpaque, LuPoint at, unsigned char a) {
+  LuSurfaceInfo* info = GetInfo(surface);
+  if (!info) return false;
+  bool previous = info->opaque;
+  info->opaque = isOpaque;
+  info->point = at;
+  info->alpha = a;
+  return previous;
+}
+
+void LuSurfaceInfo::DestroyInfo(SDL_Surface* surface) {
+  if (!surface) return;
+  RecordTable& table = Table();
+  LuSurfaceInfo* info = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto it = table.records.find(surface);
+    if (it == table.records.end()) return;
+    info = it->second;
+    table.records.erase(it);
+  }
+  surface->unused1 = 0;
+  delete info;
+}
+
+void LuSurfaceInfo::ForgetInfo(SDL_Surface* surface) {
+  if (!surface) return;
+  DestroyInfo(surface);
+  surface->unused1 = 0;
+}
+
+void LuTextureSize(int w, int h, int maxSize, unsigned int& tw, unsigned int& th) {
+  tw = 16;
+  th = 16;
+  while (static_cast<long>(tw) < w && static_cast<long>(tw) < maxSize) tw *= 2;
+  while (static_cast<long>(th) < h && static_cast<long>(th) < maxSize) th *= 2;
+}
+
+int LuMaxTextureSize() {
+  GLint size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+  return size;
+}
+
+unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th) {
+  tw = th = 0;
+  if (!surface || !Lu3DCanvas::sUseOpenGL) return kNoTexture;
+  int maxSize = LuMaxTextureSize();
+  LuTextureSize(surface->w, surface->h, maxSize, tw, th);
+  // A picture the library cannot hold would give a blank texture that
+  // looks valid; make none, so the caller draws untextured.
+  if (surface->w > maxSize || surface->h > maxSize) return kNoTexture;
+
+  // Only 8-bit and 32-bit pixels can be read as GL_ALPHA or GL_ABGR_EXT;
+  // anything else is converted to the default layout first.
+  bool alphaOnly = surface->format->BytesPerPixel == 1;
+  LuSurfacePtr converted;
+  SDL_Surface* source = surface;
+  if (!alphaOnly && surface->format->BytesPerPixel != 4) {
+    LuSurfacePtr layout(CreateSurface(1, 1, kSurfaceRGBA));
+    if (!layout) return kNoTexture;
+    SDL_Surface* copy = SDL_ConvertSurface(surface, layout->format, SDL_SWSURFACE);
+    if (!copy) return kNoTexture;
+    converted = LuSurfacePtr(copy);
+    source = copy;
+  }
+
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  GLenum format = alphaOnly ? GL_ALPHA : GL_ABGR_EXT;
+  glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_ALPHA : GL_RGBA, tw, th, 0, format, GL_UNSIGNED_BYTE,
+               nullptr);
+
+  if (static_cast<unsigned long>(tw) * th >
+      static_cast<unsigned long>(source->w) * static_cast<unsigned long>(source->h)) {
+    LuSurfacePtr clear(CreateSurface(tw, th, kSurfaceRGBA));
+    if (clear) {
+      std::memset(clear->pixels, 0, static_cast<size_t>(clear->pitch) * clear->h);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, clear->pitch / clear->format->BytesPerPixel);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tw, th, GL_ABGR_EXT, GL_UNSIGNED_BYTE, clear->pixels);
+    }
+  }
+
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, source->pitch / source->format->BytesPerPixel);
+  if (source->w > 0 && source->h > 0)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source->w, source->h, format, GL_UNSIGNED_BYTE,
+                    source->pixels);
+  return name;
+}

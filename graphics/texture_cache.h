@@ -1,0 +1,94 @@
+// The texture cache: every surface drawn through OpenGL gets its texture
+// from here, once per video-mode generation. A video-mode change replaces
+// the OpenGL context with all its textures; the application then raises
+// gResizeGeneration and each surface gets a fresh texture when next drawn.
+//
+// The per-surface record (LuSurfaceInfo) is kept in a side table keyed by
+// the surface, because SDL 1.2's spare surface field is only 32 bits wide.
+// That field holds the record's serial number instead, so a record left
+// behind by a surface freed elsewhere is never taken for a new surface that
+// happens to get the same address.
+#ifndef LUMORA_GRAPHICS_TEXTURE_CACHE_H
+#define LUMORA_GRAPHICS_TEXTURE_CACHE_H
+
+#include <SDL/SDL.h>
+
+#include <cstdint>
+
+#include "foundation/containers.h"
+#include "graphics/geometry.h"
+
+// Raised by one by the application at every video-mode change, before the
+// views are given the new screen.
+extern int gResizeGeneration;
+
+// The texture name meaning "none" (all bits set).
+const unsigned int kNoTexture = 0xFFFFFFFFu;
+
+// The texture of a surface in one video-mode generation.
+class LuTextureContext {
+ public:
+  unsigned int id;
+  int generation;
+
+  LuTextureContext() : id(kNoTexture), generation(0) {}
+  LuTextureContext(unsigned int textureId, int gen) : id(textureId), generation(gen) {}
+  virtual ~LuTextureContext() {}
+};
+
+class LuSurfaceInfo {
+ public:
+  // Drawn without alpha blending by the software image drawing.
+  bool opaque;
+  // Stored with the opaque flag; always (0, 0) and 255 in practice.
+  LuPoint point;
+  unsigned char alpha;
+  // One entry per generation in which a texture was looked up or made.
+  Luvector<LuTextureContext> contexts;
+  // Asks the SDL canvas for the interlaced scaled blit.
+  bool interlaced;
+
+  LuSurfaceInfo();
+  virtual ~LuSurfaceInfo();
+
+  // Deletes the current generation's texture when it is live and marks
+  // every entry "none". Names of earlier generations belonged to a context
+  // that is gone (the new context may have handed the same numbers to other
+  // surfaces), so they are only forgotten, never deleted.
+  void RefreshTexture();
+  void DeleteTexture() { RefreshTexture(); }
+
+  // The surface's record, made with the defaults on first use; null for a
+  // null surface.
+  static LuSurfaceInfo* GetInfo(SDL_Surface* surface);
+  // The record if the surface has one, without making it.
+  static LuSurfaceInfo* FindInfo(SDL_Surface* surface);
+  // Current generation's texture name; a lookup without an entry appends
+  // (kNoTexture, generation). kNoTexture for a null surface.
+  static unsigned int GetTextureId(SDL_Surface* surface);
+  static void SetTexture(SDL_Surface* surface, unsigned int id);
+  // Whether the current generation's name is a live OpenGL texture.
+  static bool IsTexture(SDL_Surface* surface);
+  static void RefreshTexture(SDL_Surface* surface);
+  // Stores the three values; returns the previous opaque flag (false for a
+  // null surface), so a save-and-restore pair leaves the flag as it was.
+  static bool SetOpaque(SDL_Surface* surface, bool opaque, LuPoint point, unsigned char alpha);
+  // Destroys the surface's record (its textures must have been dropped).
+  static void DestroyInfo(SDL_Surface* surface);
+  // Forgets the record at the surface's address without touching OpenGL
+  // (for a surface that has just been created).
+  static void ForgetInfo(SDL_Surface* surface);
+
+ private:
+  uint32_t mSerial;
+  LuTextureContext* Current();
+  static LuSurfaceInfo* Find(SDL_Surface* surface, bool make);
+};
+
+// Texture edge lengths for a w x h surface: from 16, doubled while below
+// the surface's edge and below maxSize.
+void LuTextureSize(int w, int h, int maxSize, unsigned int& tw, unsigned int& th);
+// GL_MAX_TEXTURE_SIZE of the current context.
+int LuMaxTextureSize();
+
+#endif
