@@ -21,6 +21,9 @@ uint32_t Extent(int32_t lo, int32_t hi) {
 }  // namespace
 
 LuPoint LuFloatTransformation::operator*(const LuPoint& p) const {
+  // The identity leaves every point where it is (the +0.5 below would move
+  // negative coordinates by one).
+  if (IsIdentityMatrix() && tx == 0 && ty == 0) return p;
   return LuPoint(TruncToInt(a * p.x + b * p.y + tx + 0.5), TruncToInt(c * p.x + d * p.y + ty + 0.5));
 }
 

@@ -20,7 +20,8 @@ struct LuFloatTransformation {
   double Determinant() const { return a * d - b * c; }
 
   // (trunc(a x + b y + tx + 0.5), trunc(c x + d y + ty + 0.5)) in double:
-  // -2.3 becomes -1 and 2.6 becomes 3.
+  // a result of -2.3 becomes -1 and 2.6 becomes 3. The identity itself
+  // returns the point unchanged.
   LuPoint operator*(const LuPoint& p) const;
   // Applies t first, then this transformation.
   LuFloatTransformation operator*(const LuFloatTransformation& t) const;
