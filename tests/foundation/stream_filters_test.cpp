@@ -263,6 +263,36 @@ TEST(Share, SeeksAndReadsAtItsOwnPosition) {
   EXPECT_TRUE(data.closed);
 }
 
+struct ShareReader {
+  SDL_RWops* share;
+  std::vector<int> seen;
+};
+
+int ReadShareByBytes(void* arg) {
+  ShareReader* r = static_cast<ShareReader*>(arg);
+  Uint8 b;
+  while (SDL_RWread(r->share, &b, 1, 1) == 1) r->seen.push_back(b);
+  return 0;
+}
+
+TEST(Share, ReadsFromTwoThreadsTakeEveryByteOnce) {
+  std::vector<Uint8> bytes(20000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<Uint8>(i % 200);
+  MemoryStreamData data(bytes);
+  SDL_RWops* share = SDL_RWShare(MemoryStream(data));
+  ShareReader a{share, {}}, b{share, {}};
+  SDL_Thread* ta = SDL_CreateThread(ReadShareByBytes, &a);
+  SDL_Thread* tb = SDL_CreateThread(ReadShareByBytes, &b);
+  SDL_WaitThread(ta, nullptr);
+  SDL_WaitThread(tb, nullptr);
+  std::vector<int> counts(200, 0);
+  for (int v : a.seen) counts[v]++;
+  for (int v : b.seen) counts[v]++;
+  EXPECT_EQ(a.seen.size() + b.seen.size(), bytes.size());
+  for (int c : counts) EXPECT_EQ(c, 100);
+  SDL_RWclose(share);
+}
+
 TEST(Share, HolderFunctionsRejectOtherStreams) {
   MemoryStreamData data("abc");
   SDL_RWops* rw = MemoryStream(data);
