@@ -158,16 +158,15 @@ unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int&
   // Only 8-bit and 32-bit pixels can be read as GL_ALPHA or GL_ABGR_EXT;
   // anything else is converted to the default layout first.
   bool alphaOnly = surface->format->BytesPerPixel == 1;
-  LuSurfacePtr converted;
-  SDL_Surface* source = surface;
+  SDL_Surface* converted = nullptr;  // scratch copy, never shared or counted
   if (!alphaOnly && surface->format->BytesPerPixel != 4) {
-    LuSurfacePtr layout(CreateSurface(1, 1, kSurfaceRGBA));
+    SDL_Surface* layout = SDL_CreateRGBSurface(0, 1, 1, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
     if (!layout) return kNoTexture;
-    SDL_Surface* copy = SDL_ConvertSurface(surface, layout->format, SDL_SWSURFACE);
-    if (!copy) return kNoTexture;
-    converted = LuSurfacePtr(copy);
-    source = copy;
+    converted = SDL_ConvertSurface(surface, layout->format, SDL_SWSURFACE);
+    SDL_FreeSurface(layout);
+    if (!converted) return kNoTexture;
   }
+  SDL_Surface* source = converted ? converted : surface;
 
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -190,5 +189,6 @@ unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int&
   if (source->w > 0 && source->h > 0)
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source->w, source->h, format, GL_UNSIGNED_BYTE,
                     source->pixels);
+  if (converted) SDL_FreeSurface(converted);
   return name;
 }

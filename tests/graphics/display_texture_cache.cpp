@@ -1,0 +1,227 @@
+// The texture cache against a real OpenGL context (Mesa's software
+// renderer under a virtual X server).
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/canvas3d.h"
+#include "graphics/opengl_canvas3d.h"
+#include "graphics/surface.h"
+#include "graphics/texture_cache.h"
+
+namespace {
+
+class TextureCacheTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    ASSERT_NE(SDL_SetVideoMode(64, 48, 0, SDL_OPENGL), nullptr) << SDL_GetError();
+  }
+  static void TearDownTestSuite() { SDL_Quit(); }
+  void SetUp() override {
+    gResizeGeneration = 0;
+    Lu3DCanvas::sUseOpenGL = true;
+  }
+  void TearDown() override {
+    gResizeGeneration = 0;
+    Lu3DCanvas::sUseOpenGL = true;
+  }
+
+  // What the canvases do before drawing a surface.
+  static unsigned int Bind(SDL_Surface* s) {
+    if (!LuSurfaceInfo::IsTexture(s)) {
+      unsigned int tw, th;
+      LuSurfaceInfo::SetTexture(s, Lu3DOpenGLCanvas::CreateTexture(s, tw, th));
+    }
+    return LuSurfaceInfo::GetTextureId(s);
+  }
+
+  // The texture's level 0 read back as RGBA bytes.
+  static std::vector<unsigned char> ReadTexture(unsigned int id, int* w, int* h) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, h);
+    std::vector<unsigned char> texels(static_cast<size_t>(*w) * *h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+  }
+};
+
+TEST_F(TextureCacheTest, TextureSizeIsThePowerOfTwoFrom16ThatHoldsTheSurface) {
+  unsigned int tw, th;
+  LuTextureSize(100, 50, 4096, tw, th);
+  EXPECT_EQ(tw, 128u);
+  EXPECT_EQ(th, 64u);
+  LuTextureSize(16, 16, 4096, tw, th);
+  EXPECT_EQ(tw, 16u);
+  EXPECT_EQ(th, 16u);
+  LuTextureSize(1, 1, 4096, tw, th);
+  EXPECT_EQ(tw, 16u);
+  EXPECT_EQ(th, 16u);
+  LuTextureSize(5000, 17, 4096, tw, th);
+  EXPECT_EQ(tw, 4096u);
+  EXPECT_EQ(th, 32u);
+  EXPECT_GE(LuMaxTextureSize(), 1024);
+}
+
+TEST_F(TextureCacheTest, UploadsTheSurfaceOnceIntoTheTopLeftCorner) {
+  LuSurfacePtr s(CreateSurface(20, 10, 0));
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 40));
+  *reinterpret_cast<Uint32*>(PPointer(s, 9, 19)) = SDL_MapRGBA(s->format, 200, 150, 100, 255);
+
+  EXPECT_EQ(LuSurfaceInfo::GetTextureId(s), kNoTexture);  // a lookup appends an empty entry
+  ASSERT_EQ(LuSurfaceInfo::GetInfo(s)->contexts.size, 1u);
+  EXPECT_FALSE(LuSurfaceInfo::IsTexture(s));
+
+  unsigned int tw = 0, th = 0;
+  unsigned int id = Lu3DOpenGLCanvas::CreateTexture(s, tw, th);
+  EXPECT_EQ(tw, 32u);
+  EXPECT_EQ(th, 16u);
+  LuSurfaceInfo::SetTexture(s, id);
+  EXPECT_TRUE(LuSurfaceInfo::IsTexture(s));
+  EXPECT_TRUE(glIsTexture(id));
+  EXPECT_EQ(Bind(s), id);  // already there: no second texture
+  EXPECT_EQ(LuSurfaceInfo::GetInfo(s)->contexts.size, 1u);
+
+  int w, h;
+  std::vector<unsigned char> t = ReadTexture(id, &w, &h);
+  ASSERT_EQ(w, 32);
+  ASSERT_EQ(h, 16);
+  auto texel = [&](int x, int y) { return &t[(static_cast<size_t>(y) * w + x) * 4]; };
+  EXPECT_EQ(texel(0, 0)[0], 10);
+  EXPECT_EQ(texel(0, 0)[1], 20);
+  EXPECT_EQ(texel(0, 0)[2], 30);
+  EXPECT_EQ(texel(0, 0)[3], 40);
+  EXPECT_EQ(texel(19, 9)[0], 200);
+  EXPECT_EQ(texel(19, 9)[1], 150);
+  EXPECT_EQ(texel(19, 9)[2], 100);
+  EXPECT_EQ(texel(19, 9)[3], 255);
+  for (int x : {20, 31})  // outside the picture: transparent black
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(texel(x, 3)[k], 0);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(texel(5, 15)[k], 0);
+}
+
+TEST_F(TextureCacheTest, NewGenerationMakesANewTextureAndReleaseDeletesIt) {
+  LuSurfacePtr s(CreateSurface(16, 16, 0));
+  unsigned int first = Bind(s);
+  ASSERT_TRUE(glIsTexture(first));
+
+  ++gResizeGeneration;
+  EXPECT_FALSE(LuSurfaceInfo::IsTexture(s));
+  unsigned int second = Bind(s);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(glIsTexture(second));
+  LuSurfaceInfo* info = LuSurfaceInfo::GetInfo(s);
+  ASSERT_EQ(info->contexts.size, 2u);
+  EXPECT_EQ(info->contexts[0].generation, 0);
+  EXPECT_EQ(info->contexts[1].generation, 1);
+
+  LuSurfacePtr other(s);
+  other.Release();  // not the last reference
+  EXPECT_TRUE(glIsTexture(second));
+
+  SDL_Surface* raw = s.Get();
+  s.Release();
+  EXPECT_FALSE(glIsTexture(second));
+  (void)raw;
+  glDeleteTextures(1, &first);  // belonged to the "old context"
+}
+
+TEST_F(TextureCacheTest, RefreshLeavesNamesOfEarlierGenerationsAlone) {
+  // After a context change the new context hands out the same numbers
+  // again; an old entry's name may now belong to another surface.
+  LuSurfacePtr a(CreateSurface(16, 16, 0));
+  LuSurfacePtr b(CreateSurface(16, 16, 0));
+  LuSurfaceInfo::SetTexture(a, 12345);
+  ++gResizeGeneration;
+  unsigned int bId = Bind(b);
+  LuSurfaceInfo::GetInfo(a)->contexts[0].id = bId;  // the reused number
+  unsigned int aId = Bind(a);
+  ASSERT_TRUE(glIsTexture(aId));
+
+  LuSurfaceInfo::RefreshTexture(a);
+  EXPECT_TRUE(glIsTexture(bId));
+  EXPECT_FALSE(glIsTexture(aId));
+  for (const LuTextureContext& c : LuSurfaceInfo::GetInfo(a)->contexts) EXPECT_EQ(c.id, kNoTexture);
+
+  a.Release();
+  EXPECT_TRUE(glIsTexture(bId));
+  b.Release();
+  EXPECT_FALSE(glIsTexture(bId));
+}
+
+TEST_F(TextureCacheTest, SurfaceLargerThanTheLibraryAllowsGetsNoTexture) {
+  int max = LuMaxTextureSize();
+  LuSurfacePtr s(CreateSurface(1, max + 1, 11));  // tall: SDL's pitch is only 16 bits
+  ASSERT_TRUE(s);
+  unsigned int tw, th;
+  EXPECT_EQ(Lu3DOpenGLCanvas::CreateTexture(s, tw, th), kNoTexture);
+  EXPECT_EQ(th, static_cast<unsigned int>(max));
+  Bind(s);
+  EXPECT_FALSE(LuSurfaceInfo::IsTexture(s));
+}
+
+TEST_F(TextureCacheTest, EightBitSurfaceBecomesAnAlphaTexture) {
+  LuSurfacePtr s(CreateSurface(3, 2, 12));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) *PCPointer(s, y, x, 0) = static_cast<unsigned char>(40 * (y * 3 + x) + 5);
+  unsigned int id = Bind(s);
+  glBindTexture(GL_TEXTURE_2D, id);
+  GLint internal = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+  EXPECT_EQ(internal, GL_ALPHA);
+  int w, h;
+  std::vector<unsigned char> t = ReadTexture(id, &w, &h);
+  ASSERT_EQ(w, 16);
+  EXPECT_EQ(t[3], 5);
+  EXPECT_EQ(t[(16 + 2) * 4 + 3], 205);
+  EXPECT_EQ(t[(16 + 3) * 4 + 3], 0);
+}
+
+TEST_F(TextureCacheTest, TwentyFourBitSurfaceIsConvertedBeforeUpload) {
+  LuSurfacePtr s(CreateSurface(5, 3, 5));
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
+  int32_t before = LuSurfacePtr::sBytesUsed.load();
+  unsigned int id = Bind(s);
+  EXPECT_EQ(LuSurfacePtr::sBytesUsed.load(), before);  // scratch surfaces are gone again
+  int w, h;
+  std::vector<unsigned char> t = ReadTexture(id, &w, &h);
+  size_t last = (static_cast<size_t>(2) * w + 4) * 4;
+  EXPECT_EQ(t[last], 1);
+  EXPECT_EQ(t[last + 1], 2);
+  EXPECT_EQ(t[last + 2], 3);
+  EXPECT_EQ(t[last + 3], 255);
+}
+
+TEST_F(TextureCacheTest, NothingIsMadeWithOpenGLOff) {
+  LuSurfacePtr s(CreateSurface(8, 8, 0));
+  Lu3DCanvas::sUseOpenGL = false;
+  EXPECT_FALSE(Lu3DCanvas::UseOpenGL());
+  EXPECT_FALSE(Lu3DCanvas::UseD3D());
+  unsigned int tw, th;
+  EXPECT_EQ(Lu3DOpenGLCanvas::CreateTexture(s, tw, th), kNoTexture);
+  EXPECT_FALSE(LuSurfaceInfo::IsTexture(s));
+}
+
+TEST_F(TextureCacheTest, SetOpaqueReturnsThePreviousFlag) {
+  LuSurfacePtr s(CreateSurface(4, 4, 0));
+  EXPECT_FALSE(LuSurfaceInfo::SetOpaque(nullptr, true, LuPoint(), 255));
+  bool saved = LuSurfaceInfo::SetOpaque(s, true, LuPoint(0, 0), 255);
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(LuSurfaceInfo::GetInfo(s)->opaque);
+  EXPECT_TRUE(LuSurfaceInfo::SetOpaque(s, saved, LuPoint(0, 0), 255));
+  EXPECT_FALSE(LuSurfaceInfo::GetInfo(s)->opaque);
+  EXPECT_FALSE(LuSurfaceInfo::GetInfo(s)->interlaced);
+  EXPECT_EQ(LuSurfaceInfo::GetTextureId(nullptr), kNoTexture);
+  LuSurfaceInfo::SetTexture(nullptr, 3);
+  LuSurfaceInfo::RefreshTexture(nullptr);
+  Lu3DCanvas::RefreshTexture(nullptr, true);
+  EXPECT_EQ(LuSurfaceInfo::GetInfo(nullptr), nullptr);
+}
+
+}  // namespace
