@@ -1,0 +1,594 @@
+#include "graphics/image_drawing.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "graphics/canvas3d.h"
+#include "graphics/opengl_canvas3d.h"
+#include "graphics/pixel_access.h"
+#include "graphics/texture_cache.h"
+
+bool sUseFiltering = true;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Clipping
+
+// The destination area that may be written: the clip rectangle limited to
+// the surface (code that writes clip_rect directly can leave it larger).
+// Worked out in 64-bit so that no rectangle size can wrap an edge sum.
+struct Box {
+  int x0, y0, x1, y1;
+  int W() const { return x1 - x0; }
+  int H() const { return y1 - y0; }
+};
+
+inline int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
+inline int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }
+
+bool WritableBox(SDL_Surface* dst, Box* box) {
+  if (!dst || !dst->format || !dst->pixels) return false;
+  const SDL_Rect& c = dst->clip_rect;
+  int64_t x0 = Max64(c.x, 0), y0 = Max64(c.y, 0);
+  int64_t x1 = Min64(static_cast<int64_t>(c.x) + c.w, dst->w);
+  int64_t y1 = Min64(static_cast<int64_t>(c.y) + c.h, dst->h);
+  if (x0 >= x1 || y0 >= y1) return false;
+  *box = Box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+  return true;
+}
+
+// r clipped to the writable area of dst; false when nothing is left.
+bool ClipTo(SDL_Surface* dst, LuRect const& r, Box* out) {
+  Box area;
+  if (r.IsEmpty() || !WritableBox(dst, &area)) return false;
+  int64_t x0 = Max64(r.x, area.x0), y0 = Max64(r.y, area.y0);
+  int64_t x1 = Min64(static_cast<int64_t>(r.x) + r.w, area.x1);
+  int64_t y1 = Min64(static_cast<int64_t>(r.y) + r.h, area.y1);
+  if (x0 >= x1 || y0 >= y1) return false;
+  *out = Box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+  return true;
+}
+
+// First drawn row (counted from y) and the row step of an interlace mode.
+inline int RowOffset(int interlace, int y) {
+  if (interlace == 1) return (y & 1) == 0 ? 1 : 0;
+  if (interlace == 2) return (y & 1) != 0 ? 1 : 0;
+  return 0;
+}
+inline int RowStep(int interlace) { return interlace == 1 || interlace == 2 ? 2 : 1; }
+
+// SDL blit of the w x h block at (sx, sy) of src to (dx, dy) of dst, clipped
+// here in 32-bit against both surfaces and the writable area, so that SDL
+// only ever sees coordinates that fit its 16-bit rectangles.
+void ClippedBlit(SDL_Surface* src, int64_t sx, int64_t sy, int64_t w, int64_t h, SDL_Surface* dst,
+                 int64_t dx, int64_t dy) {
+  Box area;
+  if (!src || !src->pixels || !WritableBox(dst, &area) || w <= 0 || h <= 0) return;
+  // Source bounds.
+  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+  w = Min64(w, src->w - sx);
+  h = Min64(h, src->h - sy);
+  // Destination bounds.
+  if (dx < area.x0) { sx += area.x0 - dx; w -= area.x0 - dx; dx = area.x0; }
+  if (dy < area.y0) { sy += area.y0 - dy; h -= area.y0 - dy; dy = area.y0; }
+  w = Min64(w, area.x1 - dx);
+  h = Min64(h, area.y1 - dy);
+  if (w <= 0 || h <= 0) return;
+  SDL_Rect s = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w),
+                static_cast<Uint16>(h)};
+  SDL_Rect d = {static_cast<Sint16>(dx), static_cast<Sint16>(dy), 0, 0};
+  SDL_UpperBlit(src, &s, dst, &d);
+}
+
+// SDL fill of a box that lies inside the writable area.
+void FillBox(SDL_Surface* dst, int x, int y, int w, int h, Uint32 pixel) {
+  SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                static_cast<Uint16>(h)};
+  SDL_FillRect(dst, &r, pixel);
+}
+
+inline bool OnOpenGLScreen(SDL_Surface* dst) {
+  return dst && Lu3DCanvas::UseOpenGL() && (dst->flags & SDL_OPENGL) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Destination writes
+
+inline int Channel(int d, int s, int a) { return d + (((s - d) * a) >> 8); }
+inline int Over(int dA, int a) { return (65280 - (255 - dA) * (255 - a)) >> 8; }
+
+// Writes colour samples into the destination with the opacity rule and the
+// colour blend of putpixelalpha. Destinations of 32 bits with whole-byte
+// channels (the usual case) are written in place; the others go through
+// putpixelalpha. Callers only pass pixels inside the writable area.
+class Writer {
+ public:
+  Writer(SDL_Surface* dst, SDL_Surface* src, unsigned char opacity) : mDst(dst), mOpacity(opacity) {
+    LuSurfaceInfo* info = LuSurfaceInfo::FindInfo(src);
+    mOpaque = info && info->opaque && opacity == 255;
+    SDL_PixelFormat* f = dst->format;
+    mFast = f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+            f->Rmask == 0xFFu << f->Rshift && f->Gmask == 0xFFu << f->Gshift &&
+            f->Bmask == 0xFFu << f->Bshift &&
+            (f->Amask == 0 || (f->Aloss == 0 && f->Amask == 0xFFu << f->Ashift));
+    mRs = f->Rshift;
+    mGs = f->Gshift;
+    mBs = f->Bshift;
+    mAs = f->Ashift;
+    mAmask = f->Amask;
+    mKeep = ~(f->Rmask | f->Gmask | f->Bmask | f->Amask);
+    mRow = nullptr;
+    mY = 0;
+  }
+
+  // Nothing can be drawn: opacity 0 without the opaque short-cut.
+  bool Invisible() const { return !mOpaque && mOpacity == 0; }
+
+  void SetRow(int y) {
+    mY = y;
+    mRow = static_cast<unsigned char*>(mDst->pixels) + static_cast<ptrdiff_t>(y) * mDst->pitch;
+  }
+
+  inline void Put(int x, unsigned int c) {
+    unsigned int a;
+    if (mOpaque) {
+      a = 255;
+    } else {
+      unsigned int A = c & 0xFF;
+      if (A == 0) return;
+      a = ((A + 1) * (mOpacity + 1u) - 1) >> 8;
+      if (a == 0) return;
+    }
+    int r = static_cast<int>(c >> 24), g = static_cast<int>((c >> 16) & 0xFF),
+        b = static_cast<int>((c >> 8) & 0xFF);
+    if (!mFast) {
+      putpixelalpha(mDst, x, mY, static_cast<unsigned char>(r), static_cast<unsigned char>(g),
+                    static_cast<unsigned char>(b), static_cast<unsigned char>(a));
+      return;
+    }
+    unsigned char* p = mRow + static_cast<ptrdiff_t>(x) * 4;
+    Uint32 d;
+    std::memcpy(&d, p, 4);
+    Uint32 out;
+    if (a == 255 || (mAmask && (d & mAmask) == 0)) {
+      out = static_cast<Uint32>(r) << mRs | static_cast<Uint32>(g) << mGs |
+            static_cast<Uint32>(b) << mBs | (mAmask ? a << mAs : 0u);
+    } else {
+      int ia = static_cast<int>(a);
+      out = static_cast<Uint32>(Channel((d >> mRs) & 0xFF, r, ia)) << mRs |
+            static_cast<Uint32>(Channel((d >> mGs) & 0xFF, g, ia)) << mGs |
+            static_cast<Uint32>(Channel((d >> mBs) & 0xFF, b, ia)) << mBs | (d & mKeep);
+      if (mAmask) out |= static_cast<Uint32>(Over((d >> mAs) & 0xFF, ia)) << mAs;
+    }
+    std::memcpy(p, &out, 4);
+  }
+
+ private:
+  SDL_Surface* mDst;
+  unsigned int mOpacity;
+  bool mOpaque;
+  bool mFast;
+  int mRs, mGs, mBs, mAs;
+  Uint32 mAmask, mKeep;
+  unsigned char* mRow;
+  int mY;
+};
+
+// ---------------------------------------------------------------------------
+// Source samples
+
+inline unsigned int Fraction8(int64_t raw) { return static_cast<unsigned int>((static_cast<uint64_t>(raw) >> 24) & 0xFF); }
+inline int IntPart(int64_t raw) { return static_cast<int>(raw >> 32); }
+
+// The four bytes of p spread into 16-bit lanes (bytes 0 and 2 in lanes 0
+// and 2, bytes 1 and 3 in lanes 1 and 3 of the second word is not needed:
+// the pair form below keeps two 32-bit lanes per word).
+inline uint64_t LanesEven(uint32_t p) { return (p & 0xFFu) | (static_cast<uint64_t>(p & 0xFF0000u) << 16); }
+inline uint64_t LanesOdd(uint32_t p) { return ((p >> 8) & 0xFFu) | (static_cast<uint64_t>(p & 0xFF000000u) << 8); }
+
+// Byte-wise (p00 w00 + p10 w10 + p01 w01 + p11 w11) >> 16 with weights that
+// add up to 65536, two bytes per 64-bit multiply.
+inline uint32_t Bilinear4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, unsigned fx,
+                          unsigned fy) {
+  uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+  uint64_t e = LanesEven(p00) * w00 + LanesEven(p10) * w10 + LanesEven(p01) * w01 + LanesEven(p11) * w11;
+  uint64_t o = LanesOdd(p00) * w00 + LanesOdd(p10) * w10 + LanesOdd(p01) * w01 + LanesOdd(p11) * w11;
+  return static_cast<uint32_t>(((e >> 16) & 0xFFu) | ((e >> 32) & 0xFF0000u) | ((o >> 8) & 0xFF00u) |
+                               ((o >> 24) & 0xFF000000u));
+}
+
+// Byte-wise (p1 f + p0 (256 - f)) >> 8.
+inline uint32_t Linear2(uint32_t p0, uint32_t p1, unsigned f) {
+  unsigned g = 256 - f;
+  uint32_t lo = ((p0 & 0x00FF00FFu) * g + (p1 & 0x00FF00FFu) * f) >> 8;
+  uint32_t hi = ((p0 >> 8) & 0x00FF00FFu) * g + ((p1 >> 8) & 0x00FF00FFu) * f;
+  return (lo & 0x00FF00FFu) | (hi & 0xFF00FF00u);
+}
+
+inline uint32_t Load32(const unsigned char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Source access shared by the copies: filtered and nearest samples as
+// colour samples, whatever the source's layout.
+class Source {
+ public:
+  explicit Source(SDL_Surface* src) : mSrc(src) {
+    mFormat = src->format;
+    mIs32 = mFormat->BytesPerPixel == 4;
+    mDefault = IsColorSampleFormat(mFormat);
+    // The filtered reads of 32-bit surfaces return the surface's own
+    // layout; those of other depths already give colour samples.
+    mConvertFiltered = mIs32 && !mDefault;
+  }
+
+  bool Is32() const { return mIs32; }
+  int W() const { return mSrc->w; }
+  int H() const { return mSrc->h; }
+  SDL_Surface* Surface() const { return mSrc; }
+
+  const unsigned char* Row(int y) const {
+    return static_cast<const unsigned char*>(mSrc->pixels) + static_cast<ptrdiff_t>(y) * mSrc->pitch;
+  }
+
+  // The pixel under (ix, iy); 0 outside the surface.
+  inline unsigned int Nearest(int ix, int iy) const {
+    if (ix < 0 || iy < 0 || ix >= mSrc->w || iy >= mSrc->h) return 0;
+    if (mDefault) return Load32(Row(iy) + static_cast<ptrdiff_t>(ix) * 4);
+    return ColorSample(mFormat, getpixel(mSrc, ix, iy));
+  }
+
+  // Linear sample along x on row y.
+  inline unsigned int Linear(int64_t x, int y) const {
+    int ix = IntPart(x);
+    if (mIs32 && ix >= 0 && y >= 0 && ix < mSrc->w - 1 && y < mSrc->h) {
+      const unsigned char* p = Row(y) + static_cast<ptrdiff_t>(ix) * 4;
+      return Convert(Linear2(Load32(p), Load32(p + 4), Fraction8(x)), ix, y);
+    }
+    return Convert(getpixel(mSrc, LuFixed::FromRaw(x), y), ix, y);
+  }
+
+  // Bilinear sample.
+  inline unsigned int Bilinear(int64_t x, int64_t y) const {
+    int ix = IntPart(x), iy = IntPart(y);
+    if (mIs32 && ix >= 0 && iy >= 0 && ix < mSrc->w - 1 && iy < mSrc->h - 1) {
+      const unsigned char* p = Row(iy) + static_cast<ptrdiff_t>(ix) * 4;
+      const unsigned char* q = p + mSrc->pitch;
+      return Convert(Bilinear4(Load32(p), Load32(p + 4), Load32(q), Load32(q + 4), Fraction8(x), Fraction8(y)),
+                     ix, iy);
+    }
+    return Convert(getpixel(mSrc, LuFixed::FromRaw(x), LuFixed::FromRaw(y)), ix, iy);
+  }
+
+  // Box sample over w x h source pixels from (x, y); always a colour sample.
+  inline unsigned int Box(int64_t x, int64_t y, int64_t w, int64_t h) const {
+    return getpixel(mSrc, LuFixed::FromRaw(x), LuFixed::FromRaw(y), LuFixed::FromRaw(w), LuFixed::FromRaw(h));
+  }
+
+ private:
+  // Filtered 32-bit values of another layout turned into colour samples;
+  // a sample whose pixels all lie outside stays 0 (transparent).
+  inline unsigned int Convert(unsigned int v, int ix, int iy) const {
+    if (!mConvertFiltered) return v;
+    if (ix < -1 || iy < -1 || ix >= mSrc->w || iy >= mSrc->h) return 0;
+    return ColorSample(mFormat, v);
+  }
+
+  SDL_Surface* mSrc;
+  SDL_PixelFormat* mFormat;
+  bool mIs32, mDefault, mConvertFiltered;
+};
+
+inline bool Usable(SDL_Surface* dst, SDL_Surface* src) {
+  return dst && src && dst->format && src->format && dst->pixels && src->pixels;
+}
+
+// A float turned into 32.32 by truncating value * 2^32 toward zero
+// (saturating; NaN gives 0).
+inline int64_t FloatToRaw(float v) { return LuFixed::FromDouble(static_cast<double>(v)).v; }
+
+inline int64_t WrapAdd(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+// raw * n, wrapping (n is a pixel distance, which may exceed int).
+inline LuFixed MulInt(LuFixed const& f, int64_t n) {
+  return LuFixed::FromRaw(static_cast<int64_t>(static_cast<uint64_t>(f.v) * static_cast<uint64_t>(n)));
+}
+
+// A rectangle size as a 32.32 value.
+inline LuFixed Size(uint32_t n) { return LuFixed::FromRaw(static_cast<int64_t>(static_cast<uint64_t>(n) << 32)); }
+
+// Rows of a scaled copy: positions start at (x0, y0) and step by (xs, ys)
+// per pixel and per drawn row. kind: 0 nearest, 1 bilinear, 2 box.
+void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interlace, unsigned char opacity,
+                int64_t x0, int64_t y0, int64_t xs, int64_t ys, int kind) {
+  Writer out(dst, src, opacity);
+  if (out.Invisible()) return;
+  Source in(src);
+  int step = RowStep(interlace);
+  int64_t ystep = ys * step;
+  int64_t y = y0;
+  int width = clip.W();
+  for (int r = RowOffset(interlace, clip.y0); r < clip.H(); r += step, y = WrapAdd(y, ystep)) {
+    out.SetRow(clip.y0 + r);
+    int64_t x = x0;
+    int iy = IntPart(y);
+    if (kind == 1) {
+      // The 32-bit interior case is inlined: the row's two source lines are
+      // fixed, only the column varies.
+      bool rowInside = in.Is32() && iy >= 0 && iy < in.H() - 1;
+      const unsigned char* row0 = rowInside ? in.Row(iy) : nullptr;
+      int pitch = src->pitch;
+      unsigned fy = Fraction8(y);
+      unsigned limit = static_cast<unsigned>(in.W() - 1);
+      bool convert = !IsColorSampleFormat(src->format);
+      for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) {
+        int ix = IntPart(x);
+        if (rowInside && !convert && static_cast<unsigned>(ix) < limit) {
+          const unsigned char* p = row0 + static_cast<ptrdiff_t>(ix) * 4;
+          out.Put(clip.x0 + i, Bilinear4(Load32(p), Load32(p + 4), Load32(p + pitch), Load32(p + pitch + 4),
+                                         Fraction8(x), fy));
+        } else {
+          out.Put(clip.x0 + i, in.Bilinear(x, y));
+        }
+      }
+    } else if (kind == 2) {
+      for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Box(x, y, xs, ys));
+    } else {
+      for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Nearest(IntPart(x), iy));
+    }
+  }
+}
+
+// One turned row: destination pixels (x0 + i, row) for i < width read the
+// source at (col(i), row(i)).
+inline bool InsideSource(SDL_Surface* src, LuRect const& s, int64_t col, int64_t row) {
+  return col >= s.x && col < static_cast<int64_t>(s.x) + s.w && row >= s.y &&
+         row < static_cast<int64_t>(s.y) + s.h && col >= 0 && row >= 0 && col < src->w && row < src->h;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& rect) {
+  if (!Usable(dst, src)) return;
+  ClippedBlit(src, 0, 0, src->w, src->h, dst, rect.x, rect.y);
+}
+
+void DrawRect(SDL_Surface* dst, LuRect const& rect, unsigned int pixel, int interlace) {
+  Box b;
+  if (!ClipTo(dst, rect, &b)) return;
+  if (RowStep(interlace) == 1) {
+    FillBox(dst, b.x0, b.y0, b.W(), b.H(), pixel);
+    return;
+  }
+  // Rows of the wanted parity, counted from the rectangle's own top.
+  int64_t first = static_cast<int64_t>(rect.y) + RowOffset(interlace, rect.y);
+  if (first < b.y0) first += (b.y0 - first + 1) & ~static_cast<int64_t>(1);
+  for (int64_t y = first; y < b.y1; y += 2) FillBox(dst, b.x0, static_cast<int>(y), b.W(), 1, pixel);
+}
+
+void DrawRect(SDL_Surface* dst, LuRect const& rect, LuColor const& colour, unsigned char alpha,
+              int interlace) {
+  (void)alpha;  // fills are opaque
+  if (OnOpenGLScreen(dst)) {
+    if (rect.IsEmpty()) return;
+    GLfloat x = static_cast<GLfloat>(rect.x), y = static_cast<GLfloat>(rect.y);
+    GLfloat w = static_cast<GLfloat>(rect.w), h = static_cast<GLfloat>(rect.h);
+    glColor3ub(colour.r, colour.g, colour.b);
+    glBegin(GL_QUADS);
+    glVertex2f(x, y);
+    glVertex2f(x, y + h);
+    glVertex2f(x + w, y + h);
+    glVertex2f(x + w, y);
+    glEnd();
+    glColor3ub(255, 255, 255);
+    glFlush();
+    return;
+  }
+  if (!dst || !dst->format) return;
+  DrawRect(dst, rect, SDL_MapRGBA(dst->format, colour.r, colour.g, colour.b, 255), interlace);
+}
+
+void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+              unsigned char opacity, int interlace) {
+  if (!dst || !src || !src->format) return;
+  if (OnOpenGLScreen(dst)) {
+    if (dstRect.IsEmpty()) return;
+    unsigned int tw = 0, th = 0;
+    if (LuSurfaceInfo::IsTexture(src)) {
+      LuTextureSize(src->w, src->h, LuMaxTextureSize(), tw, th);
+    } else {
+      unsigned int id = Lu3DOpenGLCanvas::CreateTexture(src, tw, th);
+      if (id == kNoTexture) return;
+      LuSurfaceInfo::SetTexture(src, id);
+    }
+    if (tw == 0 || th == 0) return;
+    bool is32 = src->format->BytesPerPixel == 4;
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (is32) glColor4ub(255, 255, 255, opacity);
+    glBindTexture(GL_TEXTURE_2D, LuSurfaceInfo::GetTextureId(src));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    GLfloat fw = static_cast<GLfloat>(tw), fh = static_cast<GLfloat>(th);
+    GLfloat s0 = srcRect.x / fw, t0 = srcRect.y / fh;
+    GLfloat s1 = (static_cast<GLfloat>(srcRect.x) + srcRect.w) / fw;
+    GLfloat t1 = (static_cast<GLfloat>(srcRect.y) + srcRect.h) / fh;
+    GLfloat dx = static_cast<GLfloat>(dstRect.x), dy = static_cast<GLfloat>(dstRect.y);
+    GLfloat dw = static_cast<GLfloat>(dstRect.w), dh = static_cast<GLfloat>(dstRect.h);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, -1);
+    glTexCoord2f(s0, t0);
+    glVertex2f(dx, dy);
+    glTexCoord2f(s0, t1);
+    glVertex2f(dx, dy + dh);
+    glTexCoord2f(s1, t1);
+    glVertex2f(dx + dw, dy + dh);
+    glTexCoord2f(s1, t0);
+    glVertex2f(dx + dw, dy);
+    glEnd();
+    glFlush();
+    if (is32) glColor4ub(255, 255, 255, 255);
+    glDisable(GL_TEXTURE_2D);
+    return;
+  }
+  if (!Usable(dst, src)) return;
+  Uint8 savedAlpha = src->format->alpha;
+  src->format->alpha = opacity;
+  if (RowStep(interlace) == 1) {
+    DrawXScaledRect(dst, src, srcRect, dstRect, opacity, 0);
+  } else {
+    int64_t limit = Min64(srcRect.h, dstRect.h);
+    Box area;
+    bool writable = WritableBox(dst, &area);
+    int64_t r = RowOffset(interlace, dstRect.y);
+    // Skip whole pairs of rows above the writable area.
+    if (writable && dstRect.y + r < area.y0) r += (area.y0 - (dstRect.y + r) + 1) & ~static_cast<int64_t>(1);
+    for (; writable && r < limit; r += 2) {
+      int64_t dy = static_cast<int64_t>(dstRect.y) + r;
+      if (dy >= area.y1) break;
+      ClippedBlit(src, srcRect.x, static_cast<int64_t>(srcRect.y) + r, Min64(srcRect.w, dstRect.w), 1, dst,
+                  dstRect.x, dy);
+    }
+  }
+  src->format->alpha = savedAlpha;
+}
+
+void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                     unsigned char opacity, int interlace) {
+  Box clip;
+  if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
+  Writer out(dst, src, opacity);
+  if (out.Invisible()) return;
+  Source in(src);
+  LuFixed xstep = Size(srcRect.w) / Size(dstRect.w);
+  int64_t xs = xstep.v;
+  int64_t x0 = (LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x)).v;
+  int step = RowStep(interlace);
+  bool filter = sUseFiltering;
+  int width = clip.W();
+  for (int r = RowOffset(interlace, clip.y0); r < clip.H(); r += step) {
+    int dy = clip.y0 + r;
+    int sy = static_cast<int>(static_cast<int64_t>(srcRect.y) + (dy - static_cast<int64_t>(dstRect.y)));
+    out.SetRow(dy);
+    int64_t x = x0;
+    if (filter) {
+      for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Linear(x, sy));
+    } else {
+      for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Nearest(IntPart(x), sy));
+    }
+  }
+}
+
+void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                    unsigned char opacity, int interlace) {
+  Box clip;
+  if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
+  LuFixed xstep = Size(srcRect.w) / Size(dstRect.w);
+  LuFixed ystep = Size(srcRect.h) / Size(dstRect.h);
+  int offset = RowOffset(interlace, clip.y0);
+  LuFixed x0 = LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x);
+  LuFixed y0 = LuFixed(srcRect.y) + MulInt(ystep, static_cast<int64_t>(clip.y0) + offset - dstRect.y);
+  // The row loop adds the offset itself, so start at the offset row's y.
+  ScaledRows(dst, src, clip, interlace, opacity, x0.v, y0.v, xstep.v, ystep.v, sUseFiltering ? 1 : 0);
+}
+
+void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuFloatRect const& dstRect,
+                    unsigned char opacity, int interlace) {
+  Box clip;
+  if (!Usable(dst, src) || !ClipTo(dst, static_cast<LuRect>(dstRect), &clip)) return;
+  float sw = static_cast<float>(srcRect.w), sh = static_cast<float>(srcRect.h);
+  int64_t xs = FloatToRaw(sw / dstRect.w);
+  int64_t ys = FloatToRaw(sh / dstRect.h);
+  int offset = RowOffset(interlace, clip.y0);
+  LuFixed xoff = LuFixed::FromRaw(FloatToRaw(static_cast<float>(clip.x0) - dstRect.x));
+  LuFixed yoff = LuFixed::FromRaw(FloatToRaw(static_cast<float>(clip.y0 + offset) - dstRect.y));
+  LuFixed x0 = LuFixed(srcRect.x) + LuFixed::FromRaw(xs) * xoff;
+  LuFixed y0 = LuFixed(srcRect.y) + LuFixed::FromRaw(ys) * yoff;
+  bool box = sw > dstRect.w && sh > dstRect.h && (sw > 2 * dstRect.w || sh > 2 * dstRect.h);
+  int kind = !sUseFiltering ? 0 : box ? 2 : 1;
+  ScaledRows(dst, src, clip, interlace, opacity, x0.v, y0.v, xs, ys, kind);
+}
+
+void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect,
+                              LuRect const& dstRect, unsigned char opacity, int interlace) {
+  Box clip;
+  if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
+  Writer out(dst, src, opacity);
+  if (out.Invisible()) return;
+  Source in(src);
+  LuFixed xstep = Size(srcRect.w) / Size(dstRect.w);
+  LuFixed ystep = Size(srcRect.h) / Size(dstRect.h);
+  int step = RowStep(interlace);
+  int offset = RowOffset(interlace, clip.y0);
+  int64_t x0 = (LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x)).v;
+  int64_t y = (LuFixed(srcRect.y) + MulInt(ystep, static_cast<int64_t>(clip.y0) + offset - dstRect.y)).v;
+  int64_t ys = MulInt(ystep, step).v;
+  // Rows that may be read: the source rectangle inside the source surface.
+  int64_t firstRow = Max64(srcRect.y, 0);
+  int64_t lastRow = Min64(static_cast<int64_t>(srcRect.y) + srcRect.h, src->h) - 1;
+  if (firstRow > lastRow) return;
+  bool filter = sUseFiltering;
+  int width = clip.W();
+  for (int r = offset; r < clip.H(); r += step, y = WrapAdd(y, ys)) {
+    // A destination row takes source rows of its own parity only: one down
+    // when the parities differ, then kept inside the readable rows by whole
+    // pairs of rows.
+    int64_t row = IntPart(y);
+    if (((row - r) & 1) != 0) ++row;
+    if (row > lastRow) row -= (row - lastRow + 1) & ~static_cast<int64_t>(1);
+    if (row < firstRow) row += (firstRow - row + 1) & ~static_cast<int64_t>(1);
+    if (row > lastRow) continue;  // a one-row source of the other parity
+    int sy = static_cast<int>(row);
+    out.SetRow(clip.y0 + r);
+    int64_t x = x0;
+    if (filter) {
+      for (int i = 0; i < width; ++i, x = WrapAdd(x, xstep.v)) out.Put(clip.x0 + i, in.Linear(x, sy));
+    } else {
+      for (int i = 0; i < width; ++i, x = WrapAdd(x, xstep.v)) out.Put(clip.x0 + i, in.Nearest(IntPart(x), sy));
+    }
+  }
+}
+
+void DrawRotatedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                     unsigned char opacity, int interlace, bool clockwise) {
+  Box clip;
+  if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
+  Writer out(dst, src, opacity);
+  if (out.Invisible()) return;
+  Source in(src);
+  int64_t i0 = static_cast<int64_t>(clip.x0) - dstRect.x;
+  int64_t j0 = static_cast<int64_t>(clip.y0) - dstRect.y;
+  int step = RowStep(interlace);
+  int width = clip.W();
+  for (int j = RowOffset(interlace, clip.y0); j < clip.H(); j += step) {
+    out.SetRow(clip.y0 + j);
+    for (int i = 0; i < width; ++i) {
+      int64_t col, row;
+      if (clockwise) {
+        col = static_cast<int64_t>(srcRect.x) + j0 + j;
+        row = static_cast<int64_t>(srcRect.y) + srcRect.h - 1 - (i0 + i);
+      } else {
+        col = static_cast<int64_t>(srcRect.x) + srcRect.w - 1 - (j0 + j);
+        row = static_cast<int64_t>(srcRect.y) + i0 + i;
+      }
+      // A destination larger than the turned source rectangle maps some
+      // pixels outside it; those are left alone.
+      if (!InsideSource(src, srcRect, col, row)) continue;
+      out.Put(clip.x0 + i, in.Nearest(static_cast<int>(col), static_cast<int>(row)));
+    }
+  }
+}
