@@ -1,0 +1,6 @@
+# Cairo for the comparison in bench_graphics_shape_fill.
+find_package(PkgConfig)
+pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
+if(TARGET bench_graphics_shape_fill AND CAIRO_FOUND)
+  target_link_libraries(bench_graphics_shape_fill PRIVATE PkgConfig::CAIRO)
+endif()
