@@ -131,9 +131,9 @@ inline unsigned int Weigh2(unsigned int p0, unsigned int p1, unsigned int f) {
 // A pixel read for filtering: raw for 32-bit surfaces, a colour sample for
 // the others (whose raw bytes are palette indices or packed channels); 0
 // outside the surface.
-inline unsigned int FilterRead(SDL_Surface* s, int x, int y) {
+inline unsigned int FilterRead(SDL_Surface* s, int64_t x, int64_t y) {
   if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
-  unsigned int raw = Load(s, x, y);
+  unsigned int raw = Load(s, static_cast<int>(x), static_cast<int>(y));
   if (s->format->BytesPerPixel == 4) return raw;
   return ColorSample(s->format, raw);
 }
@@ -352,8 +352,10 @@ unsigned int getpixel(SDL_Surface* s, LuFixed const& x, LuFixed const& y) {
       return Weigh2(p0, p1, fy);
     }
   }
-  return Weigh4(FilterRead(s, ix, iy), FilterRead(s, ix + 1, iy), FilterRead(s, ix, iy + 1),
-                FilterRead(s, ix + 1, iy + 1), (256 - fx) * (256 - fy), fx * (256 - fy),
+  // Neighbours in 64-bit: ix + 1 must not wrap at the largest position.
+  int64_t x0 = ix, y0 = iy;
+  return Weigh4(FilterRead(s, x0, y0), FilterRead(s, x0 + 1, y0), FilterRead(s, x0, y0 + 1),
+                FilterRead(s, x0 + 1, y0 + 1), (256 - fx) * (256 - fy), fx * (256 - fy),
                 (256 - fx) * fy, fx * fy);
 }
 

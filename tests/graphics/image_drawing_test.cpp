@@ -1,0 +1,450 @@
+#include "graphics/image_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/canvas3d.h"
+#include "graphics/pixel_access.h"
+#include "graphics/surface.h"
+#include "graphics/texture_cache.h"
+
+namespace {
+
+const uint32_t kGuard = 0xA5A5A5A5u;
+
+// A default-layout destination whose pixels sit inside a larger buffer of
+// guard values, so any write outside the surface shows.
+class Framed {
+ public:
+  static const int kBorder = 4;
+  Framed(int w, int h, uint32_t fill = 0)
+      : w_(w), h_(h), stride_(w + 2 * kBorder), buf_((h + 2 * kBorder) * stride_, kGuard) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) Cell(x, y) = fill;
+    s_ = SDL_CreateRGBSurfaceFrom(&Cell(0, 0), w, h, 32, stride_ * 4, 0xFF000000u, 0x00FF0000u,
+                                  0x0000FF00u, 0x000000FFu);
+  }
+  ~Framed() { SDL_FreeSurface(s_); }
+  SDL_Surface* get() const { return s_; }
+  uint32_t At(int x, int y) const { return buf_[(y + kBorder) * stride_ + x + kBorder]; }
+  bool GuardsIntact() const {
+    for (int y = -kBorder; y < h_ + kBorder; ++y)
+      for (int x = -kBorder; x < w_ + kBorder; ++x)
+        if ((x < 0 || y < 0 || x >= w_ || y >= h_) && buf_[(y + kBorder) * stride_ + x + kBorder] != kGuard)
+          return false;
+    return true;
+  }
+  // Pixels inside the surface but outside r that differ from v.
+  int ChangedOutside(const SDL_Rect& r, uint32_t v) const {
+    int n = 0;
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        if (!in && At(x, y) != v) ++n;
+      }
+    return n;
+  }
+
+ private:
+  uint32_t& Cell(int x, int y) { return buf_[(y + kBorder) * stride_ + x + kBorder]; }
+  int w_, h_, stride_;
+  std::vector<uint32_t> buf_;
+  SDL_Surface* s_;
+};
+
+// A source picture owned through LuSurfacePtr (which also drops its
+// LuSurfaceInfo record).
+LuSurfacePtr Picture(int w, int h, std::vector<uint32_t> const& pixels, int format = kSurfaceRGBA) {
+  LuSurfacePtr p(CreateSurface(w, h, format));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t c = pixels[y * w + x];
+      putpixel(p, x, y, SDL_MapRGBA(p->format, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+    }
+  return p;
+}
+
+class ImageDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedGL_ = Lu3DCanvas::sUseOpenGL;
+    savedFilter_ = sUseFiltering;
+    Lu3DCanvas::sUseOpenGL = false;
+    sUseFiltering = true;
+  }
+  void TearDown() override {
+    Lu3DCanvas::sUseOpenGL = savedGL_;
+    sUseFiltering = savedFilter_;
+  }
+  bool savedGL_, savedFilter_;
+};
+
+// 2x2 picture: black, red / green, blue, all opaque.
+const std::vector<uint32_t> kQuad = {0x000000FFu, 0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu};
+
+TEST_F(ImageDrawing, OpacityRule) {
+  struct Case {
+    uint32_t src;
+    unsigned char opacity;
+    uint32_t want;
+  } cases[] = {
+      {0x10203080u, 255, 0x10203080u},  // source alpha kept at full opacity
+      {0x102030FFu, 128, 0x10203080u},  // opacity becomes the alpha
+      {0x102030FFu, 0, 0u},             // nothing drawn
+      {0x10203000u, 255, 0u},           // transparent pixels are skipped
+  };
+  for (const Case& c : cases) {
+    Framed d(1, 1);
+    LuSurfacePtr s = Picture(1, 1, {c.src});
+    DrawRect(d.get(), s, LuRect(0, 0, 1, 1), LuRect(0, 0, 1, 1), c.opacity, 0);
+    EXPECT_EQ(d.At(0, 0), c.want) << std::hex << c.src << " at " << int(c.opacity);
+  }
+}
+
+TEST_F(ImageDrawing, OpaqueMarkIgnoresSourceAlphaOnlyAtFullOpacity) {
+  LuSurfacePtr s = Picture(2, 1, {0x11223300u, 0x44556680u});
+  LuSurfaceInfo::SetOpaque(s, true, LuPoint(0, 0), 255);
+  Framed d(2, 1, 0xFFFFFFFFu);
+  DrawRect(d.get(), s, LuRect(0, 0, 2, 1), LuRect(0, 0, 2, 1), 255, 0);
+  EXPECT_EQ(d.At(0, 0), 0x112233FFu);
+  EXPECT_EQ(d.At(1, 0), 0x445566FFu);
+  Framed e(2, 1, 0xFFFFFFFFu);
+  DrawRect(e.get(), s, LuRect(0, 0, 2, 1), LuRect(0, 0, 2, 1), 254, 0);
+  EXPECT_EQ(e.At(0, 0), 0xFFFFFFFFu);  // alpha 0 counts again
+  EXPECT_NE(e.At(1, 0), 0xFFFFFFFFu);
+  // Outside the source, a marked source writes opaque black.
+  Framed f(3, 1, 0xFFFFFFFFu);
+  sUseFiltering = false;
+  DrawXScaledRect(f.get(), s, LuRect(1, 0, 2, 1), LuRect(0, 0, 2, 1), 255, 0);
+  EXPECT_EQ(f.At(0, 0), 0x445566FFu);
+  EXPECT_EQ(f.At(1, 0), 0x000000FFu);
+}
+
+TEST_F(ImageDrawing, HorizontalStretchNearestColumns) {
+  std::vector<uint32_t> row(20);
+  for (int x = 0; x < 10; ++x) {
+    row[x] = (static_cast<uint32_t>(x) << 24) | 0xFF;
+    row[10 + x] = (static_cast<uint32_t>(x) << 16) | 0xFF;
+  }
+  LuSurfacePtr s = Picture(10, 2, row);
+  sUseFiltering = false;
+  Framed d(20, 2);
+  DrawXScaledRect(d.get(), s, LuRect(0, 0, 10, 2), LuRect(0, 0, 20, 2), 255, 0);
+  const int want[20] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9};
+  for (int x = 0; x < 20; ++x) {
+    EXPECT_EQ(d.At(x, 0) >> 24, static_cast<uint32_t>(want[x])) << x;
+    EXPECT_EQ((d.At(x, 1) >> 16) & 0xFF, static_cast<uint32_t>(want[x])) << x;  // rows one to one
+  }
+  // The plain rectangle copy with differing widths is the same stretch.
+  Framed e(20, 2);
+  DrawRect(e.get(), s, LuRect(0, 0, 10, 2), LuRect(0, 0, 20, 2), 255, 0);
+  for (int x = 0; x < 20; ++x) EXPECT_EQ(e.At(x, 0), d.At(x, 0)) << x;
+}
+
+TEST_F(ImageDrawing, HorizontalStretchFiltered) {
+  LuSurfacePtr s = Picture(2, 1, {0x000000FFu, 0xFE0000FFu});
+  Framed d(4, 1);
+  DrawXScaledRect(d.get(), s, LuRect(0, 0, 2, 1), LuRect(0, 0, 4, 1), 255, 0);
+  EXPECT_EQ(d.At(0, 0), 0x000000FFu);
+  EXPECT_EQ(d.At(1, 0), 0x7F0000FFu);
+  EXPECT_EQ(d.At(2, 0), 0xFE0000FFu);
+  EXPECT_EQ(d.At(3, 0), 0xFE0000FFu);  // last column not interpolated
+}
+
+TEST_F(ImageDrawing, BilinearScaledCopyOfTwoByTwo) {
+  LuSurfacePtr s = Picture(2, 2, kQuad);
+  Framed d(4, 4);
+  DrawScaledRect(d.get(), s, LuRect(0, 0, 2, 2), LuRect(0, 0, 4, 4), 255, 0);
+  const uint32_t want[4][4] = {
+      {0x000000FFu, 0x7F0000FFu, 0xFF0000FFu, 0xFF0000FFu},
+      {0x007F00FFu, 0x3F3F3FFFu, 0x7F007FFFu, 0x7F007FFFu},
+      {0x00FF00FFu, 0x007F7FFFu, 0x0000FFFFu, 0x00007F7Fu},
+      {0x00FF00FFu, 0x007F7FFFu, 0x00007F7Fu, 0x00003F3Fu},
+  };
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(d.At(x, y), want[y][x]) << x << "," << y;
+  EXPECT_TRUE(d.GuardsIntact());
+}
+
+TEST_F(ImageDrawing, NearestScaledCopyOfFourByFour) {
+  std::vector<uint32_t> p(16);
+  for (int i = 0; i < 16; ++i) p[i] = (static_cast<uint32_t>(i) << 24) | 0xFF;
+  LuSurfacePtr s = Picture(4, 4, p);
+  sUseFiltering = false;
+  Framed d(8, 2);
+  DrawScaledRect(d.get(), s, LuRect(0, 0, 4, 4), LuRect(0, 0, 8, 2), 255, 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 8; ++x) {
+      // Steps 4/8 and 4/2 are exact: column x / 2, row 2 y.
+      int sx = x / 2;
+      EXPECT_EQ(d.At(x, y) >> 24, static_cast<uint32_t>(y * 2 * 4 + sx)) << x << "," << y;
+    }
+}
+
+TEST_F(ImageDrawing, FloatDestinationChoosesBoxOnlyWhenShrinkingStrongly) {
+  // A white top-left pixel on black: the bilinear sample at (0, 0) is pure
+  // white, a box average over several pixels is not.
+  std::vector<uint32_t> p(100 * 100, 0x000000FFu);
+  p[0] = 0xFFFFFFFFu;
+  LuSurfacePtr s = Picture(100, 100, p);
+  struct Case {
+    float w, h;
+    bool box;
+  } cases[] = {{30, 60, true}, {60, 60, false}, {30, 120, false}, {40, 40, true}};
+  for (const Case& c : cases) {
+    Framed d(130, 130);
+    DrawScaledRect(d.get(), s, LuRect(0, 0, 100, 100), LuFloatRect(0, 0, c.w, c.h), 255, 0);
+    EXPECT_EQ(d.At(0, 0) == 0xFFFFFFFFu, !c.box) << c.w << "x" << c.h;
+    EXPECT_EQ(d.ChangedOutside(SDL_Rect{0, 0, static_cast<Uint16>(c.w), static_cast<Uint16>(c.h)}, 0), 0);
+  }
+  // The box result is the box sample over the two steps.
+  Framed d(30, 60);
+  DrawScaledRect(d.get(), s, LuRect(0, 0, 100, 100), LuFloatRect(0, 0, 30, 60), 255, 0);
+  LuFixed xs = LuFixed::FromDouble(100.0f / 30.0f), ys = LuFixed::FromDouble(100.0f / 60.0f);
+  unsigned int box = getpixel(s, LuFixed(0), LuFixed(0), xs, ys);
+  EXPECT_EQ(d.At(0, 0), box);
+}
+
+TEST_F(ImageDrawing, TurnedCopy) {
+  LuSurfacePtr s = Picture(2, 1, {0x110000FFu, 0x220000FFu});  // P, Q
+  Framed cw(1, 2), ccw(1, 2);
+  DrawRotatedRect(cw.get(), s, LuRect(0, 0, 2, 1), LuRect(0, 0, 1, 2), 255, 0, true);
+  DrawRotatedRect(ccw.get(), s, LuRect(0, 0, 2, 1), LuRect(0, 0, 1, 2), 255, 0, false);
+  EXPECT_EQ(cw.At(0, 0), 0x110000FFu);
+  EXPECT_EQ(cw.At(0, 1), 0x220000FFu);
+  EXPECT_EQ(ccw.At(0, 0), 0x220000FFu);
+  EXPECT_EQ(ccw.At(0, 1), 0x110000FFu);
+
+  // 3x2 picture a b c / d e f.
+  LuSurfacePtr t = Picture(3, 2, {0x0A0000FFu, 0x0B0000FFu, 0x0C0000FFu, 0x0D0000FFu, 0x0E0000FFu, 0x0F0000FFu});
+  Framed a(2, 3), b(2, 3);
+  DrawRotatedRect(a.get(), t, LuRect(0, 0, 3, 2), LuRect(0, 0, 2, 3), 255, 0, true);
+  DrawRotatedRect(b.get(), t, LuRect(0, 0, 3, 2), LuRect(0, 0, 2, 3), 255, 0, false);
+  const uint32_t wantCw[3][2] = {{0x0D, 0x0A}, {0x0E, 0x0B}, {0x0F, 0x0C}};
+  const uint32_t wantCcw[3][2] = {{0x0C, 0x0F}, {0x0B, 0x0E}, {0x0A, 0x0D}};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 2; ++x) {
+      EXPECT_EQ(a.At(x, y) >> 24, wantCw[y][x]) << x << "," << y;
+      EXPECT_EQ(b.At(x, y) >> 24, wantCcw[y][x]) << x << "," << y;
+    }
+  // Clipped: the left column of the destination cut off.
+  Framed c(2, 3);
+  SDL_Rect clip = {1, 0, 1, 3};
+  SDL_SetClipRect(c.get(), &clip);
+  DrawRotatedRect(c.get(), t, LuRect(0, 0, 3, 2), LuRect(0, 0, 2, 3), 255, 0, true);
+  for (int y = 0; y < 3; ++y) {
+    EXPECT_EQ(c.At(0, y), 0u);
+    EXPECT_EQ(c.At(1, y) >> 24, wantCw[y][1]);
+  }
+}
+
+TEST_F(ImageDrawing, InterlaceRows) {
+  LuSurfacePtr s = Picture(1, 1, {0x123456FFu});
+  auto drawnRows = [&](int mode, int y, unsigned h, int which) {
+    Framed d(2, 20);
+    LuRect r(0, y, 2, h);
+    switch (which) {
+      case 0: DrawRect(d.get(), r, 0x01020304u, mode); break;
+      case 1: DrawScaledRect(d.get(), s, LuRect(0, 0, 1, 1), r, 255, mode); break;
+      case 2: DrawXScaledRect(d.get(), s, LuRect(0, 0, 1, 1), r, 255, mode); break;
+      case 3: DrawScaledInterlacedRect(d.get(), s, LuRect(0, 0, 1, 1), r, 255, mode); break;
+      case 4: DrawScaledRect(d.get(), s, LuRect(0, 0, 1, 1), LuFloatRect(0, static_cast<float>(y), 2, static_cast<float>(h)), 255, mode); break;
+    }
+    std::vector<int> rows;
+    for (int row = 0; row < 20; ++row)
+      if (d.At(0, row) != 0) rows.push_back(row);
+    return rows;
+  };
+  for (int which = 0; which < 5; ++which) {
+    if (which != 2 && which != 3) {
+      EXPECT_EQ(drawnRows(1, 10, 6, which), (std::vector<int>{11, 13, 15})) << which;
+      EXPECT_EQ(drawnRows(2, 10, 6, which), (std::vector<int>{10, 12, 14})) << which;
+      EXPECT_EQ(drawnRows(0, 10, 3, which), (std::vector<int>{10, 11, 12})) << which;
+    }
+    EXPECT_EQ(drawnRows(2, 11, 1, which), std::vector<int>{}) << which;
+    EXPECT_EQ(drawnRows(1, 11, 1, which), std::vector<int>{11}) << which;
+  }
+  // Clipped from above: parity is that of the surface rows.
+  Framed d(1, 20);
+  SDL_Rect clip = {0, 5, 1, 4};
+  SDL_SetClipRect(d.get(), &clip);
+  DrawRect(d.get(), LuRect(0, 0, 1, 20), 0xFFu, 1);
+  for (int row = 0; row < 20; ++row)
+    EXPECT_EQ(d.At(0, row), row >= 5 && row < 9 && (row & 1) ? 0xFFu : 0u) << row;
+  // A rotated copy draws only the wanted rows too.
+  LuSurfacePtr t = Picture(4, 1, {0xFFu, 0xFFu, 0xFFu, 0xFFu});
+  Framed e(1, 4);
+  DrawRotatedRect(e.get(), t, LuRect(0, 0, 4, 1), LuRect(0, 0, 1, 4), 255, 2, true);
+  EXPECT_NE(e.At(0, 0), 0u);
+  EXPECT_EQ(e.At(0, 1), 0u);
+  EXPECT_NE(e.At(0, 2), 0u);
+  EXPECT_EQ(e.At(0, 3), 0u);
+}
+
+TEST_F(ImageDrawing, InterlacedScaledCopyKeepsRowParity) {
+  // One column, eight rows; the red byte holds the row number.
+  std::vector<uint32_t> p(8);
+  for (int i = 0; i < 8; ++i) p[i] = (static_cast<uint32_t>(i + 1) << 24) | 0xFF;
+  LuSurfacePtr s = Picture(1, 8, p);
+  for (bool filter : {false, true}) {
+    sUseFiltering = filter;
+    for (unsigned h : {3u, 5u, 8u, 11u, 16u, 23u}) {
+      for (int top : {0, 1, -3}) {
+        Framed d(1, 30);
+        DrawScaledInterlacedRect(d.get(), s, LuRect(0, 0, 1, 8), LuRect(0, top, 1, h), 255, 0);
+        int first = top > 0 ? top : 0;
+        for (int row = first; row < top + static_cast<int>(h) && row < 30; ++row) {
+          uint32_t v = d.At(0, row);
+          ASSERT_NE(v, 0u) << h << " " << row;
+          int srcRow = static_cast<int>(v >> 24) - 1;
+          EXPECT_GE(srcRow, 0);
+          EXPECT_LT(srcRow, 8);
+          EXPECT_EQ(srcRow & 1, (row - first) & 1) << "h " << h << " top " << top << " row " << row;
+        }
+        EXPECT_TRUE(d.GuardsIntact());
+      }
+    }
+  }
+  // Only rows 2..3 of the source may be read: an odd row stays in range.
+  Framed d(1, 4);
+  sUseFiltering = false;
+  DrawScaledInterlacedRect(d.get(), s, LuRect(0, 2, 1, 2), LuRect(0, 0, 1, 4), 255, 0);
+  for (int row = 0; row < 4; ++row) {
+    int srcRow = static_cast<int>(d.At(0, row) >> 24) - 1;
+    EXPECT_TRUE(srcRow == 2 || srcRow == 3) << row << " " << srcRow;
+    EXPECT_EQ(srcRow & 1, row & 1);
+  }
+}
+
+TEST_F(ImageDrawing, SourcesOfOtherLayoutsUseTheirOwnAlpha) {
+  // ARGB: alpha in the top byte.
+  LuSurfacePtr s = Picture(2, 1, {0x11223300u, 0x445566FFu}, kSurfaceARGB);
+  for (bool filter : {false, true}) {
+    sUseFiltering = filter;
+    Framed d(2, 1, 0x000000FFu);
+    DrawXScaledRect(d.get(), s, LuRect(0, 0, 2, 1), LuRect(0, 0, 2, 1), 255, 0);
+    EXPECT_EQ(d.At(0, 0), 0x000000FFu) << filter;  // transparent pixel skipped
+    EXPECT_EQ(d.At(1, 0), 0x445566FFu) << filter;
+    Framed e(1, 2, 0x000000FFu);
+    DrawRotatedRect(e.get(), s, LuRect(0, 0, 2, 1), LuRect(0, 0, 1, 2), 255, 0, true);
+    EXPECT_EQ(e.At(0, 0), 0x000000FFu);
+    EXPECT_EQ(e.At(0, 1), 0x445566FFu);
+  }
+  // 24-bit source: opaque.
+  LuSurfacePtr t = Picture(1, 1, {0x102030FFu}, kSurfaceRGB24);
+  Framed f(2, 2);
+  DrawScaledRect(f.get(), t, LuRect(0, 0, 1, 1), LuRect(0, 0, 2, 2), 255, 0);
+  EXPECT_EQ(f.At(0, 0), 0x102030FFu);
+}
+
+TEST_F(ImageDrawing, FillsAndBlit) {
+  Framed d(4, 4);
+  DrawRect(d.get(), LuRect(1, 1, 2, 2), LuColor(10, 20, 30), 0, 0);  // alpha ignored
+  EXPECT_EQ(d.At(1, 1), 0x0A141EFFu);
+  EXPECT_EQ(d.At(2, 2), 0x0A141EFFu);
+  EXPECT_EQ(d.ChangedOutside(SDL_Rect{1, 1, 2, 2}, 0), 0);
+  DrawRect(d.get(), LuRect(-5, -5, 100, 1), 0x1u, 0);  // fully above
+  EXPECT_EQ(d.ChangedOutside(SDL_Rect{1, 1, 2, 2}, 0), 0);
+
+  LuSurfacePtr s = Picture(2, 2, kQuad);
+  SDL_SetAlpha(s, 0, 255);  // plain copy
+  Framed e(4, 4);
+  DrawRect(e.get(), s, LuRect(3, 3, 0, 0));
+  EXPECT_EQ(e.At(3, 3), 0x000000FFu);
+  EXPECT_EQ(e.ChangedOutside(SDL_Rect{3, 3, 1, 1}, 0), 0);
+  DrawRect(e.get(), s, LuRect(-1, -1, 0, 0));
+  EXPECT_EQ(e.At(0, 0), 0x0000FFFFu);
+  EXPECT_TRUE(e.GuardsIntact());
+
+  // Rectangle copy with interlace goes through row blits.
+  Framed g(2, 4);
+  LuSurfacePtr t = Picture(2, 4, std::vector<uint32_t>(8, 0x808080FFu));
+  SDL_SetAlpha(t, 0, 255);
+  DrawRect(g.get(), t, LuRect(0, 0, 2, 4), LuRect(0, 0, 2, 4), 100, 2);
+  EXPECT_EQ(g.At(0, 0), 0x808080FFu);
+  EXPECT_EQ(g.At(0, 1), 0u);
+  EXPECT_EQ(g.At(1, 2), 0x808080FFu);
+  EXPECT_EQ(g.At(1, 3), 0u);
+  EXPECT_EQ(t->format->alpha, 255);  // per-surface alpha restored
+}
+
+// Every operation against clipping and degenerate rectangles: nothing may be
+// written outside the clip rectangle or the surface, nothing read outside
+// the source (the sanitizer build checks the reads).
+TEST_F(ImageDrawing, ClippingAndDegenerateCases) {
+  LuSurfacePtr s = Picture(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu));
+  LuSurfaceInfo::SetOpaque(s, true, LuPoint(0, 0), 255);
+  struct Case {
+    const char* name;
+    LuRect src, dst;
+    SDL_Rect clip;  // w = 0: whole surface
+    bool wideClip;  // clip_rect written directly, larger than the surface
+  } cases[] = {
+      {"inside", LuRect(0, 0, 4, 4), LuRect(2, 2, 8, 8), {0, 0, 0, 0}, false},
+      {"partly outside", LuRect(0, 0, 4, 4), LuRect(-3, -3, 8, 8), {0, 0, 0, 0}, false},
+      {"right and below", LuRect(0, 0, 4, 4), LuRect(10, 12, 20, 20), {0, 0, 0, 0}, false},
+      {"fully outside", LuRect(0, 0, 4, 4), LuRect(100, 100, 8, 8), {0, 0, 0, 0}, false},
+      {"outside clip", LuRect(0, 0, 4, 4), LuRect(0, 0, 4, 4), {8, 8, 4, 4}, false},
+      {"zero width", LuRect(0, 0, 4, 4), LuRect(2, 2, 0, 8), {0, 0, 0, 0}, false},
+      {"zero height", LuRect(0, 0, 4, 4), LuRect(2, 2, 8, 0), {0, 0, 0, 0}, false},
+      {"empty source", LuRect(0, 0, 0, 0), LuRect(0, 0, 8, 8), {0, 0, 0, 0}, false},
+      {"source outside", LuRect(50, -50, 4, 4), LuRect(0, 0, 8, 8), {0, 0, 0, 0}, false},
+      {"huge", LuRect(0, 0, 4, 4), LuRect(INT_MIN, INT_MIN, 0xFFFFFFFFu, 0xFFFFFFFFu), {0, 0, 0, 0}, false},
+      {"huge source", LuRect(INT_MIN, INT_MIN, 0xFFFFFFFFu, 0xFFFFFFFFu), LuRect(0, 0, 16, 16), {0, 0, 0, 0}, false},
+      {"far negative", LuRect(0, 0, 4, 4), LuRect(-2000000000, 3, 2000000005u, 4), {0, 0, 0, 0}, false},
+      {"wide clip", LuRect(0, 0, 4, 4), LuRect(-6, -6, 40, 40), {-5, -5, 60, 60}, true},
+      {"bigger than turned", LuRect(1, 1, 2, 3), LuRect(0, 0, 16, 16), {0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    for (int op = 0; op < 10; ++op) {
+      for (int interlace = 0; interlace < 3; ++interlace) {
+        for (bool filter : {false, true}) {
+          sUseFiltering = filter;
+          Framed d(16, 16);
+          SDL_Rect allowed = {0, 0, 16, 16};
+          if (c.wideClip) {
+            d.get()->clip_rect = c.clip;
+          } else if (c.clip.w) {
+            SDL_SetClipRect(d.get(), &c.clip);
+            allowed = d.get()->clip_rect;
+          }
+          SDL_Surface* dst = d.get();
+          LuFloatRect fd(static_cast<float>(c.dst.x), static_cast<float>(c.dst.y), static_cast<float>(c.dst.w),
+                         static_cast<float>(c.dst.h));
+          switch (op) {
+            case 0: DrawRect(dst, s, c.src, c.dst, 255, interlace); break;
+            case 1: DrawXScaledRect(dst, s, c.src, c.dst, 255, interlace); break;
+            case 2: DrawScaledRect(dst, s, c.src, c.dst, 255, interlace); break;
+            case 3: DrawScaledRect(dst, s, c.src, fd, 255, interlace); break;
+            case 4: DrawScaledInterlacedRect(dst, s, c.src, c.dst, 255, interlace); break;
+            case 5: DrawRotatedRect(dst, s, c.src, c.dst, 255, interlace, true); break;
+            case 6: DrawRotatedRect(dst, s, c.src, c.dst, 128, interlace, false); break;
+            case 7: DrawRect(dst, c.dst, 0x12345678u, interlace); break;
+            case 8: DrawRect(dst, c.dst, LuColor(1, 2, 3), 255, interlace); break;
+            case 9: DrawRect(dst, s, c.dst); break;
+          }
+          EXPECT_TRUE(d.GuardsIntact()) << c.name << " op " << op << " interlace " << interlace;
+          EXPECT_EQ(d.ChangedOutside(allowed, 0), 0) << c.name << " op " << op;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ImageDrawing, NullAndPixellessSurfacesDrawNothing) {
+  LuSurfacePtr s = Picture(2, 2, kQuad);
+  SDL_Surface* none = SDL_CreateRGBSurfaceFrom(nullptr, 4, 4, 32, 16, 0xFF000000u, 0x00FF0000u, 0x0000FF00u,
+                                               0x000000FFu);
+  DrawScaledRect(none, s, LuRect(0, 0, 2, 2), LuRect(0, 0, 4, 4), 255, 0);
+  DrawRect(none, LuRect(0, 0, 4, 4), 0u, 0);
+  DrawRect(none, s, LuRect(0, 0, 0, 0));
+  DrawRotatedRect(nullptr, s, LuRect(0, 0, 2, 2), LuRect(0, 0, 2, 2), 255, 0, true);
+  DrawXScaledRect(none, nullptr, LuRect(0, 0, 2, 2), LuRect(0, 0, 2, 2), 255, 0);
+  SDL_FreeSurface(none);
+  SUCCEED();
+}
+
+}  // namespace
