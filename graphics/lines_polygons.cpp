@@ -102,7 +102,7 @@ LuEdge::LuEdge(LuPoint a, LuPoint b) {
   } else {
     // ((x2 - x1) << 32) / (y2 - y1) in 128 bits, so that wide edges do not
     // overflow the shift; a result beyond the 32.32 range saturates.
-    __int128 q = (static_cast<__int128>(int64_t(x2) - x1) << 32) / (int64_t(y2) - y1);
+    __int128 q = (static_cast<__int128>(int64_t(x2) - x1) * kOne) / (int64_t(y2) - y1);
     if (q > INT64_MAX) q = INT64_MAX;
     if (q < INT64_MIN) q = INT64_MIN;
     slope = raster::FromRaw(static_cast<int64_t>(q));
@@ -590,6 +590,13 @@ struct TexturePainter {
   }
 };
 
+// A coordinate moved by an offset, held to the 32-bit range (such points
+// lie far outside every surface).
+inline int Moved(int v, int d) {
+  int64_t m = int64_t(v) + d;
+  return static_cast<int>(m > INT32_MAX ? INT32_MAX : m < INT32_MIN ? INT32_MIN : m);
+}
+
 }  // namespace
 
 void DrawPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
@@ -610,7 +617,7 @@ void DrawAntiAliasedPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int
   for (int i = 0; i < n; ++i) {
     const LuPoint& a = points[i];
     const LuPoint& b = points[i + 1 < n ? i + 1 : 0];
-    DrawAntiAliasedLine(dst, a.x + dx, a.y + dy, b.x + dx, b.y + dy, pixel);
+    DrawAntiAliasedLine(dst, Moved(a.x, dx), Moved(a.y, dy), Moved(b.x, dx), Moved(b.y, dy), pixel);
   }
 }
 

@@ -11,8 +11,8 @@
 
 class GuardedSurface {
  public:
-  static const int kBorder = 8;
-  static const uint32_t kGuard = 0xA5A5A5A5u;
+  static constexpr int kBorder = 8;
+  static constexpr uint32_t kGuard = 0xA5A5A5A5u;
 
   GuardedSurface(int w, int h, uint32_t fill = 0x000000FFu)
       : w_(w), h_(h), stride_(w + 2 * kBorder), buffer_((h + 2 * kBorder) * stride_, kGuard) {
