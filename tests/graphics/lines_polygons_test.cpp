@@ -101,7 +101,9 @@ TEST(BresenhamLine, ColourFormMapsOpaqueAndIgnoresNullSurface) {
 TEST(BresenhamLine, ClippedWalkMatchesTheFullWalk) {
   const int lines[][4] = {{-30, -7, 50, 41},  {45, -20, 3, 60},  {-5, 12, 70, 12},
                           {20, -40, 21, 80},  {-60, 55, 55, -3}, {0, 0, 39, 39},
-                          {38, -10, -12, 25}, {7, 70, 30, -70}};
+                          {38, -10, -12, 25}, {7, 70, 30, -70},
+                          // Longer than 16-bit decision values can walk.
+                          {-40000, 5, 40039, 30}, {12, -50000, 20, 50000}};
   for (const auto& l : lines) {
     GuardedSurface s(40, 40);
     SetClip(s.get(), 9, 11, 17, 13);
@@ -303,18 +305,23 @@ TEST(PolygonFill, AntiAliasedPolygonAddsOutlineAndLeavesPointsAlone) {
 }
 
 TEST(PolygonFill, TexturedPolygonReproducesTheSourceUnderATranslation) {
-  FilteringOff nearest;
   LuSurfacePtr src(CreateSurface(4, 4, 0));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
       putpixel(src.Get(), x, y, static_cast<uint32_t>((x * 60) << 24 | (y * 60) << 16 | 0x9900u | 0xFF));
-  GuardedSurface s(30, 30);
-  LuPoint corners[] = {LuPoint(10, 20), LuPoint(14, 20), LuPoint(14, 24), LuPoint(10, 24)};
-  SDL_Rect srcRect = {0, 0, 4, 4};
-  DrawPolygon(s.get(), src.Get(), srcRect, corners, LuFloatTransformation(10, 20), 4, 255, 0);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(s.At(10 + x, 20 + y), getpixel(src.Get(), x, y));
-  EXPECT_EQ(s.CountNot(kBlack), 16);
+  // Filtered samples at whole pixel positions are the pixels themselves.
+  for (bool filtering : {false, true}) {
+    FilteringOff restore;
+    sUseFiltering = filtering;
+    GuardedSurface s(30, 30);
+    LuPoint corners[] = {LuPoint(10, 20), LuPoint(14, 20), LuPoint(14, 24), LuPoint(10, 24)};
+    SDL_Rect srcRect = {0, 0, 4, 4};
+    DrawPolygon(s.get(), src.Get(), srcRect, corners, LuFloatTransformation(10, 20), 4, 255, 0);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(s.At(10 + x, 20 + y), getpixel(src.Get(), x, y)) << filtering;
+    EXPECT_EQ(s.CountNot(kBlack), 16);
+  }
 }
 
 TEST(PolygonFill, TexturedPolygonUsesEachSourcePixelsAlpha) {
