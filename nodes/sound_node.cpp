@@ -1,0 +1,90 @@
+#include "nodes/sound_node.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Reads the rest of the stream into memory and closes it.
+std::vector<uint8_t> ReadAndClose(SDL_RWops* rw) {
+  std::vector<uint8_t> bytes;
+  uint8_t block[4096];
+  int n;
+  while ((n = SDL_RWread(rw, block, 1, sizeof block)) > 0) bytes.insert(bytes.end(), block, block + n);
+  SDL_RWclose(rw);
+  return bytes;
+}
+
+bool IsRiffWave(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+}
+
+// SDL's WAV reader accepts headers with 0 channels, a rate of 0 or extreme
+// counts, and SDL's converter then runs past its fixed table of 10 filter
+// steps while the mixer converts the sound to its own format. Admit only
+// headers whose conversion stays short: at most 6 channels (2 steps down to
+// mono), a rate within a factor 8 of the mixer's (at most 4 steps), plus the
+// 3 sample-format steps.
+bool ConvertsSafely(const std::vector<uint8_t>& bytes, int mixerRate) {
+  SDL_AudioSpec spec;
+  Uint8* samples = nullptr;
+  Uint32 length = 0;
+  SDL_RWops* view = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!SDL_LoadWAV_RW(view, 1, &spec, &samples, &length)) return false;
+  SDL_FreeWAV(samples);
+  int64_t rate = spec.freq;
+  int64_t mixer = mixerRate;
+  return spec.channels >= 1 && spec.channels <= 6 && rate > 0 && rate * 8 >= mixer && rate <= mixer * 8;
+}
+
+// Mix_LoadWAV_RW over data in memory, with RIFF WAVE headers checked first.
+Mix_Chunk* LoadChunk(SDL_RWops* rw) {
+  int mixerRate = 0;
+  if (!Mix_QuerySpec(&mixerRate, nullptr, nullptr)) {
+    // The mixer refuses without an open device and closes the stream.
+    return Mix_LoadWAV_RW(rw, 1);
+  }
+  std::vector<uint8_t> bytes = ReadAndClose(rw);
+  if (bytes.size() > 0x7FFFFFFF) return nullptr;
+  if (IsRiffWave(bytes) && !ConvertsSafely(bytes, mixerRate)) {
+    SDL_SetError("Unsupported WAV format");
+    return nullptr;
+  }
+  return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+}
+
+}  // namespace
+
+LuSoundNode::LuSoundNode(SDL_RWops* rw)
+    : LuTask(false), mPlayObserver(&LuSoundNode::PlayStaticCallback, this) {
+  SetSound(rw);
+}
+
+LuSoundNode::LuSoundNode(Mix_Chunk* chunk)
+    : LuTask(false), mPlayObserver(&LuSoundNode::PlayStaticCallback, this), mChunk(chunk) {}
+
+LuSoundNode::~LuSoundNode() {
+  if (mChunk) Mix_FreeChunk(mChunk);
+}
+
+void LuSoundNode::SetSound(SDL_RWops* rw) {
+  if (!rw) return;
+  if (mChunk) Mix_FreeChunk(mChunk);
+  mChunk = LoadChunk(rw);
+}
+
+bool LuSoundNode::Play() {
+  // SDL_mixer keeps its channel count after Mix_CloseAudio but frees the
+  // channel table, so playing a chunk kept from an earlier opening would
+  // read freed memory: ask whether the mixer is open first.
+  if (!mChunk || !Mix_QuerySpec(nullptr, nullptr, nullptr)) return false;
+  return Mix_PlayChannelTimed(-1, mChunk, 0, -1) >= 0;
+}
+
+void LuSoundNode::PlayStaticCallback(void* context, void* value, void* sender) {
+  static_cast<LuSoundNode*>(context)->PlayCallback(*static_cast<bool*>(value), sender);
+}
+
+void LuSoundNode::PlayCallback(bool, void*) { Play(); }
