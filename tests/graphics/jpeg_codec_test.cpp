@@ -155,6 +155,7 @@ Bytes CaptionDataset(const std::string& text) {
 
 std::string ReadCaption(const Bytes& file, int size, SDL_Surface** picture = nullptr) {
   std::vector<char> buf(static_cast<size_t>(size > 0 ? size : 1) + 8, '#');
+  buf.back() = '\0';
   SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   SDL_Surface* s = IMG_LoadJPGWithIPTC_RW(rw, buf.data(), size);
   SDL_RWclose(rw);
