@@ -1,0 +1,406 @@
+#include "graphics/sdl_canvas.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "graphics/canvas3d.h"
+#include "graphics/font.h"
+#include "graphics/image_drawing.h"
+#include "graphics/lines_polygons.h"
+#include "graphics/surface.h"
+#include "graphics/texture_cache.h"
+#include "graphics/vector_shape.h"
+
+namespace {
+
+bool PureTranslation(const LuFloatTransformation& t) { return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1; }
+bool AxisAligned(const LuFloatTransformation& t) { return t.b == 0 && t.c == 0; }
+
+Uint32 ColourPixel(SDL_Surface* s, const LuColor& c) { return SDL_MapRGBA(s->format, c.r, c.g, c.b, 255); }
+
+// The four corners of a w x h rectangle at the origin, mapped by t.
+void Corners(const LuFloatTransformation& t, int w, int h, LuPoint* out) {
+  out[0] = t * LuPoint{0, 0};
+  out[1] = t * LuPoint{w, 0};
+  out[2] = t * LuPoint{w, h};
+  out[3] = t * LuPoint{0, h};
+}
+
+int Clamp16(long long v) { return static_cast<int>(std::min<long long>(std::max<long long>(v, 0), 65535)); }
+
+// GLU tessellator callbacks (even-odd fill, as the software filler).
+void GLAPIENTRY TessBegin(GLenum type) { glBegin(type); }
+void GLAPIENTRY TessEnd() { glEnd(); }
+void GLAPIENTRY TessVertex(void* data) { glVertex3dv(static_cast<GLdouble*>(data)); }
+void GLAPIENTRY TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* user) {
+  auto* extra = static_cast<std::vector<GLdouble*>*>(user);
+  GLdouble* v = new GLdouble[3]{coords[0], coords[1], coords[2]};
+  extra->push_back(v);
+  *out = v;
+}
+
+}  // namespace
+
+LuSDLCanvas::LuSDLCanvas(SDL_Surface* target, const LuRect& canvasRect)
+    : LuCanvas(canvasRect), surface(target) {
+  if (Lu3DCanvas::UseOpenGL() && surface && (surface->flags & SDL_OPENGL)) blank = false;
+}
+
+LuSDLCanvas::~LuSDLCanvas() {}
+
+bool LuSDLCanvas::IsOpenGL() { return surface && (surface->flags & SDL_OPENGL) != 0; }
+bool LuSDLCanvas::UseGL() { return IsOpenGL() && Lu3DCanvas::UseOpenGL(); }
+bool LuSDLCanvas::Software() { return surface && !(surface->flags & SDL_OPENGL) && surface->pixels; }
+
+void LuSDLCanvas::Clip(const LuRect& r) {
+  if (!surface) return;
+  // Limited to the surface, so the rasteriser never writes beyond it.
+  long long x0 = std::max<long long>(r.x, 0), y0 = std::max<long long>(r.y, 0);
+  long long x1 = std::min<long long>(static_cast<long long>(r.x) + r.w, surface->w);
+  long long y1 = std::min<long long>(static_cast<long long>(r.y) + r.h, surface->h);
+  surface->clip_rect.x = static_cast<Sint16>(Clamp16(x0));
+  surface->clip_rect.y = static_cast<Sint16>(Clamp16(y0));
+  surface->clip_rect.w = static_cast<Uint16>(x1 > x0 ? Clamp16(x1 - x0) : 0);
+  surface->clip_rect.h = static_cast<Uint16>(y1 > y0 ? Clamp16(y1 - y0) : 0);
+}
+
+void LuSDLCanvas::Clear(const LuRect& r) {
+  if (!surface) return;
+  const LuFloatTransformation& T = Transformation();
+  if (UseGL()) {
+    // Transparent black written without blending.
+    Begin3D();
+    GLboolean blend = glIsEnabled(GL_BLEND);
+    glDisable(GL_BLEND);
+    glColor4ub(0, 0, 0, 0);
+    glBegin(GL_QUADS);
+    glVertex2f(static_cast<GLfloat>(r.x), static_cast<GLfloat>(r.y));
+    glVertex2f(static_cast<GLfloat>(r.x), static_cast<GLfloat>(r.y) + r.h);
+    glVertex2f(static_cast<GLfloat>(r.x) + r.w, static_cast<GLfloat>(r.y) + r.h);
+    glVertex2f(static_cast<GLfloat>(r.x) + r.w, static_cast<GLfloat>(r.y));
+    glEnd();
+    glColor4ub(255, 255, 255, 255);
+    if (blend) glEnable(GL_BLEND);
+    End3D();
+    return;
+  }
+  if (!Software()) return;
+  if (AxisAligned(T)) {
+    LuRect mapped = r;
+    T.Apply(mapped);
+    ::DrawRect(surface, mapped, 0u, 0);
+  } else {
+    LuCanvasTranslator shift(*this, r.x, r.y);
+    LuPoint corners[4];
+    Corners(Transformation(), static_cast<int>(r.w), static_cast<int>(r.h), corners);
+    ::DrawAntiAliasedPolygon(surface, corners, 0, 0, 4, 0u, 0);
+  }
+}
+
+void LuSDLCanvas::DrawRect(SDL_Surface* image, const LuRect& source, const LuRect& destination) {
+  const unsigned char opacity = Opacity();
+  if (image && UseGL()) {
+    primitiveCount += 2;
+    Begin3D();
+    ::DrawRect(surface, image, source, destination, opacity, 0);
+    End3D();
+    return;
+  }
+  if (!image || !Software()) {
+    blank = false;
+    return;
+  }
+  const LuFloatTransformation& T = Transformation();
+  if (PureTranslation(T)) {
+    LuRect moved = destination;
+    moved.x += static_cast<int32_t>(std::trunc(T.tx));
+    moved.y += static_cast<int32_t>(std::trunc(T.ty));
+    if (blank && interlace == 0) {
+      // The first image on an empty canvas is copied, not blended.
+      bool previous = LuSurfaceInfo::SetOpaque(image, true, LuPoint{0, 0}, 255);
+      ::DrawRect(surface, image, source, moved, opacity, interlace);
+      LuSurfaceInfo::SetOpaque(image, previous, LuPoint{0, 0}, 255);
+    } else {
+      ::DrawRect(surface, image, source, moved, opacity, interlace);
+    }
+  } else if (AxisAligned(T) && LuSurfaceInfo::FindInfo(image) && LuSurfaceInfo::FindInfo(image)->interlaced) {
+    LuRect mapped = destination;
+    T.Apply(mapped);
+    DrawScaledInterlacedRect(surface, image, source, mapped, opacity, interlace);
+  } else if (AxisAligned(T) && T.d == 1 && static_cast<float>(T.a) > 0) {
+    LuRect mapped = destination;
+    T.Apply(mapped);
+    DrawXScaledRect(surface, image, source, mapped, opacity, interlace);
+  } else if (AxisAligned(T) && static_cast<float>(T.a) > 0 && static_cast<float>(T.d) > 0) {
+    LuFloatRect mapped(static_cast<float>(destination.x), static_cast<float>(destination.y),
+                       static_cast<float>(destination.w), static_cast<float>(destination.h));
+    T.Apply(mapped);
+    DrawScaledRect(surface, image, source, mapped, opacity, interlace);
+  } else if (T.a == 0 && T.b == 1 && T.c == -1 && T.d == 0) {
+    LuRect mapped = destination;
+    T.Apply(mapped);
+    DrawRotatedRect(surface, image, source, mapped, opacity, interlace, false);
+  } else if (T.a == 0 && T.b == -1 && T.c == 1 && T.d == 0) {
+    LuRect mapped = destination;
+    T.Apply(mapped);
+    DrawRotatedRect(surface, image, source, mapped, opacity, interlace, true);
+  } else {
+    LuCanvasTranslator shift(*this, destination.x, destination.y);
+    const LuFloatTransformation& moved = Transformation();
+    LuPoint corners[4];
+    Corners(moved, static_cast<int>(destination.w) + 1, static_cast<int>(destination.h) + 1, corners);
+    SDL_Rect src;
+    src.x = static_cast<Sint16>(source.x);
+    src.y = static_cast<Sint16>(source.y);
+    src.w = static_cast<Uint16>(source.w);
+    src.h = static_cast<Uint16>(source.h);
+    ::DrawPolygon(surface, image, src, corners, moved, 4, opacity, interlace);
+  }
+  blank = false;
+}
+
+void LuSDLCanvas::DrawRect(const LuRect& r, const LuColor& colour) {
+  blank = false;
+  const unsigned char opacity = Opacity();
+  if (opacity == 0) return;
+  if (UseGL()) {
+    primitiveCount += 2;
+    Begin3D();
+    ::DrawRect(surface, r, colour, opacity, 0);
+    End3D();
+    return;
+  }
+  if (!Software()) return;
+  // The opacity goes into the alpha channel; the colour's own alpha is not used.
+  const Uint32 value = SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, opacity);
+  const LuFloatTransformation& T = Transformation();
+  if (AxisAligned(T)) {
+    LuRect mapped = r;
+    T.Apply(mapped);
+    ::DrawRect(surface, mapped, value, interlace);
+  } else {
+    LuCanvasTranslator shift(*this, r.x, r.y);
+    LuPoint corners[4];
+    Corners(Transformation(), static_cast<int>(r.w), static_cast<int>(r.h), corners);
+    ::DrawAntiAliasedPolygon(surface, corners, 0, 0, 4, value, interlace);
+  }
+}
+
+void LuSDLCanvas::LineGL(const LuPoint& a, const LuPoint& b, const LuColor& colour, float width) {
+  Begin3D();
+  if (width != 1) glLineWidth(width);
+  ::DrawAntiAliasedLine(surface, a.x, a.y, b.x, b.y, colour);
+  if (width != 1) glLineWidth(1);
+  End3D();
+}
+
+void LuSDLCanvas::DrawLine(int x1, int y1, int x2, int y2, const LuColor& colour) {
+  blank = false;
+  if (UseGL()) {
+    LineGL(LuPoint{x1, y1}, LuPoint{x2, y2}, colour, 1);
+    return;
+  }
+  if (!Software()) return;
+  const LuFloatTransformation& T = Transformation();
+  LuPoint a = T * LuPoint{x1, y1}, b = T * LuPoint{x2, y2};
+  ::DrawAntiAliasedLine(surface, a.x, a.y, b.x, b.y, ColourPixel(surface, colour));
+}
+
+void LuSDLCanvas::DrawLine(const LuPoint& p, const LuPoint& q, const LuColor& colour) {
+  blank = false;
+  if (UseGL()) {
+    LineGL(p, q, colour, 1);
+    return;
+  }
+  if (!Software()) return;
+  const LuFloatTransformation& T = Transformation();
+  LuPoint a = T * p, b = T * q;
+  ::DrawLine(surface, a.x, a.y, b.x, b.y, ColourPixel(surface, colour));
+}
+
+void LuSDLCanvas::DrawAntiAliasedLine(const LuPoint& p, const LuPoint& q, const LuColor& colour) {
+  blank = false;
+  if (UseGL()) {
+    LineGL(p, q, colour, 1);
+    return;
+  }
+  if (!Software()) return;
+  const LuFloatTransformation& T = Transformation();
+  LuPoint a = T * p, b = T * q;
+  ::DrawAntiAliasedLine(surface, a.x, a.y, b.x, b.y, ColourPixel(surface, colour));
+}
+
+void LuSDLCanvas::DrawWideAntiAliasedLine(const LuPoint& p, const LuPoint& q, short width, const LuColor& colour) {
+  blank = false;
+  if (UseGL()) {
+    LineGL(p, q, colour, width > 1 ? width : 1);
+    return;
+  }
+  if (!Software()) return;
+  const LuFloatTransformation& T = Transformation();
+  LuPoint a = T * p, b = T * q;
+  ::DrawWideAntiAliasedLine(surface, a.x, a.y, b.x, b.y, width, ColourPixel(surface, colour));
+}
+
+void LuSDLCanvas::FillPolygonGL(const LuPoint* points, int count, const LuColor& colour, unsigned char alpha) {
+  if (count < 3) return;
+  GLUtesselator* tess = gluNewTess();
+  if (!tess) return;
+  std::vector<GLdouble> coords(static_cast<size_t>(count) * 3);
+  std::vector<GLdouble*> extra;
+  for (int i = 0; i < count; ++i) {
+    coords[i * 3] = points[i].x;
+    coords[i * 3 + 1] = points[i].y;
+    coords[i * 3 + 2] = 0;
+  }
+  Begin3D();
+  GLboolean blend = glIsEnabled(GL_BLEND);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4ub(colour.r, colour.g, colour.b, alpha);
+  gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<void(GLAPIENTRY*)()>(TessBegin));
+  gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<void(GLAPIENTRY*)()>(TessEnd));
+  gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<void(GLAPIENTRY*)()>(TessVertex));
+  gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<void(GLAPIENTRY*)()>(TessCombine));
+  gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+  gluTessNormal(tess, 0, 0, 1);
+  gluTessBeginPolygon(tess, &extra);
+  gluTessBeginContour(tess);
+  for (int i = 0; i < count; ++i) gluTessVertex(tess, &coords[i * 3], &coords[i * 3]);
+  gluTessEndContour(tess);
+  gluTessEndPolygon(tess);
+  gluDeleteTess(tess);
+  for (GLdouble* v : extra) delete[] v;
+  glColor4ub(255, 255, 255, 255);
+  if (!blend) glDisable(GL_BLEND);
+  End3D();
+}
+
+void LuSDLCanvas::DrawPolygon(LuPoint* points, int count, const LuColor& colour) {
+  blank = false;
+  if (!points || count < 3) return;
+  if (UseGL()) {
+    FillPolygonGL(points, count, colour, Opacity());
+    return;
+  }
+  if (!Software()) return;
+  const LuFloatTransformation& T = Transformation();
+  if (PureTranslation(T)) {
+    ::DrawPolygon(surface, points, static_cast<int>(std::trunc(T.tx)), static_cast<int>(std::trunc(T.ty)), count,
+                  ColourPixel(surface, colour), Opacity(), 0);
+    return;
+  }
+  std::vector<LuPoint> mapped(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) mapped[i] = T * points[i];
+  ::DrawPolygon(surface, mapped.data(), 0, 0, count, ColourPixel(surface, colour), Opacity(), 0);
+}
+
+void LuSDLCanvas::DrawAntiAliasedPolygon(LuPoint* points, int count, const LuColor& colour) {
+  blank = false;
+  if (!points || count < 3) return;
+  if (UseGL()) {
+    FillPolygonGL(points, count, colour, 255);
+    return;
+  }
+  if (!Software()) return;
+  const LuFloatTransformation& T = Transformation();
+  if (PureTranslation(T)) {
+    ::DrawAntiAliasedPolygon(surface, points, static_cast<int>(std::trunc(T.tx)), static_cast<int>(std::trunc(T.ty)),
+                             count, ColourPixel(surface, colour), 0);
+    return;
+  }
+  // Mapped into a copy: the caller's points stay as given, so drawing them
+  // again does not apply the transformation twice.
+  std::vector<LuPoint> mapped(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) mapped[i] = T * points[i];
+  ::DrawAntiAliasedPolygon(surface, mapped.data(), 0, 0, count, ColourPixel(surface, colour), 0);
+}
+
+void LuSDLCanvas::DrawText(LuFont* font, int x, int y, const LuFill& fill, const char* text, bool knockOut,
+                           unsigned int start, unsigned int length, bool rightToLeft) {
+  blank = false;
+  if (font) font->Draw(*this, x, y, fill, text, knockOut, start, length, rightToLeft);
+}
+
+void LuSDLCanvas::DrawTextWithEllipses(short maxWidth, LuFont* font, int x, int y, const LuColor& colour,
+                                       const char* text, bool knockOut, unsigned int start, unsigned int length,
+                                       bool rightToLeft) {
+  blank = false;
+  if (font) font->DrawWithEllipses(maxWidth, *this, x, y, colour, text, knockOut, start, length, rightToLeft);
+}
+
+void LuSDLCanvas::DrawFlashSubShape(FlashSubShape* shape) {
+  blank = false;
+  if (!shape || !surface) return;
+  if (Software()) {
+    ::DrawFlashSubShape(surface, shape);
+    return;
+  }
+  if (!UseGL()) return;
+  // On the OpenGL screen the shape is filled in software into a picture of
+  // its visible extent, which is then drawn as one textured quad.
+  const LuRect& tb = shape->transformedBounds;
+  LuRect extent(static_cast<int32_t>(std::floor(tb.x / 20.0)) - 1, static_cast<int32_t>(std::floor(tb.y / 20.0)) - 1,
+                static_cast<uint32_t>(std::ceil(tb.w / 20.0)) + 3, static_cast<uint32_t>(std::ceil(tb.h / 20.0)) + 3);
+  LuRect clip(surface->clip_rect.x, surface->clip_rect.y, surface->clip_rect.w, surface->clip_rect.h), visible;
+  if (!IntersectRect(&extent, &clip, &visible)) return;
+  LuSurfacePtr picture(CreateSurface(static_cast<int>(visible.w), static_cast<int>(visible.h), kSurfaceRGBA));
+  if (!picture || !picture->pixels) return;
+  const LuFloatTransformation original = shape->transformation;
+  LuFloatTransformation shift;
+  shift.tx = -20.0 * visible.x;
+  shift.ty = -20.0 * visible.y;
+  shape->Transform(shift * original);
+  ::DrawFlashSubShape(picture, shape);
+  shape->Transform(original);
+  primitiveCount += 2;
+  Clip3D();
+  ::DrawRect(surface, picture, LuRect(0, 0, visible.w, visible.h), visible, Opacity(), 0);
+  UnClip3D();
+}
+
+void LuSDLCanvas::Begin3D() {
+  Clip3D();
+  if (!Lu3DCanvas::UseOpenGL()) return;
+  const LuFloatTransformation& T = Transformation();
+  const GLdouble m[16] = {T.a, T.c, 0, 0, T.b, T.d, 0, 0, 0, 0, 1, 0, T.tx, T.ty, 0, 1};
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glMultMatrixd(m);
+}
+
+void LuSDLCanvas::End3D() {
+  if (Lu3DCanvas::UseOpenGL()) {
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+  }
+  UnClip3D();
+}
+
+void LuSDLCanvas::Clip3D() {
+  if (!Lu3DCanvas::UseOpenGL() || !surface) return;
+  const SDL_Rect& c = surface->clip_rect;
+  float m[16];
+  transformation3D.CopyToFloats(m);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadMatrixf(m);
+  const GLdouble planes[4][4] = {{1, 0, 0, -static_cast<GLdouble>(c.x)},
+                                 {-1, 0, 0, static_cast<GLdouble>(c.x) + c.w},
+                                 {0, 1, 0, -static_cast<GLdouble>(c.y)},
+                                 {0, -1, 0, static_cast<GLdouble>(c.y) + c.h}};
+  for (int i = 0; i < 4; ++i) {
+    glClipPlane(GL_CLIP_PLANE0 + i, planes[i]);
+    glEnable(GL_CLIP_PLANE0 + i);
+  }
+  glPopMatrix();
+}
+
+void LuSDLCanvas::UnClip3D() {
+  if (!Lu3DCanvas::UseOpenGL()) return;
+  for (int i = 0; i < 4; ++i) glDisable(GL_CLIP_PLANE0 + i);
+}
