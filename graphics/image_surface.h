@@ -8,10 +8,10 @@
 #include <SDL/SDL.h>
 
 // SDL 1.2 keeps the pitch in 16 bits, so a 32-bit row may hold at most
-// 16383 pixels; pictures beyond 2^26 pixels (256 MiB at 32 bits) are refused
+// 16383 pixels; pictures beyond 2^25 pixels (128 MiB at 32 bits) are refused
 // as absurd.
 constexpr long kMaxImageSide = 16383;
-constexpr long kMaxImagePixels = 1L << 26;
+constexpr long kMaxImagePixels = 1L << 25;
 
 // Whether a picture of w x h fits the limits (0 sides allowed only when
 // allowEmpty is set, for empty Photoshop layers).
