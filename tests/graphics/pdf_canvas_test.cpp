@@ -546,6 +546,7 @@ TEST_F(PDFCanvasTest, RenderedPageShowsEveryShapeInPlace) {
   REQUIRE_TOOL("pdftoppm");
   Image page;
   ASSERT_TRUE(Render(path, page, output)) << output;
+  EXPECT_EQ(output.find("rror"), std::string::npos) << output;  // no syntax errors reported
   ASSERT_EQ(page.w, 200);
   ASSERT_EQ(page.h, 150);
 
