@@ -21,6 +21,12 @@ class Lu3DCanvas {
   // Polygons submitted in this frame.
   int polygonCount;
 
+  // The 32-bit name a canvas pushes for a node (node addresses do not fit
+  // the OpenGL name stack). The 3D node library installs it when its first
+  // node is made; until then every node is named 0.
+  static unsigned int (*sNodeName)(const Lu3DNode* node);
+  static unsigned int NodeName(const Lu3DNode* node) { return node && sNodeName ? sNodeName(node) : 0; }
+
   Lu3DCanvas() : polygonCount(0) {}
   virtual ~Lu3DCanvas() {}
 

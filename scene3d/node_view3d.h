@@ -1,0 +1,65 @@
+// The top-level view of the 3D scene. It owns the root of the 3D node tree
+// (the child of its wrapper part), draws one whole frame with OpenGL on
+// every Update and presents it, and turns each mouse position into an eye
+// ray that it runs through the tree to find and commit the mouse path.
+//
+// A node being dragged stores itself as the captured node; groups then
+// offer it the ray first, and while the ray cannot reach it the committed
+// path stays frozen, so the drag keeps receiving the mouse.
+#ifndef LUMORA_SCENE3D_NODE_VIEW3D_H
+#define LUMORA_SCENE3D_NODE_VIEW3D_H
+
+#include <SDL/SDL.h>
+
+#include "graphics/geometry.h"
+#include "scene3d/wrapper_node3d.h"
+
+class Lu3DNodeView : public Lu3DWrapperNode {
+ public:
+  // Sets the OpenGL viewport to the screen when OpenGL is in use.
+  explicit Lu3DNodeView(SDL_Surface* screen);
+  // Releases the captured node, then the scene.
+  ~Lu3DNodeView() override;
+
+  // Draws the whole scene and presents it; returns the empty rectangle.
+  virtual LuRect Update();
+  // Stores the screen, redraws, and sets the viewport to it (OpenGL).
+  virtual void SetScreen(SDL_Surface* screen);
+  // Draws one frame (no dirty rectangles: the frame is always whole).
+  virtual void UpdateLogicalScreen(LuRect& rect);
+  // Swaps the OpenGL buffers.
+  virtual void UpdatePhysicalScreen(LuRect& rect);
+
+  using Lu3DWrapperNode::HandleMouseMove;
+  // Window pixel to eye ray, hit test, commit, dispatch; returns false.
+  virtual bool HandleMouseMove(Lu3DNodeView& view, int x, int y);
+
+  // Sets up projection, lighting and material and draws the tree through a
+  // fresh OpenGL canvas; nothing without OpenGL. With pick set the
+  // projection is narrowed to the pixel (x, y).
+  void Update3DScreen(LuRect& rect, bool pick, int x, int y);
+
+  SDL_Surface* GetScreen() const { return mScreen; }
+
+  // The node being dragged, null when none.
+  Lu3DNodePtr mCapturedNode;
+  // Position of the scene's light; set by the first frame.
+  float mLightX = 0, mLightY = 0, mLightZ = 0;
+
+ private:
+  void SetViewport();
+
+  SDL_Surface* mScreen;
+};
+
+// The one 3D view, set by the application.
+extern Lu3DNodeView* g3DView;
+// Zoom level, kept by the application in -3 .. 3; selects the frustum.
+extern int gZoomLevel;
+// The main scene's camera distance step; not read by the 3D code.
+extern int gDistanceLevel;
+
+// The captured node of g3DView, null without view or capture.
+Lu3DNode* Lu3DCapturedNode();
+
+#endif
