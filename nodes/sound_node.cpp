@@ -16,9 +16,26 @@ std::vector<uint8_t> ReadAndClose(SDL_RWops* rw) {
   return bytes;
 }
 
-bool IsRiffWave(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+// The mixer hands data starting "RIFF" or "WAVE" to SDL's WAV reader.
+bool IsWav(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 4 &&
+         (std::memcmp(bytes.data(), "RIFF", 4) == 0 || std::memcmp(bytes.data(), "WAVE", 4) == 0);
+}
+
+// SDL's WAV reader allocates each chunk at its stated length before reading
+// it, so a forged length asks for up to 4 GiB. SDL refuses a chunk longer
+// than the data left anyway; refuse it here before anything is allocated.
+bool ChunksFit(const std::vector<uint8_t>& bytes) {
+  // SDL also takes a header without the RIFF length ("RIFFWAVE").
+  size_t offset = bytes.size() >= 8 && std::memcmp(bytes.data() + 4, "WAVE", 4) == 0 ? 8 : 12;
+  while (offset + 8 <= bytes.size()) {
+    const uint8_t* p = bytes.data() + offset;
+    uint32_t length = p[4] | (p[5] << 8) | (p[6] << 16) | (static_cast<uint32_t>(p[7]) << 24);
+    if (length > bytes.size() - offset - 8) return false;
+    if (std::memcmp(p, "data", 4) == 0) return true;
+    offset += 8 + static_cast<size_t>(length);
+  }
+  return false;
 }
 
 // SDL's WAV reader accepts headers with 0 channels, a rate of 0 or extreme
@@ -39,7 +56,7 @@ bool ConvertsSafely(const std::vector<uint8_t>& bytes, int mixerRate) {
   return spec.channels >= 1 && spec.channels <= 6 && rate > 0 && rate * 8 >= mixer && rate <= mixer * 8;
 }
 
-// Mix_LoadWAV_RW over data in memory, with RIFF WAVE headers checked first.
+// Mix_LoadWAV_RW over data in memory, with WAV headers checked first.
 Mix_Chunk* LoadChunk(SDL_RWops* rw) {
   int mixerRate = 0;
   if (!Mix_QuerySpec(&mixerRate, nullptr, nullptr)) {
@@ -48,7 +65,7 @@ Mix_Chunk* LoadChunk(SDL_RWops* rw) {
   }
   std::vector<uint8_t> bytes = ReadAndClose(rw);
   if (bytes.size() > 0x7FFFFFFF) return nullptr;
-  if (IsRiffWave(bytes) && !ConvertsSafely(bytes, mixerRate)) {
+  if (IsWav(bytes) && !(ChunksFit(bytes) && ConvertsSafely(bytes, mixerRate))) {
     SDL_SetError("Unsupported WAV format");
     return nullptr;
   }

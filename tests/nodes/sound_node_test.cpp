@@ -119,6 +119,15 @@ TEST_F(SoundNodeTest, BrokenWavDataFailsAndTheStreamIsClosed) {
     cases.push_back({"extreme rate", badRate});
   }
   cases.push_back({"random", std::vector<uint8_t>(64, 0xA5)});
+  // Chunk lengths beyond the data (SDL would allocate them first).
+  std::vector<uint8_t> longData = good;
+  longData[43] = 0x7F;
+  cases.push_back({"data longer than the file", longData});
+  std::vector<uint8_t> longFmt = good;
+  longFmt[19] = 0xFF;
+  cases.push_back({"fmt longer than the file", longFmt});
+  std::vector<uint8_t> shortHeader = {'R', 'I', 'F', 'F', 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 0, 0, 0, 0x80};
+  cases.push_back({"header without length", shortHeader});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
