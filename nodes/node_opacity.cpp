@@ -2,15 +2,21 @@
 // of its visible size, which is then drawn into the target at the opacity.
 
 #include "graphics/canvas.h"
+#include "graphics/sdl_canvas.h"
 #include "graphics/surface.h"
 #include "nodes/node.h"
 
 namespace {
 
 // Draws `node` into `surface`, whose top-left pixel stands for (x, y) of the
-// node's parent space. The software canvas over a surface is not part of the
-// graphics library yet, so the surface stays transparent for now.
-void DrawIntoSurface(LuNode&, SDL_Surface*, int, int) {}
+// node's parent space.
+void DrawIntoSurface(LuNode& node, SDL_Surface* surface, int x, int y) {
+  const LuRect whole(0, 0, static_cast<uint32_t>(surface->w), static_cast<uint32_t>(surface->h));
+  LuSDLCanvas canvas(surface, whole);
+  canvas.Clip(whole);
+  LuCanvasTranslator shift(canvas, -x, -y);
+  node.Draw(canvas);
+}
 
 }  // namespace
 
