@@ -4,3 +4,7 @@ pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
 if(TARGET bench_graphics_shape_fill AND CAIRO_FOUND)
   target_link_libraries(bench_graphics_shape_fill PRIVATE PkgConfig::CAIRO)
 endif()
+# Cairo for the comparison in bench_graphics_scaled_copy.
+if(TARGET bench_graphics_scaled_copy AND CAIRO_FOUND)
+  target_link_libraries(bench_graphics_scaled_copy PRIVATE PkgConfig::CAIRO)
+endif()

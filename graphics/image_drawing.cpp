@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/canvas3d.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/pixel_access.h"
@@ -121,9 +125,15 @@ class Writer {
     mAs = f->Ashift;
     mAmask = f->Amask;
     mKeep = ~(f->Rmask | f->Gmask | f->Bmask | f->Amask);
+    mDefault = IsColorSampleFormat(f);
     mRow = nullptr;
     mY = 0;
   }
+
+  bool DefaultLayout() const { return mDefault; }
+  bool OpaqueMode() const { return mOpaque; }
+  unsigned int Opacity() const { return mOpacity; }
+  unsigned char* RowStart() const { return mRow; }
 
   // Nothing can be drawn: opacity 0 without the opaque short-cut.
   bool Invisible() const { return !mOpaque && mOpacity == 0; }
@@ -142,6 +152,12 @@ class Writer {
       if (A == 0) return;
       a = ((A + 1) * (mOpacity + 1u) - 1) >> 8;
       if (a == 0) return;
+    }
+    if (a == 255 && mDefault) {
+      // Opaque write into the default layout: the sample is the pixel.
+      Uint32 out = (c & 0xFFFFFF00u) | 0xFFu;
+      std::memcpy(mRow + static_cast<ptrdiff_t>(x) * 4, &out, 4);
+      return;
     }
     int r = static_cast<int>(c >> 24), g = static_cast<int>((c >> 16) & 0xFF),
         b = static_cast<int>((c >> 8) & 0xFF);
@@ -172,6 +188,7 @@ class Writer {
   unsigned int mOpacity;
   bool mOpaque;
   bool mFast;
+  bool mDefault;
   int mRs, mGs, mBs, mAs;
   Uint32 mAmask, mKeep;
   unsigned char* mRow;
@@ -183,6 +200,12 @@ class Writer {
 
 inline unsigned int Fraction8(int64_t raw) { return static_cast<unsigned int>((static_cast<uint64_t>(raw) >> 24) & 0xFF); }
 inline int IntPart(int64_t raw) { return static_cast<int>(raw >> 32); }
+
+inline uint32_t Load32(const unsigned char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
 
 // The four bytes of p spread into 16-bit lanes (bytes 0 and 2 in lanes 0
 // and 2, bytes 1 and 3 in lanes 1 and 3 of the second word is not needed:
@@ -201,18 +224,76 @@ inline uint32_t Bilinear4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11
                                ((o >> 24) & 0xFF000000u));
 }
 
+#if defined(__SSE2__)
+// The same bilinear sum for the pixel pair at p (row iy) and q (row iy + 1),
+// factored as (256 - fx) V0 + fx V1 with V = (256 - fy) top + fy bottom:
+// V fits 16 unsigned bits exactly, and the horizontal step runs on V - 32768
+// as signed 16-bit values (the bias, 32768 * 256, is added back), so the
+// result equals the four-weight sum bit for bit.
+struct RowWeights {
+  __m128i top, bottom;
+  explicit RowWeights(unsigned fy)
+      : top(_mm_set1_epi16(static_cast<short>(256 - fy))), bottom(_mm_set1_epi16(static_cast<short>(fy))) {}
+};
+
+inline uint32_t BilinearPair(const unsigned char* p, const unsigned char* q, RowWeights const& w, unsigned fx) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
+  __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, w.top), _mm_mullo_epi16(b, w.bottom));
+  __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+  pairs = _mm_xor_si128(pairs, _mm_set1_epi16(static_cast<short>(0x8000)));
+  __m128i wx = _mm_set1_epi32(static_cast<int>((fx << 16) | (256 - fx)));
+  __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairs, wx), _mm_set1_epi32(1 << 23));
+  sum = _mm_srli_epi32(sum, 16);
+  sum = _mm_packs_epi32(sum, sum);
+  sum = _mm_packus_epi16(sum, sum);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+}
+
+#if defined(__x86_64__)
+#define LU_BILINEAR_TWO 1
+// Two pixels at once: pa and pb address the pixel pairs of two samples in
+// row iy; the result holds the first sample in its low 32 bits.
+inline uint64_t BilinearTwo(const unsigned char* pa, const unsigned char* pb, int pitch, RowWeights const& w,
+                            unsigned fxa, unsigned fxb) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i top = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
+  __m128i bot = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + pitch)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb + pitch)));
+  __m128i va = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), w.top),
+                             _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), w.bottom));
+  __m128i vb = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), w.top),
+                             _mm_mullo_epi16(_mm_unpackhi_epi8(bot, zero), w.bottom));
+  const __m128i bias16 = _mm_set1_epi16(static_cast<short>(0x8000));
+  __m128i qa = _mm_xor_si128(_mm_unpacklo_epi16(va, _mm_srli_si128(va, 8)), bias16);
+  __m128i qb = _mm_xor_si128(_mm_unpacklo_epi16(vb, _mm_srli_si128(vb, 8)), bias16);
+  const __m128i bias32 = _mm_set1_epi32(1 << 23);
+  __m128i sa = _mm_madd_epi16(qa, _mm_set1_epi32(static_cast<int>((fxa << 16) | (256 - fxa))));
+  __m128i sb = _mm_madd_epi16(qb, _mm_set1_epi32(static_cast<int>((fxb << 16) | (256 - fxb))));
+  sa = _mm_srli_epi32(_mm_add_epi32(sa, bias32), 16);
+  sb = _mm_srli_epi32(_mm_add_epi32(sb, bias32), 16);
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(_mm_packs_epi32(sa, sb), zero)));
+}
+#endif
+#else
+struct RowWeights {
+  unsigned fy;
+  explicit RowWeights(unsigned y) : fy(y) {}
+};
+
+inline uint32_t BilinearPair(const unsigned char* p, const unsigned char* q, RowWeights const& w, unsigned fx) {
+  return Bilinear4(Load32(p), Load32(p + 4), Load32(q), Load32(q + 4), fx, w.fy);
+}
+#endif
+
 // Byte-wise (p1 f + p0 (256 - f)) >> 8.
 inline uint32_t Linear2(uint32_t p0, uint32_t p1, unsigned f) {
   unsigned g = 256 - f;
   uint32_t lo = ((p0 & 0x00FF00FFu) * g + (p1 & 0x00FF00FFu) * f) >> 8;
   uint32_t hi = ((p0 >> 8) & 0x00FF00FFu) * g + ((p1 >> 8) & 0x00FF00FFu) * f;
   return (lo & 0x00FF00FFu) | (hi & 0xFF00FF00u);
-}
-
-inline uint32_t Load32(const unsigned char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
 }
 
 // Source access shared by the copies: filtered and nearest samples as
@@ -289,13 +370,94 @@ inline bool Usable(SDL_Surface* dst, SDL_Surface* src) {
   return dst && src && dst->format && src->format && dst->pixels && src->pixels;
 }
 
+inline int64_t WrapAdd(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+// Writer::Put for a destination of the default layout, specialised on the
+// alpha rule so that the pixel loop keeps its state in registers.
+enum AlphaMode { kOpaqueMark, kFullOpacity, kWithOpacity };
+
+template <AlphaMode M>
+inline void WriteDefault(unsigned char* d, uint32_t c, unsigned opacity) {
+  unsigned a;
+  if (M == kOpaqueMark) {
+    a = 255;
+  } else if (M == kFullOpacity) {
+    a = c & 0xFF;  // ((A + 1) * 256 - 1) >> 8 = A
+    if (a == 0) return;
+  } else {
+    unsigned A = c & 0xFF;
+    if (A == 0) return;
+    a = ((A + 1) * (opacity + 1) - 1) >> 8;
+    if (a == 0) return;
+  }
+  uint32_t out;
+  if (a == 255) {
+    out = (c & 0xFFFFFF00u) | 0xFFu;
+  } else {
+    uint32_t dv = Load32(d);
+    if ((dv & 0xFF) == 0) {
+      out = (c & 0xFFFFFF00u) | a;
+    } else {
+      int ia = static_cast<int>(a);
+      out = static_cast<uint32_t>(Channel(dv >> 24, c >> 24, ia)) << 24 |
+            static_cast<uint32_t>(Channel((dv >> 16) & 0xFF, (c >> 16) & 0xFF, ia)) << 16 |
+            static_cast<uint32_t>(Channel((dv >> 8) & 0xFF, (c >> 8) & 0xFF, ia)) << 8 |
+            static_cast<uint32_t>(Over(dv & 0xFF, ia));
+    }
+  }
+  std::memcpy(d, &out, 4);
+}
+
+// One bilinear row from a default-layout source into a default-layout
+// destination; the source row iy is an interior row. Columns at or past the
+// last source column (and before the first) take the general sample.
+template <AlphaMode M>
+void BilinearRowDefault(unsigned char* d, int width, Source const& in, int iy, int64_t x, int64_t xs,
+                        int64_t y, unsigned opacity) {
+  const unsigned char* row0 = in.Row(iy);
+  const int pitch = in.Surface()->pitch;
+  const unsigned limit = static_cast<unsigned>(in.W() - 1);
+  const RowWeights wy(Fraction8(y));
+  int i = 0;
+  while (i < width) {
+    int ix = IntPart(x);
+    int64_t next = WrapAdd(x, xs);
+#if defined(LU_BILINEAR_TWO)
+    int ixn = IntPart(next);
+    if (i + 1 < width && static_cast<unsigned>(ix) < limit && static_cast<unsigned>(ixn) < limit) {
+      uint64_t two = BilinearTwo(row0 + static_cast<ptrdiff_t>(ix) * 4, row0 + static_cast<ptrdiff_t>(ixn) * 4,
+                                 pitch, wy, Fraction8(x), Fraction8(next));
+      unsigned char* q = d + static_cast<ptrdiff_t>(i) * 4;
+      if (M != kWithOpacity && (two & 0x000000FF000000FFull) == 0x000000FF000000FFull) {
+        std::memcpy(q, &two, 8);  // both opaque
+      } else {
+        WriteDefault<M>(q, static_cast<uint32_t>(two), opacity);
+        WriteDefault<M>(q + 4, static_cast<uint32_t>(two >> 32), opacity);
+      }
+      i += 2;
+      x = WrapAdd(next, xs);
+      continue;
+    }
+#endif
+    uint32_t c;
+    if (static_cast<unsigned>(ix) < limit) {
+      const unsigned char* p = row0 + static_cast<ptrdiff_t>(ix) * 4;
+      c = BilinearPair(p, p + pitch, wy, Fraction8(x));
+    } else {
+      c = in.Bilinear(x, y);
+    }
+    WriteDefault<M>(d + static_cast<ptrdiff_t>(i) * 4, c, opacity);
+    ++i;
+    x = next;
+  }
+}
+
 // A float turned into 32.32 by truncating value * 2^32 toward zero
 // (saturating; NaN gives 0).
 inline int64_t FloatToRaw(float v) { return LuFixed::FromDouble(static_cast<double>(v)).v; }
 
-inline int64_t WrapAdd(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
 
 // raw * n, wrapping (n is a pixel distance, which may exceed int).
 inline LuFixed MulInt(LuFixed const& f, int64_t n) {
@@ -316,28 +478,56 @@ void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interla
   int64_t ystep = ys * step;
   int64_t y = y0;
   int width = clip.W();
+  bool fastSource = IsColorSampleFormat(src->format);
   for (int r = RowOffset(interlace, clip.y0); r < clip.H(); r += step, y = WrapAdd(y, ystep)) {
     out.SetRow(clip.y0 + r);
     int64_t x = x0;
     int iy = IntPart(y);
     if (kind == 1) {
-      // The 32-bit interior case is inlined: the row's two source lines are
-      // fixed, only the column varies.
-      bool rowInside = in.Is32() && iy >= 0 && iy < in.H() - 1;
-      const unsigned char* row0 = rowInside ? in.Row(iy) : nullptr;
-      int pitch = src->pitch;
-      unsigned fy = Fraction8(y);
-      unsigned limit = static_cast<unsigned>(in.W() - 1);
-      bool convert = !IsColorSampleFormat(src->format);
-      for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) {
-        int ix = IntPart(x);
-        if (rowInside && !convert && static_cast<unsigned>(ix) < limit) {
-          const unsigned char* p = row0 + static_cast<ptrdiff_t>(ix) * 4;
-          out.Put(clip.x0 + i, Bilinear4(Load32(p), Load32(p + 4), Load32(p + pitch), Load32(p + pitch + 4),
-                                         Fraction8(x), fy));
-        } else {
-          out.Put(clip.x0 + i, in.Bilinear(x, y));
+      // 32-bit default-layout rows away from the last source row: the
+      // interior pixels are sampled inline, the others (edges) through the
+      // general sample.
+      bool rowFast = fastSource && iy >= 0 && iy < in.H() - 1;
+      if (rowFast && out.DefaultLayout()) {
+        unsigned char* d = out.RowStart() + static_cast<ptrdiff_t>(clip.x0) * 4;
+        if (out.OpaqueMode())
+          BilinearRowDefault<kOpaqueMark>(d, width, in, iy, x, xs, y, 255);
+        else if (out.Opacity() == 255)
+          BilinearRowDefault<kFullOpacity>(d, width, in, iy, x, xs, y, 255);
+        else
+          BilinearRowDefault<kWithOpacity>(d, width, in, iy, x, xs, y, out.Opacity());
+      } else if (rowFast) {
+        const unsigned char* row0 = in.Row(iy);
+        int pitch = src->pitch;
+        RowWeights wy(Fraction8(y));
+        unsigned limit = static_cast<unsigned>(in.W() - 1);
+        int i = 0;
+        while (i < width) {
+          int ix = IntPart(x);
+          int64_t next = WrapAdd(x, xs);
+#if defined(LU_BILINEAR_TWO)
+          int ixn = IntPart(next);
+          if (i + 1 < width && static_cast<unsigned>(ix) < limit && static_cast<unsigned>(ixn) < limit) {
+            uint64_t two = BilinearTwo(row0 + static_cast<ptrdiff_t>(ix) * 4, row0 + static_cast<ptrdiff_t>(ixn) * 4,
+                                       pitch, wy, Fraction8(x), Fraction8(next));
+            out.Put(clip.x0 + i, static_cast<uint32_t>(two));
+            out.Put(clip.x0 + i + 1, static_cast<uint32_t>(two >> 32));
+            i += 2;
+            x = WrapAdd(next, xs);
+            continue;
+          }
+#endif
+          if (static_cast<unsigned>(ix) < limit) {
+            const unsigned char* p = row0 + static_cast<ptrdiff_t>(ix) * 4;
+            out.Put(clip.x0 + i, BilinearPair(p, p + pitch, wy, Fraction8(x)));
+          } else {
+            out.Put(clip.x0 + i, in.Bilinear(x, y));
+          }
+          ++i;
+          x = next;
         }
+      } else {
+        for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Bilinear(x, y));
       }
     } else if (kind == 2) {
       for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Box(x, y, xs, ys));

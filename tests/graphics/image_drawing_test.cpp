@@ -169,6 +169,47 @@ TEST_F(ImageDrawing, BilinearScaledCopyOfTwoByTwo) {
   EXPECT_TRUE(d.GuardsIntact());
 }
 
+// The inlined interior sampling of the scaled copy agrees with the bilinear
+// sample bit for bit, for shrinking and enlarging, with mixed alpha.
+TEST_F(ImageDrawing, ScaledCopyMatchesBilinearSampleEverywhere) {
+  const int sw = 37, sh = 23;
+  std::vector<uint32_t> p(sw * sh);
+  uint32_t seed = 12345;
+  for (uint32_t& v : p) {
+    seed = seed * 1103515245u + 12345u;
+    v = seed ^ (seed >> 13);
+    if ((v & 3) == 0) v |= 0xFF;  // a share of opaque pixels
+  }
+  LuSurfacePtr s = Picture(sw, sh, p);
+  for (int dw : {11, 36, 37, 91}) {
+    for (int dh : {7, 24, 53}) {
+      Framed d(dw, dh);
+      DrawScaledRect(d.get(), s, LuRect(0, 0, sw, sh), LuRect(0, 0, dw, dh), 255, 0);
+      LuFixed xs = LuFixed(sw) / LuFixed(dw), ys = LuFixed(sh) / LuFixed(dh);
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+          uint32_t c = getpixel(s, LuFixed::FromRaw(xs.v * x), LuFixed::FromRaw(ys.v * y));
+          uint32_t want = (c & 0xFF) ? c : 0u;  // onto transparent: replaced, alpha A
+          ASSERT_EQ(d.At(x, y), want) << dw << "x" << dh << " at " << x << "," << y;
+        }
+      // Blended at opacity 200 onto a half-transparent destination: the
+      // same as blending each sample with putpixelalpha.
+      Framed e(dw, dh, 0x20406080u);
+      LuSurfacePtr ref(CreateSurface(dw, dh, kSurfaceRGBA));
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) putpixel(ref, x, y, 0x20406080u);
+      DrawScaledRect(e.get(), s, LuRect(0, 0, sw, sh), LuRect(0, 0, dw, dh), 200, 0);
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+          uint32_t c = getpixel(s, LuFixed::FromRaw(xs.v * x), LuFixed::FromRaw(ys.v * y));
+          unsigned A = c & 0xFF;
+          if (A) putpixelalpha(ref, x, y, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, ((A + 1) * 201 - 1) >> 8);
+          ASSERT_EQ(e.At(x, y), getpixel(ref, x, y)) << dw << "x" << dh << " at " << x << "," << y;
+        }
+    }
+  }
+}
+
 TEST_F(ImageDrawing, NearestScaledCopyOfFourByFour) {
   std::vector<uint32_t> p(16);
   for (int i = 0; i < 16; ++i) p[i] = (static_cast<uint32_t>(i) << 24) | 0xFF;

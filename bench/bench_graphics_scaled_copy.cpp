@@ -1,0 +1,113 @@
+// Bilinear scaled copy of a 2048x1024 picture into 800x600 (argument 2048;
+// 512 is a 512x256 picture enlarged), with our image drawing and, for
+// comparison, with Cairo doing the same work (bilinear filter, source over,
+// into an 800x600 32-bit image).
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "graphics/image_drawing.h"
+#include "graphics/pixel_access.h"
+#include "graphics/surface.h"
+
+namespace {
+
+const int kDstW = 800, kDstH = 600;
+int kSrcW = 2048, kSrcH = 1024;
+
+// A smooth opaque colour pattern with some detail.
+uint32_t PatternPixel(int x, int y) {
+  uint32_t r = static_cast<uint32_t>((x * 255) / kSrcW);
+  uint32_t g = static_cast<uint32_t>((y * 255) / kSrcH);
+  uint32_t b = static_cast<uint32_t>(((x ^ y) & 0x3F) * 4);
+  return r << 24 | g << 16 | b << 8 | 0xFF;
+}
+
+void BM_LumoraBilinearScaledCopy(benchmark::State& state) {
+  kSrcW = static_cast<int>(state.range(0));
+  kSrcH = kSrcW / 2;
+  SDL_Surface* src = CreateSurface(kSrcW, kSrcH, kSurfaceRGBA);
+  SDL_Surface* dst = CreateSurface(kDstW, kDstH, kSurfaceRGBA);
+  for (int y = 0; y < kSrcH; ++y)
+    for (int x = 0; x < kSrcW; ++x) putpixel(src, x, y, PatternPixel(x, y));
+  sUseFiltering = true;
+  for (auto _ : state) {
+    DrawScaledRect(dst, src, LuRect(0, 0, kSrcW, kSrcH), LuRect(0, 0, kDstW, kDstH), 255, 0);
+    benchmark::DoNotOptimize(dst->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kDstW * kDstH);
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+BENCHMARK(BM_LumoraBilinearScaledCopy)->Arg(2048)->Arg(512)->Unit(benchmark::kMillisecond);
+
+// The same copy at opacity 200, so every pixel is blended.
+void BM_LumoraBilinearScaledCopyBlended(benchmark::State& state) {
+  kSrcW = static_cast<int>(state.range(0));
+  kSrcH = kSrcW / 2;
+  SDL_Surface* src = CreateSurface(kSrcW, kSrcH, kSurfaceRGBA);
+  SDL_Surface* dst = CreateSurface(kDstW, kDstH, kSurfaceRGBA);
+  for (int y = 0; y < kSrcH; ++y)
+    for (int x = 0; x < kSrcW; ++x) putpixel(src, x, y, PatternPixel(x, y));
+  for (int y = 0; y < kDstH; ++y)
+    for (int x = 0; x < kDstW; ++x) putpixel(dst, x, y, 0x204060FFu);
+  sUseFiltering = true;
+  for (auto _ : state) {
+    DrawScaledRect(dst, src, LuRect(0, 0, kSrcW, kSrcH), LuRect(0, 0, kDstW, kDstH), 200, 0);
+    benchmark::DoNotOptimize(dst->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kDstW * kDstH);
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+BENCHMARK(BM_LumoraBilinearScaledCopyBlended)->Arg(2048)->Arg(512)->Unit(benchmark::kMillisecond);
+
+// Cairo: premultiplied ARGB32 (the pattern is opaque, so premultiplying
+// changes nothing), scaled by the same factors, bilinear filter, OVER.
+void CairoCopy(benchmark::State& state, double alpha) {
+  kSrcW = static_cast<int>(state.range(0));
+  kSrcH = kSrcW / 2;
+  cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSrcW, kSrcH);
+  cairo_surface_t* dst = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kDstW, kDstH);
+  unsigned char* data = cairo_image_surface_get_data(src);
+  int stride = cairo_image_surface_get_stride(src);
+  for (int y = 0; y < kSrcH; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < kSrcW; ++x) {
+      uint32_t p = PatternPixel(x, y);
+      row[x] = 0xFF000000u | (p >> 8);  // a r g b
+    }
+  }
+  cairo_surface_mark_dirty(src);
+  cairo_t* cr = cairo_create(dst);
+  cairo_set_source_rgba(cr, 32 / 255.0, 64 / 255.0, 96 / 255.0, 1.0);
+  cairo_paint(cr);
+  cairo_scale(cr, static_cast<double>(kDstW) / kSrcW, static_cast<double>(kDstH) / kSrcH);
+  cairo_set_source_surface(cr, src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  for (auto _ : state) {
+    if (alpha >= 1.0)
+      cairo_paint(cr);
+    else
+      cairo_paint_with_alpha(cr, alpha);
+    cairo_surface_flush(dst);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(dst));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kDstW * kDstH);
+  cairo_destroy(cr);
+  cairo_surface_destroy(src);
+  cairo_surface_destroy(dst);
+}
+
+void BM_CairoBilinearScaledCopy(benchmark::State& state) { CairoCopy(state, 1.0); }
+BENCHMARK(BM_CairoBilinearScaledCopy)->Arg(2048)->Arg(512)->Unit(benchmark::kMillisecond);
+
+void BM_CairoBilinearScaledCopyBlended(benchmark::State& state) { CairoCopy(state, 200 / 255.0); }
+BENCHMARK(BM_CairoBilinearScaledCopyBlended)->Arg(2048)->Arg(512)->Unit(benchmark::kMillisecond);
+
+}  // namespace
