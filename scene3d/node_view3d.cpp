@@ -12,7 +12,7 @@ int gDistanceLevel = 0;
 
 Lu3DNode* Lu3DCapturedNode() { return g3DView ? g3DView->mCapturedNode.get() : nullptr; }
 
-Lu3DNodeView::Lu3DNodeView(SDL_Surface* screen) : mScreen(screen) { SetViewport(); }
+Lu3DNodeView::Lu3DNodeView(SDL_Surface* screen) : LuView(screen) { SetViewport(); }
 
 Lu3DNodeView::~Lu3DNodeView() {
   mCapturedNode = nullptr;
@@ -32,8 +32,7 @@ LuRect Lu3DNodeView::Update() {
 }
 
 void Lu3DNodeView::SetScreen(SDL_Surface* screen) {
-  mScreen = screen;
-  Update();
+  LuView::SetScreen(screen);
   SetViewport();
 }
 

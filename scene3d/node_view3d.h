@@ -12,23 +12,26 @@
 #include <SDL/SDL.h>
 
 #include "graphics/geometry.h"
+#include "nodes/view.h"
 #include "scene3d/wrapper_node3d.h"
 
-class Lu3DNodeView : public Lu3DWrapperNode {
+class Lu3DNodeView : public LuView, public Lu3DWrapperNode {
  public:
   // Sets the OpenGL viewport to the screen when OpenGL is in use.
   explicit Lu3DNodeView(SDL_Surface* screen);
   // Releases the captured node, then the scene.
   ~Lu3DNodeView() override;
 
+  // LuView
   // Draws the whole scene and presents it; returns the empty rectangle.
-  virtual LuRect Update();
+  // The 3D view tracks no dirty rectangles.
+  LuRect Update() override;
   // Stores the screen, redraws, and sets the viewport to it (OpenGL).
-  virtual void SetScreen(SDL_Surface* screen);
-  // Draws one frame (no dirty rectangles: the frame is always whole).
-  virtual void UpdateLogicalScreen(LuRect& rect);
+  void SetScreen(SDL_Surface* screen) override;
+  // Draws one frame.
+  void UpdateLogicalScreen(LuRect& rect) override;
   // Swaps the OpenGL buffers.
-  virtual void UpdatePhysicalScreen(LuRect& rect);
+  void UpdatePhysicalScreen(LuRect& rect) override;
 
   using Lu3DWrapperNode::HandleMouseMove;
   // Window pixel to eye ray, hit test, commit, dispatch; returns false.
@@ -39,7 +42,7 @@ class Lu3DNodeView : public Lu3DWrapperNode {
   // projection is narrowed to the pixel (x, y).
   void Update3DScreen(LuRect& rect, bool pick, int x, int y);
 
-  SDL_Surface* GetScreen() const { return mScreen; }
+  using LuView::GetScreen;
 
   // The node being dragged, null when none.
   Lu3DNodePtr mCapturedNode;
@@ -48,8 +51,6 @@ class Lu3DNodeView : public Lu3DWrapperNode {
 
  private:
   void SetViewport();
-
-  SDL_Surface* mScreen;
 };
 
 // The one 3D view, set by the application.
