@@ -1,0 +1,101 @@
+#include "scene3d/vertex_buffer.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+#include "graphics/canvas3d.h"
+
+const unsigned int LuVertexBuffer::sArrayType[8] = {
+    GL_V3F,     GL_N3F_V3F,     GL_C3F_V3F,     GL_C4F_N3F_V3F,
+    GL_T2F_V3F, GL_T2F_N3F_V3F, GL_T2F_C3F_V3F, GL_T2F_C4F_N3F_V3F,
+};
+
+LuVertexBuffer::LuVertexBuffer(int count, bool vertex, bool texture, bool colour, bool normal, void* user)
+    : mLocked(false),
+      mCount(count),
+      mVertex(vertex),
+      mTexture(texture),
+      mColor(colour),
+      mNormal(normal),
+      mUser(user),
+      mData(nullptr),
+      mStride(0) {
+  if (!Lu3DCanvas::UseOpenGL()) return;
+  mStride = 12;
+  if (mNormal) mStride += 12;
+  if (mColor) mStride += 12;
+  if (mTexture) mStride += 8;
+  if (mColor && mNormal) mStride += 4;
+  if (count > 0) mData = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(count) * mStride));
+}
+
+LuVertexBuffer::~LuVertexBuffer() { std::free(mData); }
+
+bool LuVertexBuffer::Lock() {
+  if (!mData) return false;
+  mLocked = true;
+  return true;
+}
+
+void LuVertexBuffer::Unlock() { mLocked = false; }
+
+unsigned int LuVertexBuffer::ArrayType() const {
+  return sArrayType[(mNormal ? 1 : 0) + (mColor ? 2 : 0) + (mTexture ? 4 : 0)];
+}
+
+int LuVertexBuffer::ColorOffset() const {
+  if (!mColor) return -1;
+  return mTexture ? 8 : 0;
+}
+
+int LuVertexBuffer::NormalOffset() const {
+  if (!mNormal) return -1;
+  return (mTexture ? 8 : 0) + (mColor ? 16 : 0);
+}
+
+int LuVertexBuffer::VertexOffset() const {
+  return (mTexture ? 8 : 0) + (mColor ? (mNormal ? 16 : 12) : 0) + (mNormal ? 12 : 0);
+}
+
+void LuVertexBuffer::SetTexture(int i, float u, float v) {
+  if (!mTexture || !mLocked) return;
+  float* p = At(i, 0);
+  p[0] = u;
+  p[1] = v;
+}
+
+void LuVertexBuffer::SetColor(int i, const LuColor& c) {
+  if (!mColor || !mLocked) return;
+  float* p = At(i, ColorOffset());
+  p[0] = c.r / 255.0f;
+  p[1] = c.g / 255.0f;
+  p[2] = c.b / 255.0f;
+  if (mNormal) p[3] = 1.0f;
+}
+
+void LuVertexBuffer::SetNormal(int i, float x, float y, float z) {
+  if (!mNormal || !mLocked) return;
+  float* p = At(i, NormalOffset());
+  p[0] = x;
+  p[1] = y;
+  p[2] = z;
+}
+
+void LuVertexBuffer::SetVertex(int i, float x, float y, float z) {
+  if (!mVertex || !mLocked) return;
+  float* p = At(i, VertexOffset());
+  p[0] = x;
+  p[1] = y;
+  p[2] = z;
+}
+
+void LuVertexBuffer::Apply(int first, int n) {
+  if (!Lu3DCanvas::UseOpenGL() || !mData) return;
+  if (mColor) {
+    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+  }
+  glInterleavedArrays(ArrayType(), mStride, mData);
+  glDrawArrays(GL_QUAD_STRIP, first, n + 2);
+}

@@ -1,0 +1,74 @@
+// A static mesh in one interleaved vertex array, drawn as quad strips.
+//
+// The array uses OpenGL's own interleaved layouts: per vertex, texture
+// coordinates (2 floats) when present, then the colour (3 floats, or 4 when
+// normals are present too), then the normal (3 floats), then the position
+// (3 floats). Fill it once: Lock(), the setters for every vertex, Unlock();
+// then Apply() once per strip and frame.
+//
+// Without OpenGL (Lu3DCanvas::UseOpenGL() false at construction) the buffer
+// holds no array and every operation does nothing.
+#ifndef LUMORA_SCENE3D_VERTEX_BUFFER_H
+#define LUMORA_SCENE3D_VERTEX_BUFFER_H
+
+#include "graphics/color.h"
+
+class LuVertexBuffer {
+ public:
+  // OpenGL interleaved layouts by normal + 2 * colour + 4 * texture.
+  static const unsigned int sArrayType[8];
+
+  // The array (left uninitialised) is made only when OpenGL is in use.
+  LuVertexBuffer(int count, bool vertex, bool texture, bool colour, bool normal, void* user);
+  ~LuVertexBuffer();
+
+  LuVertexBuffer(const LuVertexBuffer&) = delete;
+  LuVertexBuffer& operator=(const LuVertexBuffer&) = delete;
+
+  // Allows writing; false when there is no array (OpenGL off, or the array
+  // could not be made).
+  bool Lock();
+  void Unlock();
+
+  // Write vertex i's component when the buffer is locked and has it. The
+  // index is not checked against the count.
+  void SetTexture(int i, float u, float v);
+  // r, g, b scaled to 0 .. 1; a fourth component (with normals) is 1.
+  void SetColor(int i, const LuColor& c);
+  void SetNormal(int i, float x, float y, float z);
+  void SetVertex(int i, float x, float y, float z);
+
+  // Draws vertices first .. first + n + 1 as one quad strip (n / 2 quads).
+  // With colours, the front material's ambient and diffuse colour follow
+  // the vertex colour (left enabled).
+  void Apply(int first, int n);
+
+  int Count() const { return mCount; }
+  int Stride() const { return mStride; }
+  // The layout constant from sArrayType for this buffer's components.
+  unsigned int ArrayType() const;
+  // Byte offsets of the components within a vertex (-1 when absent).
+  int TextureOffset() const { return mTexture ? 0 : -1; }
+  int ColorOffset() const;
+  int NormalOffset() const;
+  int VertexOffset() const;
+  // The array, null without OpenGL.
+  const float* Data() const { return reinterpret_cast<const float*>(mData); }
+  bool IsLocked() const { return mLocked; }
+  void* User() const { return mUser; }
+
+ private:
+  float* At(int i, int offset) { return reinterpret_cast<float*>(mData + static_cast<long>(i) * mStride + offset); }
+
+  bool mLocked;
+  int mCount;
+  bool mVertex;
+  bool mTexture;
+  bool mColor;
+  bool mNormal;
+  void* mUser;
+  unsigned char* mData;
+  int mStride;
+};
+
+#endif
