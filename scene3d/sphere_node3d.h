@@ -1,0 +1,71 @@
+// A textured patch of a sphere made from a rectangle of a flat picture.
+//
+// Panorama texel (X, Y) is wrapped onto a sphere of radius R, X along the
+// equator and Y towards the poles, so a panorama 2 pi R wide goes once
+// around. The patch is `slices` bands along Y of `stacks` quads along X,
+// each band one quad strip of a static vertex buffer. It is hit where the
+// mouse ray crosses the plane z = R over an opaque texel of the picture.
+#ifndef LUMORA_SCENE3D_SPHERE_NODE3D_H
+#define LUMORA_SCENE3D_SPHERE_NODE3D_H
+
+#include <SDL/SDL.h>
+
+#include "graphics/geometry.h"
+#include "graphics/surface.h"
+#include "scene3d/node3d.h"
+#include "scene3d/vertex_buffer.h"
+
+// Smallest alpha of a texel that catches the mouse.
+const unsigned int kSphereHitAlpha = 65;
+
+// Position and inward normal of panorama point (X, Y) on a sphere of radius
+// R for a ring at latitude `latitude` (radians): with a = X / R, b = Y / R,
+// position (R sin a cos b, R cos a sin b / cos latitude, R cos a cos b),
+// normal (-sin a cos b, -cos a sin b, -cos a cos b). Double precision.
+void Lu3DSpherePoint(double X, double Y, double R, double latitude, float position[3], float normal[3]);
+
+// Texture edge for a picture edge: 512, 256, 128 or 64, the largest not
+// above the edge (64 for anything smaller).
+unsigned int Lu3DSphereTextureEdge(int edge);
+
+// The hit rule of a patch: the ray p1 -> p2 (running into the screen) meets
+// the plane z = R at (x, y); the patch is hit when that point lies on the
+// picture, placed at rect's corner, over a texel of alpha >= 65.
+bool Lu3DSpherePatchHit(SDL_Surface* surface, const LuRect& rect, float R, const Lu3DPoint& p1,
+                        const Lu3DPoint& p2);
+
+class Lu3DSphereNode : public Lu3DNode {
+ public:
+  // Takes a reference to the surface and builds the mesh; the latitude is
+  // used only here.
+  Lu3DSphereNode(SDL_Surface* surface, const LuRect& rect, int slices, int stacks, float R, float latitude);
+  ~Lu3DSphereNode() override;
+
+  // New picture and rectangle; the mesh stays as it was made.
+  void SetTexture(SDL_Surface* surface, const LuRect& rect);
+
+  using Lu3DNode::SetMousePath;
+  void Draw(Lu3DCanvas& canvas) override;
+  bool IsSolid(Lu3DPoint) override { return false; }
+  bool SetMousePath(const Lu3DPoint& p1, const Lu3DPoint& p2) override;
+  bool IsHit(unsigned int* names, int n, const Lu3DPoint& p1, const Lu3DPoint& p2) override;
+
+  SDL_Surface* GetSurface() const { return mSurface.Get(); }
+  const LuRect& GetRect() const { return mRect; }
+  int Slices() const { return mSlices; }
+  int Stacks() const { return mStacks; }
+  float Radius() const { return mRadius; }
+  const LuVertexBuffer& VertexBuffer() const { return mBuffer; }
+
+ private:
+  void FillVertexBuffer(float latitude);
+
+  LuSurfacePtr mSurface;
+  LuRect mRect;
+  int mSlices;
+  int mStacks;
+  float mRadius;
+  LuVertexBuffer mBuffer;
+};
+
+#endif
