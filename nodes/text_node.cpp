@@ -1,0 +1,270 @@
+#include "nodes/text_node.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/canvas.h"
+
+// ---------------------------------------------------------------------------
+// Construction
+
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
+                       const LuColor& fill, const LuColor& frame, const char* text, int alignment)
+    : LuRectangleNode(rect, fill, frame),
+      mSetTextObserver(SetTextStaticCallback, this),
+      mText(text ? text : ""),
+      mTextXOffset(xOffset),
+      mTextYOffset(yOffset),
+      mAlignment(alignment),
+      mFont(font),
+      mTextColor(colour) {}
+
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
+                       const LuColor& fill, const char* text, int alignment)
+    : LuRectangleNode(rect, fill),
+      mSetTextObserver(SetTextStaticCallback, this),
+      mText(text ? text : ""),
+      mTextXOffset(xOffset),
+      mTextYOffset(yOffset),
+      mAlignment(alignment),
+      mFont(font),
+      mTextColor(colour) {}
+
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
+                       const char* text, int alignment, bool shrinkToText)
+    : LuRectangleNode(rect),
+      mSetTextObserver(SetTextStaticCallback, this),
+      mText(text ? text : ""),
+      mTextXOffset(xOffset),
+      mTextYOffset(yOffset),
+      mAlignment(alignment),
+      mFont(font),
+      mTextColor(colour),
+      mShrinkToText(shrinkToText) {
+  if (mShrinkToText) SetText(text);
+}
+
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, int maxWidth, const LuColor& fill,
+                       const LuColor& frame, const char* text, int alignment)
+    : LuRectangleNode(fill, frame),
+      mSetTextObserver(SetTextStaticCallback, this),
+      mAlignment(alignment),
+      mFont(font),
+      mTextColor(colour) {
+  InitSized(maxWidth, text);
+}
+
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const LuColor& frame,
+                       const char* text, int alignment)
+    : LuRectangleNode(fill, frame),
+      mSetTextObserver(SetTextStaticCallback, this),
+      mAlignment(alignment),
+      mFont(font),
+      mTextColor(colour) {
+  InitSized(0, text);
+}
+
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const char* text,
+                       int alignment)
+    : LuRectangleNode(fill),
+      mSetTextObserver(SetTextStaticCallback, this),
+      mAlignment(alignment),
+      mFont(font),
+      mTextColor(colour) {
+  InitSized(0, text);
+}
+
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, int maxWidth, const char* text, int alignment)
+    : mSetTextObserver(SetTextStaticCallback, this), mAlignment(alignment), mFont(font), mTextColor(colour) {
+  InitSized(maxWidth, text);
+}
+
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const char* text, int alignment)
+    : mSetTextObserver(SetTextStaticCallback, this), mAlignment(alignment), mFont(font), mTextColor(colour) {
+  InitSized(0, text);
+}
+
+void LuTextNode::InitSized(int maxWidth, const char* text) {
+  mSizeToText = true;
+  mMaxWidth = maxWidth;
+  mMargin = 4;
+  // No parent yet, so the invalidations of SetText go nowhere.
+  SetText(text);
+}
+
+void LuTextNode::SetTextStaticCallback(void* context, void* value, void* sender) {
+  static_cast<LuTextNode*>(context)->SetTextCallback(*static_cast<const char**>(value), sender);
+}
+
+void LuTextNode::SetTextCallback(const char* text, void*) { SetText(text); }
+
+// ---------------------------------------------------------------------------
+// Text and layout
+
+short LuTextNode::TextWidth() const {
+  return mFont ? mFont->TextWidth(mText.c_str(), 0, kAllText) : 0;
+}
+
+void LuTextNode::SetText(const char* text) {
+  mText = text ? text : "";
+  Invalidate(mRect, 0);
+  if (mSizeToText && mFont) {
+    SizeToText();
+  } else if (mShrinkToText && !mFilled && !mFramed) {
+    FitAroundText();
+  }
+  Invalidate(mRect, 0);
+}
+
+void LuTextNode::SetText(int value) {
+  char buffer[16];
+  snprintf(buffer, sizeof buffer, "%d", value);
+  SetText(buffer);
+}
+
+void LuTextNode::SizeToText() {
+  const int ascent = mFont->ascent;
+  int width = mMargin + TextWidth() + mMargin;
+  if (mMaxWidth >= 1 && width > mMaxWidth) width = mMaxWidth;
+  mRect.y = -2 - ascent;
+  mRect.w = static_cast<uint32_t>(std::max(width, 0));
+  mRect.h = static_cast<uint32_t>(std::max(mFont->height + 4, 0));
+  mTextXOffset = mMargin;
+  mTextYOffset = ascent + 2;
+}
+
+void LuTextNode::FitAroundText() {
+  const int anchorX = mRect.x + mTextXOffset;
+  const int anchorY = mRect.y + mTextYOffset;
+  if (!mFont) {
+    mRect = LuRect(anchorX - 2, anchorY - 2, 4, 4);
+    mTextXOffset = mTextYOffset = 2;
+    return;
+  }
+  const int w = TextWidth();
+  const int ascent = mFont->ascent;
+  int left;
+  switch (mAlignment) {
+    case kAlignRight: left = w + 2; break;
+    case kAlignCentre: left = w / 2 + 2; break;
+    default: left = 2; break;
+  }
+  mRect = LuRect(anchorX - left, anchorY - ascent - 2, static_cast<uint32_t>(std::max(w + 4, 0)),
+                 static_cast<uint32_t>(std::max(mFont->height + 4, 0)));
+  mTextXOffset = left;
+  mTextYOffset = ascent + 2;
+}
+
+void LuTextNode::SetColor(const LuColor& colour) {
+  mTextColor = colour;
+  Invalidate(mRect, 0);
+}
+
+void LuTextNode::SetMargin(int m) {
+  mMargin = m;
+  mTextXOffset = m;
+  mRect.w = static_cast<uint32_t>(std::max(m + TextWidth() + m, 0));
+}
+
+void LuTextNode::Draw(LuCanvas& canvas) {
+  if (canvas.IsClipped(mRect)) return;
+  canvas.PushClipRect(mRect);
+  LuRectangleNode::Draw(canvas);
+  if (mFont) {
+    const int w = TextWidth();
+    int dx = 0;
+    if (mAlignment == kAlignRight) dx = -w;
+    else if (mAlignment == kAlignCentre) dx = -(w / 2);
+    const int x = mRect.x + dx + mTextXOffset;
+    const int y = mRect.y + mTextYOffset;
+    if (mMaxWidth > 0 && mMargin + w > mMaxWidth) {
+      // The room from the text's start to the rectangle's cut-off right end,
+      // measured inside the rectangle so that it does not depend on where
+      // the node sits.
+      const int available = std::min(std::max(mMaxWidth - (dx + mTextXOffset), SHRT_MIN), SHRT_MAX);
+      canvas.DrawTextWithEllipses(static_cast<short>(available), mFont, x, y, mTextColor, mText.c_str(),
+                                  false, 0, kAllText, false);
+    } else {
+      canvas.DrawText(mFont, x, y, LuFill(mTextColor), mText.c_str(), false, 0, kAllText, false);
+    }
+  }
+  canvas.PopClipRect();
+}
+
+// ---------------------------------------------------------------------------
+// Numbers and dates
+
+int LuTextNode::GetValue() const { return atoi(mText.c_str()); }
+
+void LuTextNode::SetDate(unsigned int t) {
+  time_t when = t ? static_cast<time_t>(t) : time(nullptr);
+  struct tm local;
+  char buffer[32] = "";
+  if (localtime_r(&when, &local)) strftime(buffer, sizeof buffer, "%d-%m-%Y", &local);
+  SetText(buffer);
+}
+
+namespace {
+
+// The number at text + p + 1 where p is the position of a dash (-1 for
+// none); 1 when that is the end of the text or another dash.
+int PartAfter(const char* text, int p) {
+  const int length = static_cast<int>(strlen(text));
+  if (p + 1 >= length || text[p + 1] == '-') return 1;
+  return atoi(text + p + 1);
+}
+
+int DashAfter(const char* text, int from) {
+  const char* dash = strchr(text + from, '-');
+  return dash ? static_cast<int>(dash - text) : -1;
+}
+
+}  // namespace
+
+int LuTextNode::GetDay() const {
+  const char* text = mText.c_str();
+  return text[0] == '-' ? 1 : atoi(text);
+}
+
+int LuTextNode::GetMonth() const {
+  const char* text = mText.c_str();
+  return PartAfter(text, DashAfter(text, 0));
+}
+
+int LuTextNode::GetYear() const {
+  const char* text = mText.c_str();
+  return PartAfter(text, DashAfter(text, DashAfter(text, 0) + 1));
+}
+
+time_t LuTextNode::GetDate() const {
+  time_t now = time(nullptr);
+  struct tm local;
+  if (!localtime_r(&now, &local)) return now;
+  local.tm_mday = GetDay();
+  local.tm_mon = GetMonth() - 1;
+  local.tm_year = GetYear() - 1900;
+  return mktime(&local);
+}
+
+Lustring LuTextNode::GetOdbcDate() const {
+  auto twoDigits = [](int v) {
+    Lustring s;
+    if (v <= 9) s += "0";
+    s += v;
+    return s;
+  };
+  const int year = GetYear();
+  Lustring result("{d '");
+  if (year <= 99) result += "20";
+  if (year <= 9) result += "0";
+  result += year;
+  result += "-";
+  result += twoDigits(GetMonth());
+  result += "-";
+  result += twoDigits(GetDay());
+  result += "'}";
+  return result;
+}
