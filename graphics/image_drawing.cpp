@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "graphics/canvas3d.h"
 #include "graphics/opengl_canvas3d.h"
@@ -410,17 +413,17 @@ inline void WriteDefault(unsigned char* d, uint32_t c, unsigned opacity) {
   std::memcpy(d, &out, 4);
 }
 
-// One bilinear row from a default-layout source into a default-layout
-// destination; the source row iy is an interior row. Columns at or past the
-// last source column (and before the first) take the general sample.
+// Bilinear pixels i..width-1 of a row from a default-layout source into a
+// default-layout destination, x being the position of pixel i; the source
+// row iy is an interior row. Columns at or past the last source column (and
+// before the first) take the general sample.
 template <AlphaMode M>
-void BilinearRowDefault(unsigned char* d, int width, Source const& in, int iy, int64_t x, int64_t xs,
-                        int64_t y, unsigned opacity) {
+inline void BilinearRowFrom(int i, unsigned char* d, int width, Source const& in, int iy, int64_t x,
+                            int64_t xs, int64_t y, unsigned opacity) {
   const unsigned char* row0 = in.Row(iy);
   const int pitch = in.Surface()->pitch;
   const unsigned limit = static_cast<unsigned>(in.W() - 1);
   const RowWeights wy(Fraction8(y));
-  int i = 0;
   while (i < width) {
     int ix = IntPart(x);
     int64_t next = WrapAdd(x, xs);
@@ -452,6 +455,104 @@ void BilinearRowDefault(unsigned char* d, int width, Source const& in, int iy, i
     ++i;
     x = next;
   }
+}
+
+template <AlphaMode M>
+void BilinearRowDefault(unsigned char* d, int width, Source const& in, int iy, int64_t x, int64_t xs,
+                        int64_t y, unsigned opacity) {
+  BilinearRowFrom<M>(0, d, width, in, iy, x, xs, y, opacity);
+}
+
+#if defined(LU_BILINEAR_TWO) && defined(__GNUC__)
+#define LU_BILINEAR_AVX2 1
+// Four samples at once with 256-bit registers (two per 128-bit half), by the
+// same exact factoring as BilinearPair. Returns the four pixels in order.
+__attribute__((target("avx2"))) inline __m128i BilinearFour(const unsigned char* row0, int pitch,
+                                                            const int* ix, const unsigned* fx,
+                                                            __m256i wtop, __m256i wbot) {
+  auto pair = [&](int a, int b, int offset) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + offset + static_cast<ptrdiff_t>(a) * 4)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + offset + static_cast<ptrdiff_t>(b) * 4)));
+  };
+  const __m256i zero = _mm256_setzero_si256();
+  // Halves: [pixel 0, pixel 1 | pixel 2, pixel 3], each the pair (ix, ix + 1).
+  __m256i top = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(ix[0], ix[1], 0)), pair(ix[2], ix[3], 0), 1);
+  __m256i bot =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(pair(ix[0], ix[1], pitch)), pair(ix[2], ix[3], pitch), 1);
+  // v02: pixels 0 and 2, v13: pixels 1 and 3 (V0 in the low, V1 in the high 64 bits of each half).
+  __m256i v02 = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), wtop),
+                                 _mm256_mullo_epi16(_mm256_unpacklo_epi8(bot, zero), wbot));
+  __m256i v13 = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(top, zero), wtop),
+                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(bot, zero), wbot));
+  const __m256i bias16 = _mm256_set1_epi16(static_cast<short>(0x8000));
+  __m256i q02 = _mm256_xor_si256(_mm256_unpacklo_epi16(v02, _mm256_srli_si256(v02, 8)), bias16);
+  __m256i q13 = _mm256_xor_si256(_mm256_unpacklo_epi16(v13, _mm256_srli_si256(v13, 8)), bias16);
+  int w[4];
+  for (int k = 0; k < 4; ++k) w[k] = static_cast<int>((fx[k] << 16) | (256 - fx[k]));
+  __m256i w02 = _mm256_setr_epi32(w[0], w[0], w[0], w[0], w[2], w[2], w[2], w[2]);
+  __m256i w13 = _mm256_setr_epi32(w[1], w[1], w[1], w[1], w[3], w[3], w[3], w[3]);
+  const __m256i bias32 = _mm256_set1_epi32(1 << 23);
+  __m256i s02 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q02, w02), bias32), 16);
+  __m256i s13 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q13, w13), bias32), 16);
+  // Each half: [pixel 0, pixel 1] and [pixel 2, pixel 3] in its low 64 bits.
+  __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(s02, s13), zero);
+  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+}
+
+template <AlphaMode M>
+__attribute__((target("avx2"))) void BilinearRowDefaultAVX2(unsigned char* d, int width, Source const& in, int iy,
+                                                            int64_t x, int64_t xs, int64_t y, unsigned opacity) {
+  const unsigned char* row0 = in.Row(iy);
+  const int pitch = in.Surface()->pitch;
+  const unsigned limit = static_cast<unsigned>(in.W() - 1);
+  const unsigned fy = Fraction8(y);
+  const __m256i wtop = _mm256_set1_epi16(static_cast<short>(256 - fy));
+  const __m256i wbot = _mm256_set1_epi16(static_cast<short>(fy));
+  const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
+  int i = 0;
+  // Blocks of four need positions that grow steadily (no wrap within the
+  // block), which a step below 2^28 pixels guarantees once both ends of the
+  // block lie inside the source.
+  if (xs >= 0 && xs < (static_cast<int64_t>(1) << 60)) {
+    for (; i + 3 < width; i += 4) {
+      int64_t x3 = WrapAdd(x, xs * 3);
+      int ix[4] = {IntPart(x), 0, 0, IntPart(x3)};
+      if (static_cast<unsigned>(ix[0]) >= limit || static_cast<unsigned>(ix[3]) >= limit) break;
+      int64_t x1 = WrapAdd(x, xs), x2 = WrapAdd(x1, xs);
+      ix[1] = IntPart(x1);
+      ix[2] = IntPart(x2);
+      unsigned fx[4] = {Fraction8(x), Fraction8(x1), Fraction8(x2), Fraction8(x3)};
+      __m128i four = BilinearFour(row0, pitch, ix, fx, wtop, wbot);
+      unsigned char* q = d + static_cast<ptrdiff_t>(i) * 4;
+      if (M != kWithOpacity && (_mm_movemask_epi8(_mm_cmpeq_epi8(four, ones)) & 0x1111) == 0x1111) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), four);  // all four opaque
+      } else {
+        alignas(16) uint32_t c[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(c), four);
+        for (int k = 0; k < 4; ++k) WriteDefault<M>(q + 4 * k, c[k], opacity);
+      }
+      x = WrapAdd(x3, xs);
+    }
+  }
+  BilinearRowFrom<M>(i, d, width, in, iy, x, xs, y, opacity);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+template <AlphaMode M>
+void BilinearRow(unsigned char* d, int width, Source const& in, int iy, int64_t x, int64_t xs, int64_t y,
+                 unsigned opacity) {
+#if defined(LU_BILINEAR_AVX2)
+  if (HasAvx2()) {
+    BilinearRowDefaultAVX2<M>(d, width, in, iy, x, xs, y, opacity);
+    return;
+  }
+#endif
+  BilinearRowDefault<M>(d, width, in, iy, x, xs, y, opacity);
 }
 
 // A float turned into 32.32 by truncating value * 2^32 toward zero
@@ -491,11 +592,11 @@ void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interla
       if (rowFast && out.DefaultLayout()) {
         unsigned char* d = out.RowStart() + static_cast<ptrdiff_t>(clip.x0) * 4;
         if (out.OpaqueMode())
-          BilinearRowDefault<kOpaqueMark>(d, width, in, iy, x, xs, y, 255);
+          BilinearRow<kOpaqueMark>(d, width, in, iy, x, xs, y, 255);
         else if (out.Opacity() == 255)
-          BilinearRowDefault<kFullOpacity>(d, width, in, iy, x, xs, y, 255);
+          BilinearRow<kFullOpacity>(d, width, in, iy, x, xs, y, 255);
         else
-          BilinearRowDefault<kWithOpacity>(d, width, in, iy, x, xs, y, out.Opacity());
+          BilinearRow<kWithOpacity>(d, width, in, iy, x, xs, y, out.Opacity());
       } else if (rowFast) {
         const unsigned char* row0 = in.Row(iy);
         int pitch = src->pitch;
