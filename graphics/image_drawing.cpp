@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -418,8 +419,8 @@ inline void WriteDefault(unsigned char* d, uint32_t c, unsigned opacity) {
 // row iy is an interior row. Columns at or past the last source column (and
 // before the first) take the general sample.
 template <AlphaMode M>
-inline void BilinearRowFrom(int i, unsigned char* d, int width, Source const& in, int iy, int64_t x,
-                            int64_t xs, int64_t y, unsigned opacity) {
+inline void BilinearSpan(int i, int width, unsigned char* d, Source const& in, int iy, int64_t x,
+                         int64_t xs, int64_t y, unsigned opacity) {
   const unsigned char* row0 = in.Row(iy);
   const int pitch = in.Surface()->pitch;
   const unsigned limit = static_cast<unsigned>(in.W() - 1);
@@ -460,26 +461,61 @@ inline void BilinearRowFrom(int i, unsigned char* d, int width, Source const& in
 template <AlphaMode M>
 void BilinearRowDefault(unsigned char* d, int width, Source const& in, int iy, int64_t x, int64_t xs,
                         int64_t y, unsigned opacity) {
-  BilinearRowFrom<M>(0, d, width, in, iy, x, xs, y, opacity);
+  BilinearSpan<M>(0, width, d, in, iy, x, xs, y, opacity);
 }
 
 #if defined(LU_BILINEAR_TWO) && defined(__GNUC__)
 #define LU_BILINEAR_AVX2 1
+// Source columns and horizontal weights of a scaled copy's destination
+// columns; the same for every row, so worked out once per call. Entries
+// lo..hi-1 are the run of columns whose pixel pair lies inside the source.
+struct ColumnTable {
+  std::vector<int32_t> ix, w;
+  int lo = 0, hi = 0;
+
+  void Build(int width, int64_t x0, int64_t xs, int srcW) {
+    if (static_cast<int>(ix.size()) < width) {
+      ix.resize(width);
+      w.resize(width);
+    }
+    const unsigned limit = static_cast<unsigned>(srcW - 1);
+    lo = hi = 0;
+    bool started = false, ended = false;
+    int64_t x = x0;
+    for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) {
+      unsigned f = Fraction8(x);
+      ix[i] = IntPart(x);
+      w[i] = static_cast<int32_t>((f << 16) | (256 - f));
+      bool inside = static_cast<unsigned>(ix[i]) < limit;
+      if (!started && inside) {
+        started = true;
+        lo = i;
+      }
+      if (started && !ended && !inside) {
+        ended = true;
+        hi = i;
+      }
+    }
+    if (started && !ended) hi = width;
+  }
+};
+
 // Four samples at once with 256-bit registers (two per 128-bit half), by the
 // same exact factoring as BilinearPair. Returns the four pixels in order.
-__attribute__((target("avx2"))) inline __m128i BilinearFour(const unsigned char* row0, int pitch,
-                                                            const int* ix, const unsigned* fx,
-                                                            __m256i wtop, __m256i wbot) {
+__attribute__((target("avx2"))) inline __m128i BilinearFour(const unsigned char* row0, int pitch, const int32_t* ix,
+                                                            const int32_t* w, __m256i wtop, __m256i wbot) {
   auto pair = [&](int a, int b, int offset) {
-    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + offset + static_cast<ptrdiff_t>(a) * 4)),
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + offset + static_cast<ptrdiff_t>(b) * 4)));
+    return _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + offset + static_cast<ptrdiff_t>(a) * 4)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + offset + static_cast<ptrdiff_t>(b) * 4)));
   };
   const __m256i zero = _mm256_setzero_si256();
   // Halves: [pixel 0, pixel 1 | pixel 2, pixel 3], each the pair (ix, ix + 1).
   __m256i top = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(ix[0], ix[1], 0)), pair(ix[2], ix[3], 0), 1);
   __m256i bot =
       _mm256_inserti128_si256(_mm256_castsi128_si256(pair(ix[0], ix[1], pitch)), pair(ix[2], ix[3], pitch), 1);
-  // v02: pixels 0 and 2, v13: pixels 1 and 3 (V0 in the low, V1 in the high 64 bits of each half).
+  // v02: pixels 0 and 2, v13: pixels 1 and 3 (V0 in the low, V1 in the high
+  // 64 bits of each half).
   __m256i v02 = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), wtop),
                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(bot, zero), wbot));
   __m256i v13 = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(top, zero), wtop),
@@ -487,10 +523,9 @@ __attribute__((target("avx2"))) inline __m128i BilinearFour(const unsigned char*
   const __m256i bias16 = _mm256_set1_epi16(static_cast<short>(0x8000));
   __m256i q02 = _mm256_xor_si256(_mm256_unpacklo_epi16(v02, _mm256_srli_si256(v02, 8)), bias16);
   __m256i q13 = _mm256_xor_si256(_mm256_unpacklo_epi16(v13, _mm256_srli_si256(v13, 8)), bias16);
-  int w[4];
-  for (int k = 0; k < 4; ++k) w[k] = static_cast<int>((fx[k] << 16) | (256 - fx[k]));
-  __m256i w02 = _mm256_setr_epi32(w[0], w[0], w[0], w[0], w[2], w[2], w[2], w[2]);
-  __m256i w13 = _mm256_setr_epi32(w[1], w[1], w[1], w[1], w[3], w[3], w[3], w[3]);
+  __m256i wv = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+  __m256i w02 = _mm256_permutevar8x32_epi32(wv, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+  __m256i w13 = _mm256_permutevar8x32_epi32(wv, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
   const __m256i bias32 = _mm256_set1_epi32(1 << 23);
   __m256i s02 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q02, w02), bias32), 16);
   __m256i s13 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q13, w13), bias32), 16);
@@ -500,41 +535,30 @@ __attribute__((target("avx2"))) inline __m128i BilinearFour(const unsigned char*
 }
 
 template <AlphaMode M>
-__attribute__((target("avx2"))) void BilinearRowDefaultAVX2(unsigned char* d, int width, Source const& in, int iy,
-                                                            int64_t x, int64_t xs, int64_t y, unsigned opacity) {
+__attribute__((target("avx2"))) void BilinearRowAVX2(unsigned char* d, int width, Source const& in, int iy,
+                                                     int64_t x0, int64_t xs, int64_t y, unsigned opacity,
+                                                     ColumnTable const& t) {
   const unsigned char* row0 = in.Row(iy);
   const int pitch = in.Surface()->pitch;
-  const unsigned limit = static_cast<unsigned>(in.W() - 1);
   const unsigned fy = Fraction8(y);
   const __m256i wtop = _mm256_set1_epi16(static_cast<short>(256 - fy));
   const __m256i wbot = _mm256_set1_epi16(static_cast<short>(fy));
   const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
-  int i = 0;
-  // Blocks of four need positions that grow steadily (no wrap within the
-  // block), which a step below 2^28 pixels guarantees once both ends of the
-  // block lie inside the source.
-  if (xs >= 0 && xs < (static_cast<int64_t>(1) << 60)) {
-    for (; i + 3 < width; i += 4) {
-      int64_t x3 = WrapAdd(x, xs * 3);
-      int ix[4] = {IntPart(x), 0, 0, IntPart(x3)};
-      if (static_cast<unsigned>(ix[0]) >= limit || static_cast<unsigned>(ix[3]) >= limit) break;
-      int64_t x1 = WrapAdd(x, xs), x2 = WrapAdd(x1, xs);
-      ix[1] = IntPart(x1);
-      ix[2] = IntPart(x2);
-      unsigned fx[4] = {Fraction8(x), Fraction8(x1), Fraction8(x2), Fraction8(x3)};
-      __m128i four = BilinearFour(row0, pitch, ix, fx, wtop, wbot);
-      unsigned char* q = d + static_cast<ptrdiff_t>(i) * 4;
-      if (M != kWithOpacity && (_mm_movemask_epi8(_mm_cmpeq_epi8(four, ones)) & 0x1111) == 0x1111) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), four);  // all four opaque
-      } else {
-        alignas(16) uint32_t c[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(c), four);
-        for (int k = 0; k < 4; ++k) WriteDefault<M>(q + 4 * k, c[k], opacity);
-      }
-      x = WrapAdd(x3, xs);
+  BilinearSpan<M>(0, t.lo, d, in, iy, x0, xs, y, opacity);
+  int i = t.lo;
+  for (; i + 3 < t.hi; i += 4) {
+    __m128i four = BilinearFour(row0, pitch, t.ix.data() + i, t.w.data() + i, wtop, wbot);
+    unsigned char* q = d + static_cast<ptrdiff_t>(i) * 4;
+    if (M != kWithOpacity && (_mm_movemask_epi8(_mm_cmpeq_epi8(four, ones)) & 0x1111) == 0x1111) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q), four);  // all four opaque
+    } else {
+      alignas(16) uint32_t c[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(c), four);
+      for (int k = 0; k < 4; ++k) WriteDefault<M>(q + 4 * k, c[k], opacity);
     }
   }
-  BilinearRowFrom<M>(i, d, width, in, iy, x, xs, y, opacity);
+  int64_t x = static_cast<int64_t>(static_cast<uint64_t>(x0) + static_cast<uint64_t>(xs) * static_cast<uint64_t>(i));
+  BilinearSpan<M>(i, width, d, in, iy, x, xs, y, opacity);
 }
 
 bool HasAvx2() {
@@ -542,18 +566,6 @@ bool HasAvx2() {
   return has;
 }
 #endif
-
-template <AlphaMode M>
-void BilinearRow(unsigned char* d, int width, Source const& in, int iy, int64_t x, int64_t xs, int64_t y,
-                 unsigned opacity) {
-#if defined(LU_BILINEAR_AVX2)
-  if (HasAvx2()) {
-    BilinearRowDefaultAVX2<M>(d, width, in, iy, x, xs, y, opacity);
-    return;
-  }
-#endif
-  BilinearRowDefault<M>(d, width, in, iy, x, xs, y, opacity);
-}
 
 // A float turned into 32.32 by truncating value * 2^32 toward zero
 // (saturating; NaN gives 0).
@@ -580,6 +592,13 @@ void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interla
   int64_t y = y0;
   int width = clip.W();
   bool fastSource = IsColorSampleFormat(src->format);
+#if defined(LU_BILINEAR_AVX2)
+  // The column table serves every row of the copy.
+  static thread_local ColumnTable sTable;
+  ColumnTable* table = &sTable;
+  bool useTable = kind == 1 && fastSource && out.DefaultLayout() && HasAvx2();
+  if (useTable) table->Build(width, x0, xs, in.W());
+#endif
   for (int r = RowOffset(interlace, clip.y0); r < clip.H(); r += step, y = WrapAdd(y, ystep)) {
     out.SetRow(clip.y0 + r);
     int64_t x = x0;
@@ -591,12 +610,23 @@ void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interla
       bool rowFast = fastSource && iy >= 0 && iy < in.H() - 1;
       if (rowFast && out.DefaultLayout()) {
         unsigned char* d = out.RowStart() + static_cast<ptrdiff_t>(clip.x0) * 4;
+#if defined(LU_BILINEAR_AVX2)
+        if (useTable) {
+          if (out.OpaqueMode())
+            BilinearRowAVX2<kOpaqueMark>(d, width, in, iy, x, xs, y, 255, *table);
+          else if (out.Opacity() == 255)
+            BilinearRowAVX2<kFullOpacity>(d, width, in, iy, x, xs, y, 255, *table);
+          else
+            BilinearRowAVX2<kWithOpacity>(d, width, in, iy, x, xs, y, out.Opacity(), *table);
+          continue;
+        }
+#endif
         if (out.OpaqueMode())
-          BilinearRow<kOpaqueMark>(d, width, in, iy, x, xs, y, 255);
+          BilinearRowDefault<kOpaqueMark>(d, width, in, iy, x, xs, y, 255);
         else if (out.Opacity() == 255)
-          BilinearRow<kFullOpacity>(d, width, in, iy, x, xs, y, 255);
+          BilinearRowDefault<kFullOpacity>(d, width, in, iy, x, xs, y, 255);
         else
-          BilinearRow<kWithOpacity>(d, width, in, iy, x, xs, y, out.Opacity());
+          BilinearRowDefault<kWithOpacity>(d, width, in, iy, x, xs, y, out.Opacity());
       } else if (rowFast) {
         const unsigned char* row0 = in.Row(iy);
         int pitch = src->pitch;
