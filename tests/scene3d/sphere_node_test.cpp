@@ -1,0 +1,210 @@
+#include "scene3d/sphere_node3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "graphics/pixel_access.h"
+#include "graphics/surface.h"
+
+namespace {
+
+const float kBallRadius = 2048 / 3.14159265358979323846;
+
+// Records the texture binds and name pushes of a draw.
+class BindRecordingCanvas : public Lu3DCanvas {
+ public:
+  std::vector<std::string> log;
+
+  void PushTransformation(const Lu3DTransformation&) override {}
+  Lu3DTransformation GetTransformation() const override { return Lu3DTransformation(); }
+  void PopTransformation() override {}
+  void PushName(Lu3DNode*) override { log.push_back("name"); }
+  void PopName() override { log.push_back("/name"); }
+  void BindTexture(SDL_Surface* s, unsigned int& w, unsigned int& h) override {
+    log.push_back(s ? "bind" : "unbind");
+    w = h = 0;
+  }
+  void BindTexture(SDL_Surface* s, unsigned int& w, unsigned int& h, unsigned int tw, unsigned int th) override {
+    log.push_back("bind " + std::to_string(tw) + "x" + std::to_string(th));
+    w = s->w;
+    h = s->h;
+  }
+  void EnableLighting(bool) override {}
+};
+
+// A 32-bit picture whose alpha is its column number times 5 plus its row
+// number: texel (13, 0) has alpha 65, (12, 4) has 64.
+LuSurfacePtr AlphaRamp(int w, int h) {
+  LuSurfacePtr s(CreateSurface(w, h, 0));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) putpixel(s, x, y, 0xFFFFFF00u | static_cast<unsigned>((x * 5 + y) & 0xFF));
+  return s;
+}
+
+class SphereNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Lu3DCanvas::sUseOpenGL = true; }  // mesh filled; no OpenGL call until drawn
+  void TearDown() override { Lu3DCanvas::sUseOpenGL = true; }
+};
+
+const float* VertexAt(const Lu3DSphereNode& n, int index) {
+  return n.VertexBuffer().Data() + index * n.VertexBuffer().Stride() / 4;
+}
+
+}  // namespace
+
+TEST_F(SphereNodeTest, MeshIsOneQuadStripPerBand) {
+  LuSurfacePtr s(CreateSurface(64, 32, 0));
+  Lu3DSphereNode n(s, LuRect(0, 0, 64, 32), 5, 9, kBallRadius, 0);
+  EXPECT_EQ(n.VertexBuffer().Count(), 100);
+  EXPECT_EQ(n.VertexBuffer().Stride(), 48);
+  EXPECT_EQ(n.VertexBuffer().ArrayType(), LuVertexBuffer::sArrayType[7]);
+  // Band i, column j: the upper vertex at 2 (j + 10 i), the lower right after.
+  for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j <= 9; ++j) {
+      const float* top = VertexAt(n, 2 * (j + 10 * i));
+      const float* bottom = VertexAt(n, 2 * (j + 10 * i) + 1);
+      EXPECT_FLOAT_EQ(top[0], 64.0f * j / 9 / 64) << i << "," << j;        // u
+      EXPECT_FLOAT_EQ(top[1], 32.0f * i / 5 / 32) << i << "," << j;        // v, upper edge
+      EXPECT_FLOAT_EQ(bottom[1], 32.0f * (i + 1) / 5 / 32) << i << "," << j;  // lower edge
+      for (int c = 2; c < 6; ++c) EXPECT_FLOAT_EQ(top[c], 1.0f);           // white, opaque
+    }
+  }
+}
+
+TEST_F(SphereNodeTest, WrapsPanoramaPointsOntoTheBall) {
+  // 1024 texels are a quarter of the way round a ball of radius 2048 / pi.
+  LuSurfacePtr s(CreateSurface(1024, 64, 0));
+  Lu3DSphereNode n(s, LuRect(0, 0, 1024, 256), 2, 4, kBallRadius, 0);
+  const double R = kBallRadius;
+  for (int i = 0; i < 2; ++i) {
+    double Y = 256.0 * i / 2;
+    double b = Y / R;
+    const float* first = VertexAt(n, 2 * (0 + 5 * i));
+    const float* last = VertexAt(n, 2 * (4 + 5 * i));
+    // Column 0 on the plane x = 0, the column at X = pi R / 2 at x = R cos b.
+    EXPECT_FLOAT_EQ(first[9], 0.0f);
+    EXPECT_NEAR(first[10], R * std::sin(b), 1e-3);
+    EXPECT_NEAR(first[11], R * std::cos(b), 1e-3);
+    EXPECT_NEAR(last[9], R * std::cos(b), 1e-3);
+    EXPECT_NEAR(last[11], 0.0, 1e-3);
+    // Normals point into the ball.
+    EXPECT_NEAR(first[8], -std::cos(b), 1e-6);
+    EXPECT_NEAR(last[6], -std::cos(b), 1e-6);
+    // Texture coordinates run over the rectangle relative to the picture.
+    EXPECT_FLOAT_EQ(last[0], 1.0f);
+    EXPECT_FLOAT_EQ(VertexAt(n, 2 * (4 + 5 * i) + 1)[1], 256.0f * (i + 1) / 2 / 64);
+  }
+}
+
+TEST_F(SphereNodeTest, LatitudeStretchesTheRing) {
+  float p[3], q[3], normal[3];
+  const double lat = 0.5;
+  Lu3DSpherePoint(100, 200, kBallRadius, 0, p, normal);
+  Lu3DSpherePoint(100, 200, kBallRadius, lat, q, normal);
+  EXPECT_FLOAT_EQ(q[0], p[0]);
+  EXPECT_FLOAT_EQ(q[2], p[2]);
+  EXPECT_NEAR(q[1], p[1] / std::cos(lat), 1e-3);
+  // The normal ignores the latitude (the view normalises normals).
+  float n0[3];
+  Lu3DSpherePoint(100, 200, kBallRadius, 0, p, n0);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(normal[i], n0[i]);
+}
+
+TEST_F(SphereNodeTest, DrawBindsAScaledTextureAndCountsPolygons) {
+  Lu3DCanvas::sUseOpenGL = false;  // the buffer draws nothing; the node still binds and counts
+  LuSurfacePtr s(CreateSurface(512, 200, 0));
+  Lu3DSphereNode n(s, LuRect(0, 0, 512, 200), 5, 9, kBallRadius, 0);
+  EXPECT_EQ(n.VertexBuffer().Data(), nullptr);
+  BindRecordingCanvas canvas;
+  n.Draw(canvas);
+  EXPECT_EQ(canvas.polygonCount, 90);
+  EXPECT_EQ(canvas.log, (std::vector<std::string>{"name", "bind 512x128", "unbind", "/name"}));
+
+  n.SetTexture(nullptr, LuRect(0, 0, 512, 200));
+  BindRecordingCanvas empty;
+  n.Draw(empty);
+  EXPECT_EQ(empty.polygonCount, 0);
+  EXPECT_EQ(empty.log, (std::vector<std::string>{"name", "/name"}));
+}
+
+TEST(SphereTextureEdge, PowersOfTwoFrom64To512) {
+  const int edges[] = {0, 1, 63, 100, 127, 128, 255, 256, 300, 511, 512, 4096};
+  const unsigned int expected[] = {64, 64, 64, 64, 64, 128, 128, 256, 256, 256, 512, 512};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(Lu3DSphereTextureEdge(edges[i]), expected[i]) << edges[i];
+}
+
+TEST_F(SphereNodeTest, RayHitsWhereTheTexelIsOpaque) {
+  LuSurfacePtr s = AlphaRamp(16, 8);
+  const LuRect rect(100, 50, 16, 8);
+  const float R = 500;
+  Lu3DSphereNode n(s, rect, 2, 2, R, 0);
+  auto straight = [&](float x, float y) { return n.SetMousePath(Lu3DPoint(x, y, 0), Lu3DPoint(x, y, 1)); };
+  EXPECT_TRUE(straight(113.5f, 50.5f));   // texel (13, 0): alpha 65
+  EXPECT_TRUE(n.isMousePath);
+  EXPECT_FALSE(straight(112.9f, 54.2f));  // texel (12, 4): alpha 64
+  EXPECT_FALSE(n.isMousePath);
+  EXPECT_TRUE(straight(112.0f, 55.0f));   // (12, 5): 65
+  EXPECT_FALSE(straight(100.0f, 50.0f));  // (0, 0): transparent
+  EXPECT_TRUE(straight(115.99f, 57.99f)); // last texel, alpha 82
+  // Off the picture on every side.
+  EXPECT_FALSE(straight(99.9f, 57.0f));
+  EXPECT_FALSE(straight(116.0f, 57.0f));
+  EXPECT_FALSE(straight(115.0f, 49.9f));
+  EXPECT_FALSE(straight(115.0f, 58.0f));
+
+  // From the eye: the ray through (x / R, y / R, 1) crosses z = R at (x, y).
+  EXPECT_TRUE(n.SetMousePath(Lu3DPoint(0, 0, 0), Lu3DPoint(113.5f / R, 50.5f / R, 1)));
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(0, 0, 0), Lu3DPoint(100.5f / R, 50.5f / R, 1)));
+  // A ray that does not run into the screen never hits.
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(113.5f, 50.5f, 1), Lu3DPoint(113.5f, 50.5f, 1)));
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(113.5f, 50.5f, 1000), Lu3DPoint(113.5f, 50.5f, 999)));
+  // Nor does a degenerate one.
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(NAN, 0, 0), Lu3DPoint(113.5f, 50.5f, 1)));
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(0, 0, 0), Lu3DPoint(INFINITY, 50.5f, 1)));
+}
+
+TEST_F(SphereNodeTest, NameTestAndLostPicture) {
+  LuSurfacePtr s = AlphaRamp(16, 8);
+  Lu3DSphereNode n(s, LuRect(0, 0, 16, 8), 1, 1, 10, 0);
+  const Lu3DPoint p1(15, 1, 0), p2(15, 1, 1);
+  unsigned int names[2] = {n.GetName(), 0};
+  unsigned int other[1] = {n.GetName() + 1};
+  EXPECT_TRUE(n.IsHit(names, 1, p1, p2));
+  EXPECT_TRUE(n.IsHit(names, 2, p1, p2));
+  EXPECT_FALSE(n.IsHit(names, 0, p1, p2));
+  EXPECT_FALSE(n.IsHit(other, 1, p1, p2));
+  EXPECT_FALSE(n.IsHit(names, 1, Lu3DPoint(0, 0, 0), Lu3DPoint(0, 0, 1)));
+  EXPECT_FALSE(n.isMousePath);
+  EXPECT_FALSE(n.IsSolid(Lu3DPoint(15, 1, 10)));
+
+  // A new picture is hit in its own place; without one nothing is hit.
+  LuSurfacePtr t = AlphaRamp(16, 4);
+  n.SetTexture(t, LuRect(200, 0, 16, 4));
+  EXPECT_FALSE(n.SetMousePath(p1, p2));
+  EXPECT_TRUE(n.SetMousePath(Lu3DPoint(215.5f, 3.5f, 0), Lu3DPoint(215.5f, 3.5f, 1)));
+  n.SetTexture(nullptr, LuRect(200, 0, 16, 4));
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(215.5f, 3.5f, 0), Lu3DPoint(215.5f, 3.5f, 1)));
+}
+
+TEST_F(SphereNodeTest, HitWorksWithoutOpenGL) {
+  Lu3DCanvas::sUseOpenGL = false;
+  LuSurfacePtr s = AlphaRamp(16, 8);
+  Lu3DSphereNode n(s, LuRect(0, 0, 16, 8), 9, 9, kBallRadius, 0);
+  EXPECT_EQ(n.VertexBuffer().Data(), nullptr);
+  EXPECT_TRUE(n.SetMousePath(Lu3DPoint(15, 1, 0), Lu3DPoint(15, 1, 1)));
+}
+
+TEST_F(SphereNodeTest, HoldsAReferenceToItsPicture) {
+  LuSurfacePtr s(CreateSurface(8, 8, 0));
+  SDL_Surface* raw = s.Get();
+  int before = raw->refcount;
+  {
+    Lu3DNodePtr n(new Lu3DSphereNode(s, LuRect(0, 0, 8, 8), 1, 1, 10, 0));
+    EXPECT_EQ(raw->refcount, before + 1);
+  }
+  EXPECT_EQ(raw->refcount, before);
+}
