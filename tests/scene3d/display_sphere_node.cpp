@@ -1,0 +1,168 @@
+// Sphere patches drawn with OpenGL (Mesa's software renderer under a
+// virtual X server) and read back from the frame buffer.
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "foundation/temp_folder.h"
+#include "graphics/opengl_canvas3d.h"
+#include "graphics/pixel_access.h"
+#include "graphics/surface.h"
+#include "scene3d/node_view3d.h"
+#include "scene3d/sphere_node3d.h"
+
+namespace {
+
+const int kSize = 128;
+const float kBallRadius = 2048 / 3.14159265358979323846;
+
+struct Rgb {
+  int r, g, b;
+};
+
+class SphereDisplayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The first OpenGL canvas writes "glinfo.txt" into the working folder.
+    sFolder = new TempFolder;
+    ASSERT_TRUE(getcwd(sOldDir, sizeof sOldDir));
+    ASSERT_EQ(chdir(sFolder->Path().c_str()), 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sScreen = SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL);
+    ASSERT_NE(sScreen, nullptr) << SDL_GetError();
+  }
+  static void TearDownTestSuite() {
+    SDL_Quit();
+    if (chdir(sOldDir) != 0) ADD_FAILURE();
+    delete sFolder;
+  }
+  void SetUp() override { Lu3DCanvas::sUseOpenGL = true; }
+
+  // Window pixel (x, y), y counted downwards.
+  static Rgb Pixel(int x, int y) {
+    unsigned char p[4] = {0, 0, 0, 0};
+    glReadPixels(x, kSize - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return Rgb{p[0], p[1], p[2]};
+  }
+
+  // A 64 x 64 picture: red left half, blue bottom right, transparent top
+  // right quadrant.
+  static LuSurfacePtr Quadrants() {
+    LuSurfacePtr s(CreateSurface(64, 64, 0));
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        unsigned int v = x < 32 ? 0xFF0000FFu : (y < 32 ? 0x00000000u : 0x0000FFFFu);
+        putpixel(s, x, y, v);
+      }
+    return s;
+  }
+
+  static TempFolder* sFolder;
+  static char sOldDir[4096];
+  static SDL_Surface* sScreen;
+};
+
+TempFolder* SphereDisplayTest::sFolder = nullptr;
+char SphereDisplayTest::sOldDir[4096];
+SDL_Surface* SphereDisplayTest::sScreen = nullptr;
+
+}  // namespace
+
+TEST_F(SphereDisplayTest, PatchIsTexturedWithItsPicture) {
+  // Window pixels = scene units, y down; the patch lies near z = R.
+  glViewport(0, 0, kSize, kSize);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kSize, kSize, 0, -10000, 10000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glColor4f(1, 1, 1, 1);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+
+  LuSurfacePtr picture = Quadrants();
+  Lu3DSphereNode patch(picture, LuRect(0, 0, 64, 64), 9, 9, kBallRadius, 0);
+  {
+    Lu3DOpenGLCanvas canvas;
+    Lu3DTransformation t;
+    t.tx = 32;
+    t.ty = 32;
+    canvas.PushTransformation(t);
+    patch.Draw(canvas);
+    canvas.PopTransformation();
+    EXPECT_EQ(canvas.polygonCount, 162);
+  }
+  glDisable(GL_COLOR_MATERIAL);
+  glFinish();
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));  // switched off after the patch
+
+  struct Probe {
+    int x, y;
+    Rgb expected;
+  } probes[] = {
+      {32 + 8, 32 + 8, {255, 0, 0}},    // red half
+      {32 + 20, 32 + 56, {255, 0, 0}},
+      {32 + 48, 32 + 16, {0, 255, 0}},  // transparent: the background shows
+      {32 + 48, 32 + 48, {0, 0, 255}},  // blue quarter
+      {10, 10, {0, 255, 0}},            // outside the patch
+      {120, 64, {0, 255, 0}},
+  };
+  for (const Probe& p : probes) {
+    Rgb c = Pixel(p.x, p.y);
+    EXPECT_NEAR(c.r, p.expected.r, 2) << p.x << "," << p.y;
+    EXPECT_NEAR(c.g, p.expected.g, 2) << p.x << "," << p.y;
+    EXPECT_NEAR(c.b, p.expected.b, 2) << p.x << "," << p.y;
+  }
+  // The patch ends near X = 64: x = R sin(64 / R) = 63.9 at the equator.
+  EXPECT_NEAR(Pixel(32 + 62, 40).r, 0, 2);
+  EXPECT_NEAR(Pixel(32 + 62, 96 - 4).b, 255, 2);
+  EXPECT_NEAR(Pixel(32 + 66, 96 - 4).g, 255, 2);
+}
+
+TEST_F(SphereDisplayTest, ViewDrawsAndPicksAPatchInFrontOfTheEye) {
+  // At depth 400 / 0.68359375 one scene unit is one pixel: place the
+  // patch's plane z = R there, centred in the window.
+  const float depth = 400 / 0.68359375f;
+  LuSurfacePtr picture = Quadrants();
+  Lu3DSphereNode* patch = new Lu3DSphereNode(picture, LuRect(0, 0, 64, 64), 9, 9, kBallRadius, 0);
+  Lu3DNodeView* view = new Lu3DNodeView(sScreen);
+  view->mChild = new Lu3DOffsetNode(-32, -32, depth - kBallRadius, patch);
+  g3DView = view;
+  LuRect none;
+  view->UpdateLogicalScreen(none);
+  glFinish();
+
+  // Lit and modulated: compare the dominant channel.
+  Rgb red = Pixel(64 - 16, 64);
+  Rgb blue = Pixel(64 + 16, 64 + 16);
+  Rgb sky = Pixel(64 + 16, 64 - 16);  // transparent quadrant: clear colour
+  EXPECT_GT(red.r, 100);
+  EXPECT_LT(red.b, 40);
+  EXPECT_GT(blue.b, 100);
+  EXPECT_LT(blue.r, 40);
+  EXPECT_NEAR(sky.r, 77, 2);  // (0.3, 0.4, 0.7)
+  EXPECT_NEAR(sky.g, 102, 2);
+  EXPECT_NEAR(sky.b, 179, 2);
+  Rgb corner = Pixel(2, 2);
+  EXPECT_NEAR(corner.b, 179, 2);
+
+  // The mouse ray finds the patch where it is opaque.
+  view->HandleMouseMove(*view, 64 - 16, 64);
+  EXPECT_TRUE(patch->wasMousePath);
+  view->HandleMouseMove(*view, 64 + 16, 64 - 16);
+  EXPECT_FALSE(patch->wasMousePath);
+  view->HandleMouseMove(*view, 64 + 16, 64 + 16);
+  EXPECT_TRUE(patch->wasMousePath);
+  view->HandleMouseMove(*view, 4, 4);
+  EXPECT_FALSE(patch->wasMousePath);
+
+  g3DView = nullptr;
+  delete view;
+}
