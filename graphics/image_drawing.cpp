@@ -211,9 +211,8 @@ inline uint32_t Load32(const unsigned char* p) {
   return v;
 }
 
-// The four bytes of p spread into 16-bit lanes (bytes 0 and 2 in lanes 0
-// and 2, bytes 1 and 3 in lanes 1 and 3 of the second word is not needed:
-// the pair form below keeps two 32-bit lanes per word).
+// Bytes 0 and 2 (LanesEven) or 1 and 3 (LanesOdd) of p in the two 32-bit
+// lanes of a 64-bit word, so one multiply weighs two bytes.
 inline uint64_t LanesEven(uint32_t p) { return (p & 0xFFu) | (static_cast<uint64_t>(p & 0xFF0000u) << 16); }
 inline uint64_t LanesOdd(uint32_t p) { return ((p >> 8) & 0xFFu) | (static_cast<uint64_t>(p & 0xFF000000u) << 8); }
 
@@ -534,6 +533,38 @@ __attribute__((target("avx2"))) inline __m128i BilinearFour(const unsigned char*
   return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
 }
 
+// WriteDefault<kWithOpacity> for four samples at once (kFullOpacity is the
+// same rule at opacity 255): one 32-bit lane per channel, the special cases
+// of the scalar rule chosen per pixel by masks.
+__attribute__((target("avx2"))) inline __m256i BlendHalf(__m256i c, __m256i d, __m256i opacity1) {
+  const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+  const __m256i c255 = _mm256_set1_epi32(255);
+  __m256i A = _mm256_shuffle_epi32(c, 0);  // alpha is channel 0 of each pixel
+  __m256i dA = _mm256_shuffle_epi32(d, 0);
+  __m256i a = _mm256_srli_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(_mm256_add_epi32(A, one), opacity1), one), 8);
+  __m256i blend = _mm256_add_epi32(d, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(c, d), a), 8));
+  __m256i over = _mm256_srli_epi32(
+      _mm256_sub_epi32(_mm256_set1_epi32(65280),
+                       _mm256_mullo_epi32(_mm256_sub_epi32(c255, dA), _mm256_sub_epi32(c255, a))),
+      8);
+  __m256i res = _mm256_blend_epi32(blend, over, 0x11);
+  res = _mm256_blendv_epi8(res, _mm256_blend_epi32(c, a, 0x11), _mm256_cmpeq_epi32(dA, zero));
+  res = _mm256_blendv_epi8(res, _mm256_blend_epi32(c, c255, 0x11), _mm256_cmpeq_epi32(a, c255));
+  __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi32(A, zero), _mm256_cmpeq_epi32(a, zero));
+  return _mm256_blendv_epi8(res, d, keep);
+}
+
+__attribute__((target("avx2"))) inline void BlendFour(unsigned char* q, __m128i four, unsigned opacity) {
+  __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  __m256i o1 = _mm256_set1_epi32(static_cast<int>(opacity + 1));
+  __m256i r01 = BlendHalf(_mm256_cvtepu8_epi32(four), _mm256_cvtepu8_epi32(dst), o1);
+  __m256i r23 = BlendHalf(_mm256_cvtepu8_epi32(_mm_srli_si128(four, 8)), _mm256_cvtepu8_epi32(_mm_srli_si128(dst, 8)), o1);
+  // packus_epi32 works per half: [p0, p2 | p1, p3]; reorder the quarters.
+  __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(r01, r23), 0xD8);
+  __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(q), bytes);
+}
+
 template <AlphaMode M>
 __attribute__((target("avx2"))) void BilinearRowAVX2(unsigned char* d, int width, Source const& in, int iy,
                                                      int64_t x0, int64_t xs, int64_t y, unsigned opacity,
@@ -549,12 +580,12 @@ __attribute__((target("avx2"))) void BilinearRowAVX2(unsigned char* d, int width
   for (; i + 3 < t.hi; i += 4) {
     __m128i four = BilinearFour(row0, pitch, t.ix.data() + i, t.w.data() + i, wtop, wbot);
     unsigned char* q = d + static_cast<ptrdiff_t>(i) * 4;
-    if (M != kWithOpacity && (_mm_movemask_epi8(_mm_cmpeq_epi8(four, ones)) & 0x1111) == 0x1111) {
+    if (M == kOpaqueMark) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_or_si128(four, _mm_set1_epi32(0xFF)));
+    } else if (M == kFullOpacity && (_mm_movemask_epi8(_mm_cmpeq_epi8(four, ones)) & 0x1111) == 0x1111) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(q), four);  // all four opaque
     } else {
-      alignas(16) uint32_t c[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(c), four);
-      for (int k = 0; k < 4; ++k) WriteDefault<M>(q + 4 * k, c[k], opacity);
+      BlendFour(q, four, opacity);
     }
   }
   int64_t x = static_cast<int64_t>(static_cast<uint64_t>(x0) + static_cast<uint64_t>(xs) * static_cast<uint64_t>(i));

@@ -206,6 +206,16 @@ TEST_F(ImageDrawing, ScaledCopyMatchesBilinearSampleEverywhere) {
           if (A) putpixelalpha(ref, x, y, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, ((A + 1) * 201 - 1) >> 8);
           ASSERT_EQ(e.At(x, y), getpixel(ref, x, y)) << dw << "x" << dh << " at " << x << "," << y;
         }
+      // With the opaque mark at full opacity every sample is written opaque.
+      LuSurfaceInfo::SetOpaque(s, true, LuPoint(0, 0), 255);
+      Framed f(dw, dh);
+      DrawScaledRect(f.get(), s, LuRect(0, 0, sw, sh), LuRect(0, 0, dw, dh), 255, 0);
+      LuSurfaceInfo::SetOpaque(s, false, LuPoint(0, 0), 255);
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+          uint32_t c = getpixel(s, LuFixed::FromRaw(xs.v * x), LuFixed::FromRaw(ys.v * y));
+          ASSERT_EQ(f.At(x, y), (c & 0xFFFFFF00u) | 0xFFu) << dw << "x" << dh << " at " << x << "," << y;
+        }
     }
   }
 }
