@@ -19,10 +19,13 @@ namespace nodetest {
 using Log = std::vector<std::string>;
 
 // The handlers take a view by reference; the protocol passes it along
-// without using it, so the tests hand in this stand-in.
+// without using it, so the tests hand in this stand-in. (The default
+// HandleMouseMove asks a view for its captured node only while a real node
+// view exists, so it never reads this.)
 inline LuNodeView& FakeView() {
   static long storage[8];
-  return *reinterpret_cast<LuNodeView*>(storage);
+  void* place = storage;
+  return *static_cast<LuNodeView*>(place);
 }
 
 // A canvas that draws nothing and records the images drawn into it.
