@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <cstdint>
 #include <vector>
 
@@ -483,6 +484,29 @@ TEST_F(ImageDrawing, ClippingAndDegenerateCases) {
       }
     }
   }
+}
+
+// Float destinations that are degenerate: zero, tiny, negative, infinite or
+// not a number.
+TEST_F(ImageDrawing, DegenerateFloatDestinations) {
+  LuSurfacePtr s = Picture(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu));
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const LuFloatRect cases[] = {
+      LuFloatRect(0, 0, 0, 0),     LuFloatRect(2, 2, 0.2f, 8),  LuFloatRect(2, 2, -5, -5),
+      LuFloatRect(0, 0, inf, inf), LuFloatRect(-inf, 0, inf, 4), LuFloatRect(nan, nan, nan, nan),
+      LuFloatRect(0, 0, nan, 4),   LuFloatRect(1e30f, 0, 4, 4), LuFloatRect(-1e30f, -1e30f, 2e30f, 2e30f),
+  };
+  for (bool filter : {false, true})
+    for (const LuFloatRect& r : cases) {
+      sUseFiltering = filter;
+      Framed d(8, 8);
+      DrawScaledRect(d.get(), s, LuRect(0, 0, 4, 4), r, 255, 0);
+      DrawScaledRect(d.get(), s, LuRect(0, 0, 4, 4), r, 128, 1);
+      EXPECT_TRUE(d.GuardsIntact()) << r.x << " " << r.y << " " << r.w << " " << r.h;
+    }
+  Framed d(8, 8);
+  DrawScaledRect(d.get(), s, LuRect(0, 0, 4, 4), LuFloatRect(2, 2, 0.2f, 8), 255, 0);
+  EXPECT_EQ(d.ChangedOutside(SDL_Rect{0, 0, 0, 0}, 0), 0);  // rounds to width 0: nothing drawn
 }
 
 TEST_F(ImageDrawing, NullAndPixellessSurfacesDrawNothing) {
