@@ -31,6 +31,9 @@ void Corners(const LuFloatTransformation& t, int w, int h, LuPoint* out) {
 }
 
 int Clamp16(long long v) { return static_cast<int>(std::min<long long>(std::max<long long>(v, 0), 65535)); }
+int ClampSigned16(long long v) {
+  return static_cast<int>(std::min<long long>(std::max<long long>(v, -32768), 32767));
+}
 
 // GLU tessellator callbacks (even-odd fill, as the software filler).
 void GLAPIENTRY TessBegin(GLenum type) { glBegin(type); }
@@ -58,12 +61,23 @@ bool LuSDLCanvas::Software() { return surface && !(surface->flags & SDL_OPENGL) 
 
 void LuSDLCanvas::Clip(const LuRect& r) {
   if (!surface) return;
-  // Limited to the surface, so the rasteriser never writes beyond it.
-  long long x0 = std::max<long long>(r.x, 0), y0 = std::max<long long>(r.y, 0);
-  long long x1 = std::min<long long>(static_cast<long long>(r.x) + r.w, surface->w);
-  long long y1 = std::min<long long>(static_cast<long long>(r.y) + r.h, surface->h);
-  surface->clip_rect.x = static_cast<Sint16>(Clamp16(x0));
-  surface->clip_rect.y = static_cast<Sint16>(Clamp16(y0));
+  long long x0 = r.x, y0 = r.y;
+  long long x1 = static_cast<long long>(r.x) + r.w;
+  long long y1 = static_cast<long long>(r.y) + r.h;
+  if (!(surface->flags & SDL_OPENGL)) {
+    // Limited to the surface, so the rasteriser never writes beyond it.
+    x0 = std::max<long long>(x0, 0);
+    y0 = std::max<long long>(y0, 0);
+    x1 = std::min<long long>(x1, surface->w);
+    y1 = std::min<long long>(y1, surface->h);
+  }
+  // On an OpenGL surface the rectangle only places the clip planes, which
+  // may lie anywhere in the panel's frame (a panel's surface is a 1 x 1
+  // stand-in), so it is kept as given within the 16-bit fields.
+  x0 = ClampSigned16(x0);
+  y0 = ClampSigned16(y0);
+  surface->clip_rect.x = static_cast<Sint16>(x0);
+  surface->clip_rect.y = static_cast<Sint16>(y0);
   surface->clip_rect.w = static_cast<Uint16>(x1 > x0 ? Clamp16(x1 - x0) : 0);
   surface->clip_rect.h = static_cast<Uint16>(y1 > y0 ? Clamp16(y1 - y0) : 0);
 }
