@@ -136,3 +136,30 @@ TEST(AnimatedOffsetNode, DrawsAndPicksAtTheCurrentOffset) {
   Lu3DPoint p = n.ToChild(Lu3DPoint(0, 0, 0));
   EXPECT_FLOAT_EQ(p.z, -225);
 }
+
+namespace {
+uint32_t gClock;
+uint32_t FakeClock() { return gClock; }
+}  // namespace
+
+TEST(AnimatedOffsetNode, RunsFromTheGlobalTaskManager) {
+  LuTaskManager::SetTickSource(FakeClock);
+  gClock = 10000;
+  {
+    LuTyped3DNode<Lu3DAnimatedOffsetNode> n(new Lu3DAnimatedOffsetNode(1000u, 0, 0, 0, nullptr));
+    LuTaskManager::GlobalTaskManager().DoTasks();  // idle: nothing moves
+    EXPECT_FLOAT_EQ(n->x, 0);
+    n->SetAnimatedOffset(100, 0, 0);
+    LuTaskManager::GlobalTaskManager().DoTasks();  // the run starts here
+    EXPECT_FLOAT_EQ(n->x, 0);
+    gClock += 500;
+    LuTaskManager::GlobalTaskManager().DoTasks();
+    EXPECT_FLOAT_EQ(n->x, 75);
+    gClock += 600;
+    LuTaskManager::GlobalTaskManager().DoTasks();
+    EXPECT_FLOAT_EQ(n->x, 100);
+    EXPECT_FALSE(n->IsEnabled());
+  }
+  LuTaskManager::GlobalTaskManager().DoTasks();  // the destroyed node left the manager
+  LuTaskManager::SetTickSource(nullptr);
+}
