@@ -611,6 +611,16 @@ inline LuFixed MulInt(LuFixed const& f, int64_t n) {
 // A rectangle size as a 32.32 value.
 inline LuFixed Size(uint32_t n) { return LuFixed::FromRaw(static_cast<int64_t>(static_cast<uint64_t>(n) << 32)); }
 
+// Step of a scaled copy from src to dst pixels: the LuFixed division, whose
+// truncated reciprocal lies just below the true ratio (the documented column
+// pattern of enlarged copies depends on it). Equal sizes step by exactly one
+// pixel, so a copy at its own size reproduces its source column for column
+// instead of drifting a column behind.
+inline LuFixed Step(uint32_t src, uint32_t dst) {
+  if (src == dst) return LuFixed(1);
+  return Size(src) / Size(dst);
+}
+
 // Rows of a scaled copy: positions start at (x0, y0) and step by (xs, ys)
 // per pixel and per drawn row. kind: 0 nearest, 1 bilinear, 2 box.
 void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interlace, unsigned char opacity,
@@ -826,7 +836,7 @@ void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, 
   Writer out(dst, src, opacity);
   if (out.Invisible()) return;
   Source in(src);
-  LuFixed xstep = Size(srcRect.w) / Size(dstRect.w);
+  LuFixed xstep = Step(srcRect.w, dstRect.w);
   int64_t xs = xstep.v;
   int64_t x0 = (LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x)).v;
   int step = RowStep(interlace);
@@ -849,8 +859,8 @@ void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, L
                     unsigned char opacity, int interlace) {
   Box clip;
   if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
-  LuFixed xstep = Size(srcRect.w) / Size(dstRect.w);
-  LuFixed ystep = Size(srcRect.h) / Size(dstRect.h);
+  LuFixed xstep = Step(srcRect.w, dstRect.w);
+  LuFixed ystep = Step(srcRect.h, dstRect.h);
   int offset = RowOffset(interlace, clip.y0);
   LuFixed x0 = LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x);
   LuFixed y0 = LuFixed(srcRect.y) + MulInt(ystep, static_cast<int64_t>(clip.y0) + offset - dstRect.y);
@@ -882,8 +892,8 @@ void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& 
   Writer out(dst, src, opacity);
   if (out.Invisible()) return;
   Source in(src);
-  LuFixed xstep = Size(srcRect.w) / Size(dstRect.w);
-  LuFixed ystep = Size(srcRect.h) / Size(dstRect.h);
+  LuFixed xstep = Step(srcRect.w, dstRect.w);
+  LuFixed ystep = Step(srcRect.h, dstRect.h);
   int step = RowStep(interlace);
   int offset = RowOffset(interlace, clip.y0);
   int64_t x0 = (LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x)).v;

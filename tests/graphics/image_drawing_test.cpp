@@ -145,6 +145,29 @@ TEST_F(ImageDrawing, HorizontalStretchNearestColumns) {
   for (int x = 0; x < 20; ++x) EXPECT_EQ(e.At(x, 0), d.At(x, 0)) << x;
 }
 
+TEST_F(ImageDrawing, CopiesAtTheirOwnSizeReproduceTheSource) {
+  // Widths whose LuFixed reciprocal is inexact (all but powers of two) must
+  // still copy column for column, filtered or not, through every copy.
+  for (int w : {3, 5, 7, 10, 100}) {
+    std::vector<uint32_t> px(w * 3);
+    for (int i = 0; i < w * 3; ++i) px[i] = (static_cast<uint32_t>(i * 7 % 251) << 24) | (i << 8) | 0xFF;
+    LuSurfacePtr s = Picture(w, 3, px);
+    for (bool filter : {false, true}) {
+      sUseFiltering = filter;
+      Framed a(w, 3), b(w, 3), c(w, 3);
+      DrawRect(a.get(), s, LuRect(0, 0, w, 3), LuRect(0, 0, w, 3), 255, 0);
+      DrawScaledRect(b.get(), s, LuRect(0, 0, w, 3), LuRect(0, 0, w, 3), 255, 0);
+      DrawScaledInterlacedRect(c.get(), s, LuRect(0, 0, w, 3), LuRect(0, 0, w, 3), 255, 0);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < w; ++x) {
+          ASSERT_EQ(a.At(x, y), px[y * w + x]) << "rect w=" << w << " x=" << x << " filter=" << filter;
+          ASSERT_EQ(b.At(x, y), px[y * w + x]) << "scaled w=" << w << " x=" << x << " filter=" << filter;
+          ASSERT_EQ(c.At(x, y), px[y * w + x]) << "interlaced w=" << w << " x=" << x << " filter=" << filter;
+        }
+    }
+  }
+}
+
 TEST_F(ImageDrawing, HorizontalStretchFiltered) {
   LuSurfacePtr s = Picture(2, 1, {0x000000FFu, 0xFE0000FFu});
   Framed d(4, 1);
@@ -186,7 +209,9 @@ TEST_F(ImageDrawing, ScaledCopyMatchesBilinearSampleEverywhere) {
     for (int dh : {7, 24, 53}) {
       Framed d(dw, dh);
       DrawScaledRect(d.get(), s, LuRect(0, 0, sw, sh), LuRect(0, 0, dw, dh), 255, 0);
-      LuFixed xs = LuFixed(sw) / LuFixed(dw), ys = LuFixed(sh) / LuFixed(dh);
+      // Equal sizes step by exactly one pixel; others by the LuFixed division.
+      LuFixed xs = sw == dw ? LuFixed(1) : LuFixed(sw) / LuFixed(dw);
+      LuFixed ys = sh == dh ? LuFixed(1) : LuFixed(sh) / LuFixed(dh);
       for (int y = 0; y < dh; ++y)
         for (int x = 0; x < dw; ++x) {
           uint32_t c = getpixel(s, LuFixed::FromRaw(xs.v * x), LuFixed::FromRaw(ys.v * y));
