@@ -1,0 +1,72 @@
+#include "nodes/share_node.h"
+
+LuShareNode::LuShareNode(LuNode* child) : LuWrapperNode(child) {}
+
+LuShareNode::~LuShareNode() {
+  delete[] mParents;
+  mParents = nullptr;
+  mParentCount = mParentCapacity = 0;
+}
+
+void LuShareNode::Invalidate(const LuRect& rect, int pass) {
+  // Read anew each step: a parent may unlink itself on the way.
+  for (int i = 0; i < mParentCapacity; ++i) {
+    if (mParents[i]) mParents[i]->InvalidateChild(rect, this, pass);
+  }
+}
+
+void LuShareNode::SetParent(LuNodeParent* parent) {
+  if (!parent) return;
+  if (mParentCount >= mParentCapacity) {
+    int length = mParentCapacity ? mParentCapacity * 2 : 1;
+    LuNodeParent** slots = new LuNodeParent*[length]();
+    for (int i = 0; i < mParentCapacity; ++i) slots[i] = mParents[i];
+    delete[] mParents;
+    mParents = slots;
+    mParentCapacity = length;
+  }
+  for (int i = 0; i < mParentCapacity; ++i) {
+    if (!mParents[i]) {
+      mParents[i] = parent;
+      ++mParentCount;
+      return;
+    }
+  }
+}
+
+void LuShareNode::RemoveParent(LuNodeParent* parent) {
+  for (int i = 0; i < mParentCapacity; ++i) {
+    if (mParents[i] && mParents[i] == parent) {
+      mParents[i] = nullptr;
+      --mParentCount;
+      return;
+    }
+  }
+}
+
+LuNodeView* LuShareNode::GetNodeView(LuNode*) {
+  for (int i = 0; i < mParentCapacity; ++i) {
+    if (!mParents[i]) continue;
+    if (LuNodeView* view = mParents[i]->GetNodeView(this)) return view;
+  }
+  return nullptr;
+}
+
+void LuShareNode::ChildBoundsChanged() {
+  for (int i = 0; i < mParentCapacity; ++i) {
+    if (mParents[i]) mParents[i]->ChildBoundsChanged();
+  }
+  LuRect bounds = GetBounds();
+  mBoundsOutlet.Notify(&bounds, this);
+}
+
+void LuShareNode::ForceMousePath(LuNode* child) {
+  if (!child || !GetNodeView(child)) return;
+  child->isMousePath = true;
+  for (int i = mParentCapacity - 1; i >= 0; --i) {
+    if (i < mParentCapacity && mParents[i] && mParents[i]->GetNodeView(this)) {
+      mParents[i]->ForceMousePath(this);
+      return;
+    }
+  }
+}
