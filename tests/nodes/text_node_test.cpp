@@ -108,12 +108,18 @@ TEST_F(TextNodeTest, MaximumWidthCutsTheTextWithAnEllipsisWhereverTheNodeSits) {
   EXPECT_EQ(Px(s, 23, 5), Rgba(255, 255, 255));
   EXPECT_EQ(Px(s, 24, 5), Rgba(0, 0, 255)) << "the third X is cut";
   EXPECT_EQ(Px(s, 24, 11), Rgba(255, 255, 255));
-  EXPECT_EQ(Px(s, 25, 11), Rgba(0, 0, 255));
-  // The later dots come through the canvas's image copy, whose sampling
-  // step is a hair below one pixel: lit, though not always exactly white.
-  EXPECT_GE(Px(s, 26, 11) >> 24, 240u);
-  EXPECT_GE(Px(s, 28, 11) >> 24, 240u);
-  EXPECT_EQ(Px(s, 27, 11), Rgba(0, 0, 255));
+  // The dots come through the canvas's image copy, whose sampling step lies
+  // a hair below one pixel, so the later dots may land a column late: count
+  // three separate lit dots between the cut text and the rectangle's end.
+  int dots = 0;
+  bool previousLit = false;
+  for (int x = 24; x < 30; ++x) {
+    bool lit = (Px(s, x, 11) >> 24) >= 240;
+    if (lit && !previousLit) ++dots;
+    previousLit = lit;
+    EXPECT_EQ(Px(s, x, 10), Rgba(0, 0, 255)) << "dots are one row high";
+  }
+  EXPECT_EQ(dots, 3);
   EXPECT_EQ(Px(s, 30, 11), Rgba(0, 0, 0, 0)) << "nothing beyond the rectangle";
 
   // A text that fits is drawn whole.

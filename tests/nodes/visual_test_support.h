@@ -16,6 +16,7 @@
 
 #include "graphics/canvas3d.h"
 #include "graphics/font.h"
+#include "graphics/image_drawing.h"
 #include "graphics/sdl_canvas.h"
 #include "graphics/surface.h"
 #include "node_test_support.h"
@@ -52,14 +53,22 @@ inline ::testing::AssertionResult PixelsMatch(SDL_Surface* s, const std::functio
   return ::testing::AssertionSuccess();
 }
 
-// Software drawing only (no OpenGL canvas is ever used by these tests).
+// Software drawing only (no OpenGL canvas is ever used by these tests),
+// with filtered sampling, whatever earlier tests left behind.
 class SoftwareDrawing {
  public:
-  SoftwareDrawing() : mSaved(Lu3DCanvas::sUseOpenGL) { Lu3DCanvas::sUseOpenGL = false; }
-  ~SoftwareDrawing() { Lu3DCanvas::sUseOpenGL = mSaved; }
+  SoftwareDrawing() : mSavedGL(Lu3DCanvas::sUseOpenGL), mSavedFiltering(sUseFiltering) {
+    Lu3DCanvas::sUseOpenGL = false;
+    sUseFiltering = true;
+  }
+  ~SoftwareDrawing() {
+    Lu3DCanvas::sUseOpenGL = mSavedGL;
+    sUseFiltering = mSavedFiltering;
+  }
 
  private:
-  bool mSaved;
+  bool mSavedGL;
+  bool mSavedFiltering;
 };
 
 // Draws a node into a surface through an SDL canvas over the whole surface,
