@@ -49,7 +49,7 @@ LuSoundNode* LoadSound(const char* name) {
 }
 
 void SetCursor(SDL_Cursor* cursor) {
-  if (cursor && SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetCursor(cursor);
+  if (cursor && SDL_GetVideoInfo()) SDL_SetCursor(cursor);
 }
 
 }  // namespace
