@@ -305,7 +305,7 @@ TEST_F(TextNodeTest, TodaysDateRoundTrips) {
   EXPECT_EQ(got.tm_mday, today.tm_mday);
   EXPECT_EQ(got.tm_mon, today.tm_mon);
   EXPECT_EQ(got.tm_year, today.tm_year);
-  char odbc[32];
+  char odbc[64];
   snprintf(odbc, sizeof odbc, "{d '%04d-%02d-%02d'}", today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
   EXPECT_STREQ(node->GetOdbcDate().c_str(), odbc);
 
@@ -327,7 +327,9 @@ TEST_F(TextNodeTest, FrameCounterShowsFiftyFpsAtTwentyMsAndChangesAtMostEvery201
     size_t before = top.invalidations.size();
     counter->PerformTask(call * 20, call);
     if (top.invalidations.size() != before) changes.push_back(call * 20);
-    if (call == 11) EXPECT_STREQ(counter->GetText(), "50.00 fps");
+    if (call == 11) {
+      EXPECT_STREQ(counter->GetText(), "50.00 fps");
+    }
   }
   EXPECT_STREQ(counter->GetText(), "50.00 fps");
   EXPECT_EQ(changes, (std::vector<unsigned>{220, 440, 660}));
