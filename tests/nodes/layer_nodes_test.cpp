@@ -57,6 +57,7 @@ TEST(LayerNode, TopLayerChildIsDrawnAfterLaterSiblingsAndCoversThem) {
 
 TEST(LayerNode, FurtherPassKeepsTheTransformationClipAndOpacityOnTheWay) {
   Scene scene;
+  LuNodePtr unused(scene.group);
   // The two-layer group sits under an offset; the top child must be drawn
   // where the offset puts it, under the clip of the canvas and the opacity
   // of the layer node's canvas.
