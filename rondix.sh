@@ -60,10 +60,23 @@ start_display() {
   RONDIX_DISPLAY_STARTED=1
 }
 
+PASSED_TOTAL=0
+FAILED_TOTAL=0
 run_tests() {  # run_tests <dir>
   start_display
   echo "Tests run on display $DISPLAY"
-  (cd "$ROOT/$1" && ctest --output-on-failure -j"$JOBS" --timeout 300)
+  local log="$ROOT/$1/ctest.log" rc=0
+  (cd "$ROOT/$1" && ctest --output-on-failure -j"$JOBS" --timeout 300) 2>&1 | tee "$log" || rc=$?
+  # "100% tests passed, 0 tests failed out of 635"
+  local line total failed
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  if [[ -n $line ]]; then
+    PASSED_TOTAL=$((PASSED_TOTAL + total - failed))
+    FAILED_TOTAL=$((FAILED_TOTAL + failed))
+  fi
+  return "$rc"
 }
 
 # Builds the libFuzzer targets with clang and runs each for the given time.
@@ -103,6 +116,7 @@ case "${1:-}" in
     build build-asan -DRONDIX_SANITIZE=ON -DRONDIX_BENCH=OFF
     run_tests build-asan
     run_fuzzers "${RONDIX_FUZZ_SECONDS:-5}"
+    echo "tests: $PASSED_TOTAL passed, $FAILED_TOTAL failed"
     ;;
   build)
     install_missing
