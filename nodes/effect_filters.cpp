@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/share_node.h"
@@ -38,6 +42,27 @@ Uint32 ColourBits(const SDL_PixelFormat* f, const LuColor& c) {
          (static_cast<Uint32>(c.b) << f->Bshift);
 }
 
+// acc[k] += weight * p[k] over a row. The two rows never overlap, which
+// lets the compiler run the loop on whole vectors.
+void AddWeighted(uint16_t* __restrict acc, const uint8_t* __restrict p, unsigned weight, int n) {
+  const uint16_t w = static_cast<uint16_t>(weight);
+  int k = 0;
+#if defined(__SSE2__)
+  // Eight bytes widened to 16-bit lanes per step; a lane never exceeds
+  // 255 * 256, so 16-bit arithmetic is exact.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weights = _mm_set1_epi16(static_cast<short>(w));
+  for (; k + 8 <= n; k += 8) {
+    __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k));
+    __m128i wide = _mm_unpacklo_epi8(bytes, zero);
+    __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + k));
+    sum = _mm_add_epi16(sum, _mm_mullo_epi16(wide, weights));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + k), sum);
+  }
+#endif
+  for (; k < n; ++k) acc[k] = static_cast<uint16_t>(acc[k] + w * p[k]);
+}
+
 unsigned ScaleAlpha(unsigned alpha, unsigned opacity) { return ((alpha + 1) * (opacity + 1) - 1) >> 8; }
 
 // Every byte of every pixel: the N x N kernel over the source square below
@@ -57,8 +82,7 @@ void KernelAllChannels(const LuRect& r, SDL_Surface* source, SDL_Surface* destin
       for (int kx = 0; kx < N; ++kx) {
         const unsigned w = kernel[ky][kx];
         if (!w) continue;
-        const uint8_t* p = row + 4 * kx;
-        for (int k = 0; k < bytes; ++k) a[k] = static_cast<uint16_t>(a[k] + w * p[k]);
+        AddWeighted(a, row + 4 * kx, w, bytes);
       }
     }
     uint8_t* out = Row(destination, j) + r.x * 4;
@@ -89,8 +113,7 @@ void KernelAlpha(const LuRect& r, SDL_Surface* source, const uint8_t (&kernel)[N
       for (int kx = 0; kx < N; ++kx) {
         const unsigned weight = kernel[ky][kx];
         if (!weight) continue;
-        const uint8_t* p = row + kx;
-        for (int i = 0; i < w; ++i) a[i] = static_cast<uint16_t>(a[i] + weight * p[i]);
+        AddWeighted(a, row + kx, weight, w);
       }
     }
     write(r.y + j, a);

@@ -142,7 +142,7 @@ TEST(TwoLayerGroupNode, TopSlotsGrowCloseGapsAndReorder) {
   FakeTop top(two);
   TestNode* n[4];
   for (int i = 0; i < 4; ++i) n[i] = new TestNode(std::to_string(i), LuRect(i, 0, 1, 1));
-  LuNodePtr keep(n[0]);
+  LuNodePtr keep[4] = {n[0], n[1], n[2], n[3]};
   two->AddTopChild(nullptr);
   EXPECT_EQ(two->TopSlotCount(), 0);
   two->AddTopChild(n[0]);
