@@ -115,3 +115,33 @@ bool Lu3DTransformation::operator==(const Lu3DTransformation& t) const {
   return tx == t.tx && ty == t.ty && tz == t.tz && m00 == t.m00 && m01 == t.m01 && m02 == t.m02 &&
          m10 == t.m10 && m11 == t.m11 && m12 == t.m12 && m20 == t.m20 && m21 == t.m21 && m22 == t.m22;
 }
+
+Lu3DTransformation Lu3DRotationX(float a) {
+  Lu3DTransformation t;
+  float c = std::cos(a), s = std::sin(a);
+  t.m11 = c;
+  t.m12 = -s;
+  t.m21 = s;
+  t.m22 = c;
+  return t;
+}
+
+Lu3DTransformation Lu3DRotationY(float a) {
+  Lu3DTransformation t;
+  float c = std::cos(a), s = std::sin(a);
+  t.m00 = c;
+  t.m02 = s;
+  t.m20 = -s;
+  t.m22 = c;
+  return t;
+}
+
+Lu3DTransformation Lu3DRotationZ(float a) {
+  Lu3DTransformation t;
+  float c = std::cos(a), s = std::sin(a);
+  t.m00 = c;
+  t.m01 = -s;
+  t.m10 = s;
+  t.m11 = c;
+  return t;
+}

@@ -44,4 +44,12 @@ struct Lu3DTransformation {
   bool operator!=(const Lu3DTransformation& t) const { return !(*this == t); }
 };
 
+// Right-handed rotations by angle a (radians), zero translation.
+// About x: rows (1, 0, 0), (0, cos a, -sin a), (0, sin a, cos a).
+Lu3DTransformation Lu3DRotationX(float a);
+// About y: rows (cos a, 0, sin a), (0, 1, 0), (-sin a, 0, cos a).
+Lu3DTransformation Lu3DRotationY(float a);
+// About z: rows (cos a, -sin a, 0), (sin a, cos a, 0), (0, 0, 1).
+Lu3DTransformation Lu3DRotationZ(float a);
+
 #endif

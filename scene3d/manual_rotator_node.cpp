@@ -4,6 +4,7 @@
 
 #include "foundation/eased_motion.h"
 #include "graphics/asset_manager.h"
+#include "graphics/transformation3d.h"
 #include "scene3d/node_view3d.h"
 
 namespace {
@@ -11,37 +12,6 @@ namespace {
 const float kHalfPi = 1.5707964f;
 const float kWheelStep = 0.09817477f;   // pi / 32
 const float kShiftWheelStep = 0.7853982f;  // pi / 4
-
-// Right-handed rotations, zero translation.
-Lu3DTransformation RotationX(float a) {
-  Lu3DTransformation t;
-  float c = std::cos(a), s = std::sin(a);
-  t.m11 = c;
-  t.m12 = -s;
-  t.m21 = s;
-  t.m22 = c;
-  return t;
-}
-
-Lu3DTransformation RotationY(float a) {
-  Lu3DTransformation t;
-  float c = std::cos(a), s = std::sin(a);
-  t.m00 = c;
-  t.m02 = s;
-  t.m20 = -s;
-  t.m22 = c;
-  return t;
-}
-
-Lu3DTransformation RotationZ(float a) {
-  Lu3DTransformation t;
-  float c = std::cos(a), s = std::sin(a);
-  t.m00 = c;
-  t.m01 = -s;
-  t.m10 = s;
-  t.m11 = c;
-  return t;
-}
 
 LuSoundNode* LoadSound(const char* name) {
   SDL_RWops* rw = LuAssetManager::GlobalAssetManager().GetAsset(name);
@@ -102,15 +72,15 @@ bool LuManualRotatorNode::ThetaPhiFromLine(const Lu3DPoint& p1, const Lu3DPoint&
 }
 
 Lu3DTransformation LuManualRotatorNode::DragRotation() const {
-  return RotationZ(mHitPhi) * RotationY(mHitTheta) * RotationY(-mTheta0) * RotationZ(-mPhi0);
+  return Lu3DRotationZ(mHitPhi) * Lu3DRotationY(mHitTheta) * Lu3DRotationY(-mTheta0) * Lu3DRotationZ(-mPhi0);
 }
 
 Lu3DTransformation LuManualRotatorNode::SpinRotation(float a) const {
-  return RotationZ(mHitPhi) * RotationY(mHitTheta) * RotationZ(a) * RotationY(-mHitTheta) * RotationZ(-mHitPhi);
+  return Lu3DRotationZ(mHitPhi) * Lu3DRotationY(mHitTheta) * Lu3DRotationZ(a) * Lu3DRotationY(-mHitTheta) * Lu3DRotationZ(-mHitPhi);
 }
 
 Lu3DTransformation LuManualRotatorNode::AnimationEnd(float z, float x) const {
-  Lu3DTransformation turn = RotationZ(z) * RotationX(x);
+  Lu3DTransformation turn = Lu3DRotationZ(z) * Lu3DRotationX(x);
   return mPost ? mStart * turn : turn * mStart;
 }
 

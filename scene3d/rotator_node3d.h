@@ -4,6 +4,7 @@
 #define LUMORA_SCENE3D_ROTATOR_NODE3D_H
 
 #include "foundation/task.h"
+#include "graphics/transformation3d.h"
 #include "scene3d/wrapper_node3d.h"
 
 // Milliseconds per full turn.
@@ -17,12 +18,5 @@ class LuRotatorNode : public Lu3DTransformNode, public LuTask {
   // The transformation becomes the turn about z by elapsed * 2 pi / 30000.
   void PerformTask(unsigned int elapsed, unsigned int calls) override;
 };
-
-// Rotation by angle a (radians) about z: rows (cos a, -sin a, 0),
-// (sin a, cos a, 0), (0, 0, 1); zero translation.
-Lu3DTransformation Lu3DRotationZ(float a);
-// Rotation by angle a about y: rows (cos a, 0, sin a), (0, 1, 0),
-// (-sin a, 0, cos a); zero translation.
-Lu3DTransformation Lu3DRotationY(float a);
 
 #endif
