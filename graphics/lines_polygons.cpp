@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "graphics/canvas3d.h"
 #include "graphics/image_drawing.h"
@@ -19,6 +20,15 @@ const int64_t kLargestSlope = INT64_MAX;
 inline int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 inline int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }
 inline int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
+
+// Swaps the end points so that the first one is not right of the second.
+template <class T>
+inline void OrderLeftToRight(T* x0, T* y0, T* x1, T* y1) {
+  if (*x0 > *x1) {
+    std::swap(*x0, *x1);
+    std::swap(*y0, *y1);
+  }
+}
 
 // Row of raw writes [xa, xb) clipped to the box.
 void RawSpan(SDL_Surface* dst, const Box& box, int64_t y, int64_t xa, int64_t xb,
@@ -135,14 +145,7 @@ int LuEdge_compare(void const* a, void const* b) {
 void DrawLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, unsigned int pixel) {
   Box box;
   if (!raster::WritableBox(dst, &box)) return;
-  if (x0 > x1) {
-    int t = x0;
-    x0 = x1;
-    x1 = t;
-    t = y0;
-    y0 = y1;
-    y1 = t;
-  }
+  OrderLeftToRight(&x0, &y0, &x1, &y1);
   int64_t dx = int64_t(x1) - x0;
   int64_t dy = Abs64(int64_t(y1) - y0);
   int sy = y1 >= y0 ? 1 : -1;
@@ -199,14 +202,7 @@ void DrawAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, unsig
     raster::Put(dst, box, x0, y0, pixel);
     return;
   }
-  if (x0 > x1) {
-    int t = x0;
-    x0 = x1;
-    x1 = t;
-    t = y0;
-    y0 = y1;
-    y1 = t;
-  }
+  OrderLeftToRight(&x0, &y0, &x1, &y1);
   raster::Put(dst, box, x0, y0, pixel);
   int64_t dx = int64_t(x1) - x0;
   int64_t dyS = int64_t(y1) - y0;
@@ -265,14 +261,7 @@ void DrawAntiAliasedLine(SDL_Surface* dst, LuFixed fx0, LuFixed fy0, LuFixed fx1
   if (!raster::WritableBox(dst, &box)) return;
   int64_t ax = raster::Raw(fx0), ay = raster::Raw(fy0);
   int64_t bx = raster::Raw(fx1), by = raster::Raw(fy1);
-  if (ax > bx) {
-    int64_t t = ax;
-    ax = bx;
-    bx = t;
-    t = ay;
-    ay = by;
-    by = t;
-  }
+  OrderLeftToRight(&ax, &ay, &bx, &by);
   // Extents in 128 bits: the raw values may be far apart.
   __int128 dx = static_cast<__int128>(bx) - ax;
   __int128 dyS = static_cast<__int128>(by) - ay;
@@ -338,14 +327,7 @@ void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, s
     raster::Put(dst, box, x0, y0, pixel);
     return;
   }
-  if (x0 > x1) {
-    int t = x0;
-    x0 = x1;
-    x1 = t;
-    t = y0;
-    y0 = y1;
-    y1 = t;
-  }
+  OrderLeftToRight(&x0, &y0, &x1, &y1);
   int w = width;
   int lo = w / 2, hi = (w - 1) / 2;
   uint32_t acc0 = (w & 1) ? 0 : 32767;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "graphics/lines_polygons.h"
 #include "graphics/raster_bounds.h"
@@ -167,12 +168,8 @@ void FlashSubShape::Transform(LuFloatTransformation const& t) {
         e.orientedFillStyle1 = e.fillStyle0;
       }
       if (fy1 > fy2) {
-        LuFixed t2 = fx1;
-        fx1 = fx2;
-        fx2 = t2;
-        t2 = fy1;
-        fy1 = fy2;
-        fy2 = t2;
+        std::swap(fx1, fx2);
+        std::swap(fy1, fy2);
       }
       e.fx1 = fx1;
       e.fy1 = fy1;
