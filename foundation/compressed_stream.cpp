@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/filter_stream.h"
+
 namespace {
 
 const int kBufferSize = 4096;
@@ -383,17 +385,8 @@ int CompressClose(SDL_RWops* rw) {
 }  // namespace
 
 SDL_RWops* SDL_RWCompress(SDL_RWops* source, bool raw, const void* dictionary, unsigned dictionaryLength) {
-  if (!source) return nullptr;
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) {
-    SDL_RWclose(source);
-    return nullptr;
-  }
-  rw->seek = CompressSeek;
-  rw->read = CompressRead;
-  rw->write = CompressWrite;
-  rw->close = CompressClose;
-  rw->hidden.unknown.data1 = nullptr;
+  SDL_RWops* rw = LuNewFilterStream(source, CompressSeek, CompressRead, CompressWrite, CompressClose);
+  if (!rw) return nullptr;
   CompressState* st = static_cast<CompressState*>(calloc(1, sizeof(CompressState)));
   if (!st) {
     SDL_RWclose(source);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/filter_stream.h"
+
 int sRWopsPreloaded = 0;
 int sBytesPreloaded = 0;
 
@@ -35,25 +37,6 @@ T* StateOf(SDL_RWops* rw) {
   return rw ? static_cast<T*>(rw->hidden.unknown.data1) : nullptr;
 }
 
-// Makes the stream with its callbacks; on failure closes the source.
-SDL_RWops* NewStream(SDL_RWops* source, int (*seek)(SDL_RWops*, int, int),
-                     int (*read)(SDL_RWops*, void*, int, int),
-                     int (*write)(SDL_RWops*, const void*, int, int),
-                     int (*close)(SDL_RWops*)) {
-  if (!source) return nullptr;
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) {
-    SDL_RWclose(source);
-    return nullptr;
-  }
-  rw->seek = seek;
-  rw->read = read;
-  rw->write = write;
-  rw->close = close;
-  rw->hidden.unknown.data1 = nullptr;
-  return rw;
-}
-
 // Total bytes of n objects of s bytes, or -1 when the request is empty or
 // does not fit an int.
 long long RequestBytes(int s, int n) {
@@ -70,6 +53,15 @@ struct ViewState {
   Sint32 start;     // absolute in source
   Sint32 size;
 };
+
+// Sets the view's position from the source's absolute one, clamped to the
+// window.
+void ViewFollowSource(ViewState* st, int sourcePosition) {
+  long long p = static_cast<long long>(sourcePosition) - st->start;
+  if (p < 0) p = 0;
+  if (p > st->size) p = st->size;
+  st->position = static_cast<Sint32>(p);
+}
 
 int ViewSeek(SDL_RWops* rw, int offset, int whence) {
   ViewState* st = StateOf<ViewState>(rw);
@@ -91,18 +83,10 @@ int ViewSeek(SDL_RWops* rw, int offset, int whence) {
     // Keep the position in step with the source, but never outside the
     // window, so later reads stay inside it.
     int current = SDL_RWseek(st->source, 0, 1);
-    if (current >= 0) {
-      long long p = static_cast<long long>(current) - st->start;
-      if (p < 0) p = 0;
-      if (p > st->size) p = st->size;
-      st->position = static_cast<Sint32>(p);
-    }
+    if (current >= 0) ViewFollowSource(st, current);
     return -1;
   }
-  long long p = static_cast<long long>(result) - st->start;
-  if (p < 0) p = 0;
-  if (p > st->size) p = st->size;
-  st->position = static_cast<Sint32>(p);
+  ViewFollowSource(st, result);
   return st->position;
 }
 
@@ -376,8 +360,26 @@ int ShareClose(SDL_RWops* rw) {
 
 }  // namespace
 
+SDL_RWops* LuNewFilterStream(SDL_RWops* source, int (*seek)(SDL_RWops*, int, int),
+                             int (*read)(SDL_RWops*, void*, int, int),
+                             int (*write)(SDL_RWops*, const void*, int, int),
+                             int (*close)(SDL_RWops*)) {
+  if (!source) return nullptr;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    SDL_RWclose(source);
+    return nullptr;
+  }
+  rw->seek = seek;
+  rw->read = read;
+  rw->write = write;
+  rw->close = close;
+  rw->hidden.unknown.data1 = nullptr;
+  return rw;
+}
+
 SDL_RWops* SDL_RWView(SDL_RWops* source, int start, int size) {
-  SDL_RWops* rw = NewStream(source, ViewSeek, ViewRead, ViewWrite, ViewClose);
+  SDL_RWops* rw = LuNewFilterStream(source, ViewSeek, ViewRead, ViewWrite, ViewClose);
   if (!rw) return nullptr;
   ViewState* st = static_cast<ViewState*>(malloc(sizeof(ViewState)));
   if (!st) {
@@ -393,7 +395,7 @@ SDL_RWops* SDL_RWView(SDL_RWops* source, int start, int size) {
 }
 
 SDL_RWops* SDL_RWBuffer(SDL_RWops* source) {
-  SDL_RWops* rw = NewStream(source, BufferSeek, BufferRead, BufferWrite, BufferClose);
+  SDL_RWops* rw = LuNewFilterStream(source, BufferSeek, BufferRead, BufferWrite, BufferClose);
   if (!rw) return nullptr;
   BufferState* st = static_cast<BufferState*>(malloc(sizeof(BufferState)));
   Uint8* cache = static_cast<Uint8*>(malloc(kCacheSize));
@@ -452,7 +454,7 @@ SDL_RWops* SDL_RWPreload(SDL_RWops* source) {
 }
 
 SDL_RWops* SDL_RWShare(SDL_RWops* source) {
-  SDL_RWops* rw = NewStream(source, ShareSeek, ShareRead, ShareWrite, ShareClose);
+  SDL_RWops* rw = LuNewFilterStream(source, ShareSeek, ShareRead, ShareWrite, ShareClose);
   if (!rw) return nullptr;
   ShareState* st = static_cast<ShareState*>(malloc(sizeof(ShareState)));
   SDL_mutex* mutex = st ? SDL_CreateMutex() : nullptr;
