@@ -4,31 +4,17 @@
 
 #include <vector>
 
+#include "support/null_canvas.h"
+
 namespace {
 
 // Records the clips the base class hands to the target; draws nothing.
-class RecordingCanvas : public LuCanvas {
+class RecordingCanvas : public testsupport::NullCanvas {
  public:
-  explicit RecordingCanvas(const LuRect& r) : LuCanvas(r) {}
+  explicit RecordingCanvas(const LuRect& r) : NullCanvas(r) {}
   std::vector<LuRect> clips;
 
   void Clip(const LuRect& r) override { clips.push_back(r); }
-  void Clear(const LuRect&) override {}
-  void DrawRect(SDL_Surface*, const LuRect&, const LuRect&) override {}
-  void DrawRect(const LuRect&, const LuColor&) override {}
-  void DrawLine(int, int, int, int, const LuColor&) override {}
-  void DrawText(LuFont*, int, int, const LuFill&, const char*, bool, unsigned int, unsigned int,
-                bool) override {}
-  void DrawTextWithEllipses(short, LuFont*, int, int, const LuColor&, const char*, bool, unsigned int,
-                            unsigned int, bool) override {}
-  void DrawLine(const LuPoint&, const LuPoint&, const LuColor&) override {}
-  void DrawAntiAliasedLine(const LuPoint&, const LuPoint&, const LuColor&) override {}
-  void DrawWideAntiAliasedLine(const LuPoint&, const LuPoint&, short, const LuColor&) override {}
-  void DrawPolygon(LuPoint*, int, const LuColor&) override {}
-  void DrawAntiAliasedPolygon(LuPoint*, int, const LuColor&) override {}
-  void DrawFlashSubShape(FlashSubShape*) override {}
-  bool IsOpenGL() override { return false; }
-  bool IsD3D() override { return false; }
 };
 
 TEST(LuCanvasTest, FreshCanvas) {

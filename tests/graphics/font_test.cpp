@@ -8,12 +8,13 @@
 
 #include "graphics/canvas3d.h"
 #include "test_font.h"
+#include "support/null_canvas.h"
 
 namespace {
 
 // A software canvas that records every image drawn, with a copy of the
 // source pixels.
-class RecordingCanvas : public LuCanvas {
+class RecordingCanvas : public testsupport::NullCanvas {
  public:
   struct Call {
     SDL_Surface* image;
@@ -23,8 +24,9 @@ class RecordingCanvas : public LuCanvas {
   };
   std::vector<Call> calls;
 
-  explicit RecordingCanvas(LuRect r = LuRect(0, 0, 200, 100)) : LuCanvas(r) {}
+  explicit RecordingCanvas(LuRect r = LuRect(0, 0, 200, 100)) : NullCanvas(r) {}
 
+  using NullCanvas::DrawRect;
   void DrawRect(SDL_Surface* image, const LuRect& source, const LuRect& destination) override {
     Call c{image, source, destination, {}};
     for (uint32_t y = 0; y < source.h; ++y)
@@ -32,21 +34,6 @@ class RecordingCanvas : public LuCanvas {
         c.pixels.push_back(*reinterpret_cast<uint32_t*>(PPointer(image, source.y + y, source.x + x)));
     calls.push_back(c);
   }
-  void Clip(const LuRect&) override {}
-  void Clear(const LuRect&) override {}
-  void DrawRect(const LuRect&, const LuColor&) override {}
-  void DrawLine(int, int, int, int, const LuColor&) override {}
-  void DrawText(LuFont*, int, int, const LuFill&, const char*, bool, unsigned int, unsigned int, bool) override {}
-  void DrawTextWithEllipses(short, LuFont*, int, int, const LuColor&, const char*, bool, unsigned int,
-                            unsigned int, bool) override {}
-  void DrawLine(const LuPoint&, const LuPoint&, const LuColor&) override {}
-  void DrawAntiAliasedLine(const LuPoint&, const LuPoint&, const LuColor&) override {}
-  void DrawWideAntiAliasedLine(const LuPoint&, const LuPoint&, short, const LuColor&) override {}
-  void DrawPolygon(LuPoint*, int, const LuColor&) override {}
-  void DrawAntiAliasedPolygon(LuPoint*, int, const LuColor&) override {}
-  void DrawFlashSubShape(FlashSubShape*) override {}
-  bool IsOpenGL() override { return false; }
-  bool IsD3D() override { return false; }
 };
 
 std::vector<unsigned char> WriteFont(const LuBitmapFont& font, unsigned int version) {

@@ -14,6 +14,8 @@
 #include "nodes/node.h"
 #include "nodes/wrapper_node.h"
 
+#include "support/null_canvas.h"
+
 namespace nodetest {
 
 using Log = std::vector<std::string>;
@@ -29,30 +31,15 @@ inline LuNodeView& FakeView() {
 }
 
 // A canvas that draws nothing and records the images drawn into it.
-class RecordingCanvas : public LuCanvas {
+class RecordingCanvas : public testsupport::NullCanvas {
  public:
-  explicit RecordingCanvas(const LuRect& r) : LuCanvas(r) {}
-  void Clip(const LuRect&) override {}
-  void Clear(const LuRect&) override {}
+  explicit RecordingCanvas(const LuRect& r) : NullCanvas(r) {}
+  using NullCanvas::DrawRect;
   void DrawRect(SDL_Surface* image, const LuRect& source, const LuRect& destination) override {
     images.push_back({source, destination});
     opacityAtDraw.push_back(Opacity());
     imageAlpha.push_back(image->format->alpha);
   }
-  void DrawRect(const LuRect&, const LuColor&) override {}
-  void DrawLine(int, int, int, int, const LuColor&) override {}
-  void DrawText(LuFont*, int, int, const LuFill&, const char*, bool, unsigned int, unsigned int,
-                bool) override {}
-  void DrawTextWithEllipses(short, LuFont*, int, int, const LuColor&, const char*, bool,
-                            unsigned int, unsigned int, bool) override {}
-  void DrawLine(const LuPoint&, const LuPoint&, const LuColor&) override {}
-  void DrawAntiAliasedLine(const LuPoint&, const LuPoint&, const LuColor&) override {}
-  void DrawWideAntiAliasedLine(const LuPoint&, const LuPoint&, short, const LuColor&) override {}
-  void DrawPolygon(LuPoint*, int, const LuColor&) override {}
-  void DrawAntiAliasedPolygon(LuPoint*, int, const LuColor&) override {}
-  void DrawFlashSubShape(FlashSubShape*) override {}
-  bool IsOpenGL() override { return false; }
-  bool IsD3D() override { return false; }
 
   std::vector<std::pair<LuRect, LuRect>> images;
   std::vector<unsigned char> opacityAtDraw;
