@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // State of one parse, kept as the parser's user data: the current handler,
 // the tail of an incomplete UTF-8 sequence at the end of the last piece of
@@ -16,6 +17,10 @@ struct LuXMLSession {
   Encoding encoding = kUndecided;
   std::string head;  // bytes held back until the encoding is known
   long depth = 0;
+  // The attribute list of the current tag in the document's own bytes, for
+  // Latin-1 documents (the parser sees them converted to UTF-8).
+  std::vector<std::string> latinAttributes;
+  std::vector<char*> latinList;
 };
 
 namespace {
@@ -114,6 +119,35 @@ std::string DeclaredEncoding(const std::string& decl) {
   return decl.substr(at + 1, end - at - 1);
 }
 
+// The Latin-1 bytes of UTF-8 text made from Latin-1 bytes (every character
+// below U+0100).
+std::string Latin1Of(const char* utf8) {
+  std::string out;
+  for (const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8); *s; ++s) {
+    if (*s >= 0xC0 && (s[1] & 0xC0) == 0x80) {
+      out += static_cast<char>(((*s & 0x1F) << 6) | (s[1] & 0x3F));
+      ++s;
+    } else {
+      out += static_cast<char>(*s);
+    }
+  }
+  return out;
+}
+
+// Points list at the Latin-1 form of the parser's attribute list.
+char** Latin1List(LuXMLSession* session, char** attributes) {
+  if (!attributes) return nullptr;
+  session->latinAttributes.clear();
+  for (char** a = attributes; a[0]; a += 2) {
+    session->latinAttributes.push_back(Latin1Of(a[0]));
+    session->latinAttributes.push_back(Latin1Of(a[1] ? a[1] : ""));
+  }
+  session->latinList.clear();
+  for (std::string& text : session->latinAttributes) session->latinList.push_back(&text[0]);
+  session->latinList.push_back(nullptr);
+  return session->latinList.data();
+}
+
 void AppendNumber(Lustring& s, unsigned long v) {
   char text[32];
   snprintf(text, sizeof text, "%d", static_cast<int>(v));
@@ -141,7 +175,8 @@ struct LuXMLHandlerHooks {
     if (type == IKS_OPEN || type == IKS_SINGLE) {
       LuXMLHandler* h = session->current;
       if (h) {
-        h->mAttributes = attributes;
+        h->mAttributes =
+            session->encoding == LuXMLSession::kLatin1 ? Latin1List(session, attributes) : attributes;
         h->mDecoded.clear();
         h->StartElementHandler(tagName);
         // The list belongs to the parser and dies with this tag. The handler
@@ -253,7 +288,8 @@ float LuXMLHandler::GetAttribute(const char* name, float defaultValue) const {
 const char* LuXMLHandler::GetTextAttribute(const char* name, const char* defaultValue) {
   const char* raw = GetAttribute(name, static_cast<const char*>(nullptr));
   if (!raw) return defaultValue;
-  mDecoded.push_back(DecodeAttributeValue(raw));
+  LuXMLSession* session = SessionOf(mParser);
+  mDecoded.push_back(DecodeAttributeValue(raw, session && session->encoding == LuXMLSession::kLatin1));
   return mDecoded.back().c_str();
 }
 
@@ -269,7 +305,7 @@ const char* LuXMLHandler::GetAttributeName(int i) const {
   return mAttributes[2 * i];
 }
 
-std::string LuXMLHandler::DecodeAttributeValue(const char* raw) {
+std::string LuXMLHandler::DecodeAttributeValue(const char* raw, bool latin1) {
   // One pass over the raw value: references are decoded straight to their
   // single byte, everything else is reduced from UTF-8. A reference that is
   // not well formed (no digits, no closing ';', the value 0) stays as text.
@@ -283,7 +319,10 @@ std::string LuXMLHandler::DecodeAttributeValue(const char* raw) {
   size_t plainStart = 0;
   size_t i = 0;
   auto flushPlain = [&](size_t end) {
-    ReduceUTF8(s + plainStart, end - plainStart, out, nullptr);
+    if (latin1)
+      out.append(raw + plainStart, end - plainStart);
+    else
+      ReduceUTF8(s + plainStart, end - plainStart, out, nullptr);
   };
   while (i < length) {
     if (s[i] != '&') {

@@ -79,8 +79,9 @@ class LuXMLHandler {
   static Lustring GetTextFromFile(SDL_RWops* stream);
   static void WriteTextToFile(SDL_RWops* stream, const Lustring& text);
 
-  // The decoding GetTextAttribute applies to a raw (UTF-8) value.
-  static std::string DecodeAttributeValue(const char* raw);
+  // The decoding GetTextAttribute applies to a raw value: UTF-8, or the
+  // bytes of a Latin-1 document (latin1), which are kept as they are.
+  static std::string DecodeAttributeValue(const char* raw, bool latin1 = false);
 
  private:
   friend struct LuXMLHandlerHooks;

@@ -150,6 +150,33 @@ TEST(XMLHandlerTest, Latin1DocumentsKeepTheirBytes) {
   EXPECT_EQ(std::string(plain.GetError().c_str()).rfind("document is malformed at line ", 0), 0u);
 }
 
+// Raw attribute values of a Latin-1 document are its own bytes (a file name
+// read back from a progress file must match the one written); decoded values
+// keep those bytes too, even where they happen to look like UTF-8.
+TEST(XMLHandlerTest, Latin1AttributesKeepTheirBytesRawAndDecoded) {
+  class Reader : public LuXMLHandler {
+   public:
+    Reader() : LuXMLHandler(Lustring("a")) {}
+    void StartElementHandler(const Lustring&) override {
+      raw = GetAttribute("file", "");
+      text = GetTextAttribute("file", "");
+      name = GetAttributeName(0);
+    }
+    std::string raw, text, name;
+  };
+  const std::string doc =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a file='Caf\xE9 &amp; \xC3\xA9.rxp'/>";
+  for (size_t chunk : {size_t(1), size_t(5), doc.size()}) {
+    Reader r;
+    for (size_t at = 0; at < doc.size(); at += chunk)
+      r.HandlePartialText(doc.data() + at, static_cast<unsigned>(std::min(chunk, doc.size() - at)), false);
+    r.HandlePartialText(nullptr, 0, true);
+    EXPECT_EQ(r.raw, "Caf\xE9 &amp; \xC3\xA9.rxp") << chunk;
+    EXPECT_EQ(r.text, "Caf\xE9 & \xC3\xA9.rxp") << chunk;
+    EXPECT_EQ(r.name, "file") << chunk;
+  }
+}
+
 TEST(XMLHandlerTest, AttributeDecodingTable) {
   struct Case {
     const char* raw;
