@@ -12,6 +12,7 @@
 #include "graphics/texture_cache.h"
 #include "graphics/vector_shape.h"
 #include "test_font.h"
+#include "support/gl_window.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ struct RGB {
 class OpenGLCanvasTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    ASSERT_NE(SDL_SetVideoMode(kW, kH, 0, SDL_OPENGL), nullptr) << SDL_GetError();
+    testsupport::OpenGLWindow(kW, kH);
   }
   static void TearDownTestSuite() { SDL_Quit(); }
   void SetUp() override {

@@ -12,15 +12,14 @@
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
+#include "support/gl_window.h"
 
 namespace {
 
 class OpenGLCanvas3DTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    ASSERT_NE(SDL_SetVideoMode(64, 48, 0, SDL_OPENGL), nullptr) << SDL_GetError();
+    testsupport::OpenGLWindow(64, 48);
   }
   static void TearDownTestSuite() { SDL_Quit(); }
   void SetUp() override {

@@ -21,6 +21,7 @@
 #include "scene3d/panel_node3d.h"
 #include "scene3d/wrapper_node3d.h"
 #include "panel_test_support.h"
+#include "support/gl_window.h"
 
 namespace {
 
@@ -82,10 +83,7 @@ class StateProbe : public Lu3DNode {
 class Scene3DDisplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    sScreen = SDL_SetVideoMode(kWidth, kHeight, 0, SDL_OPENGL);
-    ASSERT_NE(sScreen, nullptr) << SDL_GetError();
+    testsupport::OpenGLWindow(kWidth, kHeight, &sScreen);
   }
   static void TearDownTestSuite() { SDL_Quit(); }
 

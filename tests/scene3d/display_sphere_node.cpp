@@ -13,6 +13,7 @@
 #include "graphics/surface.h"
 #include "scene3d/node_view3d.h"
 #include "scene3d/sphere_node3d.h"
+#include "support/gl_window.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ class SphereDisplayTest : public ::testing::Test {
     sFolder = new TempFolder;
     ASSERT_TRUE(getcwd(sOldDir, sizeof sOldDir));
     ASSERT_EQ(chdir(sFolder->Path().c_str()), 0);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    sScreen = SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL);
-    ASSERT_NE(sScreen, nullptr) << SDL_GetError();
+    testsupport::OpenGLWindow(kSize, kSize, &sScreen);
   }
   static void TearDownTestSuite() {
     SDL_Quit();

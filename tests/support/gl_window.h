@@ -1,0 +1,24 @@
+#ifndef RONDIX_TESTS_SUPPORT_GL_WINDOW_H
+#define RONDIX_TESTS_SUPPORT_GL_WINDOW_H
+
+// The window of the display tests: SDL video with a double-buffered OpenGL
+// screen (Mesa's software renderer under a virtual X server).
+
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// Starts SDL video and opens a w x h OpenGL screen, stored in *screen when
+// given; a failure is fatal to the caller (usually SetUpTestSuite).
+inline void OpenGLWindow(int w, int h, SDL_Surface** screen = nullptr) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Surface* opened = SDL_SetVideoMode(w, h, 0, SDL_OPENGL);
+  if (screen) *screen = opened;
+  ASSERT_NE(opened, nullptr) << SDL_GetError();
+}
+
+}  // namespace testsupport
+
+#endif
