@@ -390,6 +390,9 @@ SDL_RWops* SDL_RWView(SDL_RWops* source, int start, int size) {
   st->position = 0;
   st->start = start;
   st->size = size < 0 ? 0 : size;
+  // The window ends at the largest stream position at the latest, so that
+  // start + position always fits an int.
+  if (start > 0 && st->size > INT_MAX - start) st->size = INT_MAX - start;
   rw->hidden.unknown.data1 = st;
   return rw;
 }

@@ -4,6 +4,7 @@
 
 #include <SDL/SDL.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,35 @@ TEST(View, ClosingClosesTheSourceAndNullSourceGivesNull) {
   SDL_RWclose(SDL_RWView(MemoryStream(data), 0, 3));
   EXPECT_TRUE(data.closed);
   EXPECT_EQ(SDL_RWView(nullptr, 0, 3), nullptr);
+}
+
+// A source of zero bytes at every position, like a huge file.
+SDL_RWops* ZeroStream() {
+  SDL_RWops* rw = SDL_AllocRW();
+  rw->seek = [](SDL_RWops*, int offset, int whence) { return whence == 0 && offset >= 0 ? offset : -1; };
+  rw->read = [](SDL_RWops*, void* ptr, int size, int n) {
+    memset(ptr, 0, static_cast<size_t>(size) * n);
+    return n;
+  };
+  rw->write = [](SDL_RWops*, const void*, int, int n) { return n; };
+  rw->close = [](SDL_RWops* self) {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
+}
+
+// A window reaching past the largest stream position (a corrupt directory
+// entry) ends there, so no position arithmetic overflows.
+TEST(View, AWindowEndsAtTheLargestPosition) {
+  SDL_RWops* view = SDL_RWView(ZeroStream(), 0x7FFFFFF0, 100);
+  ASSERT_NE(view, nullptr);
+  char buffer[8];
+  EXPECT_EQ(SDL_RWread(view, buffer, 1, 8), 8);
+  EXPECT_EQ(SDL_RWread(view, buffer, 1, 8), 7);  // up to position 0x7FFFFFFF
+  EXPECT_EQ(SDL_RWread(view, buffer, 1, 8), 0);
+  EXPECT_EQ(SDL_RWwrite(view, buffer, 1, 8), 0);
+  SDL_RWclose(view);
 }
 
 // ---------------------------------------------------------------- buffer
