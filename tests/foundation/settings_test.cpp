@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "graphics/png_codec.h"
 #include "graphics/surface.h"
 #include "graphics/tga_codec.h"
+#include "support/temp_folder.h"
 
 using namespace asset_test;
 
@@ -323,20 +324,6 @@ TEST(AssetManager, GlobalManagerIsOneInstance) {
 
 // ---------------------------------------------------------------- the tool
 
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/lmz-test-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 void WriteFile(const std::string& path, const Bytes& b) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
 }
@@ -353,18 +340,18 @@ bool Exists(const std::string& path) {
 
 TEST(AssetTool, PackListExtractRoundTrip) {
   TempFolder tmp;
-  std::string src = tmp / "src";
+  std::string src = tmp.File("src");
   mkdir(src.c_str(), 0755);
   WriteFile(src + "/b.png", PngBytes());
   WriteFile(src + "/a.txt", Text("some text, some text, some text"));
   WriteFile(src + "/.hidden", Text("skipped"));
   mkdir((src + "/sub").c_str(), 0755);
-  WriteFile(tmp / "dict", Text("some text, "));
+  WriteFile(tmp.File("dict"), Text("some text, "));
   for (bool compress : {false, true}) {
     SCOPED_TRACE(compress);
     std::string error, listing;
-    std::string archive = tmp / (compress ? "z.lmz" : "p.lmz");
-    ASSERT_EQ(PackAssetFolder(src.c_str(), archive.c_str(), compress, compress ? (tmp / "dict").c_str() : nullptr,
+    std::string archive = tmp.File(compress ? "z.lmz" : "p.lmz");
+    ASSERT_EQ(PackAssetFolder(src.c_str(), archive.c_str(), compress, compress ? (tmp.File("dict")).c_str() : nullptr,
                               &error),
               0)
         << error;
@@ -377,7 +364,7 @@ TEST(AssetTool, PackListExtractRoundTrip) {
     EXPECT_EQ(listing.find("hidden"), std::string::npos);
     EXPECT_EQ(listing.find("sub"), std::string::npos);
     EXPECT_EQ(listing.find("dictionary") != std::string::npos, compress);
-    std::string out = tmp / (compress ? "outz" : "outp");
+    std::string out = tmp.File(compress ? "outz" : "outp");
     int skipped = -1;
     ASSERT_EQ(ExtractAssetArchive(archive.c_str(), out.c_str(), &skipped, &error), 0) << error;
     EXPECT_EQ(skipped, 0);
@@ -391,10 +378,10 @@ TEST(AssetTool, PackListExtractRoundTrip) {
     SDL_FreeSurface(s);
   }
   std::string error;
-  EXPECT_NE(PackAssetFolder((tmp / "missing").c_str(), (tmp / "x.lmz").c_str(), false, nullptr, &error), 0);
-  WriteFile(tmp / "bigdict", Bytes(kMaxAssetDictionary + 1, 'd'));
-  EXPECT_NE(PackAssetFolder(src.c_str(), (tmp / "x.lmz").c_str(), true, (tmp / "bigdict").c_str(), &error), 0);
-  EXPECT_NE(ListAssetArchive((tmp / "missing.lmz").c_str(), nullptr, &error), 0);
+  EXPECT_NE(PackAssetFolder((tmp.File("missing")).c_str(), (tmp.File("x.lmz")).c_str(), false, nullptr, &error), 0);
+  WriteFile(tmp.File("bigdict"), Bytes(kMaxAssetDictionary + 1, 'd'));
+  EXPECT_NE(PackAssetFolder(src.c_str(), (tmp.File("x.lmz")).c_str(), true, (tmp.File("bigdict")).c_str(), &error), 0);
+  EXPECT_NE(ListAssetArchive((tmp.File("missing.lmz")).c_str(), nullptr, &error), 0);
 }
 
 TEST(AssetTool, ExtractionStaysInsideTheFolder) {
@@ -409,17 +396,17 @@ TEST(AssetTool, ExtractionStaysInsideTheFolder) {
     ASSERT_EQ(writer.WriteToFile(SinkStream(&sink)), 0);
     file = sink.bytes;
   }
-  WriteFile(tmp / "evil.lmz", file);
-  std::string out = tmp / "deep";
+  WriteFile(tmp.File("evil.lmz"), file);
+  std::string out = tmp.File("deep");
   mkdir(out.c_str(), 0755);
   out += "/out";
   mkdir(out.c_str(), 0755);
-  ASSERT_EQ(symlink((tmp / "target").c_str(), (out + "/link").c_str()), 0);
+  ASSERT_EQ(symlink((tmp.File("target")).c_str(), (out + "/link").c_str()), 0);
   int skipped = 0;
   std::string error;
-  EXPECT_NE(ExtractAssetArchive((tmp / "evil.lmz").c_str(), out.c_str(), &skipped, &error), 0);  // the link
-  EXPECT_FALSE(Exists(tmp / "target"));
-  EXPECT_FALSE(Exists(tmp / "deep/escaped"));
+  EXPECT_NE(ExtractAssetArchive((tmp.File("evil.lmz")).c_str(), out.c_str(), &skipped, &error), 0);  // the link
+  EXPECT_FALSE(Exists(tmp.File("target")));
+  EXPECT_FALSE(Exists(tmp.File("deep/escaped")));
   EXPECT_FALSE(Exists("/absolute"));
   EXPECT_EQ(ReadFile(out + "/ok"), Text("ok"));
   EXPECT_EQ(skipped, 8);  // seven unsafe names and the repeated ok

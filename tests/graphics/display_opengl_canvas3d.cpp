@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"

@@ -20,6 +20,7 @@
 #include "nodes/group_node.h"
 #include "nodes/node_view.h"
 #include "node_test_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -542,22 +543,18 @@ TEST(InvalidationChord, RedWrapsFromThreeTo255) {
   view->Update();
 }
 
+// A fresh temporary folder as the working folder while it lives.
 class TempDir {
  public:
   TempDir() {
-    char pattern[] = "/tmp/view_test_XXXXXX";
-    path = mkdtemp(pattern);
     char* cwd = getcwd(nullptr, 0);
     old = cwd;
     free(cwd);
-    EXPECT_EQ(chdir(path.c_str()), 0);
+    EXPECT_EQ(chdir(folder.Path().c_str()), 0);
   }
-  ~TempDir() {
-    EXPECT_EQ(chdir(old.c_str()), 0);
-    std::string cmd = "rm -rf '" + path + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
-  std::string path, old;
+  ~TempDir() { EXPECT_EQ(chdir(old.c_str()), 0); }
+  TempFolder folder;
+  std::string old;
 };
 
 bool HaveQpdf() { return system("command -v qpdf >/dev/null 2>&1") == 0; }

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/sdl_canvas.h"
 #include "graphics/surface.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "foundation/temp_folder.h"
+#include "support/temp_folder.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"

@@ -1,6 +1,6 @@
 // A temporary folder for tests that write files; removed with its content.
-#ifndef TESTS_FOUNDATION_TEMP_FOLDER_H
-#define TESTS_FOUNDATION_TEMP_FOLDER_H
+#ifndef RONDIX_TESTS_SUPPORT_TEMP_FOLDER_H
+#define RONDIX_TESTS_SUPPORT_TEMP_FOLDER_H
 
 #include <dirent.h>
 #include <sys/stat.h>
