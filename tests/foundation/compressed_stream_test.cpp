@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/stream_filters.h"
-#include "test_memory_stream.h"
+#include "support/memory_stream.h"
 
 namespace {
 

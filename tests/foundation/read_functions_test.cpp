@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "test_memory_stream.h"
+#include "support/memory_stream.h"
 
 namespace {
 

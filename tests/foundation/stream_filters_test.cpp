@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_memory_stream.h"
+#include "support/memory_stream.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../foundation/test_memory_stream.h"
+#include "support/memory_stream.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // An SDL_RWops over a std::vector for stream tests: counts its calls, can be
 // told to fail seeks, reads or writes, and records whether it was closed.
-#ifndef RONDIX_TESTS_TEST_MEMORY_STREAM_H
-#define RONDIX_TESTS_TEST_MEMORY_STREAM_H
+#ifndef RONDIX_TESTS_SUPPORT_MEMORY_STREAM_H
+#define RONDIX_TESTS_SUPPORT_MEMORY_STREAM_H
 
 #include <SDL/SDL.h>
 
