@@ -119,6 +119,16 @@ void LuTextNode::SetText(const char* text) {
   Invalidate(mRect, 0);
 }
 
+void LuTextNode::UpdateBounds() {
+  Invalidate(mRect, 0);
+  if (mSizeToText && mFont) {
+    SizeToText();
+  } else {
+    FitAroundText();
+  }
+  Invalidate(mRect, 0);
+}
+
 void LuTextNode::SetText(int value) {
   char buffer[16];
   snprintf(buffer, sizeof buffer, "%d", value);

@@ -75,6 +75,11 @@ class LuTextNode : public LuRectangleNode {
   // Margin and text x offset := m, width := m + text width + m. Nothing is
   // redrawn.
   void SetMargin(int m);
+  // Recomputes the rectangle around the present text (after a change of
+  // font, margin or maximum width): sized to the text when the node sizes
+  // itself, else fitted around it keeping the anchor. Old and new areas are
+  // redrawn (pass 0).
+  void UpdateBounds();
 
   void Draw(LuCanvas& canvas) override;
 

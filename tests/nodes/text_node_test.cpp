@@ -235,6 +235,28 @@ TEST_F(TextNodeTest, ColourRedrawsMarginResizesWithoutRedraw) {
   EXPECT_EQ(node->GetBounds().w, 22u) << "the new margin applies from then on";
 }
 
+TEST_F(TextNodeTest, UpdateBoundsRefitsTheRectangleAroundThePresentText) {
+  LuTextNode* sized = new LuTextNode(font.get(), kWhite, "XXXX", 0);
+  FakeTop top(sized);
+  sized->mMaxWidth = 30;
+  sized->UpdateBounds();
+  EXPECT_EQ(sized->GetBounds(), LuRect(0, -12, 30, 18));
+  ASSERT_EQ(top.invalidations.size(), 2u);
+  EXPECT_EQ(top.invalidations[0], std::make_pair(LuRect(0, -12, 48, 18), 0));
+  EXPECT_EQ(top.invalidations[1], std::make_pair(LuRect(0, -12, 30, 18), 0));
+
+  // A node with a given rectangle is fitted around its text, the anchor
+  // (rectangle corner plus text offsets) kept in place.
+  LuNodePtr hold(new LuTextNode(font.get(), kWhite, LuRect(40, 10, 1, 1), 10, 10, "XX", 0, false));
+  LuTextNode* given = static_cast<LuTextNode*>(hold.get());
+  EXPECT_EQ(given->GetBounds(), LuRect(40, 10, 1, 1));
+  const int w = font->TextWidth("XX", 0, 2147483647);
+  given->UpdateBounds();
+  EXPECT_EQ(given->GetBounds(), LuRect(48, 8, static_cast<uint32_t>(w + 4), 18));
+  EXPECT_EQ(given->mTextXOffset, 2);
+  EXPECT_EQ(given->mTextYOffset, 12);
+}
+
 TEST_F(TextNodeTest, SetTextObserver) {
   LuTextNode* node = new LuTextNode(font.get(), kWhite, "", 0);
   LuNodePtr hold(node);
