@@ -37,7 +37,7 @@ TEST(ShareNode, InvalidationsAndBoundsChangesReachEveryParent) {
     int aChanges = -1, bChanges = -1;
     LuRect bounds;
     void* sender = nullptr;
-  } seen{&topLeft, &topRight};
+  } seen{&topLeft, &topRight, -1, -1, LuRect(), nullptr};
   LuEventObserver watcher(
       [](void* context, void* value, void* sender) {
         Seen* s = static_cast<Seen*>(context);
