@@ -33,6 +33,18 @@ void png_write_data(png_structp png, png_bytep data, png_size_t length) {
 void png_error_quiet(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void png_warning_quiet(png_structp, png_const_charp) {}
 
+// libpng sizes a chunk's buffer by the length the file states, and this
+// libpng does not cap text chunks, so a few damaged bytes would make it
+// allocate gigabytes before the read fails. Its largest sound need is a row
+// (under 140 KB at the widest picture allowed); anything above the cap is
+// refused, which libpng handles as a failed chunk.
+const png_alloc_size_t kMaxLibpngBlock = 8u << 20;
+
+png_voidp png_malloc_capped(png_structp, png_alloc_size_t size) {
+  return size > kMaxLibpngBlock ? nullptr : SDL_malloc(size);
+}
+void png_free_capped(png_structp, png_voidp p) { SDL_free(p); }
+
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
 const Uint32 kR = 0x000000FF, kG = 0x0000FF00, kB = 0x00FF0000, kA = 0xFF000000u;
 #else
@@ -172,7 +184,8 @@ int IMG_isPNG(SDL_RWops* src) {
 SDL_Surface* IMG_LoadPNG_RW(SDL_RWops* src) {
   if (!src) return nullptr;
   ReadState st;
-  st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_quiet, png_warning_quiet);
+  st.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, png_error_quiet, png_warning_quiet, nullptr,
+                                    png_malloc_capped, png_free_capped);
   if (!st.png) {
     SDL_SetError("Couldn't allocate memory for PNG file");
     return nullptr;
