@@ -1,5 +1,6 @@
 // SDL_RWCompress: a stream that inflates zlib (or raw deflate) data on read,
 // passes other data through, and deflates on write.
+#include <algorithm>
 #include "foundation/stream_filters.h"
 
 #include <SDL/SDL.h>
@@ -243,7 +244,9 @@ int CompressRead(SDL_RWops* rw, void* ptr, int s, int n) {
   }
   StopWriting(st);
   long long want = (s < 1 || n < 1) ? 0 : static_cast<long long>(s) * n;
-  if (want > INT_MAX) want = INT_MAX - INT_MAX % s;
+  // Positions are 32-bit: a read never carries the position past INT_MAX.
+  long long room = static_cast<long long>(INT_MAX) - std::max<Sint32>(st->position, 0);
+  if (want > room) want = room - room % s;
   if (!st->reading) {
     Uint8 header[2];
     int got = BeginReading(st, header);
