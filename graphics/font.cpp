@@ -20,8 +20,16 @@ short LuFont::TextAdvance(const char* text, unsigned int start, unsigned int len
 }
 
 short LuFont::MaxFit(int maxWidth, const char* text, unsigned int start, unsigned int length) {
+  // Past the end of the text (NUL) every longer span measures the same, so
+  // once the whole text fits all of length does: the answer is known there,
+  // without measuring up to 2^31 - 1 spans of a text given with the whole
+  // length.
+  if (!text) return static_cast<short>(maxWidth >= 0 ? length : 0);
   unsigned int n = 0;
-  while (n < length && TextWidth(text, start, n + 1) <= maxWidth) ++n;
+  while (n < length && TextWidth(text, start, n + 1) <= maxWidth) {
+    ++n;
+    if (text[start + n - 1] == 0) return static_cast<short>(length);
+  }
   return static_cast<short>(n);
 }
 

@@ -356,6 +356,13 @@ TEST_F(BitmapFontTest, MaxFitCountsTheCharactersThatFit) {
   // The interface's default works through TextWidth.
   EXPECT_EQ(font->LuFont::MaxFit(11, "AAA", 0, 3), 2);
   EXPECT_EQ(font->LuFont::MaxFit(5, "AAA", 0, 3), 0);
+  // A whole text given with the whole length: answered at the text's end
+  // (length, as a 16-bit value), not after measuring 2^31 - 1 spans.
+  EXPECT_EQ(font->LuFont::MaxFit(100, "AAA", 0, kAllText), static_cast<short>(kAllText));
+  EXPECT_EQ(font->LuFont::MaxFit(11, "AAA", 0, kAllText), 2);
+  EXPECT_EQ(font->LuFont::MaxFit(100, "", 0, kAllText), static_cast<short>(kAllText));
+  EXPECT_EQ(font->LuFont::MaxFit(0, nullptr, 0, 7), 7);
+  EXPECT_EQ(font->LuFont::MaxFit(-1, nullptr, 0, 7), 0);
 }
 
 TEST_F(BitmapFontTest, HeightsBearingsAndMemory) {
