@@ -593,7 +593,9 @@ void DrawPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
 
 void DrawAntiAliasedPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
                             unsigned int pixel, int interlace) {
-  if (!dst || !points || n < 3) return;
+  // One or two points fill nothing but still get their outline: one pixel,
+  // or the line there and back.
+  if (!dst || !points || n < 1) return;
   DrawPolygon(dst, points, dx, dy, n, pixel, 255, interlace);
   if (interlace != 0) return;
   for (int i = 0; i < n; ++i) {

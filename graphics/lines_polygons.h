@@ -61,7 +61,7 @@ void DrawPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
                  unsigned int pixel, unsigned char alpha, int interlace);
 
 // Opaque fill, then (interlace 0 only) the outline in anti-aliased lines.
-// The points are only read.
+// The points are only read; no points draw nothing.
 void DrawAntiAliasedPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
                             unsigned int pixel, int interlace);
 

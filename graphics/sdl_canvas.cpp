@@ -315,7 +315,7 @@ void LuSDLCanvas::DrawPolygon(LuPoint* points, int count, const LuColor& colour)
 
 void LuSDLCanvas::DrawAntiAliasedPolygon(LuPoint* points, int count, const LuColor& colour) {
   blank = false;
-  if (!points || count < 3) return;
+  if (!points || count < 1) return;
   if (UseGL()) {
     FillPolygonGL(points, count, colour, 255);
     return;

@@ -362,15 +362,28 @@ TEST(PolygonFill, SingularTransformationDrawsNothing) {
   EXPECT_EQ(s.CountNot(kBlack), 0);
 }
 
-TEST(PolygonFill, FewerThanThreePointsDrawNothing) {
+TEST(PolygonFill, FewerThanThreePointsFillNothing) {
   GuardedSurface s(8, 8);
   LuPoint pts[] = {LuPoint(1, 1), LuPoint(6, 6)};
   for (int n = 0; n < 3; ++n) {
     DrawPolygon(s.get(), pts, 0, 0, n, kWhite, 255, 0);
-    DrawAntiAliasedPolygon(s.get(), pts, 0, 0, n, kWhite, 0);
     DrawPolygon(s.get(), nullptr, 0, 0, n, kWhite, 255, 0);
+    DrawAntiAliasedPolygon(s.get(), nullptr, 0, 0, n, kWhite, 0);
   }
+  DrawAntiAliasedPolygon(s.get(), pts, 0, 0, 0, kWhite, 0);
   EXPECT_EQ(s.CountNot(kBlack), 0);
+  // The anti-aliased polygon still outlines one point (one raw pixel) and
+  // two points (the line there and back, its inner pixels blended twice).
+  DrawAntiAliasedPolygon(s.get(), pts, 1, 0, 1, kWhite, 0);
+  EXPECT_EQ(s.At(2, 1), kWhite);
+  EXPECT_EQ(s.CountNot(kBlack), 1);
+  GuardedSurface two(8, 8), lines(8, 8);
+  DrawAntiAliasedPolygon(two.get(), pts, 0, 0, 2, kWhite, 0);
+  DrawAntiAliasedLine(lines.get(), 1, 1, 6, 6, kWhite);
+  DrawAntiAliasedLine(lines.get(), 6, 6, 1, 1, kWhite);
+  EXPECT_EQ(two.At(3, 3), Grey(254));  // 253 after the first line, 254 after the second
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(two.At(x, y), lines.At(x, y)) << x << "," << y;
 }
 
 // Clipping and degenerate input: nothing may crash or touch the memory
