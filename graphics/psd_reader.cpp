@@ -10,6 +10,10 @@
 namespace {
 
 const int kMaxLayers = 100;
+// All layer surfaces of one file together: twice the largest picture. Each
+// layer is sized by its record alone and a record without channels needs no
+// data, so without this a few kilobytes could ask for 100 full-size layers.
+const long long kMaxLayerPixels = 2LL * kMaxImagePixels;
 const char kStreamError[] = "Error reading from datastream";
 
 bool ReadBytes(SDL_RWops* src, void* buf, size_t n) {
@@ -190,24 +194,29 @@ int Psd_ReadLayerInfo(SDL_RWops* src, SDL_Surface** surfaces, int* x, int* y, in
   if (!ReadU16(src, &rawCount)) { SDL_SetError(kStreamError); return 0; }
   const int count = std::abs(static_cast<int>(static_cast<Sint16>(rawCount)));
   std::vector<LayerRecord> records(static_cast<size_t>(count < keep ? count : keep));
+  long long pixels = 0;
   for (int i = 0; i < count; ++i) {
     LayerRecord r;
     if (!ReadRecord(src, &r)) {
-      FreeLayers(surfaces, i < keep ? i : keep);
       SDL_SetError(kStreamError);
       return 0;
     }
     if (i >= keep) continue;
-    if (!ImageSizeAllowed(r.width, r.height, true)) {
-      // A layer whose rectangle is inverted or absurd makes the file unreadable.
-      FreeLayers(surfaces, i);
+    if (ImageSizeAllowed(r.width, r.height, true)) pixels += r.width * r.height;
+    if (!ImageSizeAllowed(r.width, r.height, true) || pixels > kMaxLayerPixels) {
+      // A layer whose rectangle is inverted or absurd, or layers too large
+      // together, make the file unreadable.
       SDL_SetError("Invalid Photoshop layer size");
       return 0;
     }
     records[i] = r;
-    surfaces[i] = CreateStandardImage(static_cast<int>(r.width), static_cast<int>(r.height), true);
-    x[i] = static_cast<int>(r.left);
-    y[i] = static_cast<int>(r.top);
+  }
+  // The surfaces are made once every record has been read, so a file refused
+  // above has allocated nothing.
+  for (size_t i = 0; i < records.size(); ++i) {
+    surfaces[i] = CreateStandardImage(static_cast<int>(records[i].width), static_cast<int>(records[i].height), true);
+    x[i] = static_cast<int>(records[i].left);
+    y[i] = static_cast<int>(records[i].top);
   }
   for (size_t i = 0; i < records.size(); ++i) {
     if (!DecodeLayer(src, records[i], surfaces[i])) {

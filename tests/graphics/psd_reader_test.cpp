@@ -278,4 +278,20 @@ TEST(PsdReader, BrokenFilesFailCleanly) {
   EXPECT_EQ(IMG_LoadPSD_RW(nullptr, 1), nullptr);
 }
 
+// Records without channels need no data, so a small file can ask for many
+// full-size layers; together they may not pass twice the largest picture.
+TEST(PsdReader, LayersTooLargeTogetherAreRefusedBeforeAnyIsMade) {
+  Layer big{0, 0, 16383, 2048, 255, {}, false};  // just under the largest picture
+  const Bytes file = Psd(4, 4, 3, {big, big, big});
+  ASSERT_LT(file.size(), 300u);
+  SDL_Surface* layers[3];
+  int x[3], y[3];
+  SDL_ClearError();
+  EXPECT_EQ(SDL_LoadPSD_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), layers, x, y, 3, 1), 0);
+  EXPECT_STREQ(SDL_GetError(), "Invalid Photoshop layer size");
+  for (SDL_Surface* l : layers) EXPECT_EQ(l, nullptr);
+  EXPECT_EQ(Load(file), nullptr);
+  EXPECT_EQ(ReadBytes(file, [](SDL_RWops* rw) { return IMG_LoadPSD_RWY(rw, 0); }), nullptr);
+}
+
 }  // namespace
