@@ -137,10 +137,9 @@ int LuBitmapFont::TrackingStep() const {
   return static_cast<int>(static_cast<int64_t>(tracking) * (height - 2 * border) * 64 / 1000);
 }
 
-short LuBitmapFont::TextWidth(const char* text, unsigned int start, unsigned int length) {
-  if (!text || length == 0) return 0;
-  int pen = GetNegativeLeftBearing(text, start);
-  int right = 0;
+template <class Visit>
+int LuBitmapFont::WalkGlyphs(const char* text, unsigned int start, unsigned int length, int pen,
+                             Visit visit) {
   const int step = TrackingStep();
   for (unsigned int n = 0; n < length; ++n) {
     unsigned int index = start + n;
@@ -148,43 +147,43 @@ short LuBitmapFont::TextWidth(const char* text, unsigned int start, unsigned int
     LuFontGlyph* g = GetGlyphOrSquare(text, length, index, 0);
     if (!g) break;
     if (n > 0) pen += step;
-    right = std::max(right, pen + (g->leftBearing + g->advance) * 64);
+    if (!visit(n, g, pen)) return pen;
     pen += Advance(g);
   }
+  return pen;
+}
+
+short LuBitmapFont::TextWidth(const char* text, unsigned int start, unsigned int length) {
+  if (!text || length == 0) return 0;
+  int right = 0;
+  int pen = WalkGlyphs(text, start, length, GetNegativeLeftBearing(text, start),
+                       [&](unsigned int, LuFontGlyph* g, int at) {
+                         right = std::max(right, at + (g->leftBearing + g->advance) * 64);
+                         return true;
+                       });
   return static_cast<short>((std::max(pen, right) + 63) >> 6);
 }
 
 short LuBitmapFont::TextAdvance(const char* text, unsigned int start, unsigned int length) {
   if (!text) return 0;
-  int pen = 0;
-  const int step = TrackingStep();
-  for (unsigned int n = 0; n < length; ++n) {
-    unsigned int index = start + n;
-    if (text[index] == 0) break;
-    LuFontGlyph* g = GetGlyphOrSquare(text, length, index, 0);
-    if (!g) break;
-    if (n > 0) pen += step;
-    pen += Advance(g);
-  }
+  int pen = WalkGlyphs(text, start, length, 0, [](unsigned int, LuFontGlyph*, int) { return true; });
   return static_cast<short>((pen + 63) >> 6);
 }
 
 short LuBitmapFont::MaxFit(int maxWidth, const char* text, unsigned int start, unsigned int length) {
   if (!text) return static_cast<short>(length);
   const int limit = maxWidth * 64;
-  int pen = 0, right = 0;
-  const int step = TrackingStep();
-  for (unsigned int n = 0; n < length; ++n) {
-    unsigned int index = start + n;
-    if (text[index] == 0) break;
-    LuFontGlyph* g = GetGlyphOrSquare(text, length, index, 0);
-    if (!g) break;
-    if (n > 0) pen += step;
-    right = std::max(right, pen + (g->leftBearing + g->advance) * 64);
-    pen += Advance(g);
-    if (right > limit || pen > limit) return static_cast<short>(n);
-  }
-  return static_cast<short>(length);
+  int right = 0;
+  long long fit = -1;  // the first glyph that does not fit, if any
+  WalkGlyphs(text, start, length, 0, [&](unsigned int n, LuFontGlyph* g, int at) {
+    right = std::max(right, at + (g->leftBearing + g->advance) * 64);
+    if (right > limit || at + Advance(g) > limit) {
+      fit = n;
+      return false;
+    }
+    return true;
+  });
+  return static_cast<short>(fit >= 0 ? fit : static_cast<long long>(length));
 }
 
 int LuBitmapFont::GetNHeight() {

@@ -185,6 +185,12 @@ class LuBitmapFont : public LuFont {
   // The 26.6 advance a glyph moves the pen by.
   int Advance(const LuFontGlyph* glyph) const;
   int TrackingStep() const;
+  // Walks text[start, start + length) glyph by glyph, up to its NUL or the
+  // first glyph the font lacks. visit(n, glyph, pen) gets the glyph's place
+  // in the run and the 26.6 pen at its origin (tracking applied) and returns
+  // false to stop there. Returns the pen after the last glyph walked.
+  template <class Visit>
+  int WalkGlyphs(const char* text, unsigned int start, unsigned int length, int pen, Visit visit);
   void DrawOpenGL(LuCanvas& canvas, int x, int y, const LuFill& fill, const char* text,
                   unsigned int start, unsigned int length, bool rightToLeft);
 };
