@@ -45,15 +45,15 @@ bool ChunksFit(const std::vector<uint8_t>& bytes) {
 // mono), a rate within a factor 8 of the mixer's (at most 4 steps), plus the
 // 3 sample-format steps.
 bool ConvertsSafely(const std::vector<uint8_t>& bytes, int mixerRate) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* samples = nullptr;
   Uint32 length = 0;
   SDL_RWops* view = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!SDL_LoadWAV_RW(view, 1, &spec, &samples, &length)) return false;
+  if (!SDL_LoadWAV_RW(view, 1, &format, &samples, &length)) return false;
   SDL_FreeWAV(samples);
-  int64_t rate = spec.freq;
+  int64_t rate = format.freq;
   int64_t mixer = mixerRate;
-  return spec.channels >= 1 && spec.channels <= 6 && rate > 0 && rate * 8 >= mixer && rate <= mixer * 8;
+  return format.channels >= 1 && format.channels <= 6 && rate > 0 && rate * 8 >= mixer && rate <= mixer * 8;
 }
 
 // Mix_LoadWAV_RW over data in memory, with WAV headers checked first.

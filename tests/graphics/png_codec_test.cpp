@@ -12,7 +12,7 @@ void Collect(png_structp png, png_bytep data, png_size_t n) {
   out->insert(out->end(), data, data + n);
 }
 
-struct PngSpec {
+struct PngPicture {
   int w = 2, h = 1, depth = 8, type = PNG_COLOR_TYPE_RGB;
   Bytes rows;  // packed rows as libpng takes them
   std::vector<png_color> palette;
@@ -22,21 +22,21 @@ struct PngSpec {
   bool interlace = false;
 };
 
-Bytes EncodePng(const PngSpec& spec) {
+Bytes EncodePng(const PngPicture& picture) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, Collect, nullptr);
-  png_set_IHDR(png, info, spec.w, spec.h, spec.depth, spec.type, spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, picture.w, picture.h, picture.depth, picture.type, picture.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.trans.empty() || spec.hasTransColour)
-    png_set_tRNS(png, info, spec.trans.empty() ? nullptr : spec.trans.data(), static_cast<int>(spec.trans.size()),
-                 spec.hasTransColour ? &spec.transColour : nullptr);
+  if (!picture.palette.empty()) png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
+  if (!picture.trans.empty() || picture.hasTransColour)
+    png_set_tRNS(png, info, picture.trans.empty() ? nullptr : picture.trans.data(), static_cast<int>(picture.trans.size()),
+                 picture.hasTransColour ? &picture.transColour : nullptr);
   png_write_info(png, info);
   const size_t rowBytes = png_get_rowbytes(png, info);
   std::vector<png_bytep> rows;
-  for (int y = 0; y < spec.h; ++y) rows.push_back(const_cast<png_bytep>(&spec.rows[y * rowBytes]));
+  for (int y = 0; y < picture.h; ++y) rows.push_back(const_cast<png_bytep>(&picture.rows[y * rowBytes]));
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -46,7 +46,7 @@ Bytes EncodePng(const PngSpec& spec) {
 SDL_Surface* LoadPng(const Bytes& b) { return ReadBytes(b, IMG_LoadPNG_RW); }
 
 TEST(PngReader, PaletteWithOneTransparentEntryUsesAColourKey) {
-  PngSpec p;
+  PngPicture p;
   p.w = 3;
   p.type = PNG_COLOR_TYPE_PALETTE;
   p.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
@@ -67,7 +67,7 @@ TEST(PngReader, PaletteWithOneTransparentEntryUsesAColourKey) {
 }
 
 TEST(PngReader, HalfTransparentPaletteEntryKeepsItsAlpha) {
-  PngSpec p;
+  PngPicture p;
   p.type = PNG_COLOR_TYPE_PALETTE;
   p.depth = 4;
   p.palette = {{10, 20, 30}, {40, 50, 60}};
@@ -81,7 +81,7 @@ TEST(PngReader, HalfTransparentPaletteEntryKeepsItsAlpha) {
 }
 
 TEST(PngReader, TransparentColoursOfRgbAndGrey) {
-  PngSpec rgb;
+  PngPicture rgb;
   rgb.rows = {5, 6, 7, 5, 6, 8};
   rgb.hasTransColour = true;
   rgb.transColour.red = 5;
@@ -93,7 +93,7 @@ TEST(PngReader, TransparentColoursOfRgbAndGrey) {
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{5, 6, 8, 255}));
   SDL_FreeSurface(s);
 
-  PngSpec grey;
+  PngPicture grey;
   grey.type = PNG_COLOR_TYPE_GRAY;
   grey.depth = 2;
   grey.rows = {0x60};  // samples 1 and 2 (85 and 170 at 8 bits)
@@ -105,7 +105,7 @@ TEST(PngReader, TransparentColoursOfRgbAndGrey) {
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{0, 0, 0, 0}));
   SDL_FreeSurface(s);
 
-  PngSpec rgb16;
+  PngPicture rgb16;
   rgb16.depth = 16;
   rgb16.rows = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF, 0, 0, 0, 1};
   rgb16.hasTransColour = true;
@@ -120,7 +120,7 @@ TEST(PngReader, TransparentColoursOfRgbAndGrey) {
 }
 
 TEST(PngReader, AlphaZeroPixelsAreClearedAndGreyAlphaExpands) {
-  PngSpec p;
+  PngPicture p;
   p.type = PNG_COLOR_TYPE_RGB_ALPHA;
   p.rows = {200, 10, 10, 0, 200, 10, 10, 1};
   SDL_Surface* s = LoadPng(EncodePng(p));
@@ -129,7 +129,7 @@ TEST(PngReader, AlphaZeroPixelsAreClearedAndGreyAlphaExpands) {
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{200, 10, 10, 1}));
   SDL_FreeSurface(s);
 
-  PngSpec ga;
+  PngPicture ga;
   ga.type = PNG_COLOR_TYPE_GRAY_ALPHA;
   ga.rows = {77, 128, 9, 255};
   s = LoadPng(EncodePng(ga));
@@ -140,7 +140,7 @@ TEST(PngReader, AlphaZeroPixelsAreClearedAndGreyAlphaExpands) {
 }
 
 TEST(PngReader, SixteenBitAndInterlacedPictures) {
-  PngSpec p;
+  PngPicture p;
   p.w = 5;
   p.h = 5;
   p.depth = 16;
@@ -233,7 +233,7 @@ TEST(PngWriter, OtherSurfaceFormatsAreConverted) {
 }
 
 TEST(PngReader, BrokenFilesFailCleanly) {
-  PngSpec p;
+  PngPicture p;
   p.w = 40;
   p.h = 40;
   for (int i = 0; i < 40 * 40; ++i) Append(p.rows, Bytes{static_cast<Uint8>(i), static_cast<Uint8>(i * 7), static_cast<Uint8>(i * 13)});
