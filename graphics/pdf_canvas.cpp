@@ -277,6 +277,16 @@ void LuPDFCanvas::AppendFloat(Lustring& out, double v) {
   out << (std::isfinite(f) ? f : 0.0f);
 }
 
+void LuPDFCanvas::AppendRect(Lustring& out, const LuRect& r) {
+  out << r.x;
+  out += " ";
+  out << r.y;
+  out += " ";
+  out << static_cast<int>(r.w);
+  out += " ";
+  out << static_cast<int>(r.h);
+}
+
 void LuPDFCanvas::AppendColour(Lustring& out, const LuColor& colour) {
   out << colour.r / 255.0f;
   out += " ";
@@ -306,14 +316,7 @@ void LuPDFCanvas::BeginFragment() {
   mContent += " ";
   mContent << TruncatedInt(t.ty);
   mContent += " cm\n";
-  LuRect visible = GetClipRect();
-  mContent << visible.x;
-  mContent += " ";
-  mContent << visible.y;
-  mContent += " ";
-  mContent << static_cast<int>(visible.w);
-  mContent += " ";
-  mContent << static_cast<int>(visible.h);
+  AppendRect(mContent, GetClipRect());
   mContent += " re W n\n";
 }
 
@@ -342,13 +345,7 @@ void LuPDFCanvas::DrawRect(const LuRect& r, const LuColor& colour) {
   BeginFragment();
   AppendColour(mContent, colour);
   mContent += " rg\n";
-  mContent << r.x;
-  mContent += " ";
-  mContent << r.y;
-  mContent += " ";
-  mContent << static_cast<int>(r.w);
-  mContent += " ";
-  mContent << static_cast<int>(r.h);
+  AppendRect(mContent, r);
   mContent += " re F\n";
   EndFragment();
 }

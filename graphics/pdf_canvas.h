@@ -123,6 +123,8 @@ class LuPDFCanvas : public LuCanvas {
   void EndFragment() { mContent += "Q\n"; }
   void ReserveContent();
   static void AppendColour(Lustring& out, const LuColor& colour);
+  // "x y w h", the operands of a rectangle path.
+  static void AppendRect(Lustring& out, const LuRect& r);
   static void AppendFloat(Lustring& out, double v);
   void AppendTextFragment(int fontNumber, float size, int x, int y, const char* text,
                           unsigned int start, unsigned int length);
