@@ -609,18 +609,14 @@ void DrawPolygon(SDL_Surface* dst, SDL_Surface* src, SDL_Rect const& srcRect,
                  LuPoint const* points, LuFloatTransformation const& t, int n,
                  unsigned char opacity, int interlace) {
   if (!src || !src->format || !src->pixels) return;
-  double det = t.a * t.d - t.b * t.c;
-  if (!(det != 0.0) || !std::isfinite(det)) return;  // a singular mapping has no inverse
+  if (!t.IsInvertible()) return;  // a singular mapping has no inverse
   TexturePainter paint;
   if (!raster::WritableBox(dst, &paint.box)) return;
   paint.dst = dst;
   paint.src = src;
   paint.srcRect = srcRect;
   paint.inv = t.Inverse();
-  const LuFloatTransformation& i = paint.inv;
-  if (!std::isfinite(i.a) || !std::isfinite(i.b) || !std::isfinite(i.c) || !std::isfinite(i.d) ||
-      !std::isfinite(i.tx) || !std::isfinite(i.ty))
-    return;
+  if (!paint.inv.IsFinite()) return;
   paint.opacity = opacity;
   ScanPolygon(dst, points, 0, 0, n, interlace, paint);
 }

@@ -268,8 +268,7 @@ bool LuPDFCanvas::CanDraw() const {
   // nothing is visible, and its inverse (for the visible area) does not
   // exist.
   const LuFloatTransformation& t = Transformation();
-  double det = t.Determinant();
-  return det != 0 && std::isfinite(det) && std::isfinite(t.tx) && std::isfinite(t.ty);
+  return t.IsInvertible() && std::isfinite(t.tx) && std::isfinite(t.ty);
 }
 
 void LuPDFCanvas::AppendFloat(Lustring& out, double v) {

@@ -34,7 +34,7 @@ LuFloatTransformation LuFloatTransformation::operator*(const LuFloatTransformati
 }
 
 LuFloatTransformation LuFloatTransformation::Inverse() const {
-  double det = a * d - b * c;
+  double det = Determinant();
   LuFloatTransformation r(0, 0, d / det, -b / det, -c / det, a / det);
   r.tx = -(r.a * tx + r.b * ty);
   r.ty = -(r.c * tx + r.d * ty);

@@ -3,6 +3,8 @@
 #ifndef LUMORA_GRAPHICS_TRANSFORMATION_H
 #define LUMORA_GRAPHICS_TRANSFORMATION_H
 
+#include <cmath>
+
 #include "graphics/geometry.h"
 
 struct LuFloatTransformation {
@@ -18,6 +20,16 @@ struct LuFloatTransformation {
 
   bool IsIdentityMatrix() const { return a == 1 && b == 0 && c == 0 && d == 1; }
   double Determinant() const { return a * d - b * c; }
+  // All six terms are finite numbers.
+  bool IsFinite() const {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
+           std::isfinite(tx) && std::isfinite(ty);
+  }
+  // The determinant is a finite number other than 0, so Inverse() exists.
+  bool IsInvertible() const {
+    double det = Determinant();
+    return det != 0.0 && std::isfinite(det);
+  }
 
   // (trunc(a x + b y + tx + 0.5), trunc(c x + d y + ty + 0.5)) in double:
   // a result of -2.3 becomes -1 and 2.6 becomes 3. The identity itself

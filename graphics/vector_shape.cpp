@@ -140,10 +140,9 @@ void FlashSubShape::Transform(LuFloatTransformation const& t) {
   }
   if (!transformed || changed) {
     const LuFloatTransformation& m = transformation;
-    double det = m.a * m.d - m.b * m.c;
+    double det = m.Determinant();
     transformedBounds = bounds;
-    if (std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-        std::isfinite(m.tx) && std::isfinite(m.ty))
+    if (m.IsFinite())
       m.Apply(transformedBounds);
     else
       transformedBounds = LuRect();
@@ -294,8 +293,7 @@ void DrawFlashSubShape(SDL_Surface* dst, FlashSubShape* shape) {
   raster::Box box;
   if (!shape || shape->edges.size == 0 || !raster::WritableBox(dst, &box)) return;
   const LuFloatTransformation& m = shape->transformation;
-  double det = m.a * m.d - m.b * m.c;
-  if (!(det != 0.0) || !std::isfinite(det)) return;  // collapsed onto a line or a point
+  if (!m.IsInvertible()) return;  // collapsed onto a line or a point
 
   const Luvector<FlashEdge>& edges = shape->edges;
   int64_t minX = edges.data[0].fx1.Floor(), maxX = minX;
