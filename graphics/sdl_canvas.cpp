@@ -212,16 +212,9 @@ void LuSDLCanvas::LineGL(const LuPoint& a, const LuPoint& b, const LuColor& colo
   End3D();
 }
 
+// The integer form draws the anti-aliased line.
 void LuSDLCanvas::DrawLine(int x1, int y1, int x2, int y2, const LuColor& colour) {
-  blank = false;
-  if (UseGL()) {
-    LineGL(LuPoint{x1, y1}, LuPoint{x2, y2}, colour, 1);
-    return;
-  }
-  if (!Software()) return;
-  const LuFloatTransformation& T = Transformation();
-  LuPoint a = T * LuPoint{x1, y1}, b = T * LuPoint{x2, y2};
-  ::DrawAntiAliasedLine(surface, a.x, a.y, b.x, b.y, ColourPixel(surface, colour));
+  LuSDLCanvas::DrawAntiAliasedLine(LuPoint{x1, y1}, LuPoint{x2, y2}, colour);
 }
 
 void LuSDLCanvas::DrawLine(const LuPoint& p, const LuPoint& q, const LuColor& colour) {
