@@ -16,18 +16,12 @@ Lu3DAnimatedOffsetNode::Lu3DAnimatedOffsetNode(unsigned int ms, float ox, float 
       mDurationOrSpeed(ms),
       mDurationMode(true) {}
 
+// Speed mode: the duration form with the speed in place of the duration.
 Lu3DAnimatedOffsetNode::Lu3DAnimatedOffsetNode(bool, unsigned int speed, float ox, float oy, float oz,
                                                Lu3DNode* child)
-    : Lu3DOffsetNode(ox, oy, oz, child),
-      LuTask(false),
-      mTargetX(ox),
-      mTargetY(oy),
-      mTargetZ(oz),
-      mStartX(ox),
-      mStartY(oy),
-      mStartZ(oz),
-      mDurationOrSpeed(speed),
-      mDurationMode(false) {}
+    : Lu3DAnimatedOffsetNode(speed, ox, oy, oz, child) {
+  mDurationMode = false;
+}
 
 Lu3DAnimatedOffsetNode::~Lu3DAnimatedOffsetNode() {}
 
