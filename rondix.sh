@@ -16,7 +16,8 @@ PACKAGES=(
   libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libiksemel-dev libpcre3-dev
   libfreetype-dev fonts-dejavu-core libcairo2-dev
-  xvfb xauth qpdf poppler-utils
+  xvfb xauth qpdf poppler-utils xdotool imagemagick x11-apps
+  xplanet-images ninja-build ccache
 )
 
 install_missing() {
