@@ -30,6 +30,30 @@ RecordTable& Table() {
 
 bool IsLive(unsigned int id) { return id != kNoTexture && glIsTexture(id) == GL_TRUE; }
 
+// Memory position (0 = first byte) of the channel a 32-bit mask selects, or
+// -1 when the mask is not one whole byte.
+int BytePosition(Uint32 mask) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (mask != (0xFFu << shift)) continue;
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift / 8 : 3 - shift / 8;
+  }
+  return -1;
+}
+
+// The OpenGL format that reads a 32-bit surface's bytes as they lie in
+// memory, or 0 when none does (no alpha channel, or channels out of any
+// order OpenGL knows).
+GLenum UploadFormat(const SDL_PixelFormat& f) {
+  if (f.BytesPerPixel != 4) return 0;
+  int r = BytePosition(f.Rmask), g = BytePosition(f.Gmask);
+  int b = BytePosition(f.Bmask), a = BytePosition(f.Amask);
+  if (r < 0 || g < 0 || b < 0 || a < 0) return 0;
+  if (r == 0 && g == 1 && b == 2 && a == 3) return GL_RGBA;
+  if (b == 0 && g == 1 && r == 2 && a == 3) return GL_BGRA;
+  if (a == 0 && b == 1 && g == 2 && r == 3) return GL_ABGR_EXT;
+  return 0;
+}
+
 }  // namespace
 
 LuSurfaceInfo::LuSurfaceInfo() : opaque(false), point(0, 0), alpha(255), interlaced(false), mSerial(0) {}
@@ -155,23 +179,25 @@ unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int&
   // looks valid; make none, so the caller draws untextured.
   if (surface->w > maxSize || surface->h > maxSize) return kNoTexture;
 
-  // Only 8-bit and 32-bit pixels can be read as GL_ALPHA or GL_ABGR_EXT;
-  // anything else is converted to the default layout first.
+  // 8-bit pixels are read as GL_ALPHA; 32-bit ones whose channel masks put
+  // the bytes in an order OpenGL reads go up as they lie; anything else is
+  // converted to the default layout first.
   bool alphaOnly = surface->format->BytesPerPixel == 1;
+  GLenum format = alphaOnly ? GL_ALPHA : UploadFormat(*surface->format);
   SDL_Surface* converted = nullptr;  // scratch copy, never shared or counted
-  if (!alphaOnly && surface->format->BytesPerPixel != 4) {
+  if (format == 0) {
     SDL_Surface* layout = SDL_CreateRGBSurface(0, 1, 1, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
     if (!layout) return kNoTexture;
     converted = SDL_ConvertSurface(surface, layout->format, SDL_SWSURFACE);
     SDL_FreeSurface(layout);
     if (!converted) return kNoTexture;
+    format = GL_ABGR_EXT;
   }
   SDL_Surface* source = converted ? converted : surface;
 
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  GLenum format = alphaOnly ? GL_ALPHA : GL_ABGR_EXT;
   glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_ALPHA : GL_RGBA, tw, th, 0, format, GL_UNSIGNED_BYTE,
                nullptr);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/canvas3d.h"
+#include "graphics/image_surface.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
@@ -195,6 +196,59 @@ TEST_F(TextureCacheTest, TwentyFourBitSurfaceIsConvertedBeforeUpload) {
   EXPECT_EQ(t[last + 1], 2);
   EXPECT_EQ(t[last + 2], 3);
   EXPECT_EQ(t[last + 3], 255);
+}
+
+// Every surface layout the framework makes reads back with its own colours:
+// the upload follows the channel masks, not only the bytes per pixel.
+TEST_F(TextureCacheTest, EveryLayoutReadsBackWithItsOwnColours) {
+  struct Layout {
+    const char* name;
+    SDL_Surface* (*make)();
+    bool hasAlpha;
+  };
+  const Layout layouts[] = {
+      {"RGBA", [] { return CreateSurface(3, 2, kSurfaceRGBA); }, true},
+      {"ARGB", [] { return CreateSurface(3, 2, kSurfaceARGB); }, true},
+      {"RGB24", [] { return CreateSurface(3, 2, kSurfaceRGB24); }, false},
+      {"RGB32", [] { return CreateSurface(3, 2, kSurfaceRGB32); }, false},
+      {"standard image", [] { return CreateStandardImage(3, 2); }, true},
+      {"BGRA decoding surface",
+       [] { return CreateDecodingSurface(3, 2, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000u); }, true},
+      {"RGBA decoding surface",
+       [] { return CreateDecodingSurface(3, 2, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000u); }, true},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    LuSurfacePtr s(layout.make());
+    ASSERT_TRUE(s);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 200));
+    SDL_Rect corner = {2, 1, 1, 1};
+    SDL_FillRect(s, &corner, SDL_MapRGBA(s->format, 250, 5, 128, 60));
+    int w, h;
+    std::vector<unsigned char> t = ReadTexture(Bind(s), &w, &h);
+    ASSERT_EQ(w, 16);
+    const unsigned char* first = &t[0];
+    const unsigned char* last = &t[(static_cast<size_t>(w) + 2) * 4];
+    EXPECT_EQ(first[0], 10);
+    EXPECT_EQ(first[1], 20);
+    EXPECT_EQ(first[2], 30);
+    EXPECT_EQ(first[3], layout.hasAlpha ? 200 : 255);
+    EXPECT_EQ(last[0], 250);
+    EXPECT_EQ(last[1], 5);
+    EXPECT_EQ(last[2], 128);
+    EXPECT_EQ(last[3], layout.hasAlpha ? 60 : 255);
+  }
+  // Both 8-bit layouts are alpha textures: the byte is the coverage.
+  for (int code : {kSurface8Bit, kSurfaceGlyphData}) {
+    SCOPED_TRACE(code);
+    LuSurfacePtr s(CreateSurface(3, 2, code));
+    ASSERT_TRUE(s);
+    *PCPointer(s, 1, 2, 0) = 77;
+    int w, h;
+    std::vector<unsigned char> t = ReadTexture(Bind(s), &w, &h);
+    ASSERT_EQ(w, 16);
+    EXPECT_EQ(t[(static_cast<size_t>(w) + 2) * 4 + 3], 77);
+  }
 }
 
 TEST_F(TextureCacheTest, NothingIsMadeWithOpenGLOff) {
