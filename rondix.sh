@@ -18,6 +18,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core libcairo2-dev
   xvfb xauth qpdf poppler-utils xdotool imagemagick x11-apps
   xplanet-images ninja-build ccache
+  libgnutls28-dev prosody openssl
 )
 
 install_missing() {
