@@ -1,7 +1,5 @@
 #include "nodes/node.h"
 
-#include <climits>
-
 // ---------------------------------------------------------------------------
 // Statics
 
@@ -41,15 +39,7 @@ LuNode::~LuNode() {
 }
 
 void LuNode::ReleaseNodeReference() {
-  int32_t c = mRefCount - 1;
-  if (c < 1) {
-    // Counted pointers taken while the node is being destroyed must not
-    // destroy it a second time.
-    mRefCount = INT32_MAX / 2;
-    delete this;
-  } else {
-    mRefCount = c;
-  }
+  if (mRefCount.Drop() < 1) delete this;
 }
 
 void LuNode::Invalidate(const LuRect& rect, int pass) {

@@ -27,6 +27,7 @@
 #include "foundation/containers.h"
 #include "foundation/event_outlet.h"
 #include "foundation/lustring.h"
+#include "foundation/refcount.h"
 #include "graphics/geometry.h"
 
 class LuCanvas;
@@ -95,9 +96,9 @@ class LuNode {
 
   // Reference counting used by LuNodePtr: a node starts at 0 and is destroyed
   // when a release leaves fewer than one reference.
-  void AddNodeReference() { ++mRefCount; }
+  void AddNodeReference() { mRefCount.Add(); }
   void ReleaseNodeReference();
-  int32_t RefCount() const { return mRefCount; }
+  int32_t RefCount() const { return mRefCount.Get(); }
 
   // The captured node of a view, as the default HandleMouseMove needs it.
   // The node view installs this when it is made; while it is null no node is
@@ -145,72 +146,44 @@ class LuNode {
   static void CreateCursors();
   static void FreeCursors();
 
-  int32_t mRefCount = 0;
+  LuReferenceCount mRefCount;
 };
 
-// Counted pointer to a node. Assignment takes the new reference before it
-// lets go of the old one, so `p = p->child` cannot destroy the child.
-class LuNodePtr {
+// How node pointers count: through the node's own pair.
+struct LuNodeCountOps {
+  static void Add(LuNode* node) { node->AddNodeReference(); }
+  static void Drop(LuNode* node) { node->ReleaseNodeReference(); }
+};
+
+// Counted pointer to a node (the shared counted pointer, see
+// foundation/refcount.h): `p = p->child` cannot destroy the child.
+class LuNodePtr : public LuCountedPtr<LuNode, LuNodeCountOps> {
  public:
   LuNodePtr() {}
-  LuNodePtr(LuNode* node) : mNode(node) {
-    if (mNode) mNode->AddNodeReference();
-  }
-  LuNodePtr(const LuNodePtr& other) : LuNodePtr(other.mNode) {}
-  ~LuNodePtr() {
-    if (mNode) mNode->ReleaseNodeReference();
-  }
+  LuNodePtr(LuNode* node) : LuCountedPtr(node) {}
+  using LuCountedPtr::operator=;
 
-  LuNodePtr& operator=(LuNode* node) {
-    Replace(node);
-    return *this;
-  }
-  LuNodePtr& operator=(const LuNodePtr& other) {
-    Replace(other.mNode);
-    return *this;
-  }
-
-  LuNode* get() const { return mNode; }
-  explicit operator bool() const { return mNode != nullptr; }
-  operator LuNode*() const { return mNode; }
-  LuNode* operator->() const { return mNode; }
-  LuNode& operator*() const { return *mNode; }
-
- private:
-  void Replace(LuNode* node) {
-    if (node == mNode) return;
-    if (node) node->AddNodeReference();
-    LuNode* old = mNode;
-    mNode = node;
-    if (old) old->ReleaseNodeReference();
-  }
-
-  LuNode* mNode = nullptr;
+  operator LuNode*() const { return get(); }
 };
 
 // A LuNodePtr made from a T*: it counts the LuNode part of T (which, for
 // classes with several bases, need not lie at the start of the object) and
 // gives access as T.
 template <class T>
-class LuTypedNode : public LuNodePtr {
+class LuTypedNode : public LuTypedCountedPtr<T, LuNodePtr> {
+  using Typed = LuTypedCountedPtr<T, LuNodePtr>;
+
  public:
+  using Typed::Typed;
+  using Typed::operator=;
   LuTypedNode() {}
-  LuTypedNode(T* node) : LuNodePtr(static_cast<LuNode*>(node)) {}
-  LuTypedNode(const LuTypedNode& other) : LuNodePtr(other) {}
-
-  LuTypedNode& operator=(T* node) {
-    LuNodePtr::operator=(static_cast<LuNode*>(node));
-    return *this;
-  }
+  LuTypedNode(const LuTypedNode& other) : Typed(other) {}
   LuTypedNode& operator=(const LuTypedNode& other) {
-    LuNodePtr::operator=(other);
+    Typed::operator=(other);
     return *this;
   }
 
-  T* get() const { return static_cast<T*>(LuNodePtr::get()); }
-  operator T*() const { return get(); }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  operator T*() const { return this->get(); }
 };
 
 // Common base of all containers: a node with the parent side. The default

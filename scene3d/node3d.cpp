@@ -1,7 +1,5 @@
 #include "scene3d/node3d.h"
 
-#include <climits>
-
 namespace {
 
 unsigned int gNextNodeName = 0;
@@ -19,15 +17,7 @@ Lu3DNode::Lu3DNode() {
 Lu3DNode::~Lu3DNode() {}
 
 void Lu3DNode::Release() {
-  int32_t c = mRefCount - 1;
-  if (c < 1) {
-    // Counted pointers taken while the node is being destroyed must not
-    // destroy it a second time.
-    mRefCount = INT32_MAX / 2;
-    delete this;
-  } else {
-    mRefCount = c;
-  }
+  if (mRefCount.Drop() < 1) delete this;
 }
 
 Lu3DNode* Lu3DNode::ChildUnderMouse() { return nullptr; }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "foundation/refcount.h"
 #include "graphics/canvas3d.h"
 #include "graphics/transformation3d.h"
 
@@ -59,9 +60,9 @@ class Lu3DNode {
 
   // Reference counting used by the counted pointers: a node starts at 0
   // and is destroyed when a release leaves fewer than one reference.
-  void AddReference() { ++mRefCount; }
+  void AddReference() { mRefCount.Add(); }
   void Release();
-  int32_t RefCount() const { return mRefCount; }
+  int32_t RefCount() const { return mRefCount.Get(); }
 
   // Under the mouse in the current pass.
   bool isMousePath = false;
@@ -69,72 +70,38 @@ class Lu3DNode {
   bool wasMousePath = false;
 
  private:
-  int32_t mRefCount = 0;
+  LuReferenceCount mRefCount;
   unsigned int mName;
 };
 
-// Counted pointer to a 3D node. Assignment takes the new reference before
-// it lets go of the old one, so `p = p->child` cannot destroy the child.
-class Lu3DNodePtr {
+// Counted pointer to a 3D node (the shared counted pointer, see
+// foundation/refcount.h): `p = p->child` cannot destroy the child.
+class Lu3DNodePtr : public LuCountedPtr<Lu3DNode> {
  public:
   Lu3DNodePtr() {}
-  Lu3DNodePtr(Lu3DNode* node) : mNode(node) {
-    if (mNode) mNode->AddReference();
-  }
-  Lu3DNodePtr(const Lu3DNodePtr& other) : Lu3DNodePtr(other.mNode) {}
-  ~Lu3DNodePtr() {
-    if (mNode) mNode->Release();
-  }
+  Lu3DNodePtr(Lu3DNode* node) : LuCountedPtr(node) {}
+  using LuCountedPtr::operator=;
 
-  Lu3DNodePtr& operator=(Lu3DNode* node) {
-    Replace(node);
-    return *this;
-  }
-  Lu3DNodePtr& operator=(const Lu3DNodePtr& other) {
-    Replace(other.mNode);
-    return *this;
-  }
-
-  Lu3DNode* get() const { return mNode; }
-  explicit operator bool() const { return mNode != nullptr; }
-  operator Lu3DNode*() const { return mNode; }
-  Lu3DNode* operator->() const { return mNode; }
-  Lu3DNode& operator*() const { return *mNode; }
-
- private:
-  void Replace(Lu3DNode* node) {
-    if (node == mNode) return;
-    if (node) node->AddReference();
-    Lu3DNode* old = mNode;
-    mNode = node;
-    if (old) old->Release();
-  }
-
-  Lu3DNode* mNode = nullptr;
+  operator Lu3DNode*() const { return get(); }
 };
 
 // A Lu3DNodePtr made from a T*: it counts the Lu3DNode part of T (which
 // need not lie at the start of the object) and gives access as T.
 template <class T>
-class LuTyped3DNode : public Lu3DNodePtr {
+class LuTyped3DNode : public LuTypedCountedPtr<T, Lu3DNodePtr> {
+  using Typed = LuTypedCountedPtr<T, Lu3DNodePtr>;
+
  public:
+  using Typed::Typed;
+  using Typed::operator=;
   LuTyped3DNode() {}
-  LuTyped3DNode(T* node) : Lu3DNodePtr(static_cast<Lu3DNode*>(node)) {}
-  LuTyped3DNode(const LuTyped3DNode& other) : Lu3DNodePtr(other) {}
-
-  LuTyped3DNode& operator=(T* node) {
-    Lu3DNodePtr::operator=(static_cast<Lu3DNode*>(node));
-    return *this;
-  }
+  LuTyped3DNode(const LuTyped3DNode& other) : Typed(other) {}
   LuTyped3DNode& operator=(const LuTyped3DNode& other) {
-    Lu3DNodePtr::operator=(other);
+    Typed::operator=(other);
     return *this;
   }
 
-  T* get() const { return static_cast<T*>(Lu3DNodePtr::get()); }
-  operator T*() const { return get(); }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  operator T*() const { return this->get(); }
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "node_test_support.h"
 #include "graphics/surface.h"
 #include "nodes/pointless_node.h"
+#include "support/counted_pointer_suite.h"
 
 using namespace nodetest;
 
@@ -13,69 +14,36 @@ namespace {
 // ---------------------------------------------------------------------------
 // Counted pointers
 
-TEST(NodePtr, CountsAndDestroysOnce) {
-  TestNode::sDestroyed = 0;
-  TestNode* node = new TestNode("n", LuRect(0, 0, 1, 1));
-  EXPECT_EQ(node->RefCount(), 0);
-  {
-    LuNodePtr a = node;
-    EXPECT_EQ(node->RefCount(), 1);
-    LuNodePtr b = a;
-    EXPECT_EQ(node->RefCount(), 2);
-    b = node;  // the node it already holds
-    EXPECT_EQ(node->RefCount(), 2);
-    b = a;
-    EXPECT_EQ(node->RefCount(), 2);
-    b = nullptr;
-    EXPECT_EQ(node->RefCount(), 1);
-    EXPECT_EQ(TestNode::sDestroyed, 0);
-  }
-  EXPECT_EQ(TestNode::sDestroyed, 1);
+struct NodeFamily {
+  struct Leaf : LuNode {
+    void Draw(LuCanvas&) override {}
+    LuRect GetBounds() override { return LuRect(); }
+  };
+  using Pointer = LuNodePtr;
+  template <class T>
+  using Typed = LuTypedNode<T>;
+  static void Release(LuNode* node) { node->ReleaseNodeReference(); }
+};
 
-  // A node that nobody counted dies when released.
-  TestNode* loose = new TestNode("loose", LuRect());
-  loose->ReleaseNodeReference();
-  EXPECT_EQ(TestNode::sDestroyed, 2);
-}
-
-TEST(NodePtr, AssigningANodeOnlyTheOldOneKeepsAliveIsSafe) {
+// p = p->child through a wrapper: the child outlives the wrapper and is
+// unlinked from it.
+TEST(NodePtr, AWrapperDyingUnderAnAssignmentUnlinksItsChild) {
   TestNode::sDestroyed = 0;
   LuNodePtr p = new LuWrapperNode(new TestNode("child", LuRect(1, 2, 3, 4)));
-  // p = p->child: the wrapper dies, the child must not.
   p = static_cast<LuWrapperNode*>(p.get())->GetChild();
   EXPECT_EQ(TestNode::sDestroyed, 0);
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->RefCount(), 1);
-  EXPECT_EQ(p->GetParent(), nullptr) << "the dying wrapper unlinked its child";
+  EXPECT_EQ(p->GetParent(), nullptr);
   EXPECT_EQ(p->GetBounds(), LuRect(1, 2, 3, 4));
-  p = nullptr;
-  EXPECT_EQ(TestNode::sDestroyed, 1);
 }
 
-// A node class whose LuNode part does not start the object.
-struct Tagged {
-  virtual ~Tagged() {}
-  int tag = 42;
-};
-struct TaggedNode : Tagged, TestNode {
-  TaggedNode() : TestNode("tagged", LuRect(0, 0, 5, 5)) {}
-};
+}  // namespace
 
-TEST(NodePtr, TypedPointerCountsTheNodePart) {
-  TestNode::sDestroyed = 0;
-  TaggedNode* raw = new TaggedNode;
-  {
-    LuTypedNode<TaggedNode> typed = raw;
-    EXPECT_EQ(typed->tag, 42);
-    EXPECT_EQ(typed.get(), raw);
-    EXPECT_EQ(static_cast<LuNode*>(typed.get()), static_cast<LuNode*>(raw));
-    EXPECT_EQ(raw->RefCount(), 1);
-    LuNodePtr plain = typed;
-    EXPECT_EQ(plain.get(), static_cast<LuNode*>(raw));
-    EXPECT_EQ(raw->RefCount(), 2);
-  }
-  EXPECT_EQ(TestNode::sDestroyed, 1);
+namespace testsupport {
+INSTANTIATE_TYPED_TEST_SUITE_P(NodePtr, CountedPointerTest, NodeFamily);
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Bounds and redraw requests

@@ -6,63 +6,30 @@
 #include "scene3d/node_view3d.h"
 #include "scene3d/wrapper_node3d.h"
 #include "scene_test_support.h"
+#include "support/counted_pointer_suite.h"
 
 namespace {
 
 using Log = std::vector<std::string>;
 
-TEST(Node3DPointer, CountsReferencesAndDestroysAtTheLast) {
-  Log log;
-  LogNode* n = new LogNode("n", &log);
-  {
-    Lu3DNodePtr a(n);
-    EXPECT_EQ(n->RefCount(), 1);
-    {
-      Lu3DNodePtr b(a);
-      EXPECT_EQ(n->RefCount(), 2);
-      a = n;  // the node it holds already
-      EXPECT_EQ(n->RefCount(), 2);
-      a = b;
-      EXPECT_EQ(n->RefCount(), 2);
-    }
-    EXPECT_EQ(n->RefCount(), 1);
-    EXPECT_TRUE(log.empty());
-    a = nullptr;
-    EXPECT_EQ(log, Log{"~n"});
-    EXPECT_FALSE(a);
-  }
-  EXPECT_EQ(log.size(), 1u);
+struct Node3DFamily {
+  struct Leaf : Lu3DNode {
+    void Draw(Lu3DCanvas&) override {}
+    bool IsSolid(Lu3DPoint) override { return false; }
+  };
+  using Pointer = Lu3DNodePtr;
+  template <class T>
+  using Typed = LuTyped3DNode<T>;
+  static void Release(Lu3DNode* node) { node->Release(); }
+};
+
+}  // namespace
+
+namespace testsupport {
+INSTANTIATE_TYPED_TEST_SUITE_P(Node3DPtr, CountedPointerTest, Node3DFamily);
 }
 
-TEST(Node3DPointer, AssigningAChildKeptAliveOnlyByTheOldNodeIsSafe) {
-  Log log;
-  Lu3DNodePtr p(new Lu3DWrapperNode(new LogNode("child", &log)));
-  p = static_cast<Lu3DWrapperNode*>(p.get())->GetChild();  // p = p->child
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->RefCount(), 1);
-  EXPECT_TRUE(log.empty());
-  p = nullptr;
-  EXPECT_EQ(log, Log{"~child"});
-}
-
-TEST(Node3DPointer, TypedPointerCountsTheNodePartOfAClassWithSeveralBases) {
-  struct Other {
-    virtual ~Other() {}
-    int filler[3] = {1, 2, 3};
-  };
-  struct Both : Other, LogNode {
-    explicit Both(Log* log) : LogNode("both", log) {}
-  };
-  Log log;
-  Both* both = new Both(&log);
-  {
-    LuTyped3DNode<Both> typed(both);
-    EXPECT_EQ(typed.get(), both);
-    EXPECT_EQ(static_cast<Lu3DNode*>(typed), static_cast<Lu3DNode*>(both));
-    EXPECT_EQ(both->RefCount(), 1);
-  }
-  EXPECT_EQ(log, Log{"~both"});
-}
+namespace {
 
 // A tree: group [ A = wrapper(a1), B = wrapper(b1) ].
 class MousePathTest : public ::testing::Test {
