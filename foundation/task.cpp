@@ -12,22 +12,16 @@ LuTickSource gTickSource = &SdlTicks;
 
 // ---- LuTask ----------------------------------------------------------------
 
-LuTask::LuTask(bool enabled) : mEnabled(enabled), mStart(0), mCalls(0), mFirstRun(true) {
+LuTask::LuTask(bool enabled) : mEnabled(enabled), mStart(0), mCalls(0) {
   LuTaskManager::AddGlobalTask(this);
 }
 
 LuTask::~LuTask() { LuTaskManager::RemoveGlobalTask(this); }
 
 bool LuTask::Enable(bool on, int offset) {
-  const LuTaskManager& manager = LuTaskManager::GlobalTaskManager();
-  int32_t ticks = manager.MillisecondsToTicks(offset);
-  if (mFirstRun) {
-    mStart = static_cast<uint32_t>(ticks);
-  } else {
-    uint32_t now = manager.GetTicks();
-    int64_t start = static_cast<int64_t>(now) - ticks;
-    mStart = start < 0 ? 0 : static_cast<uint32_t>(start);
-  }
+  // The run's start is fixed at its first call; until then start holds the
+  // pending offset.
+  mStart = static_cast<uint32_t>(LuTaskManager::GlobalTaskManager().MillisecondsToTicks(offset));
   mCalls = 0;
   mEnabled = on;
   return on;
@@ -39,7 +33,7 @@ void LuTask::DoTask() {
   uint32_t now = manager.GetTicks();
   // Tick arithmetic is modulo 2^32: a start offset larger than the current
   // tick, or the clock passing 2^32, still gives the true distance.
-  if (mFirstRun && mCalls == 0) mStart = now - mStart;
+  if (mCalls == 0) mStart = now - mStart;
   int32_t elapsed = static_cast<int32_t>(now - mStart);
   if (elapsed >= 0) {
     uint32_t c = mCalls;
@@ -52,7 +46,7 @@ void LuTask::DoTask() {
 }
 
 unsigned LuTask::GetTicks() const {
-  if (mFirstRun && mCalls == 0) return mStart;
+  if (mCalls == 0) return mStart;
   const LuTaskManager& manager = LuTaskManager::GlobalTaskManager();
   return manager.TicksToMilliseconds(manager.GetTicks() - mStart);
 }
@@ -62,7 +56,7 @@ void LuTask::Pause() {
   uint32_t e = mStart;
   // Before the run's first call, start still holds the pending offset, which
   // is the elapsed time itself.
-  bool pending = mFirstRun && mCalls == 0;
+  bool pending = mCalls == 0;
   Enable(false, 0);
   mStart = pending ? e : LuTaskManager::GlobalTaskManager().GetTicks() - e;
 }
@@ -75,13 +69,7 @@ void LuTask::Resume() {
 // ---- LuTaskManager ---------------------------------------------------------
 
 LuTaskManager::LuTaskManager()
-    : mLowResolution(false),
-      mSlots(nullptr),
-      mCount(0),
-      mCapacity(0),
-      mCursor(0),
-      mDivisor(1),
-      mMultiplier(1) {}
+    : mSlots(nullptr), mCount(0), mCapacity(0), mCursor(0) {}
 
 LuTaskManager::~LuTaskManager() {
   delete[] mSlots;
@@ -158,19 +146,12 @@ bool LuTaskManager::DoTask(bool restart) {
   return true;
 }
 
-uint32_t LuTaskManager::GetTicks() const {
-  uint64_t t = gTickSource();
-  if (mLowResolution) t /= 25;
-  return static_cast<uint32_t>(t * mMultiplier / mDivisor);
-}
+// Manager ticks are the tick source's milliseconds: no clock scaling exists.
+uint32_t LuTaskManager::GetTicks() const { return gTickSource(); }
 
-uint32_t LuTaskManager::TicksToMilliseconds(uint32_t ticks) const {
-  return static_cast<uint32_t>(static_cast<uint64_t>(ticks) * mDivisor / mMultiplier);
-}
+uint32_t LuTaskManager::TicksToMilliseconds(uint32_t ticks) const { return ticks; }
 
-int32_t LuTaskManager::MillisecondsToTicks(int32_t ms) const {
-  return static_cast<int32_t>(static_cast<int64_t>(ms) * mMultiplier / mDivisor);
-}
+int32_t LuTaskManager::MillisecondsToTicks(int32_t ms) const { return ms; }
 
 uint32_t LuTaskManager::GetLowResolutionTicks() {
   return GlobalTaskManager().TicksToMilliseconds(GlobalTaskManager().GetTicks());

@@ -35,7 +35,6 @@ class LuTask {
   bool mEnabled;
   uint32_t mStart;  // run start tick; before the first call, the pending offset
   uint32_t mCalls;
-  bool mFirstRun;   // the start of a run is fixed at its first call
 };
 
 typedef uint32_t (*LuTickSource)();
@@ -63,7 +62,7 @@ class LuTaskManager {
   // restart); false when there is none left.
   bool DoTask(bool restart);
 
-  // Manager ticks: the tick source scaled by multiplier / divisor.
+  // Manager ticks: the tick source's milliseconds.
   uint32_t GetTicks() const;
   static uint32_t GetLowResolutionTicks();
   // Milliseconds times 1000, computed in 64 bits.
@@ -81,13 +80,10 @@ class LuTaskManager {
   static void SetTickSource(LuTickSource source);
 
  private:
-  bool mLowResolution;
   LuTask** mSlots;
   int mCount;
   int mCapacity;
   int mCursor;
-  uint32_t mDivisor;
-  uint32_t mMultiplier;
 };
 
 #endif
