@@ -118,10 +118,7 @@ void LuNode::SetWasMousePath() {
   }
 }
 
-void* LuNode::GetWindowRef() {
-  if (mParent) mParent->GetNodeView(this);
-  return nullptr;
-}
+void* LuNode::GetWindowRef() { return nullptr; }
 
 void LuNode::BoundsStaticCallback(void* context, void* value, void* sender) {
   static_cast<LuNode*>(context)->BoundsCallback(*static_cast<LuRect*>(value), sender);

@@ -39,7 +39,8 @@ class Lu3DNodeView : public LuView, public Lu3DWrapperNode {
 
   // Sets up projection, lighting and material and draws the tree through a
   // fresh OpenGL canvas; nothing without OpenGL. With pick set the
-  // projection is narrowed to the pixel (x, y).
+  // projection is narrowed to the pixel (x, y): kept, with the name stack
+  // the containers push, for a selection-mode pass; the view picks by ray.
   void Update3DScreen(LuRect& rect, bool pick, int x, int y);
 
   using LuView::GetScreen;
