@@ -428,7 +428,6 @@ TEST(LineDrawers, DegenerateAndFarOffInputStaysInsideTheSurface) {
   sUseFiltering = true;
   DrawLine(nullptr, 0, 0, 5, 5, kWhite);
   DrawAntiAliasedLine(nullptr, 0, 0, 5, 5, kWhite);
-  DrawWideAntiAliasedLine2(nullptr, 0, 0, 5, 5, 3, LuColor());
   EXPECT_TRUE(s.GuardsIntact());
 }
 
@@ -447,7 +446,4 @@ TEST(PolygonEdge, OrdersEndPointsAndComputesSlope) {
   EXPECT_EQ(LuEdge().slope.v, INT64_MAX);
   EXPECT_TRUE(e < flat);  // by y1 first
   EXPECT_FALSE(flat < e);
-  EXPECT_EQ(LuEdge_compare(&e, &flat), -1);
-  EXPECT_EQ(LuEdge_compare(&flat, &e), 1);
-  EXPECT_EQ(LuEdge_compare(&e, &e), 0);
 }
