@@ -1,0 +1,385 @@
+#include "puzzle/earth_node.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/settings.h"
+#include "foundation/stream_filters.h"
+#include "graphics/asset_manager.h"
+#include "puzzle/puzzle_names.h"
+#include "scene3d/node_view3d.h"
+
+namespace {
+
+const float kPi = 3.14159265f;
+// The background ball lies two units outside the pieces.
+const float kBackgroundRadius = 653.8986206f;
+
+Lu3DTransformation Rows(float a, float b, float c, float d, float e, float f, float g, float h, float i) {
+  Lu3DTransformation t;
+  t.m00 = a, t.m01 = b, t.m02 = c;
+  t.m10 = d, t.m11 = e, t.m12 = f;
+  t.m20 = g, t.m21 = h, t.m22 = i;
+  return t;
+}
+
+}  // namespace
+
+bool LuEarthNode::sSolved = false;
+int (*LuEarthNode::sCataloguePieces)(const Lustring& name) = nullptr;
+
+LuEarthNode::LuEarthNode(SDL_Surface* picture, const Lustring& name, bool initialised)
+    : LuTask(true),
+      mDraggingObserver(DraggingStaticCallback, this),
+      mAddNodeObserver(AddNodeStaticCallback, this),
+      mShuffleObserver(ShuffleStaticCallback, this),
+      mEmptyObserver(EmptyStaticCallback, this),
+      mLayout(96),
+      mBackgroundBall(1332, true, false, true, true, nullptr),
+      mInitialised(initialised) {
+  mSurface = picture;
+  mSnapSound = new LuSoundNode(LuAssetManager::GlobalAssetManager().GetAsset("mzllock.wav"));
+  InitializeVertexBuffer();
+
+  SDL_Surface* logo = LuAssetManager::GlobalAssetManager().GetSurface("vor_logo.png", false);
+  if (logo) {
+    int w = logo->w, h = logo->h;
+    Lu3DNode* patch = new Lu3DSphereNode(logo, LuRect(-w / 2, -h / 2, w, h), 5, 9, kBallRadius, 0);
+    Lu3DNode* inner = new Lu3DTransformNode(Rows(-1, 0, 0, 0, -1, 0, 0, 0, -1), patch);
+    AddChild(new Lu3DTransformNode(Rows(1, 0, 0, 0, 0, -1, 0, 1, 0), inner));
+  }
+
+  if (!name.empty()) {
+    mName = name;
+  } else {
+    Lustring stored;
+    LuSettings::GlobalSettings().ReadKey("currentpuzzle", stored, "");
+    mName = stored;
+  }
+}
+
+LuEarthNode::~LuEarthNode() {
+  if (!mName.empty()) {
+    LuSettings::GlobalSettings().WriteKey("currentpuzzle", mName.c_str());
+    WriteProgress();
+  }
+  EmptyCallback(true, nullptr);
+}
+
+void LuEarthNode::InitializeVertexBuffer() {
+  if (!mBackgroundBall.Lock()) return;
+  const LuColor white(255, 255, 255), blue(224, 224, 255);
+  for (int i = 0; i < 18; ++i) {
+    for (int j = 0; j <= 36; ++j) {
+      const float f = 2 * kPi * static_cast<float>(j) / 36;
+      for (int k = 0; k < 2; ++k) {
+        const float t = kPi * static_cast<float>(i + k) / 18;
+        const int v = 74 * i + 2 * j + k;
+        mBackgroundBall.SetVertex(v, kBackgroundRadius * std::sin(t) * std::cos(f),
+                                  kBackgroundRadius * std::sin(t) * std::sin(f), kBackgroundRadius * std::cos(t));
+        mBackgroundBall.SetNormal(v, -std::sin(t) * std::cos(f), -std::sin(t) * std::sin(f), -std::cos(t));
+        mBackgroundBall.SetColor(v, i % 2 ? white : blue);
+      }
+    }
+  }
+  mBackgroundBall.Unlock();
+}
+
+void LuEarthNode::Draw(Lu3DCanvas& canvas) {
+  unsigned int w = 0, h = 0;
+  canvas.BindTexture(nullptr, w, h);
+  canvas.PushName(this);
+  for (int i = 0; i < 18; ++i) {
+    mBackgroundBall.Apply(74 * i, 72);
+    canvas.polygonCount += 72;
+  }
+  canvas.PopName();
+  Lu3DGroupNode::Draw(canvas);
+}
+
+void LuEarthNode::PerformTask(unsigned, unsigned) {
+  if (mInitialised) return;
+  mInitialised = true;
+  Initialize(true);
+}
+
+bool LuEarthNode::Play(const Lustring& name) {
+  if (name == mName) return false;
+  if (!mName.empty()) WriteProgress();
+  mName = name;
+  Initialize(true);
+  return true;
+}
+
+void LuEarthNode::SetLayout(int pieces) {
+  mLayout = LuRingLayout(pieces);
+  mPieceCount = pieces;
+  mRingCount = mLayout.Rings();
+}
+
+int LuEarthNode::FallbackPieces() const {
+  int pieces = 0;
+  SDL_RWops* file = SDL_RWFromFile(PuzzleStaticFilename(mName).c_str(), "rb");
+  if (file) {
+    LuAssetManager archive(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
+    pieces = ReadPuzzleSize(archive.GetAsset("config"));
+  }
+  if (!pieces && sCataloguePieces) {
+    int listed = sCataloguePieces(mName);
+    if (LuRingLayout::IsLegalTotal(listed)) pieces = listed;
+  }
+  return pieces ? pieces : 96;
+}
+
+void LuEarthNode::ReadHeader() {
+  mHavePending = false;
+  Lustring path = PuzzleDynamicFilename(mName);
+  LuProgressResult result = ReadPuzzleProgress(SDL_RWFromFile(path.c_str(), "rb"), mPending);
+  if (result == kProgressRead) {
+    mHavePending = true;
+    SetLayout(mPending.pieces);
+    return;
+  }
+  if (result == kProgressBad) {
+    // Kept aside for the player, never deleted; the next write starts a
+    // sound file.
+    Lustring aside = path;
+    aside += ".bad";
+    std::rename(path.c_str(), aside.c_str());
+  }
+  SetLayout(FallbackPieces());
+}
+
+LuManualRotatorNode* LuEarthNode::NewRotator(int ring, int column, Lu3DNode* child) {
+  return new LuManualRotatorNode(true, 1024.0f, child, 1, true, kPi - mLayout.AngleB(ring),
+                                 mLayout.AngleA(ring, column) - kPi / 2);
+}
+
+void LuEarthNode::NotifyProgress(float value) { mProgressOutlet.Notify(&value, this); }
+
+void LuEarthNode::Initialize(bool build) {
+  if (mName.empty()) return;
+  NotifyProgress(0);
+
+  mHeaderPass = true;
+  ReadHeader();
+  mHeaderPass = false;
+
+  for (int r = 0; r < kMaxRings; ++r) {
+    for (int c = 0; c < kMaxColumns; ++c) {
+      RemoveChild(mRotators[r][c].get());
+      mRotators[r][c] = nullptr;
+      mFaces[r][c] = nullptr;
+      mPatches[r][c] = nullptr;
+      mRotators[r][c] = NewRotator(r, c, nullptr);
+      AddChild(mRotators[r][c].get());
+    }
+  }
+  mSnapped = 0;
+
+  if (!build) {
+    for (int r = 0; r < kMaxRings; ++r) {
+      for (int c = 0; c < kMaxColumns; ++c) {
+        float a = static_cast<float>(std::rand()) * 4.656613e-10f * 2 * kPi;
+        float b = static_cast<float>(std::rand()) * 4.656613e-10f * kPi;
+        mRotators[r][c]->SetPreviousTransformation(Lu3DRotationZ(a) * Lu3DRotationX(-b));
+      }
+    }
+    mHavePending = false;
+    return;
+  }
+
+  LoadPictures();
+  NotifyProgress(2.0f / static_cast<float>(mRingCount + 2));
+  for (int r = 0; r < mRingCount; ++r) {
+    const int n = GetPieceCount(r);
+    for (int c = 0; c < n; ++c) {
+      BuildPiece(r, c);
+      NotifyProgress((static_cast<float>(r) + static_cast<float>(c) / static_cast<float>(n) + 2) /
+                     static_cast<float>(mRingCount + 2));
+      if (g3DView) g3DView->Update();
+    }
+  }
+  NotifyProgress(1);
+
+  if (mHavePending && !sSolved) ApplyProgress(mPending);
+  mHavePending = false;
+  mBuiltName = mName;
+  bool done = true;
+  mInitialisedOutlet.Notify(&done, this);
+}
+
+void LuEarthNode::LoadPictures() {
+  mMap.Release();
+  for (LuSurfacePtr& face : mCubeFaces) face.Release();
+  for (auto& ring : mPictures)
+    for (LuSurfacePtr& picture : ring) picture.Release();
+
+  {
+    SDL_RWops* file = SDL_RWFromFile(PuzzleStaticFilename(mName).c_str(), "rb");
+    LuAssetManager archive(file ? new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)) : nullptr);
+    mMap = archive.GetSurface("picture", false);
+    if (!mMap) {
+      for (int i = 0; i < 6; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "picture%d", i + 1);
+        mCubeFaces[i] = archive.GetSurface(name, false);
+      }
+    }
+    if (!mMap && !mCubeFaces[0]) {
+      for (int r = 0; r < mRingCount; ++r) {
+        for (int c = 0; c < GetPieceCount(r); ++c) {
+          char name[32];
+          std::snprintf(name, sizeof name, "picture%02d%02d", r + 1, c + 1);
+          mPictures[r][c] = archive.GetSurface(name, false);
+        }
+      }
+    }
+  }
+  bool anyFaceMissing = false;
+  for (LuSurfacePtr& face : mCubeFaces) anyFaceMissing = anyFaceMissing || !face;
+  LuAssetManager& global = LuAssetManager::GlobalAssetManager();
+  if (!mMap && anyFaceMissing) mMap = global.GetSurface("orbelgroot.jpg", false);
+  if (!mMap && anyFaceMissing) {
+    static const char* const kFaces[6] = {"plusx.jpg", "miny.jpg", "minx.jpg", "minz.jpg", "plusz.jpg", "plusy.jpg"};
+    for (int i = 0; i < 6; ++i) mCubeFaces[i] = global.GetSurface(kFaces[i], false);
+  }
+}
+
+JigsawPiece* LuEarthNode::CreateJigsawPiece(int ring, int column, SDL_Surface* texture) {
+  LuPieceOutline outline;
+  if (!mLayout.Outline(ring, column, outline)) return nullptr;
+  const int P = GetPieceRadius();
+  int heights[kMaxCorners], angles[kMaxCorners];
+  for (int k = 0; k < kMaxCorners; ++k) {
+    heights[k] = outline.height;
+    angles[k] = 0;
+  }
+  return new JigsawPiece(LuRect(-P, -P, 2 * P, 2 * P), outline.corners, heights, outline.dirs, angles, LuPoint(P, P),
+                         texture, outline.count, outline.margin, outline.margin);
+}
+
+LuSurfacePtr LuEarthNode::Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n) {
+  SDL_Surface* faces[6];
+  for (int i = 0; i < 6; ++i) faces[i] = mCubeFaces[i].Get();
+  return mProjector.Surface(rect, lon, lat, map, n, faces);
+}
+
+void LuEarthNode::BuildPiece(int r, int c) {
+  const int n = GetPieceCount(r);
+  const int P = GetPieceRadius();
+  int lon = 0, lat = 0;
+  mLayout.TextureCentre(r, c, lon, lat);
+  LuSurfacePtr texture = Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, mMap.Get(), n);
+  const int k = mLayout.IsTwelvePieceRing(r) ? c + c / 3 : c;
+  LuNodePtr piece(CreateJigsawPiece(r, k, texture.Get()));
+  JigsawPiece* jigsaw = static_cast<JigsawPiece*>(piece.get());
+  if (!jigsaw) return;
+  const LuRect rect = jigsaw->GetBounds();
+  SDL_Surface* picture = (!mMap && !mCubeFaces[0]) ? mPictures[r][c].Get() : jigsaw->GetSurface();
+  if (!picture) return;
+
+  LuManualRotatorNode* rotator = mRotators[r][c];
+  EarthPieceGroup* group = new EarthPieceGroup;
+  rotator->mChild = group;
+  Lu3DSphereNode* patch = new Lu3DSphereNode(picture, rect, 9, 9, kBallRadius, mLayout.PatchAngle(r));
+  mPatches[r][c] = patch;
+  const float A = mLayout.AngleA(r, c), B = mLayout.AngleB(r);
+  Lu3DTransformNode* chain = new Lu3DTransformNode(Lu3DTransformation(), patch);
+  chain = new Lu3DTransformNode(Rows(1, 0, 0, 0, 1, 0, 0, 0, -1), chain);
+  chain = new Lu3DTransformNode(Lu3DRotationX(-B), chain);
+  chain = new Lu3DTransformNode(Lu3DRotationZ(A), chain);
+  group->AddPiece(chain, r, c);
+  ConnectionManager::_Connect(rotator->mDraggingOutlet, mDraggingObserver);
+}
+
+LuManualRotatorNode* LuEarthNode::GetRotator(int ring, int column) const {
+  if (ring < 0 || ring >= kMaxRings || column < 0 || column >= kMaxColumns) return nullptr;
+  return mRotators[ring][column].get();
+}
+
+Lu3DSphereNode* LuEarthNode::GetPatch(int ring, int column) const {
+  if (ring < 0 || ring >= kMaxRings || column < 0 || column >= kMaxColumns) return nullptr;
+  return mPatches[ring][column].get();
+}
+
+EarthPieceGroup* LuEarthNode::GetGroup(int ring, int column) const {
+  LuManualRotatorNode* rotator = GetRotator(ring, column);
+  return rotator ? dynamic_cast<EarthPieceGroup*>(rotator->mChild.get()) : nullptr;
+}
+
+LuPuzzleProgress LuEarthNode::CurrentProgress() const {
+  LuPuzzleProgress progress;
+  progress.pieces = mPieceCount;
+  progress.rings = mRingCount;
+  for (int r = 0; r < mRingCount; ++r) {
+    for (int c = 0; c < GetPieceCount(r); ++c) {
+      LuManualRotatorNode* rotator = mRotators[r][c].get();
+      progress.present[r][c] = rotator != nullptr;
+      if (rotator) progress.orientation[r][c] = rotator->GetTransformation();
+    }
+  }
+  return progress;
+}
+
+bool LuEarthNode::WriteProgress() {
+  if (mName.empty() || mBuiltName != mName) return false;
+  Lustring text = PuzzleProgressText(CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName), mSnapped);
+  return WriteFileAtomically(PuzzleDynamicFilename(mName), text);
+}
+
+bool LuEarthNode::ApplyProgress(const LuPuzzleProgress& progress) {
+  if (progress.pieces != mPieceCount) return false;
+  for (int r = 0; r < mRingCount; ++r) {
+    for (int c = 0; c < GetPieceCount(r); ++c) {
+      if (progress.present[r][c] && mRotators[r][c])
+        mRotators[r][c]->SetPreviousTransformation(progress.orientation[r][c]);
+    }
+  }
+  mSnapped = 0;
+  LookForAnySnap();
+  return true;
+}
+
+// ------------------------------------------------------------------ picking
+
+bool LuEarthNode::SetMousePath(const Lu3DPoint& p, const Lu3DPoint& q) {
+  const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+  const float a = dx * dx + dy * dy + dz * dz;
+  const float b = 2 * (dx * p.x + dy * p.y + dz * p.z);
+  const float c = p.x * p.x + p.y * p.y + p.z * p.z - kEarthPickRadiusSquared;
+  if (!(a > 0 && b * b > 4 * a * c)) {
+    isMousePath = false;
+    return false;
+  }
+  Lu3DGroupNode::SetMousePath(p, q);
+  isMousePath = true;
+  return true;
+}
+
+bool LuEarthNode::SetMousePath(unsigned int* names, int n, const Lu3DPoint& p1, const Lu3DPoint& p2) {
+  bool hit = Lu3DGroupNode::SetMousePath(names, n, p1, p2);
+  if (!hit && n == 1 && names[0] == GetName()) hit = true;
+  isMousePath = hit;
+  return hit;
+}
+
+bool LuEarthNode::IsHit(unsigned int* names, int n, const Lu3DPoint& p1, const Lu3DPoint& p2) {
+  if (n == 1 && names[0] == GetName()) return true;
+  return Lu3DGroupNode::IsHit(names, n, p1, p2);
+}
+
+void LuEarthNode::DraggingStaticCallback(void* context, void* value, void* sender) {
+  static_cast<LuEarthNode*>(context)->DraggingCallback(*static_cast<bool*>(value), sender);
+}
+
+void LuEarthNode::DraggingCallback(const bool& dragging, void* sender) {
+  LuManualRotatorNode* rotator = static_cast<LuManualRotatorNode*>(sender);
+  if (!rotator) return;
+  MakeTopMost(rotator);
+  if (dragging) return;
+  for (int r = 0; r < mRingCount; ++r)
+    for (int c = 0; c < kMaxColumns; ++c)
+      if (mRotators[r][c].get() == rotator) LookForAnySnap(r, c);
+}

@@ -1,0 +1,189 @@
+// The sphere puzzle: one 3D node holding a whole ball of jigsaw pieces.
+//
+// The node cuts the current puzzle's panorama into pieces laid out in rings
+// of latitude, gives every cell of its 16 x 32 table a rotator through
+// which the player turns that cell's group of pieces over the ball, draws a
+// striped background ball and a logo patch behind the pieces, joins groups
+// whose neighbours agree, and keeps each puzzle's progress in its progress
+// file.
+//
+// Children: the logo chain (when the asset exists), then the 512 cell
+// rotators; a rotator's child is its EarthPieceGroup, whose children are the
+// piece chains (identity, mirror of z, X(B), Z(A)) around the patches.
+//
+// The node is a task: its first pass builds the current puzzle. A build runs
+// to its end inside that pass or inside Play and updates g3DView after every
+// piece so that a loading display can follow mProgressOutlet.
+//
+// Settings the application gives the puzzle layer (it stands below the
+// application): sSolved (the "-s" option), sCataloguePieces (the piece count
+// the catalogue names for a puzzle, for puzzles without any size of their
+// own).
+//
+// Main thread only. The node is reference counted like every 3D node.
+#ifndef LUMORA_PUZZLE_EARTH_NODE_H
+#define LUMORA_PUZZLE_EARTH_NODE_H
+
+#include <SDL/SDL.h>
+
+#include "foundation/event_outlet.h"
+#include "foundation/lustring.h"
+#include "foundation/task.h"
+#include "graphics/surface.h"
+#include "nodes/sound_node.h"
+#include "puzzle/earth_piece_group.h"
+#include "puzzle/jigsaw_piece.h"
+#include "puzzle/piece_texture.h"
+#include "puzzle/progress_file.h"
+#include "puzzle/ring_layout.h"
+#include "scene3d/face_node3d.h"
+#include "scene3d/group_node3d.h"
+#include "scene3d/manual_rotator_node.h"
+#include "scene3d/sphere_node3d.h"
+#include "scene3d/vertex_buffer.h"
+
+// Squared radius of the ball the mouse ray is tested against: the ball
+// radius plus 2 units.
+const float kEarthPickRadiusSquared = 427583.4f;
+
+class LuEarthNode : public Lu3DGroupNode, public LuTask {
+ public:
+  // picture is held for the node's life (may be null); name empty takes
+  // the setting "currentpuzzle"; with initialised false the first task pass
+  // builds the puzzle.
+  LuEarthNode(SDL_Surface* picture, const Lustring& name, bool initialised);
+  // Stores the current puzzle (name setting and progress file, when it was
+  // built) and empties the cells.
+  ~LuEarthNode() override;
+
+  // The "-s" option: no progress is restored, every puzzle starts solved.
+  static bool sSolved;
+  // The catalogue's piece count for a puzzle name, 0 when unknown; null
+  // when no catalogue is known.
+  static int (*sCataloguePieces)(const Lustring& name);
+
+  // Rebuilds the ball for the current name; with build false only rotators
+  // with random orientations are made (the pack tool's use).
+  void Initialize(bool build);
+  // Switches to another puzzle: false when name is the current one.
+  bool Play(const Lustring& name);
+  const Lustring& GetPuzzleName() const { return mName; }
+
+  // LuTask: the first pass builds the current puzzle.
+  void PerformTask(unsigned elapsed, unsigned calls) override;
+
+  // Lu3DNode
+  using Lu3DGroupNode::SetMousePath;
+  // The background ball, then the children.
+  void Draw(Lu3DCanvas& canvas) override;
+  bool IsSolid(Lu3DPoint) override { return false; }
+  // A ray that meets the ball is caught by the sphere, piece or not.
+  bool SetMousePath(const Lu3DPoint& p1, const Lu3DPoint& p2) override;
+  bool SetMousePath(unsigned int* names, int n, const Lu3DPoint& p1, const Lu3DPoint& p2) override;
+  bool IsHit(unsigned int* names, int n, const Lu3DPoint& p1, const Lu3DPoint& p2) override;
+
+  // Layout of the current puzzle.
+  const LuRingLayout& Layout() const { return mLayout; }
+  int GetPieceCount(int ring) const { return mLayout.GetPieceCount(ring); }
+  int GetPointCount(int ring) const { return mLayout.GetPointCount(ring); }
+  int GetPieceRadius() const { return mLayout.GetPieceRadius(); }
+  int GetPieceSize() const { return mLayout.GetPieceSize(); }
+  bool SplitAt4() const { return mLayout.SplitAt4(); }
+  int PieceTotal() const { return mPieceCount; }
+  int RingCount() const { return mRingCount; }
+
+  // The flat piece of a cell (column on the grid of sixteen on the
+  // twelve-piece rings); the caller takes the reference.
+  JigsawPiece* CreateJigsawPiece(int ring, int column, SDL_Surface* texture);
+  // The texture of a cell centred at (lon, lat), from map or the cube faces.
+  LuSurfacePtr Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n);
+
+  // Snapping (groups join when neighbours agree).
+  bool Adjacent(int r1, int c1, int r2, int c2, float& longitude, float& polar) const;
+  static bool AlmostIdentity(const Lu3DTransformation& m);
+  static bool Almost2Identity(const Lu3DTransformation& m);
+  void LookForSnap(int r1, int c1, int r2, int c2, float longitude, float polar);
+  void LookForAnySnap(int r, int c);
+  void LookForAnySnap();
+  // Moves the group of (r2, c2) into that of (r1, c1); true when it did.
+  bool Snap(int r1, int c1, int r2, int c2);
+  int GetSnapped() const { return mSnapped; }
+
+  // Shuffle (through mShuffleObserver) and sort.
+  void Sort();
+
+  // The progress file of the current puzzle: written only once that puzzle
+  // was built; false when nothing was written (no build, or a failed write,
+  // which leaves the old file as it was).
+  bool WriteProgress();
+  // The current orientations as a progress table.
+  LuPuzzleProgress CurrentProgress() const;
+  // Applies a complete table to the rotators and rebuilds the groups with
+  // the snap search; false (nothing changed) when it does not fit the
+  // current layout.
+  bool ApplyProgress(const LuPuzzleProgress& progress);
+
+  LuManualRotatorNode* GetRotator(int ring, int column) const;
+  Lu3DSphereNode* GetPatch(int ring, int column) const;
+  // The piece group under a cell's rotator, null without one.
+  EarthPieceGroup* GetGroup(int ring, int column) const;
+
+  // Outlets and observers (see the file comment of each operation).
+  LuEventOutlet mInitialisedOutlet;  // bool: true at the end of a full build
+  LuEventObserver mDraggingObserver;  // the piece rotators' dragging outlets
+  LuEventOutlet mRemovedOutlet;       // LuManualRotatorNode*: rotators emptied away
+  LuEventObserver mAddNodeObserver;   // LuManualRotatorNode*
+  LuEventObserver mShuffleObserver;   // bool (value not read)
+  LuEventObserver mEmptyObserver;     // bool (value not read)
+  LuEventOutlet mSnappedOutlet;       // bool: true after each join
+  LuEventOutlet mProgressOutlet;      // float: build progress 0 .. 1
+
+  void DraggingCallback(const bool& dragging, void* sender);
+  void AddNodeCallback(LuManualRotatorNode* const& rotator, void* sender);
+  void ShuffleCallback(const bool& value, void* sender);
+  void EmptyCallback(const bool& value, void* sender);
+
+ private:
+  static void DraggingStaticCallback(void* context, void* value, void* sender);
+  static void AddNodeStaticCallback(void* context, void* value, void* sender);
+  static void ShuffleStaticCallback(void* context, void* value, void* sender);
+  static void EmptyStaticCallback(void* context, void* value, void* sender);
+
+  void InitializeVertexBuffer();
+  void SetLayout(int pieces);
+  // The size for a puzzle without a usable progress file: its "config",
+  // then the catalogue, then 96.
+  int FallbackPieces() const;
+  // Reads the progress file of the current name into mPending (kept for
+  // the body pass); a refused file is renamed aside.
+  void ReadHeader();
+  LuManualRotatorNode* NewRotator(int ring, int column, Lu3DNode* child);
+  void LoadPictures();
+  void BuildPiece(int ring, int column);
+  void NotifyProgress(float value);
+
+  LuTyped3DNode<LuManualRotatorNode> mRotators[kMaxRings][kMaxColumns];
+  LuTyped3DNode<Lu3DFaceNode> mFaces[kMaxRings][kMaxColumns];
+  LuTyped3DNode<Lu3DSphereNode> mPatches[kMaxRings][kMaxColumns];
+  bool mHeaderPass = true;
+  LuTypedNode<LuSoundNode> mSnapSound;
+  int mSnapped = 0;
+  int mPieceCount = 96;
+  int mRingCount = 8;
+  LuRingLayout mLayout;
+  Lustring mName;
+  // The name whose build completed; progress is written only for it.
+  Lustring mBuiltName;
+  LuSurfacePtr mPictures[kMaxRings][kMaxColumns];
+  LuSurfacePtr mCubeFaces[6];
+  LuSurfacePtr mMap;
+  LuSurfacePtr mSurface;
+  LuVertexBuffer mBackgroundBall;
+  bool mInitialised;
+  // The progress read by the header pass, applied by the body pass.
+  LuPuzzleProgress mPending;
+  bool mHavePending = false;
+  LuPieceTextureProjector mProjector;
+};
+
+#endif

@@ -1,0 +1,128 @@
+#include "puzzle/piece_texture.h"
+
+#include <cmath>
+
+#include "graphics/pixel_access.h"
+#include "puzzle/ring_layout.h"
+
+namespace {
+
+const float kPi = 3.14159265f;
+
+inline int WrapLongitude(int x) { return ((x % 4096) + 4096) % 4096; }
+inline int ClampLatitude(int y) { return y < 0 ? 0 : (y > 2047 ? 2047 : y); }
+
+// A cube face's filtered pixel for direction q (Part of the six-face
+// projection: the face of the largest component, u' across, v' down).
+unsigned int CubePixel(SDL_Surface* const* faces, const Lu3DPoint& q) {
+  const float x = q.x, y = q.y, z = q.z;
+  int face = -1;
+  float u = 0, v = 0;
+  if (x > 0 && x >= y && x >= -y && x >= z && x >= -z) {
+    face = 0, u = y / x, v = -z / x;
+  } else if (x < 0 && x <= y && x <= -y && x <= z && x <= -z) {
+    face = 2, u = y / x, v = z / x;
+  } else if (y > 0 && y >= x && y >= -x && y >= z && y >= -z) {
+    face = 1, u = -x / y, v = -z / y;
+  } else if (y < 0 && y <= x && y <= -x && y <= z && y <= -z) {
+    face = 3, u = -x / y, v = z / y;
+  } else if (z > 0 && z >= x && z >= -x && z >= y && z >= -y) {
+    face = 4, u = y / z, v = x / z;
+  } else if (z < 0 && z <= x && z <= -x && z <= y && z <= -y) {
+    face = 5, u = -y / z, v = x / z;
+  }
+  if (face < 0 || !faces[face]) return 0;
+  SDL_Surface* s = faces[face];
+  return getpixel(s, LuFixed::FromDouble((u + 1) / 2 * static_cast<float>(s->w)),
+                  LuFixed::FromDouble((v + 1) / 2 * static_cast<float>(s->h)));
+}
+
+}  // namespace
+
+unsigned int MapPixel(SDL_Surface* map, float a, float b) {
+  LuFixed fa = LuFixed::FromDouble(a), fb = LuFixed::FromDouble(b);
+  int ix = fa.Floor(), iy = fb.Floor();
+  if (ix >= 0 && iy >= 0 && ix < map->w - 1 && iy < map->h - 1) return getpixel(map, fa, fb);
+  // At the seam and the poles: the same bilinear filter over the wrapped
+  // and clamped neighbours, gathered into a 2 x 2 picture.
+  int x0 = WrapLongitude(ix), x1 = WrapLongitude(ix + 1);
+  int y0 = ClampLatitude(iy), y1 = ClampLatitude(iy + 1);
+  Uint32 block[4] = {getpixel(map, x0, y0), getpixel(map, x1, y0), getpixel(map, x0, y1), getpixel(map, x1, y1)};
+  SDL_PixelFormat* f = map->format;
+  if (f->BytesPerPixel != 4)
+    for (Uint32& p : block) p = ColorSample(f, p);
+  SDL_Surface* quad = f->BytesPerPixel == 4
+                          ? SDL_CreateRGBSurfaceFrom(block, 2, 2, 32, 8, f->Rmask, f->Gmask, f->Bmask, f->Amask)
+                          : SDL_CreateRGBSurfaceFrom(block, 2, 2, 32, 8, 0xFF000000u, 0x00FF0000u, 0x0000FF00u,
+                                                     0x000000FFu);
+  if (!quad) return block[0];
+  unsigned int value = getpixel(quad, LuFixed::FromRaw(fa.v & 0xFFFFFFFFLL), LuFixed::FromRaw(fb.v & 0xFFFFFFFFLL));
+  SDL_FreeSurface(quad);
+  return value;
+}
+
+LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n,
+                                              SDL_Surface* const* cubeFaces) {
+  if (!map && (!cubeFaces || !cubeFaces[0])) return LuSurfacePtr();
+  const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
+  LuSurfacePtr result(CreateSurface(w, h, kSurfaceRGBA));
+  if (!result || !result->pixels) return LuSurfacePtr();
+  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+
+  if (map && rect.x == mBounds.x && rect.y == mBounds.y && rect.w == mBounds.w && rect.h == mBounds.h &&
+      lat == mY && mSrcX.size() == count) {
+    // Turning about the polar axis shifts every source longitude alike.
+    const float shift = static_cast<float>(lon - mX);
+    for (int i = 0; i < w; ++i) {
+      for (int j = 0; j < h; ++j) {
+        size_t k = static_cast<size_t>(j) * w + i;
+        float a = mSrcX[k] + shift;
+        if (a >= 4096) a -= 4096;
+        if (a < 0) a += 4096;
+        putpixel(result, i, j, MapPixel(map, a, mSrcY[k]));
+      }
+    }
+    return result;
+  }
+
+  ++mFullProjections;
+  if (mSrcX.size() != count) {
+    mSrcX.assign(count, 0.0f);
+    mSrcY.assign(count, 0.0f);
+  }
+  const Lu3DTransformation M = LuRingLayout::Transformation(lon, lat).Inverse();
+  // The patch divides one coordinate by the cosine of its angle; the
+  // texture follows the same mapping so that every texel shows the
+  // direction its patch places it at (caps included).
+  const float k = n > 4 ? kPi / static_cast<float>(n) : kPi / static_cast<float>(3 * (n > 0 ? n : 4));
+  const float ck = std::cos(k);
+  std::vector<float> cys(h), sys(h);
+  for (int j = 0; j < h; ++j) {
+    float t = static_cast<float>(rect.y + j) * kSphereUnit + kPi / 2;
+    cys[j] = std::cos(t);
+    sys[j] = std::sin(t);
+  }
+  for (int i = 0; i < w; ++i) {
+    const float xa = static_cast<float>(rect.x + i) * kSphereUnit;
+    const float cx = std::cos(xa), sx = std::sin(xa);
+    for (int j = 0; j < h; ++j) {
+      Lu3DPoint p(cx * sys[j], sx * sys[j], (cx / ck) * cys[j]);
+      Lu3DPoint q = M * p;
+      // q is not a unit vector near the poles; the arc cosine takes the
+      // pole there instead of NaN.
+      float qz = q.z > 1 ? 1.0f : (q.z < -1 ? -1.0f : q.z);
+      float b = std::acos(qz) / kSphereUnit;
+      float a = static_cast<float>(std::atan2(static_cast<double>(q.y), static_cast<double>(q.x)) / kSphereUnit + 2048);
+      if (!(a < 4096)) a = 0;
+      unsigned int value = map ? MapPixel(map, a, b) : CubePixel(cubeFaces, q);
+      putpixel(result, i, j, value);
+      size_t idx = static_cast<size_t>(j) * w + i;
+      mSrcX[idx] = a;
+      mSrcY[idx] = b;
+    }
+  }
+  mBounds = rect;
+  mX = lon;
+  mY = lat;
+  return result;
+}
