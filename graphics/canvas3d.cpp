@@ -4,7 +4,6 @@
 
 bool Lu3DCanvas::sUseOpenGL = true;
 bool Lu3DCanvas::sUseD3D = false;
-unsigned int (*Lu3DCanvas::sNodeName)(const Lu3DNode* node) = nullptr;
 
 void Lu3DCanvas::RefreshTexture(SDL_Surface* surface, bool fresh) {
   if (!surface) return;

@@ -8,7 +8,20 @@
 
 #include "graphics/transformation3d.h"
 
-class Lu3DNode;
+// What a 3D canvas pushes on the OpenGL name stack: a thing with a 32-bit
+// name (addresses do not fit the stack). 3D nodes are named things.
+class Lu3DNamed {
+ public:
+  // Unique among the things named in this run; 0 names nothing.
+  unsigned int GetName() const { return mName; }
+
+ protected:
+  explicit Lu3DNamed(unsigned int name) : mName(name) {}
+  ~Lu3DNamed() {}
+
+ private:
+  unsigned int mName;
+};
 
 class Lu3DCanvas {
  public:
@@ -21,19 +34,14 @@ class Lu3DCanvas {
   // Polygons submitted in this frame.
   int polygonCount;
 
-  // The 32-bit name a canvas pushes for a node (node addresses do not fit
-  // the OpenGL name stack). The 3D node library installs it when its first
-  // node is made; until then every node is named 0.
-  static unsigned int (*sNodeName)(const Lu3DNode* node);
-  static unsigned int NodeName(const Lu3DNode* node) { return node && sNodeName ? sNodeName(node) : 0; }
-
   Lu3DCanvas() : polygonCount(0) {}
   virtual ~Lu3DCanvas() {}
 
   virtual void PushTransformation(const Lu3DTransformation& t) = 0;
   virtual Lu3DTransformation GetTransformation() const = 0;
   virtual void PopTransformation() = 0;
-  virtual void PushName(Lu3DNode* node) = 0;
+  // Pushes the thing's name (0 for null).
+  virtual void PushName(Lu3DNamed* node) = 0;
   virtual void PopName() = 0;
   virtual void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height) = 0;
   virtual void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height,

@@ -73,7 +73,7 @@ void Lu3DOpenGLCanvas::PopTransformation() {
   glPopMatrix();
 }
 
-void Lu3DOpenGLCanvas::PushName(Lu3DNode* node) { glPushName(NodeName(node)); }
+void Lu3DOpenGLCanvas::PushName(Lu3DNamed* node) { glPushName(node ? node->GetName() : 0); }
 
 void Lu3DOpenGLCanvas::PopName() { glPopName(); }
 

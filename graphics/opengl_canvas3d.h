@@ -16,7 +16,7 @@ class Lu3DOpenGLCanvas : public Lu3DCanvas {
   void PushTransformation(const Lu3DTransformation& t) override;
   Lu3DTransformation GetTransformation() const override;
   void PopTransformation() override;
-  void PushName(Lu3DNode* node) override;
+  void PushName(Lu3DNamed* node) override;
   void PopName() override;
   void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height) override;
   void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height,

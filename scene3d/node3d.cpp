@@ -4,15 +4,15 @@ namespace {
 
 unsigned int gNextNodeName = 0;
 
-unsigned int NameOf(const Lu3DNode* node) { return node->GetName(); }
+// The next serial number; 0 stays "no node".
+unsigned int NextName() {
+  if (++gNextNodeName == 0) ++gNextNodeName;
+  return gNextNodeName;
+}
 
 }  // namespace
 
-Lu3DNode::Lu3DNode() {
-  Lu3DCanvas::sNodeName = NameOf;
-  if (++gNextNodeName == 0) ++gNextNodeName;  // 0 stays "no node"
-  mName = gNextNodeName;
-}
+Lu3DNode::Lu3DNode() : Lu3DNamed(NextName()) {}
 
 Lu3DNode::~Lu3DNode() {}
 
@@ -47,12 +47,12 @@ bool Lu3DNode::HandleMouseDown(Lu3DNodeView& view, unsigned char button) {
 }
 
 bool Lu3DNode::SetMousePath(unsigned int* names, int n, const Lu3DPoint&, const Lu3DPoint&) {
-  isMousePath = n > 0 && names[0] == mName;
+  isMousePath = n > 0 && names[0] == GetName();
   return isMousePath;
 }
 
 bool Lu3DNode::IsHit(unsigned int* names, int n, const Lu3DPoint&, const Lu3DPoint&) {
-  return n >= 1 && names[0] == mName;
+  return n >= 1 && names[0] == GetName();
 }
 
 bool Lu3DNode::SetMousePath(const Lu3DPoint&, const Lu3DPoint&) { return false; }

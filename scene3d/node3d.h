@@ -21,7 +21,7 @@
 
 class Lu3DNodeView;
 
-class Lu3DNode {
+class Lu3DNode : public Lu3DNamed {
  public:
   Lu3DNode();
   virtual ~Lu3DNode();
@@ -54,9 +54,8 @@ class Lu3DNode {
   // Commits the path (see the file comment); b is handed down unchanged.
   virtual void SetWasMousePath(bool b);
 
-  // The node's name on a canvas's name stack: a serial number unique among
-  // the nodes made in this run.
-  unsigned int GetName() const { return mName; }
+  // GetName(), the node's name on a canvas's name stack, is a serial number
+  // unique among the nodes made in this run.
 
   // Reference counting used by the counted pointers: a node starts at 0
   // and is destroyed when a release leaves fewer than one reference.
@@ -71,7 +70,6 @@ class Lu3DNode {
 
  private:
   LuReferenceCount mRefCount;
-  unsigned int mName;
 };
 
 // Counted pointer to a 3D node (the shared counted pointer, see

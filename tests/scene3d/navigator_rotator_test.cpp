@@ -20,7 +20,7 @@ class StackCanvas : public Lu3DCanvas {
   }
   Lu3DTransformation GetTransformation() const override { return stack.back(); }
   void PopTransformation() override { stack.pop_back(); }
-  void PushName(Lu3DNode*) override {}
+  void PushName(Lu3DNamed*) override {}
   void PopName() override {}
   void BindTexture(SDL_Surface*, unsigned int&, unsigned int&) override {}
   void BindTexture(SDL_Surface*, unsigned int&, unsigned int&, unsigned int, unsigned int) override {}

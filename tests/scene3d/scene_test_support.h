@@ -24,7 +24,7 @@ class RecordingCanvas : public Lu3DCanvas {
     stack.pop_back();
     log.push_back("pop");
   }
-  void PushName(Lu3DNode*) override { log.push_back("name"); }
+  void PushName(Lu3DNamed*) override { log.push_back("name"); }
   void PopName() override { log.push_back("/name"); }
   void BindTexture(SDL_Surface*, unsigned int&, unsigned int&) override {}
   void BindTexture(SDL_Surface*, unsigned int&, unsigned int&, unsigned int, unsigned int) override {}

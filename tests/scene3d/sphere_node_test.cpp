@@ -21,7 +21,7 @@ class BindRecordingCanvas : public Lu3DCanvas {
   void PushTransformation(const Lu3DTransformation&) override {}
   Lu3DTransformation GetTransformation() const override { return Lu3DTransformation(); }
   void PopTransformation() override {}
-  void PushName(Lu3DNode*) override { log.push_back("name"); }
+  void PushName(Lu3DNamed*) override { log.push_back("name"); }
   void PopName() override { log.push_back("/name"); }
   void BindTexture(SDL_Surface* s, unsigned int& w, unsigned int& h) override {
     log.push_back(s ? "bind" : "unbind");
