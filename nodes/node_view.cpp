@@ -89,7 +89,8 @@ void LuNodeView::UpdateLogicalScreen(LuRect& rect) {
       glPushMatrix();
       glLoadIdentity();
     }
-    LuWrapperNode::Draw(canvas);
+    // Virtual, so a derived view can draw layers of its own over the tree.
+    Draw(canvas);
     if (gl) {
       glMatrixMode(GL_MODELVIEW);
       glPopMatrix();
