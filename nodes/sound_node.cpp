@@ -22,9 +22,30 @@ bool IsWav(const std::vector<uint8_t>& bytes) {
          (std::memcmp(bytes.data(), "RIFF", 4) == 0 || std::memcmp(bytes.data(), "WAVE", 4) == 0);
 }
 
+uint32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+// SDL's ADPCM decoders read their parameters past the 16 bytes of a plain
+// format chunk, and decode the header's samples per block from every block
+// without checking that count against the block size: a forged count reads
+// past the block (and SDL leaks its output buffer when it notices). Admit
+// ADPCM only with a whole format chunk and a count that fills whole decoding
+// steps inside one block: 8 samples per 4 bytes and channel after a 4-byte
+// channel header (IMA), 2 samples per byte after a 7-byte header (MS).
+bool AdpcmFormatFits(const uint8_t* fmt, uint32_t length) {
+  if (length < 16) return true;  // SDL refuses it
+  const uint32_t format = Le16(fmt), channels = Le16(fmt + 2), blockAlign = Le16(fmt + 12);
+  if (format != 0x0002 && format != 0x0011) return true;
+  if (length < (format == 0x0011 ? 20u : 50u) || channels == 0) return false;
+  const uint32_t samples = Le16(fmt + 18);
+  if (format == 0x0011)
+    return samples >= 1 && (samples - 1) % 8 == 0 && 4 * channels * (1 + (samples - 1) / 8) <= blockAlign;
+  return samples >= 2 && (samples - 2) * channels % 2 == 0 && 7 * channels + (samples - 2) * channels / 2 <= blockAlign;
+}
+
 // SDL's WAV reader allocates each chunk at its stated length before reading
 // it, so a forged length asks for up to 4 GiB. SDL refuses a chunk longer
-// than the data left anyway; refuse it here before anything is allocated.
+// than the data left anyway; refuse it here before anything is allocated,
+// and refuse ADPCM formats SDL cannot decode safely.
 bool ChunksFit(const std::vector<uint8_t>& bytes) {
   // SDL also takes a header without the RIFF length ("RIFFWAVE").
   size_t offset = bytes.size() >= 8 && std::memcmp(bytes.data() + 4, "WAVE", 4) == 0 ? 8 : 12;
@@ -32,6 +53,7 @@ bool ChunksFit(const std::vector<uint8_t>& bytes) {
     const uint8_t* p = bytes.data() + offset;
     uint32_t length = p[4] | (p[5] << 8) | (p[6] << 16) | (static_cast<uint32_t>(p[7]) << 24);
     if (length > bytes.size() - offset - 8) return false;
+    if (std::memcmp(p, "fmt ", 4) == 0 && !AdpcmFormatFits(p + 8, length)) return false;
     if (std::memcmp(p, "data", 4) == 0) return true;
     offset += 8 + static_cast<size_t>(length);
   }

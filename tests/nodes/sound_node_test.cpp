@@ -4,6 +4,13 @@
 
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include "audio_test_support.h"
 #include "nodes/node.h"
 
@@ -153,6 +160,74 @@ TEST_F(SoundNodeTest, CommonRatesAndChannelCountsStillLoad) {
       LuTypedNode<LuSoundNode> node = new LuSoundNode(StreamOf(bytes));
       EXPECT_TRUE(node->HasSound()) << rate << " Hz, " << int(channels) << " channels";
     }
+  }
+}
+
+// IMA ADPCM, mono at 11025 Hz: one block of blockAlign bytes (a 4-byte
+// header, then nibbles) declared to hold samplesPerBlock samples.
+std::vector<uint8_t> ImaWav(uint16_t samplesPerBlock, uint16_t blockAlign, bool wholeFormat = true) {
+  using audiotest::Put16;
+  using audiotest::Put32;
+  using audiotest::PutTag;
+  std::vector<uint8_t> fmt;
+  Put16(fmt, 0x11);
+  Put16(fmt, 1);
+  Put32(fmt, 11025);
+  Put32(fmt, 11025u * blockAlign / samplesPerBlock);
+  Put16(fmt, blockAlign);
+  Put16(fmt, 4);
+  if (wholeFormat) {
+    Put16(fmt, 2);
+    Put16(fmt, samplesPerBlock);
+  }
+  std::vector<uint8_t> b;
+  PutTag(b, "RIFF");
+  Put32(b, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + blockAlign));
+  PutTag(b, "WAVE");
+  PutTag(b, "fmt ");
+  Put32(b, static_cast<uint32_t>(fmt.size()));
+  b.insert(b.end(), fmt.begin(), fmt.end());
+  PutTag(b, "data");
+  Put32(b, blockAlign);
+  Put16(b, 0x0100);  // first sample
+  b.push_back(20);   // step index
+  b.push_back(0);
+  for (int i = 4; i < blockAlign; ++i) b.push_back(static_cast<uint8_t>(i * 37));
+  return b;
+}
+
+// Heap bytes in use. The leak checker cannot see SDL's own leaks (the test
+// programs suppress them), so a test of them counts the heap.
+size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+TEST_F(SoundNodeTest, AdpcmLoadsOnlyWhenItsBlocksHoldTheirSamples) {
+  LuTypedNode<LuSoundNode> good = new LuSoundNode(StreamOf(ImaWav(65, 36)));
+  EXPECT_TRUE(good->HasSound());
+  // SDL would decode past the block and leak its output buffer, or read its
+  // parameters past the format chunk. The first case is what a fuzzer found.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"samples per block beyond the block", ImaWav(577, 36)},
+      {"samples per block not whole steps", ImaWav(64, 36)},
+      {"block too small for its header", ImaWav(1, 2)},
+      {"format chunk without the ADPCM fields", ImaWav(65, 36, false)},
+  };
+  for (const Case& c : cases) {
+    const size_t before = HeapBytesInUse();
+    for (int i = 0; i < 50; ++i) {
+      LuTypedNode<LuSoundNode> node = new LuSoundNode(StreamOf(c.bytes));
+      EXPECT_FALSE(node->HasSound()) << c.name;
+    }
+    // 50 refused loads keep nothing (SDL's leak was at least 128 bytes each).
+    EXPECT_LT(HeapBytesInUse(), before + 4096) << c.name;
   }
 }
 
