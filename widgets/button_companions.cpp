@@ -172,6 +172,7 @@ void LuNStateButtonNode::SetNState(int row) {
 }
 
 void LuNStateButtonNode::SetChild(int row, int state, LuNode* node) {
+  LuNodePtr incoming = node;
   if (row < 0 || row >= mNStateCount || state < 0 || state >= kStateCount) return;
   LuNodePtr& slot = mNStateNodes.data[row * kStateCount + state];
   LuNodePtr old = slot;

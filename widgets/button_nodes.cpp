@@ -83,6 +83,8 @@ void LuButtonNode::Disown(LuNode* node) {
 }
 
 void LuButtonNode::SetChild(int state, LuNode* node) {
+  // Held first: a node refused here is freed instead of left unowned.
+  LuNodePtr incoming = node;
   if (state < 0 || state >= kStateCount) return;
   LuNodePtr old = mStates[state];
   mStates[state] = node;
