@@ -1,0 +1,82 @@
+// makelanguage: writes the Dutch language pack "nl.rxl" (XML, ISO 8859-1):
+// a `languagepack` element with its caption and code, holding one `string`
+// element per user-interface key of the game.
+//
+//   makelanguage <out.rxl>
+#include <cstdio>
+#include <string>
+
+#include "art.h"
+
+namespace {
+
+struct Entry {
+  const char* key;
+  const char* text;  // ISO 8859-1
+};
+
+// Every key the game looks up, with its translation. Dialog titles are
+// letter-spaced like the English ones.
+const Entry kDutch[] = {
+    {"menu1", "&Puzzel"},
+    {"menu2", "&Kiezen..."},
+    {"menu3", "&Schudden"},
+    {"menu8", "&Afsluiten"},
+    {"dialoog3", "Ja"},
+    {"dialoog4", "Nee"},
+    {"dialoog20", "Ok"},
+    {"dialoog30", "versie:"},
+    {"dialoog31", "Met dank aan:"},
+    {"dialoog32", "Concept & ontwerp:"},
+    {"dialoog33", "Programmering:"},
+    {"dialoog34", "Interface- & logo-ontwerp:"},
+    {"dialoog35", "Geluidseffecten:"},
+    {"dialoog40", "W a a r s c h u w i n g"},
+    {"dialoog41", "Hiermee gaat je voortgang verloren."},
+    {"dialoog42", "Weet je zeker dat je wilt schudden?"},
+    {"dialoog61", "stukjes"},
+    {"dialoog73", "K i e s   P u z z e l"},
+    {"dialoog74", "Puzzelpakketten:"},
+    {"dialoog75", "Mijn puzzels"},
+    {"dialoog79", "Gekozen pakket:"},
+    {"dialoog80", "Sluiten"},
+    {"dialoog90", "% voltooid"},
+    {"dialoog91", "L a d e n"},
+    {"dialoog92", "Puzzel wordt geladen..."},
+    {"choosepuzzledialoog1", "Puzzels in pakket"},
+    {"choosepuzzledialoog3", "voltooid"},
+    {"choosepuzzledialoog4", "Spelen"},
+    {"choosepuzzledialoog6", "Downloaden"},
+    {"choosepuzzledialoog8", "Dit pakket toont de puzzels die je zelf hebt gemaakt."},
+    {"choosepuzzledialoog11", "Verwijderen"},
+};
+
+std::string Escaped(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    switch (*p) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += *p;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <out.rxl>\n", argv[0]);
+    return 2;
+  }
+  std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+  xml += "<languagepack caption=\"Nederlands\" code=\"nl\">\n";
+  for (const Entry& e : kDutch)
+    xml += std::string("\t<string key=\"") + e.key + "\">" + Escaped(e.text) + "</string>\n";
+  xml += "</languagepack>\n";
+  art::WriteFile(argv[1], xml);
+  return 0;
+}
