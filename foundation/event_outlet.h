@@ -63,6 +63,8 @@ class ConnectionManager {
 
   // Connects outlet to observer; connecting a pair twice calls it twice.
   static void _Connect(LuEventOutlet& outlet, LuEventObserver& observer);
+  // The same under the name the game's code uses.
+  static void Connect(LuEventOutlet& outlet, LuEventObserver& observer) { _Connect(outlet, observer); }
   static void _Notify(const LuEventOutlet& outlet, void* value, void* sender);
   // Dissolves every connection of the outlet (its slots become null).
   static void Disconnect(LuEventOutlet& outlet);
