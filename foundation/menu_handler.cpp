@@ -4,6 +4,23 @@
 
 #include "foundation/char_tables.h"
 
+namespace {
+
+// Gives the item the mnemonic and shortcut hint of its label, for a menu
+// bar drawn by the application.
+void ApplyHints(MenuRef menu, int item, const char* label) {
+  LuMenuLabelHints hints = MenuLabelHints(label);
+  LuMenuModel::SetMenuItemHints(menu, item, hints.mnemonic, hints.shortcut);
+}
+
+MenuRef NewTitledMenu(int id, const char* label) {
+  MenuRef menu = LuMenuModel::NewMenu(id, Windows2MacOs(label));
+  LuMenuModel::SetMenuTitleMnemonic(menu, MenuLabelHints(label).mnemonic);
+  return menu;
+}
+
+}  // namespace
+
 LuMenuHandler::LuMenuHandler(LuMenuHandlerManager* manager) : mManager(nullptr) {
   LuMenuHandlerManager& target = manager ? *manager : LuMenuHandlerManager::GlobalMenuHandlerManager();
   target.AddMenuHandler(this);
@@ -85,7 +102,7 @@ int LuMenuHandlerManager::HandlePendingMenuCommands() {
 }
 
 MenuRef LuMenuHandlerManager::CreateMenu(const char* label, int id) {
-  return LuMenuModel::NewMenu(id, Windows2MacOs(label));
+  return NewTitledMenu(id, label);
 }
 
 MenuRef LuMenuHandlerManager::CreatePopupMenu() { return CreateMenu("Popup", 0); }
@@ -97,11 +114,11 @@ void LuMenuHandlerManager::InsertMenu(MenuRef menu, int beforeId) {
 MenuRef LuMenuHandlerManager::AddMenu(MenuRef parent, const char* label, int id) {
   if (parent) {
     AddItem(parent, label, id);
-    MenuRef sub = LuMenuModel::NewMenu(0, Windows2MacOs(label));
+    MenuRef sub = NewTitledMenu(0, label);
     LuMenuModel::SetMenuItemHierarchicalMenu(parent, parent->CountItems(), sub);
     return sub;
   }
-  MenuRef menu = LuMenuModel::NewMenu(id, Windows2MacOs(label));
+  MenuRef menu = NewTitledMenu(id, label);
   LuMenuModel::InsertMenu(menu, 0);
   return menu;
 }
@@ -109,14 +126,18 @@ MenuRef LuMenuHandlerManager::AddMenu(MenuRef parent, const char* label, int id)
 void LuMenuHandlerManager::AddItem(MenuRef menu, const char* label, int id) {
   if (!menu) return;
   int last = menu->CountItems();
-  if (LuMenuModel::InsertMenuItemText(menu, Windows2MacOs(label), last))
+  if (LuMenuModel::InsertMenuItemText(menu, Windows2MacOs(label), last)) {
     LuMenuModel::SetMenuItemCommandID(menu, last + 1, static_cast<uint32_t>(id));
+    ApplyHints(menu, last + 1, label);
+  }
 }
 
 void LuMenuHandlerManager::InsertItem(MenuRef menu, int after, const char* label, int id) {
   if (!menu) return;
-  if (LuMenuModel::InsertMenuItemText(menu, Windows2MacOs(label), after))
+  if (LuMenuModel::InsertMenuItemText(menu, Windows2MacOs(label), after)) {
     LuMenuModel::SetMenuItemCommandID(menu, after + 1, static_cast<uint32_t>(id));
+    ApplyHints(menu, after + 1, label);
+  }
 }
 
 void LuMenuHandlerManager::InsertMenu(MenuRef parent, int after, MenuRef sub, const char* label, int id) {
@@ -196,6 +217,28 @@ const unsigned char* Windows2MacOs(const char* label) {
   buffer[0] = static_cast<unsigned char>(n);
   buffer[1 + n] = 0;
   return buffer;
+}
+
+LuMenuLabelHints MenuLabelHints(const char* label) {
+  LuMenuLabelHints hints;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(label ? label : "");
+  // The same walk as Windows2MacOs, counting the characters it keeps.
+  int n = 0;
+  for (; *p && *p != '\t' && n < 62; ++p) {
+    if (*p == '&' && hints.mnemonic < 0) {
+      hints.mnemonic = n;
+      continue;
+    }
+    if (MacRomanOf(*p)) ++n;
+  }
+  if (hints.mnemonic >= n) hints.mnemonic = -1;
+  while (*p && *p != '\t') ++p;
+  if (*p == '\t') {
+    std::string hint = Windows2MacOs2(reinterpret_cast<const char*>(p + 1));
+    if (hint.size() >= 2 && hint.front() == '[' && hint.back() == ']') hint = hint.substr(1, hint.size() - 2);
+    hints.shortcut = hint;
+  }
+  return hints;
 }
 
 const char* Windows2MacOs2(const char* label) {

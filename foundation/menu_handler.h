@@ -12,6 +12,8 @@
 #ifndef LUMORA_FOUNDATION_MENU_HANDLER_H
 #define LUMORA_FOUNDATION_MENU_HANDLER_H
 
+#include <string>
+
 #include "platform/menu_model.h"
 
 class LuMenuHandlerManager;
@@ -107,6 +109,15 @@ class LuMenuHandlerManager {
 // TAB, drops the first '&' and characters without a Mac Roman code, keeps at
 // most 62 characters. Returns a static buffer that the next call overwrites.
 const unsigned char* Windows2MacOs(const char* label);
+// What a menu drawn in the window shows beside the title Windows2MacOs
+// makes of a label: the index in that title of the letter after the first
+// '&' (-1: none), and the text after the TAB without its brackets, in Mac
+// Roman ("Ctrl +" for "Zoom in\t[Ctrl +]").
+struct LuMenuLabelHints {
+  int mnemonic = -1;
+  std::string shortcut;
+};
+LuMenuLabelHints MenuLabelHints(const char* label);
 // NUL-terminated Mac Roman form of at most 255 characters; '&' and TAB are
 // converted like any other character. Static buffer, overwritten each call.
 const char* Windows2MacOs2(const char* label);

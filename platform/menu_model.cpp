@@ -117,6 +117,7 @@ void InsertMenu(MenuRef menu, int beforeId) {
   LuPlatformMenuItem item;
   item.label = menu->title;
   item.subMenu = menu;
+  item.mnemonic = menu->titleMnemonic;
   items.insert(pos, item);
 }
 
@@ -167,6 +168,21 @@ bool CheckMenuItem(MenuRef menu, int item, bool on) {
   if (!i) return false;
   i->checked = on;
   return true;
+}
+
+bool SetMenuItemHints(MenuRef menu, int item, int mnemonic, const std::string& shortcut) {
+  LuPlatformMenuItem* i = Owned(menu) ? menu->Item(item) : nullptr;
+  if (!i) return false;
+  i->mnemonic = mnemonic;
+  i->shortcut = shortcut;
+  return true;
+}
+
+void SetMenuTitleMnemonic(MenuRef menu, int mnemonic) {
+  if (!Owned(menu)) return;
+  menu->titleMnemonic = mnemonic;
+  for (auto& item : State().bar.items)
+    if (item.subMenu == menu) item.mnemonic = mnemonic;
 }
 
 bool IsMenuItemChecked(MenuRef menu, int item) {

@@ -31,6 +31,11 @@ struct LuPlatformMenuItem {
   uint32_t attributes = 0;
   bool checked = false;
   MenuRef subMenu = nullptr;
+  // For drawing the menu in the window: the index in label of the
+  // mnemonic letter (-1: none) and the shortcut hint shown at the right
+  // (Mac Roman, may be empty).
+  int mnemonic = -1;
+  std::string shortcut;
 
   bool IsEnabled() const { return (attributes & kLuMenuItemAttrDisabled) == 0; }
   bool IsSeparator() const { return (attributes & kLuMenuItemAttrSeparator) != 0; }
@@ -39,6 +44,7 @@ struct LuPlatformMenuItem {
 struct LuPlatformMenu {
   int id = 0;
   std::string title;  // Mac Roman bytes, no length byte
+  int titleMnemonic = -1;  // index in title of the mnemonic letter, -1: none
   std::vector<LuPlatformMenuItem> items;
 
   int CountItems() const { return static_cast<int>(items.size()); }
@@ -74,6 +80,11 @@ MenuRef GetMenuItemHierarchicalMenu(MenuRef menu, int item);
 // Sets the attribute bits in set and clears those in clear.
 bool ChangeMenuItemAttributes(MenuRef menu, int item, uint32_t set, uint32_t clear);
 bool CheckMenuItem(MenuRef menu, int item, bool on);
+// The mnemonic index and the shortcut hint of an item (see the item).
+bool SetMenuItemHints(MenuRef menu, int item, int mnemonic, const std::string& shortcut);
+// The mnemonic index of a menu's title; also given to the menu-bar item
+// that holds it.
+void SetMenuTitleMnemonic(MenuRef menu, int mnemonic);
 bool IsMenuItemChecked(MenuRef menu, int item);
 
 // Finds the instance-th item (from 1) with the command id in the menu and
