@@ -1,0 +1,65 @@
+// Where the game keeps its files on a Linux desktop.
+//
+// The data folder is the freedesktop place for application data:
+// $XDG_DATA_HOME/Rondix when that variable holds an absolute path, else
+// $HOME/.local/share/Rondix. Missing folders on the way are made with mode
+// 0700. Start-up makes the data folder the working directory, so every
+// relative path of the game lies in it; without one the game writes nothing.
+//
+// The shipped content (catalogues, puzzles, thumbnails, language packs, the
+// splash picture) is copied into the data folder wherever a file is missing;
+// a file already there is never replaced.
+//
+// Plain functions of the main thread (they read the environment and change
+// the working directory).
+#ifndef LUMORA_PLATFORM_DATA_FOLDER_H
+#define LUMORA_PLATFORM_DATA_FOLDER_H
+
+#include <string>
+
+namespace LuDataFolder {
+
+// The data folder named by the two environment values (either may be
+// null); empty when neither gives an absolute path.
+std::string PathFor(const char* xdgDataHome, const char* home);
+
+// Makes the folder and every missing folder above it with mode 0700; true
+// when it exists as a folder afterwards. On failure error says why.
+bool MakeFolders(const std::string& path, std::string* error);
+
+// Finds the data folder from the environment, makes it and enters it.
+// True when the working directory is the data folder; false (with the
+// reason in error) leaves the working directory alone.
+bool Enter(std::string* folder, std::string* error);
+
+// Whether Enter succeeded in this process: the game writes files (settings,
+// progress) only then.
+bool IsAvailable();
+// For tests: forget the outcome of Enter.
+void ResetForTests();
+
+// The folder that holds the running executable, without a trailing "/";
+// empty when the system does not say.
+std::string ExecutableFolder();
+
+// The first of the candidates that is an existing regular file; empty when
+// none is.
+std::string FirstExistingFile(const std::string* candidates, int count);
+
+// The asset archive: next to the executable (run from the build tree), else
+// <prefix>/share/rondix/Rondix.lmz with the prefix above the executable's
+// bin folder, else under installPrefix (may be null); empty when none.
+std::string FindAssetArchive(const std::string& executableFolder, const char* installPrefix);
+// The shipped data-folder content, found the same way ("data" next to the
+// executable, else <prefix>/share/rondix/data); empty when none.
+std::string FindSeedFolder(const std::string& executableFolder, const char* installPrefix);
+
+// Copies every regular file under source into target (folders made with
+// mode 0700) when target has no entry of that name; never replaces or
+// truncates anything in target and follows no symbolic link in source.
+// Returns the number of files copied, or -1 when source is no folder.
+int Seed(const std::string& source, const std::string& target);
+
+}  // namespace LuDataFolder
+
+#endif

@@ -1,0 +1,48 @@
+#include "scene3d/overlay_node3d.h"
+
+#include <GL/gl.h>
+
+#include "graphics/sdl_canvas.h"
+
+Lu3DOverlayNode::Lu3DOverlayNode(LuNode* node) : mNode(node), mSurface(CreateSurface(1, 1, 0)) {
+  if (mSurface && Lu3DCanvas::UseOpenGL()) mSurface->flags |= SDL_OPENGL;
+}
+
+Lu3DOverlayNode::~Lu3DOverlayNode() {
+  mSurface.Release();
+  mNode = nullptr;
+}
+
+void Lu3DOverlayNode::Draw(Lu3DCanvas& canvas) {
+  if (!mNode || !mSurface || !Lu3DCanvas::UseOpenGL()) return;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (viewport[2] <= 0 || viewport[3] <= 0) return;
+
+  canvas.EnableLighting(false);
+  GLboolean cull = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, viewport[2], viewport[3], 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  {
+    LuRect window(0, 0, static_cast<uint32_t>(viewport[2]), static_cast<uint32_t>(viewport[3]));
+    LuSDLCanvas sdl(mSurface, window);
+    sdl.PushClipRect(window);
+    mNode->Draw(sdl);
+    sdl.PopClipRect();
+    canvas.polygonCount += sdl.primitiveCount;
+  }
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glDepthMask(GL_TRUE);
+  if (cull) glEnable(GL_CULL_FACE);
+  canvas.EnableLighting(true);
+}
