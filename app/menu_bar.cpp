@@ -1,0 +1,102 @@
+#include "app/menu_bar.h"
+
+#include "app/shell.h"
+#include "foundation/localisation.h"
+#include "foundation/menu_handler.h"
+#include "foundation/settings.h"
+#include "platform/menu_model.h"
+
+namespace {
+
+// The view switches whose check marks follow their settings (the main
+// scene writes the setting at every toggle).
+struct CheckedSwitch {
+  int command;
+  const char* key;
+  long defaultValue;
+};
+const CheckedSwitch kSwitches[] = {
+    {kCommandShowPercentage, "showpercentage", 1},
+    {kCommandShowFrameCounter, "showframecounter", 0},
+    {kCommandShowPolygonCounter, "showpolygoncounter", 0},
+    {kCommandSound, "sound", 1},
+};
+
+}  // namespace
+
+void BuildMenu() {
+  LuMenuHandlerManager& m = LuMenuHandlerManager::GlobalMenuHandlerManager();
+  // A rebuild replaces the menus of the last build.
+  MenuRef bar = LuMenuModel::MenuBar();
+  while (bar->CountItems() > 0 && bar->Item(1)->subMenu) LuMenuModel::DisposeMenu(bar->Item(1)->subMenu);
+  m.SetMenu(nullptr);
+
+  MenuRef puzzle = m.AddMenu(m.GetMenu(), GetString("menu1", "&Puzzle"), kMenuPuzzle);
+  m.AddItem(puzzle, GetString("menu2", "&Choose..."), kCommandChoose);
+  m.AddSeparator(puzzle);
+  m.AddItem(puzzle, GetString("menu3", "&Shuffle"), kCommandShuffle);
+  m.AddSeparator(puzzle);
+  m.AddItem(puzzle, GetString("menu8", "E&xit"), kCommandExit);
+
+  MenuRef view = m.AddMenu(m.GetMenu(), "&View", kMenuView);
+  m.AddItem(view, "Zoom in\t[Ctrl +]", kCommandZoomIn);
+  m.AddItem(view, "Zoom out\t[Ctrl -]", kCommandZoomOut);
+  m.AddItem(view, "Move away\t[Page Up]", kCommandMoveAway);
+  m.AddItem(view, "Move closer\t[Page Down]", kCommandMoveCloser);
+  m.AddItem(view, "Full Screen\t[F11]", kCommandFullScreen);
+  m.AddSeparator(view);
+  m.AddItem(view, "Show &Percentage Completed", kCommandShowPercentage);
+  m.AddItem(view, "Show &Frame Counter", kCommandShowFrameCounter);
+  m.AddItem(view, "Show P&olygon Counter", kCommandShowPolygonCounter);
+  m.AddSeparator(view);
+  m.AddItem(view, "&Sound", kCommandSound);
+
+  MenuRef tools = m.AddMenu(m.GetMenu(), "&Tools", kMenuTools);
+  m.AddItem(tools, "Show &Loose Pieces\t[+]", kCommandShowLoosePieces);
+  m.AddItem(tools, "&Reset Sphere\t[Home]", kCommandResetSphere);
+
+  MenuRef help = m.AddMenu(m.GetMenu(), "&Help", kMenuHelp);
+  m.AddItem(help, "&Info...\t[F1]", kCommandInfo);
+  m.AddItem(help, "&Credits...", kCommandCredits);
+  m.AddItem(help, "&About...", kCommandAbout);
+
+  m.SetMenu(LuMenuModel::MenuBar());
+  for (const CheckedSwitch& s : kSwitches) {
+    long value = s.defaultValue;
+    LuSettings::GlobalSettings().ReadKey(s.key, value, s.defaultValue);
+    m.CheckMenuItem(s.command, value != 0);
+  }
+}
+
+int LuCarbonHandlerApplicationMenu(void*, const LuMenuCommandEvent* event, void*) {
+  if (!event || !(event->menuContext & kMenuContextMenuBar)) return kStatusEventNotHandled;
+  if (event->command == kCommandFullScreen)
+    screen = ToggleFullScreen(w, h, bpp, flags);
+  else
+    LuMenuHandlerManager::GlobalMenuHandlerManager().ManagerHandleMenuItem(static_cast<int>(event->command));
+  return kStatusHandled;
+}
+
+int DispatchMenuBarCommands() {
+  int n = 0;
+  uint32_t command = 0;
+  while (LuMenuModel::PollMenuCommand(&command)) {
+    LuMenuCommandEvent event;
+    event.command = command;
+    event.menuContext = kMenuContextMenuBar;
+    LuCarbonHandlerApplicationMenu(nullptr, &event, nullptr);
+    ++n;
+  }
+  return n;
+}
+
+int LuCarbonHandlerAppleEventOpenDocuments(const void*, void*, long) {
+  // errAEDescNotFound: there is never a document list to read here.
+  return -1701;
+}
+
+int QvPreMain() { return 0; }
+
+void DestroyMenu() {}
+
+void SetShape() {}

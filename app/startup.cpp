@@ -1,0 +1,225 @@
+#include <GL/gl.h>
+#include <SDL/SDL_mixer.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/event_routing.h"
+#include "app/language.h"
+#include "app/menu_bar.h"
+#include "app/shell.h"
+#include "app/startup_scene.h"
+#include "foundation/keyboard_handler.h"
+#include "foundation/settings.h"
+#include "foundation/stream_filters.h"
+#include "foundation/task.h"
+#include "graphics/asset_archive.h"
+#include "graphics/asset_manager.h"
+#include "graphics/canvas3d.h"
+#include "graphics/image_drawing.h"
+#include "graphics/jpeg_codec.h"
+#include "graphics/sdl_canvas.h"
+#include "nodes/menu_bar_node.h"
+#include "platform/data_folder.h"
+#include "scene3d/node_view3d.h"
+
+#ifndef RONDIX_INSTALL_PREFIX
+#define RONDIX_INSTALL_PREFIX ""
+#endif
+
+namespace {
+
+// A pass that handled no event waits until this many milliseconds have
+// gone since the pass began, so an idle game draws about 60 frames a second
+// instead of spinning a core (the swap interval asked for below does the
+// same where the driver offers it).
+const Uint32 kIdleFrameMs = 16;
+
+// The start-up failures end the process at once: no shutdown step runs and
+// nothing is written to the settings file.
+[[noreturn]] void Fail() {
+  SDL_Quit();
+  _exit(1);
+}
+
+// The routed events' destinations in the running game.
+class ShellTargets : public LuEventTargets {
+ public:
+  void MouseMove(int x, int y) override {
+    if (g3DView) g3DView->HandleMouseMove(*g3DView, x, y);
+  }
+  void MouseDown(unsigned char button) override {
+    if (g3DView) static_cast<Lu3DWrapperNode*>(g3DView)->HandleMouseDown(*g3DView, button);
+  }
+  void MouseUp(unsigned char button) override {
+    if (g3DView) static_cast<Lu3DWrapperNode*>(g3DView)->HandleMouseUp(*g3DView, button);
+  }
+  void KeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) override {
+    LuKeyboardHandlerManager::GlobalKeyboardHandlerManager().ManagerHandleKeyDown(key, modifiers, unicode);
+  }
+  void KeyUp(SDLKey key, SDLMod modifiers, unsigned short unicode) override {
+    LuKeyboardHandlerManager::GlobalKeyboardHandlerManager().ManagerHandleKeyUp(key, modifiers, unicode);
+  }
+  void ToggleFullScreen() override { screen = ::ToggleFullScreen(w, h, bpp, flags); }
+  void Resize() override { screen = ResizeVideoMode(); }
+};
+
+// The splash picture of the data folder, unscaled at the window's top-left
+// corner. The OpenGL screen has no pixels to blit into, so there it is
+// drawn through OpenGL and presented.
+void DrawSplash() {
+  SDL_RWops* file = SDL_RWFromFile("assets/Panovo.jpg", "rb");
+  if (!file) return;
+  SDL_Surface* picture = IMG_LoadJPG_RW(file);
+  SDL_RWclose(file);
+  if (!picture) return;
+  LuRect window(0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  if (screen->flags & SDL_OPENGL) {
+    glViewport(0, 0, screen->w, screen->h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, screen->w, screen->h, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    {
+      LuSDLCanvas canvas(screen, window);
+      LuRect all(0, 0, static_cast<uint32_t>(picture->w), static_cast<uint32_t>(picture->h));
+      canvas.DrawRect(picture, all, all);
+    }
+    SDL_GL_SwapBuffers();
+  } else {
+    DrawRect(screen, picture, window);
+    SDL_UpdateRect(screen, 0, 0, static_cast<Sint32>(w), static_cast<Sint32>(h));
+  }
+  SDL_FreeSurface(picture);
+}
+
+}  // namespace
+
+int SDL_main(int argc, char** argv) {
+  // 1-2. The data folder becomes the working directory; the shipped content
+  // fills in what it lacks.
+  std::string archive = "media/Panovo.lmz";
+  std::string folder, why;
+  bool haveFolder = LuDataFolder::Enter(&folder, &why);
+  std::string executableFolder = LuDataFolder::ExecutableFolder();
+  if (haveFolder) {
+    LuDataFolder::Seed(LuDataFolder::FindSeedFolder(executableFolder, RONDIX_INSTALL_PREFIX), folder);
+  } else {
+    fprintf(stderr, "Rondix: no data folder (%s); settings and progress will not be saved\n", why.c_str());
+  }
+
+  // 3. Settings: without a data folder there is no store, so nothing is
+  // written anywhere.
+  if (haveFolder) LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+
+  // 4. The asset archive.
+  std::string found = LuDataFolder::FindAssetArchive(executableFolder, RONDIX_INSTALL_PREFIX);
+  if (!found.empty()) archive = found;
+  SDL_RWops* archiveStream = SDL_RWCompress(SDL_RWFromFile(archive.c_str(), "rb"), false, nullptr, 0);
+  LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(archiveStream));
+
+  // 5. This build draws only with OpenGL: a setting that turns it off would
+  // leave the window blank, so it is reported and not followed.
+  long useOpenGL = 1;
+  LuSettings::GlobalSettings().ReadKey("useopengl", useOpenGL, 1);
+  if (useOpenGL == 0)
+    fprintf(stderr, "Rondix: the setting useopengl is 0, but this build draws only with OpenGL; using OpenGL\n");
+  Lu3DCanvas::sUseOpenGL = true;
+
+  // 6. Command line.
+  unsigned int videoFlags = 0;
+  int first = get_video_args(argv, &w, &h, &bpp, &videoFlags);
+  flags = videoFlags;
+  theMZLFilename = PuzzleArgument(argc, argv, first);
+
+  // 7. Video.
+  if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
+    _exit(1);
+  }
+  atexit(SDL_Quit);
+  SDL_EnableUNICODE(1);
+  SDL_EnableKeyRepeat(500, 30);
+
+  // 8. Audio.
+  if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE) < 0)
+    fprintf(stderr, "Couldn't initialize SDL audio: %s\n", SDL_GetError());
+  Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 4096);
+
+  // 9-10. Language and menus.
+  InitLanguage();
+  BuildMenu();
+
+  // 11. Window. Presenting waits for the display's refresh where the
+  // driver lets it.
+  SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+  screen = SDL_SetVideoMode(w, h, bpp, flags | SDL_HWPALETTE | SDL_RESIZABLE);
+  if (!screen) {
+    fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, SDL_GetError());
+    Fail();
+  }
+  gFullScreen = (screen->flags & SDL_FULLSCREEN) != 0;
+
+  // 12. The game's skin becomes the global skin here.
+
+  // 13. Resize filter.
+  theOldFilter = SDL_GetEventFilter();
+  SDL_SetEventFilter(theNewFilter);
+
+  // 14-15. Splash and caption.
+  DrawSplash();
+  SDL_WM_SetCaption("Rondix", "Rondix");
+
+  // 16-17. The view and the scene.
+  g3DView = new Lu3DNodeView(screen);
+  Lu3DNodePtr view(static_cast<Lu3DWrapperNode*>(g3DView));
+  g3DView->mChild = CreateMainScene(theMZLFilename);
+  if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
+
+  // 18-19.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  LuKeyboardHandlerManager::GlobalKeyboardHandlerManager().SetBroadcasting(true);
+
+  // 20. Main loop.
+  ShellTargets targets;
+  LuEventRouter router;
+  router.targets = &targets;
+  router.menuBar = MainMenuBar();
+  bool running = true;
+  while (running) {
+    Uint32 passStart = SDL_GetTicks();
+    g3DView->Update();
+    LuTaskManager::GlobalTaskManager().DoTasks();
+    for (;;) {
+      SDL_Event event;
+      if (!SDL_PollEvent(&event)) {
+        if (g3DView) g3DView->HandleMouseMove(*g3DView, router.lastX, router.lastY);
+        Uint32 spent = SDL_GetTicks() - passStart;
+        if (spent < kIdleFrameMs) SDL_Delay(kIdleFrameMs - spent);
+        break;
+      }
+      SDL_Event next;
+      bool motionWaiting = event.type == SDL_MOUSEMOTION &&
+                           SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_MOUSEMOTIONMASK) > 0;
+      LuRouteResult result = router.Route(event, SDL_GetModState(), motionWaiting);
+      if (result == LuRouteResult::kSkipped) continue;
+      if (result == LuRouteResult::kQuit) running = false;
+      // Choices made in the menu bar go to the command handler at once.
+      DispatchMenuBarCommands();
+      break;
+    }
+  }
+
+  // Shutdown.
+  Mix_CloseAudio();
+  view = nullptr;
+  g3DView = nullptr;
+  ReleaseMainScene();
+  LuSettings::GlobalSettings().SetSettings(nullptr);
+  return 0;
+}
