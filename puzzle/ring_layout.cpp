@@ -296,8 +296,13 @@ bool LuRingLayout::Outline(int ring, int column, LuPieceOutline& out) const {
   out.margin = IsTwelvePieceLayout() ? 5 : 3;
   out.centreLongitude = lon;
   out.centreLatitude = lat;
+  // The twelve-piece caps' outlines are drawn around their kite's middle
+  // and placed on the cap's meridian.
+  int placedLon = 0, placedLat = 0;
+  TextureCentre(r, IsTwelvePieceRing(r) ? column - column / 4 : column, placedLon, placedLat);
+  const int shift = placedLon - lon;
   for (int k = 0; k < kMaxCorners; ++k) {
-    out.global[k] = k < count ? g[k] : LuPoint();
+    out.global[k] = k < count ? LuPoint(g[k].x + shift, g[k].y) : LuPoint();
     out.corners[k] = k < count ? TransformPoint(g[k], lon, lat) : LuPoint();
     out.dirs[k] = k < count ? dirs[k] : 0;
   }

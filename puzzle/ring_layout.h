@@ -33,7 +33,8 @@ const int kMaxCorners = 5;
 struct LuPieceOutline {
   int count = 0;
   LuPoint corners[kMaxCorners];
-  // The same corners as global points (longitude, signed latitude).
+  // The same corners as global points (longitude, signed latitude) where
+  // the build places the piece (its texture centre).
   LuPoint global[kMaxCorners];
   int dirs[kMaxCorners] = {0, 0, 0, 0, 0};
   int height = 0;

@@ -1,0 +1,139 @@
+// Piece textures from a map whose pixels encode their own position: each
+// cell's texture centre decodes to the cell's centre; the seam and the
+// poles wrap and clamp instead of fading; the per-ring cache.
+#include "puzzle/piece_texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphics/pixel_access.h"
+#include "puzzle/ring_layout.h"
+
+namespace {
+
+// Pixel (x, y) holds x in red and green and y in blue and alpha: the high
+// byte counts steps of 16 and the low byte runs up and down again within
+// them, so that a bilinear read between any two neighbours stays readable.
+Uint32 Split(int v) {
+  int high = v / 16, low = v % 16;
+  return static_cast<Uint32>(high) << 8 | static_cast<Uint32>((high % 2 ? 15 - low : low) * 16);
+}
+float Join(Uint32 high, Uint32 low) {
+  float l = static_cast<float>(low) / 16;
+  return static_cast<float>(high * 16) + (high % 2 ? 15 - l : l);
+}
+Uint32 Encode(int x, int y) { return Split(x) << 16 | Split(y); }
+float DecodeX(Uint32 v) { return Join(v >> 24, (v >> 16) & 0xFF); }
+float DecodeY(Uint32 v) { return Join((v >> 8) & 0xFF, v & 0xFF); }
+
+class PieceTexture : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sMap = CreateSurface(4096, 2048, kSurfaceRGBA);
+    for (int y = 0; y < 2048; ++y) {
+      Uint32* row = reinterpret_cast<Uint32*>(PPointer(sMap, y, 0));
+      for (int x = 0; x < 4096; ++x) row[x] = Encode(x, y);
+    }
+  }
+  static void TearDownTestSuite() {
+    SDL_FreeSurface(sMap);
+    sMap = nullptr;
+  }
+  static SDL_Surface* sMap;
+};
+
+SDL_Surface* PieceTexture::sMap = nullptr;
+
+TEST_F(PieceTexture, EachCellsCentreReadsTheMapAtItsCentre) {
+  SDL_Surface* faces[6] = {};
+  for (int total : {8, 24, 96, 120, 376}) {
+    LuRingLayout layout(total);
+    LuPieceTextureProjector projector;
+    // A small rectangle around the centre keeps the test quick; texel
+    // (P, P) of the build's 2P x 2P rectangle is the same cell point.
+    const int P = 8;
+    for (int r = 0; r < layout.Rings(); ++r) {
+      for (int c = 0; c < layout.GetPieceCount(r); c += 3) {
+        int lon = 0, lat = 0;
+        layout.TextureCentre(r, c, lon, lat);
+        LuSurfacePtr t = projector.Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, sMap, layout.GetPieceCount(r), faces);
+        ASSERT_TRUE(t);
+        Uint32 v = getpixel(t, P, P);
+        SCOPED_TRACE(testing::Message() << total << " (" << r << ", " << c << ")");
+        float x = DecodeX(v);
+        float dx = std::fabs(x - static_cast<float>(lon));
+        EXPECT_LT(std::fmin(dx, 4096 - dx), 1.5f) << x << " for " << lon;
+        EXPECT_NEAR(DecodeY(v), lat, 1.5f);
+      }
+    }
+    // One full projection per ring; the other cells of a ring reuse it.
+    EXPECT_EQ(projector.FullProjections(), layout.Rings()) << total;
+  }
+}
+
+TEST_F(PieceTexture, CachedCellsMatchAFullProjection) {
+  SDL_Surface* faces[6] = {};
+  LuRingLayout layout(24);
+  LuRect rect(-40, -40, 80, 80);
+  int lon0, lat, lon1;
+  layout.TextureCentre(1, 0, lon0, lat);
+  layout.TextureCentre(1, 7, lon1, lat);  // 3840: the rectangle crosses longitude 0
+  LuPieceTextureProjector cached, fresh;
+  cached.Surface(rect, lon0, lat, sMap, 8, faces);
+  LuSurfacePtr shifted = cached.Surface(rect, lon1, lat, sMap, 8, faces);
+  LuSurfacePtr full = fresh.Surface(rect, lon1, lat, sMap, 8, faces);
+  EXPECT_EQ(cached.FullProjections(), 1);
+  int differ = 0;
+  for (int j = 0; j < 80; ++j)
+    for (int i = 0; i < 80; ++i) {
+      float a = DecodeX(getpixel(shifted, i, j)), b = DecodeX(getpixel(full, i, j));
+      float d = std::fabs(a - b);
+      if (std::fmin(d, 4096 - d) > 1.5f || std::fabs(DecodeY(getpixel(shifted, i, j)) - DecodeY(getpixel(full, i, j))) > 1.5f)
+        ++differ;
+    }
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(MapPixel, WrapsAtTheSeamAndStopsAtThePoles) {
+  LuSurfacePtr map(CreateSurface(4096, 2048, kSurfaceRGBA));
+  for (int y = 0; y < 2048; ++y)
+    for (int x = 0; x < 4096; ++x) putpixel(map, x, y, x == 0 ? 0x0000FFFFu : (x == 4095 ? 0xFF0000FFu : 0x00FF00FFu));
+  // Halfway between the last column and the first: red and blue blended,
+  // fully opaque.
+  Uint32 seam = MapPixel(map, 4095.5f, 1000);
+  EXPECT_EQ(seam & 0xFF, 0xFFu);
+  EXPECT_NEAR(static_cast<int>(seam >> 24), 128, 1);
+  EXPECT_NEAR(static_cast<int>((seam >> 8) & 0xFF), 127, 1);
+  // At the pole row the last row is read, not transparent black.
+  EXPECT_EQ(MapPixel(map, 100, 2047.6f), 0x00FF00FFu);
+  EXPECT_EQ(MapPixel(map, 100, 2048.0f), 0x00FF00FFu);
+  // Inside: the plain bilinear read.
+  EXPECT_EQ(MapPixel(map, 100.5f, 10.25f), getpixel(map, LuFixed::FromDouble(100.5), LuFixed::FromDouble(10.25)));
+}
+
+TEST(PieceTextureCubeFaces, PicksTheFaceOfTheLargestComponent) {
+  // Six faces of six colours; the cell at the equator facing +x (longitude
+  // 2048, latitude 1024) shows face 0 at its centre.
+  LuSurfacePtr faces[6];
+  SDL_Surface* raw[6];
+  const Uint32 colours[6] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0xFF00FFFFu, 0x00FFFFFFu};
+  for (int i = 0; i < 6; ++i) {
+    faces[i] = LuSurfacePtr(CreateSurface(32, 32, kSurfaceRGBA));
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) putpixel(faces[i], x, y, colours[i]);
+    raw[i] = faces[i].Get();
+  }
+  LuPieceTextureProjector projector;
+  LuSurfacePtr t = projector.Surface(LuRect(-4, -4, 8, 8), 2048, 1024, nullptr, 8, raw);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(getpixel(t, 4, 4), colours[0]);
+  // Ring 0's pole (latitude 2048) lies on -z: face 5.
+  t = projector.Surface(LuRect(-4, -4, 8, 8), 0, 2040, nullptr, 4, raw);
+  EXPECT_EQ(getpixel(t, 4, 4), colours[5]);
+  // Without a map and without face 0 there is no texture.
+  raw[0] = nullptr;
+  EXPECT_FALSE(projector.Surface(LuRect(-4, -4, 8, 8), 2048, 1024, nullptr, 8, raw));
+}
+
+}  // namespace
