@@ -1,0 +1,160 @@
+// The sphere puzzle node: a build's progress values, the layout a puzzle
+// without a progress file takes, progress written only after a build and
+// read back, refused progress files, switching puzzles.
+#include "puzzle/earth_node.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "puzzle_test_support.h"
+
+namespace {
+
+using puzzletest::DataFolder;
+using puzzletest::Recorder;
+
+const int k24[4] = {4, 8, 8, 4};
+
+int Rotators(LuEarthNode& node) {
+  int n = 0;
+  for (unsigned i = 0; i < node.mChildren.size; ++i)
+    if (dynamic_cast<LuManualRotatorNode*>(node.mChildren[i].get())) ++n;
+  return n;
+}
+
+TEST(EarthNode, BuildOfAMapPuzzleReportsProgressInOrder) {
+  DataFolder data;
+  SDL_Surface* map = puzzletest::Solid(4096, 2048, 0x3080C0FFu);
+  puzzletest::WritePNG("scratch-map.png", map);
+  SDL_FreeSurface(map);
+  TempFolder::Write("scratch-config.xml", puzzletest::ConfigText(24));
+  ASSERT_TRUE(puzzletest::WriteArchive("alpha", {{"picture", "scratch-map.png"}, {"config", "scratch-config.xml"}}));
+
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "alpha", false));
+  Recorder<float> progress;
+  Recorder<bool> initialised;
+  ConnectionManager::_Connect(node->mProgressOutlet, progress.observer);
+  ConnectionManager::_Connect(node->mInitialisedOutlet, initialised.observer);
+  node->PerformTask(0, 0);
+  node->PerformTask(10, 1);  // later passes do nothing
+
+  // Without a progress file the size comes from the puzzle's "config".
+  EXPECT_EQ(node->PieceTotal(), 24);
+  EXPECT_EQ(node->RingCount(), 4);
+  ASSERT_EQ(progress.values.size(), 2u + 24u + 1u);
+  EXPECT_EQ(progress.values[0], 0.0f);
+  EXPECT_FLOAT_EQ(progress.values[1], 2.0f / 6);
+  // The first piece reports 2 / 6 again, then every piece a little more.
+  EXPECT_FLOAT_EQ(progress.values[2], 2.0f / 6);
+  for (size_t i = 3; i < progress.values.size(); ++i) EXPECT_GT(progress.values[i], progress.values[i - 1]) << i;
+  EXPECT_FLOAT_EQ(progress.values[progress.values.size() - 2], (5 + 3.0f / 4) / 6);
+  EXPECT_EQ(progress.values.back(), 1.0f);
+  EXPECT_EQ(initialised.values, std::vector<bool>{true});
+  // Every cell has a rotator of its own; every piece sits alone, in place.
+  EXPECT_EQ(Rotators(*node), 512);
+  EXPECT_EQ(node->GetSnapped(), 0);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < k24[r]; ++c) {
+      ASSERT_NE(node->GetPatch(r, c), nullptr) << r << " " << c;
+      ASSERT_NE(node->GetGroup(r, c), nullptr);
+      EXPECT_EQ(node->GetGroup(r, c)->GetSize(), 1);
+      EXPECT_TRUE(node->GetRotator(r, c)->GetTransformation() == Lu3DTransformation());
+    }
+  EXPECT_EQ(node->GetPatch(0, 4), nullptr);
+  // The patch is the rendered piece: opaque at its middle.
+  SDL_Surface* picture = node->GetPatch(1, 2)->GetSurface();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(getpixel(picture, picture->w / 2, picture->h / 2) & 0xFF, 0xFFu);
+}
+
+TEST(EarthNode, ProgressIsWrittenAfterABuildAndReadBack) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  const Lu3DTransformation turned = Lu3DRotationZ(1.0f) * Lu3DRotationX(0.5f);
+  {
+    LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+    node->PerformTask(0, 0);
+    ASSERT_EQ(node->PieceTotal(), 24);
+    node->GetRotator(1, 3)->SetPreviousTransformation(turned);
+  }
+  std::string text = TempFolder::Read("puzzles/tiles.rxs");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", 0), 0u);
+  EXPECT_NE(text.find("<Size Rows='4' Columns='32' Pieces='24' />"), std::string::npos);
+  EXPECT_FALSE(TempFolder::Exists("puzzles/tiles.rxs.tmp"));
+
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  Recorder<bool> snapped;
+  ConnectionManager::_Connect(node->mSnappedOutlet, snapped.observer);
+  node->PerformTask(0, 0);
+  const Lu3DTransformation read = node->GetRotator(1, 3)->GetTransformation();
+  EXPECT_NEAR(read.m00, turned.m00, 2e-3);
+  EXPECT_NEAR(read.m12, turned.m12, 2e-3);
+  EXPECT_NEAR(read.m21, turned.m21, 2e-3);
+  // The pieces in place join again; the turned one stays alone.
+  EXPECT_EQ(node->GetSnapped(), 22);
+  EXPECT_EQ(snapped.values.size(), 22u);
+  EXPECT_EQ(node->GetGroup(1, 3)->GetSize(), 1);
+  EXPECT_EQ(node->GetGroup(0, 0)->GetSize(), 23);
+}
+
+TEST(EarthNode, NothingIsWrittenForAPuzzleNeverBuilt) {
+  DataFolder data;
+  { LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "gamma", false)); }
+  EXPECT_FALSE(TempFolder::Exists("puzzles/gamma.rxs"));
+}
+
+TEST(EarthNode, APuzzleWithoutSizeTakesTheCatalogueThenNinetySix) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  ASSERT_EQ(node->PieceTotal(), 24);
+  // No puzzle file, no progress file, no catalogue: not the previous
+  // puzzle's 24 but the default.
+  EXPECT_TRUE(node->Play("missing"));
+  EXPECT_EQ(node->PieceTotal(), 96);
+  EXPECT_FALSE(node->Play("missing"));
+  // The catalogue's count when it knows the puzzle.
+  LuEarthNode::sCataloguePieces = [](const Lustring& name) { return name == "listed" ? 40 : 0; };
+  EXPECT_TRUE(node->Play("listed"));
+  LuEarthNode::sCataloguePieces = nullptr;
+  EXPECT_EQ(node->PieceTotal(), 40);
+  EXPECT_EQ(node->RingCount(), 6);
+  // Leaving "tiles" wrote its progress.
+  EXPECT_TRUE(TempFolder::Exists("puzzles/tiles.rxs"));
+}
+
+TEST(EarthNode, ARefusedProgressFileIsKeptAsideAndChangesNothing) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  const std::string hostile =
+      "<?xml version=\"1.0\"?><JigsawPuzzle3D><JigsawGeneral><Size Rows='40' Pieces='100' /></JigsawGeneral>"
+      "<Pieces><t row='0' col='0' XX='nan' /></Pieces></JigsawPuzzle3D>";
+  TempFolder::Write("puzzles/tiles.rxs", hostile);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  EXPECT_EQ(node->PieceTotal(), 24);
+  EXPECT_EQ(node->GetSnapped(), 0);
+  EXPECT_TRUE(node->GetRotator(0, 0)->GetTransformation() == Lu3DTransformation());
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), hostile);
+}
+
+TEST(EarthNode, SolvedStartRestoresNoProgress) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  {
+    LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+    node->PerformTask(0, 0);
+    node->GetRotator(0, 1)->SetPreviousTransformation(Lu3DRotationZ(2.0f));
+  }
+  LuEarthNode::sSolved = true;
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  LuEarthNode::sSolved = false;
+  EXPECT_TRUE(node->GetRotator(0, 1)->GetTransformation() == Lu3DTransformation());
+  EXPECT_EQ(node->GetSnapped(), 0);
+}
+
+}  // namespace
