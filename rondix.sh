@@ -5,6 +5,9 @@
 #                       (plain build, then AddressSanitizer + UBSan build)
 #   ./rondix.sh build   install what is missing and build
 #   ./rondix.sh fuzz [seconds]   build the libFuzzer targets with clang and run each
+#                       from its seeds (0 seconds: skip)
+#   ./rondix.sh bench [program...]   build the benchmarks and run them (all, or
+#                       the named ones) on a virtual display
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -37,10 +40,33 @@ install_missing() {
   fi
 }
 
-build() {  # build <dir> [cmake options...]
+configure() {  # configure <dir> [cmake options...]
   local dir=$1; shift
-  cmake -S "$ROOT" -B "$ROOT/$dir" "$@" >/dev/null
-  cmake --build "$ROOT/$dir" -j"$JOBS"
+  # Ninja when it is installed, for a new build folder only: a folder keeps
+  # the generator it was made with (CMake refuses to change it).
+  local generator=()
+  if [[ ! -f $ROOT/$dir/CMakeCache.txt ]] && command -v ninja >/dev/null; then
+    generator=(-G Ninja)
+  fi
+  cmake -S "$ROOT" -B "$ROOT/$dir" "${generator[@]}" "$@" >/dev/null
+}
+
+build() {  # build <dir> [cmake options...]
+  configure "$@"
+  cmake --build "$ROOT/$1" -j"$JOBS"
+}
+
+# Builds the game's program and what it needs; everything while the program
+# has no target yet.
+build_game() {
+  configure build
+  local targets
+  targets=$(cmake --build "$ROOT/build" --target help)
+  if grep -Eq '^(\.\.\. )?rondix(:|$)' <<<"$targets"; then
+    cmake --build "$ROOT/build" -j"$JOBS" --target rondix
+  else
+    cmake --build "$ROOT/build" -j"$JOBS"
+  fi
 }
 
 # Starts one virtual X server (Mesa renders in software on it) for the rest
@@ -64,7 +90,8 @@ start_display() {
 
 PASSED_TOTAL=0
 FAILED_TOTAL=0
-run_tests() {  # run_tests <dir>
+BUILD_COUNTS=()
+run_tests() {  # run_tests <dir> <name of the build>
   start_display
   echo "Tests run on display $DISPLAY"
   local log="$ROOT/$1/ctest.log" rc=0
@@ -77,20 +104,32 @@ run_tests() {  # run_tests <dir>
   if [[ -n $line ]]; then
     PASSED_TOTAL=$((PASSED_TOTAL + total - failed))
     FAILED_TOTAL=$((FAILED_TOTAL + failed))
+    BUILD_COUNTS+=("$2: $((total - failed)) passed, $failed failed")
   fi
   return "$rc"
 }
 
-# Builds the libFuzzer targets with clang and runs each for the given time.
+# Builds the libFuzzer targets with clang and runs each for the given time
+# (libFuzzer takes 0 as no limit: 0 skips the fuzzers here), starting from
+# its seeds (build-fuzz/fuzz/seeds/<target>/) and with its dictionary
+# (fuzz/<target>.dict) when it has them.
 run_fuzzers() {  # run_fuzzers <seconds>
+  if [[ $1 =~ ^0+$ ]]; then
+    echo "Fuzzing skipped (0 seconds)"
+    return 0
+  fi
   CC=clang CXX=clang++ build build-fuzz -DRONDIX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
   local n=0 f
   for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
     [[ -x $f && -f $f ]] || continue
-    local corpus="$ROOT/build-fuzz/corpus/$(basename "$f")"
+    local name
+    name=$(basename "$f")
+    local corpus="$ROOT/build-fuzz/corpus/$name" options=() seeds=()
     mkdir -p "$corpus"
-    echo "== $(basename "$f") for $1 s"
-    if ! "$f" -max_total_time="$1" "$corpus" >"$corpus.log" 2>&1; then
+    [[ -f $ROOT/fuzz/$name.dict ]] && options+=(-dict="$ROOT/fuzz/$name.dict")
+    [[ -d $ROOT/build-fuzz/fuzz/seeds/$name ]] && seeds+=("$ROOT/build-fuzz/fuzz/seeds/$name")
+    echo "== $name for $1 s"
+    if ! "$f" -max_total_time="$1" "${options[@]}" "$corpus" "${seeds[@]}" >"$corpus.log" 2>&1; then
       tail -n 60 "$corpus.log"
       echo "fuzz target $(basename "$f") failed" >&2
       return 1
@@ -104,7 +143,7 @@ run_fuzzers() {  # run_fuzzers <seconds>
 case "${1:-}" in
   run)
     install_missing
-    build build
+    build_game
     if [[ -x build/app/rondix ]]; then
       shift
       exec build/app/rondix "$@"
@@ -114,10 +153,12 @@ case "${1:-}" in
   test)
     install_missing
     build build
-    run_tests build
+    run_tests build "plain build"
     build build-asan -DRONDIX_SANITIZE=ON -DRONDIX_BENCH=OFF
-    run_tests build-asan
+    run_tests build-asan "AddressSanitizer + UBSan build"
     run_fuzzers "${RONDIX_FUZZ_SECONDS:-5}"
+    ((${#BUILD_COUNTS[@]})) && printf '%s\n' "${BUILD_COUNTS[@]}"
+    echo "Both builds together (every test runs once in each):"
     echo "tests: $PASSED_TOTAL passed, $FAILED_TOTAL failed"
     ;;
   build)
@@ -128,8 +169,26 @@ case "${1:-}" in
     install_missing
     run_fuzzers "${2:-30}"
     ;;
+  bench)
+    install_missing
+    build build
+    start_display
+    echo "Benchmarks run on display $DISPLAY"
+    shift
+    programs=("$@")
+    if ((${#programs[@]} == 0)); then
+      for b in "$ROOT"/build/bench/bench_*; do
+        [[ -x $b && -f $b ]] || continue
+        programs+=("$(basename "$b")")
+      done
+    fi
+    for b in "${programs[@]}"; do
+      echo "== $b"
+      "$ROOT/build/bench/$b"
+    done
+    ;;
   *)
-    echo "usage: $0 run|test|build|fuzz [seconds]" >&2
+    echo "usage: $0 run|test|build|bench|fuzz [seconds]" >&2
     exit 2
     ;;
 esac
