@@ -587,11 +587,23 @@ void LuJabberClient::SetRosterItem(iks_struct* item) {
 
 int LuJabberClient::OnResultRoster(ikspak_struct* packet) {
   if (!IsFromOwnAccount(packet)) return IKS_FILTER_EAT;
-  // A roster result is the whole roster: it replaces the one held.
+  // A roster result is the whole roster: it replaces the one held, and the
+  // presences already known of the contacts that stay are kept.
+  Luvector<RosterEntry> old = mRoster;
   mRoster.clear();
   iks* query = iks_find(packet->x, "query");
   for (iks* item = iks_first_tag(query); item; item = iks_next_tag(item)) {
     if (iks_strcmp(iks_name(item), "item") == 0) SetRosterItem(item);
+  }
+  for (RosterEntry& e : mRoster) {
+    for (const RosterEntry& o : old) {
+      if (o.jid != e.jid) continue;
+      e.available = o.available;
+      e.show = o.show;
+      e.status = o.status;
+      e.resource = o.resource;
+      break;
+    }
   }
   bool on = true;
   mRosterOutlet.Notify(&on, this);
