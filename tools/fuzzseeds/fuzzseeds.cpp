@@ -7,10 +7,11 @@
 // checksums and length fields of each format. Formats the framework writes
 // (PNG, JPEG, TGA, fonts, archives, settings, compressed and encoded
 // streams) come from its own writers; the others (Photoshop, PPM, RIX, RIW,
-// RAX, WAV, XML) are built byte by byte here. A new fuzz target gets a
-// Seed<Target> function below and a line in main.
+// RAX, WAV, XML, URLs, zip) are built byte by byte here. A new fuzz target
+// gets a Seed<Target> function below and a line in main.
 #include <SDL/SDL.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -700,22 +701,43 @@ void SeedSettings(const fs::path& root) {
 
 // ------------------------------------------------------------------- XML
 
+const char* const kXmlDocuments[][2] = {
+    {"items.xml",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+     "<xml version=\"2\" scale=\"1.5\">\n"
+     "  <item name=\"a &amp; b\" x=\"3\" y='-4'>Text &lt;here&gt; \xC3\xA9 &#233; &#x20AC;</item>\n"
+     "  <item/>\n"
+     "  <other><![CDATA[raw <data> & more]]><!-- a note --></other>\n"
+     "  <?pi target?>\n"
+     "</xml>\n"},
+    {"latin1.xml",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+     "<xml><item title=\"caf\xE9 &quot;\x80&quot;\" n=\"12\"><item>nested</item></item></xml>"},
+    {"doctype.xml", "<!DOCTYPE xml [<!ENTITY e \"x\">]><xml a=\"&e;\" b=\"&apos;&#65;\">&e;<item v=\"1e3\"/></xml>"},
+    {"tree.xml", "<a><b x=\"1\"><a>deep<c/></a></b><b/><a y=\"2\" z=\"3\">text</a></a>"},
+};
+
 void SeedXml(const fs::path& root) {
   // The first byte chooses the chunk size the target feeds the parser.
   SeedFolder out(root, "fuzz_foundation_xml");
-  out.Put("items.xml",
-          "\x04<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<xml version=\"2\" scale=\"1.5\">\n"
-          "  <item name=\"a &amp; b\" x=\"3\" y='-4'>Text &lt;here&gt; \xC3\xA9 &#233; &#x20AC;</item>\n"
-          "  <item/>\n"
-          "  <other><![CDATA[raw <data> & more]]><!-- a note --></other>\n"
-          "  <?pi target?>\n"
-          "</xml>\n");
-  out.Put("latin1.xml",
-          "\x0B<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
-          "<xml><item title=\"caf\xE9 &quot;\x80&quot;\" n=\"12\"><item>nested</item></item></xml>");
-  out.Put("doctype.xml",
-          "\x10<!DOCTYPE xml [<!ENTITY e \"x\">]><xml a=\"&e;\" b=\"&apos;&#65;\">&e;<item v=\"1e3\"/></xml>");
+  char chunk = 4;
+  for (const auto& d : kXmlDocuments) out.Put(d[0], Bytes(1, chunk += 7) + d[1]);
+}
+
+void SeedDom(const fs::path& root) {
+  SeedFolder out(root, "fuzz_foundation_dom");
+  for (const auto& d : kXmlDocuments) out.Put(d[0], d[1]);
+}
+
+void SeedUrl(const fs::path& root) {
+  SeedFolder out(root, "fuzz_foundation_url");
+  const char* urls[] = {"http://user:secret@host.example:8080/path/to/file.html?q=1&r=two#part",
+                        "https://www.example.org/", "mailto:someone@example.org?subject=Hello",
+                        "ftp://files.example.org/pub/file;type=i", "file:///tmp/puzzle.rxp",
+                        "xmpp:player@chat.example.org/ball?message", "relative/path?x#y",
+                        "(a|b)+\\d{2,}[^x-z]*?$"};
+  int n = 0;
+  for (const char* u : urls) out.Put("url" + std::to_string(++n) + ".txt", u);
 }
 
 // ---------------------------------------------- compressed, encoded streams
@@ -771,6 +793,60 @@ void SeedPdfDecoders(const fs::path& root) {
   out.Put("flate.bin", Encoded<FilterFlateDecode>(longer));
   // Flate into ASCII85, as the PDF canvas writes images.
   out.Put("flate-ascii85.txt", Encoded<FilterASCII85Decode>(Encoded<FilterFlateDecode>(shortText)));
+}
+
+// ------------------------------------------------------------------- zip
+
+// A zip archive built byte by byte: members stored or deflated (raw, by the
+// compressing stream), a folder entry, then the central directory.
+Bytes Zip(const std::vector<std::pair<std::string, Bytes>>& members, bool deflate) {
+  Bytes local, central;
+  for (const auto& m : members) {
+    const bool folder = !m.first.empty() && m.first.back() == '/';
+    const bool packed = deflate && !folder && !m.second.empty();
+    const Bytes data = packed ? Compressed(m.second, true, nullptr) : m.second;
+    const Uint32 crc = static_cast<Uint32>(
+        crc32(0, reinterpret_cast<const Bytef*>(m.second.data()), static_cast<uInt>(m.second.size())));
+    Bytes common;
+    Le16(common, 20);  // version needed
+    Le16(common, 0);   // flags
+    Le16(common, packed ? 8 : 0);
+    Le16(common, 0x6000);  // time
+    Le16(common, 0x5A21);  // date
+    Le32(common, crc);
+    Le32(common, static_cast<Uint32>(data.size()));
+    Le32(common, static_cast<Uint32>(m.second.size()));
+    Le16(common, static_cast<unsigned>(m.first.size()));
+    Le16(common, 0);  // extra length
+    const Uint32 offset = static_cast<Uint32>(local.size());
+    local += "PK\x03\x04" + common + m.first + data;
+    central += "PK\x01\x02";
+    Le16(central, 0x031E);  // made by
+    central += common;
+    Le16(central, 0);  // comment length
+    Le16(central, 0);  // disk
+    Le16(central, 0);  // internal attributes
+    Le32(central, folder ? 0x10 : 0);
+    Le32(central, offset);
+    central += m.first;
+  }
+  Bytes end = "PK\x05\x06";
+  Le16(end, 0);
+  Le16(end, 0);
+  Le16(end, static_cast<unsigned>(members.size()));
+  Le16(end, static_cast<unsigned>(members.size()));
+  Le32(end, static_cast<Uint32>(central.size()));
+  Le32(end, static_cast<Uint32>(local.size()));
+  Le16(end, 0);
+  return local + central + end;
+}
+
+void SeedZip(const fs::path& root) {
+  SeedFolder out(root, "fuzz_graphics_zip");
+  const Bytes text = Sample(400);
+  out.Put("stored.zip", Zip({{"a.txt", "hello, ball\n"}, {"pictures/", ""}, {"pictures/b.bin", Pattern(64, 3)}}, false));
+  out.Put("deflated.zip", Zip({{"text.txt", text}, {"empty", ""}, {"data.bin", Pattern(300, 9)}}, true));
+  out.Put("one.zip", Zip({{"puzzle.xml", "<?xml version=\"1.0\"?><puzzle/>"}}, true));
 }
 
 // ------------------------------------------------------------------- WAV
@@ -841,6 +917,9 @@ int main(int argc, char** argv) {
   SeedArchive(root);
   SeedSettings(root);
   SeedXml(root);
+  SeedDom(root);
+  SeedUrl(root);
+  SeedZip(root);
   SeedCompress(root);
   SeedPdfDecoders(root);
   SeedWav(root);
