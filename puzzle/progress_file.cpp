@@ -112,29 +112,9 @@ bool MakeRotation(Lu3DTransformation& m) {
   double det = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
                r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
   if (det <= 0) return false;
-  // Gram-Schmidt on the rows; the third follows as the cross product.
-  auto normalise = [](double* v) {
-    double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    for (int k = 0; k < 3; ++k) v[k] /= l;
-  };
-  normalise(r[0]);
-  double d = r[1][0] * r[0][0] + r[1][1] * r[0][1] + r[1][2] * r[0][2];
-  for (int k = 0; k < 3; ++k) r[1][k] -= d * r[0][k];
-  normalise(r[1]);
-  r[2][0] = r[0][1] * r[1][2] - r[0][2] * r[1][1];
-  r[2][1] = r[0][2] * r[1][0] - r[0][0] * r[1][2];
-  r[2][2] = r[0][0] * r[1][1] - r[0][1] * r[1][0];
-  Lu3DTransformation out;
-  float* dst[9] = {&out.m00, &out.m01, &out.m02, &out.m10, &out.m11, &out.m12, &out.m20, &out.m21, &out.m22};
-  const float src[9] = {m.m00, m.m01, m.m02, m.m10, m.m11, m.m12, m.m20, m.m21, m.m22};
-  for (int i = 0; i < 9; ++i) {
-    // Entries that are already exact (the identity's, a stored 1.0 or 0.0
-    // of an orthonormal matrix) keep their written value, so a file reads
-    // back to what was written.
-    double v = r[i / 3][i % 3];
-    *dst[i] = std::fabs(v - src[i]) < 1e-6 ? src[i] : static_cast<float>(v);
-  }
-  m = out;
+  // Kept as written (a written file reads back to the same text); only the
+  // translation, which no orientation has, is dropped.
+  m.tx = m.ty = m.tz = 0;
   return true;
 }
 

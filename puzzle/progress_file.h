@@ -6,8 +6,8 @@
 // Progress files come from anywhere. The reader parses into a scratch
 // table and accepts only a complete, well-formed document: one of the
 // nineteen piece counts, every cell of that layout given, finite numbers
-// only, and orientations that are rotations (near-rotations are made
-// orthonormal, anything else refused). Translations are ignored. Documents
+// only, and orientations that are rotations (within what three written
+// decimals can miss; anything else is refused). Translations are ignored. Documents
 // above kMaxProgressBytes are refused unread. No DTD is processed.
 //
 // Plain functions and values; main thread (the XML reader is not shared).
@@ -55,10 +55,10 @@ Lustring PuzzleProgressText(const LuPuzzleProgress& progress, const Lustring& st
 // as it was, when any step fails.
 bool WriteFileAtomically(const Lustring& path, const Lustring& text);
 
-// Whether m is close enough to a rotation to be taken as one: on true, m
-// holds the nearest orthonormal matrix (rows made orthonormal) with zero
-// translation. False for non-finite, singular, scaled, sheared or mirrored
-// matrices.
+// Whether m is close enough to a rotation to be taken as one (rows of unit
+// length at right angles within 0.01, determinant positive); on true its
+// translation is set to 0. False for non-finite, singular, scaled, sheared
+// or mirrored matrices.
 bool MakeRotation(Lu3DTransformation& m);
 
 #endif
