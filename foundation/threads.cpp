@@ -1,0 +1,247 @@
+#include "foundation/threads.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Threads whose object was destroyed by the thread itself (its last
+// reference went there) cannot join themselves. They are kept here, past
+// their work and about to end, and joined by the next thread start, by the
+// next Join and at exit. The list is never freed, so it outlives every
+// static object that may still end a thread during exit.
+struct Orphans {
+  std::mutex lock;
+  std::vector<SDL_Thread*> threads;
+};
+
+Orphans& TheOrphans() {
+  static Orphans* orphans = new Orphans;
+  return *orphans;
+}
+
+void Adopt(SDL_Thread* thread) {
+  Orphans& o = TheOrphans();
+  std::lock_guard<std::mutex> hold(o.lock);
+  o.threads.push_back(thread);
+}
+
+void JoinOrphans() {
+  std::vector<SDL_Thread*> ending;
+  {
+    Orphans& o = TheOrphans();
+    std::lock_guard<std::mutex> hold(o.lock);
+    ending.swap(o.threads);
+  }
+  for (SDL_Thread* t : ending) SDL_WaitThread(t, nullptr);
+}
+
+void JoinOrphansAtExit() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { atexit(JoinOrphans); });
+}
+
+}  // namespace
+
+// ---- LuThreadObject --------------------------------------------------------
+
+LuThreadObject::LuThreadObject() : mLock(SDL_CreateMutex()) {}
+
+LuThreadObject::~LuThreadObject() {
+  // Destroyed by Release, this runs with the lock held by this thread.
+  SDL_Thread* thread = mThread;
+  bool self = mWorker == std::this_thread::get_id();
+  if (mDestroyedUnderLock) SDL_mutexV(mLock);
+  SDL_DestroyMutex(mLock);
+  if (!thread) return;
+  if (self)
+    Adopt(thread);
+  else
+    SDL_WaitThread(thread, nullptr);
+}
+
+LuRefCountable* LuThreadObject::AddReference() {
+  if (SDL_mutexP(mLock) != 0) return this;
+  LuRefCountable::AddReference();
+  SDL_mutexV(mLock);
+  return this;
+}
+
+int32_t LuThreadObject::Release() { return ReleaseAndWake(nullptr); }
+
+int32_t LuThreadObject::ReleaseAndWake(SDL_sem* wake) {
+  if (SDL_mutexP(mLock) != 0) return 0;
+  int32_t n = RefCount() - 1;
+  if (n < 1) {
+    mDestroyedUnderLock = true;
+    delete this;
+    return n;
+  }
+  LuRefCountable::ReleaseDontDelete();
+  // Posted under the lock: the worker reads the count under it too, so it
+  // cannot end (and destroy the semaphore) before the post.
+  if (wake && n == 1) SDL_SemPost(wake);
+  SDL_mutexV(mLock);
+  return n;
+}
+
+void LuThreadObject::BecomeWorker() {
+  SDL_mutexP(mLock);
+  mWorker = std::this_thread::get_id();
+  SDL_mutexV(mLock);
+}
+
+bool LuThreadObject::StartThread(int (*entry)(void*)) {
+  JoinOrphans();
+  JoinOrphansAtExit();
+  // A reference of its own while the thread is made: the new thread may
+  // finish and drop its reference before SDL_CreateThread returns.
+  AddReference();
+  SDL_Thread* thread = SDL_CreateThread(entry, this);
+  if (SDL_mutexP(mLock) == 0) {
+    if (thread) mThread = thread;
+    SDL_mutexV(mLock);
+  }
+  bool started = thread != nullptr;
+  // May be the last reference when nobody else holds the object and its
+  // thread has already finished. The plain release: a persistent object's
+  // would wake its worker before the object is fully made.
+  LuThreadObject::Release();
+  return started;
+}
+
+void LuThreadObject::Run() {
+  if (IsRunning()) return;
+  AddReference();  // the thread's, released at the end of ThreadStart
+  mRunning = true;  // before the thread exists: a second Run sees it at once
+  Join();
+  if (!StartThread(sThreadStartFunction)) {
+    mRunning = false;
+    Release();
+  }
+}
+
+int LuThreadObject::ThreadStart() {
+  if (SDL_mutexP(mLock) == 0) {
+    mRunning = true;
+    SDL_mutexV(mLock);
+  }
+  int result = ThreadStartFunction();
+  if (SDL_mutexP(mLock) == 0) {
+    mResult = result;
+    mRunning = false;
+    SDL_mutexV(mLock);
+  }
+  Release();  // may destroy this object: nothing of it is touched after
+  return result;
+}
+
+bool LuThreadObject::IsRunning() {
+  if (SDL_mutexP(mLock) != 0) return true;
+  bool running = mRunning;
+  SDL_mutexV(mLock);
+  return running;
+}
+
+void LuThreadObject::Join() {
+  JoinOrphans();
+  if (SDL_mutexP(mLock) != 0) return;
+  SDL_Thread* thread = mThread;
+  bool self = mWorker == std::this_thread::get_id();
+  if (thread && !self) mThread = nullptr;
+  SDL_mutexV(mLock);
+  // Outside the lock: the ending thread still takes it to finish.
+  if (thread && !self) SDL_WaitThread(thread, nullptr);
+}
+
+int LuThreadObject::GetResult() {
+  if (SDL_mutexP(mLock) != 0) return -1;
+  int result = mResult;
+  SDL_mutexV(mLock);
+  return result;
+}
+
+int LuThreadObject::sThreadStartFunction(void* object) {
+  LuThreadObject* self = static_cast<LuThreadObject*>(object);
+  self->BecomeWorker();
+  return self->ThreadStart();
+}
+
+// ---- LuPersistentThreadObject ----------------------------------------------
+
+LuPersistentThreadObject::LuPersistentThreadObject() : mSemaphore(SDL_CreateSemaphore(0)) {
+  AddReference();  // the worker's
+  if (!mSemaphore || !StartThread(sWorkerStart)) {
+    // No worker: the object is only ever destroyed by its holders.
+    LuRefCountable::ReleaseDontDelete();
+  }
+}
+
+LuPersistentThreadObject::~LuPersistentThreadObject() {
+  if (mSemaphore) SDL_DestroySemaphore(mSemaphore);
+}
+
+int LuPersistentThreadObject::sWorkerStart(void* object) {
+  // Called directly, not through the virtual table: a subclass may still be
+  // under construction while its worker starts.
+  LuPersistentThreadObject* self = static_cast<LuPersistentThreadObject*>(object);
+  self->BecomeWorker();
+  return self->LuPersistentThreadObject::ThreadStart();
+}
+
+int32_t LuPersistentThreadObject::Release() { return ReleaseAndWake(mSemaphore); }
+
+void LuPersistentThreadObject::Run() {
+  if (!IsRunning()) SDL_SemPost(mSemaphore);
+}
+
+bool LuPersistentThreadObject::IsRunning() { return mSemaphore && SDL_SemValue(mSemaphore) != 0; }
+
+int LuPersistentThreadObject::ThreadStart() {
+  for (;;) {
+    SDL_SemWait(mSemaphore);
+    SDL_Delay(0);  // yield before the work
+    int result = ThreadStartFunction();
+    bool last = false;
+    if (SDL_mutexP(mLock) == 0) {
+      mResult = result;
+      last = RefCount() == 1;
+      SDL_mutexV(mLock);
+    }
+    if (last) break;
+  }
+  Release();  // the worker's reference, the last one: destroys this object
+  return 0;
+}
+
+// ---- LuMutex ---------------------------------------------------------------
+
+LuMutex::LuMutex() : mMutex(SDL_CreateMutex()) {}
+
+LuMutex::~LuMutex() {
+  if (mDestroyedUnderLock) SDL_mutexV(mMutex);
+  SDL_DestroyMutex(mMutex);
+}
+
+LuRefCountable* LuMutex::AddReference() {
+  if (SDL_mutexP(mMutex) != 0) return this;
+  LuRefCountable::AddReference();
+  SDL_mutexV(mMutex);
+  return this;
+}
+
+int32_t LuMutex::Release() {
+  if (SDL_mutexP(mMutex) != 0) return 0;
+  int32_t n = RefCount() - 1;
+  if (n < 1) {
+    mDestroyedUnderLock = true;
+    delete this;
+    return n;
+  }
+  LuRefCountable::ReleaseDontDelete();
+  SDL_mutexV(mMutex);
+  return n;
+}
