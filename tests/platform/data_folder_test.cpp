@@ -1,0 +1,185 @@
+#include "platform/data_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+// Sets (or, for null, clears) an environment variable for one test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : mName(name) {
+    const char* old = getenv(name);
+    mHad = old != nullptr;
+    if (old) mOld = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (mHad)
+      setenv(mName.c_str(), mOld.c_str(), 1);
+    else
+      unsetenv(mName.c_str());
+  }
+
+ private:
+  std::string mName, mOld;
+  bool mHad;
+};
+
+// Keeps the working directory of the test program.
+class ScopedCwd {
+ public:
+  ScopedCwd() {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer)) mPath = buffer;
+  }
+  ~ScopedCwd() {
+    if (!mPath.empty() && chdir(mPath.c_str()) != 0) perror("chdir");
+  }
+  std::string Now() const {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+  }
+
+ private:
+  std::string mPath;
+};
+
+int Mode(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+}  // namespace
+
+TEST(DataFolder, PathFromTheEnvironment) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  } cases[] = {
+      {nullptr, "/home/ann", "/home/ann/.local/share/Rondix"},
+      {"/data/ann", "/home/ann", "/data/ann/Rondix"},
+      {"/data/ann/", "/home/ann", "/data/ann/Rondix"},
+      {"relative/place", "/home/ann", "/home/ann/.local/share/Rondix"},  // not absolute: ignored
+      {"", "/home/ann", "/home/ann/.local/share/Rondix"},
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+      {nullptr, "ann", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, LuDataFolder::PathFor(c.xdg, c.home)) << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
+}
+
+TEST(DataFolder, EnterMakesPrivateFoldersAndEntersThem) {
+  TempFolder home;
+  ScopedCwd cwd;
+  ScopedEnv h("HOME", home.Path().c_str());
+  ScopedEnv x("XDG_DATA_HOME", nullptr);
+  std::string folder, error;
+  ASSERT_TRUE(LuDataFolder::Enter(&folder, &error)) << error;
+  EXPECT_EQ(home.Path() + "/.local/share/Rondix", folder);
+  EXPECT_EQ(folder, cwd.Now());
+  EXPECT_EQ(0700, Mode(folder));
+  EXPECT_EQ(0700, Mode(home.Path() + "/.local"));
+  EXPECT_TRUE(LuDataFolder::IsAvailable());
+  // A second start finds it in place.
+  ASSERT_TRUE(LuDataFolder::Enter(&folder, &error)) << error;
+}
+
+TEST(DataFolder, WithoutHomeOrWithAnUnusableOneNothingIsMadeOrEntered) {
+  TempFolder home;
+  ScopedCwd cwd;
+  ScopedEnv x("XDG_DATA_HOME", nullptr);
+  std::string before = cwd.Now();
+  std::string folder, error;
+  {
+    ScopedEnv h("HOME", nullptr);
+    EXPECT_FALSE(LuDataFolder::Enter(&folder, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(LuDataFolder::IsAvailable());
+  }
+  // A file where the folder should go.
+  TempFolder::Write(home.File(".local"), "not a folder");
+  {
+    ScopedEnv h("HOME", home.Path().c_str());
+    error.clear();
+    EXPECT_FALSE(LuDataFolder::Enter(&folder, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(LuDataFolder::IsAvailable());
+  }
+  EXPECT_EQ(before, cwd.Now());
+}
+
+TEST(DataFolder, SeedingCopiesWhatIsMissingAndNeverReplaces) {
+  TempFolder source, target;
+  mkdir(source.File("puzzles").c_str(), 0755);
+  mkdir(source.File("language").c_str(), 0755);
+  TempFolder::Write(source.File("3dpuzzles.xml"), "shipped catalogue");
+  TempFolder::Write(source.File("puzzles/Windmill.rxp"), "shipped puzzle");
+  TempFolder::Write(source.File("language/nl.rxl"), "shipped language");
+  ASSERT_EQ(0, symlink("/etc/passwd", source.File("link").c_str()));
+
+  // The player already has a catalogue of their own and a progress file.
+  mkdir(target.File("puzzles").c_str(), 0700);
+  TempFolder::Write(target.File("3dpuzzles.xml"), "player's catalogue");
+  TempFolder::Write(target.File("puzzles/Windmill.rxs"), "progress");
+
+  EXPECT_EQ(2, LuDataFolder::Seed(source.Path(), target.Path()));
+  EXPECT_EQ("player's catalogue", TempFolder::Read(target.File("3dpuzzles.xml")));
+  EXPECT_EQ("shipped puzzle", TempFolder::Read(target.File("puzzles/Windmill.rxp")));
+  EXPECT_EQ("progress", TempFolder::Read(target.File("puzzles/Windmill.rxs")));
+  EXPECT_EQ("shipped language", TempFolder::Read(target.File("language/nl.rxl")));
+  EXPECT_EQ(0700, Mode(target.File("language")));
+  EXPECT_FALSE(TempFolder::Exists(target.File("link")));
+  EXPECT_FALSE(TempFolder::Exists(target.File("puzzles/Windmill.rxp.seeding")));
+
+  // A second run copies nothing, even a changed shipped file.
+  TempFolder::Write(source.File("puzzles/Windmill.rxp"), "newer shipped puzzle");
+  TempFolder::Write(target.File("puzzles/Windmill.rxp"), "player's edit");
+  EXPECT_EQ(0, LuDataFolder::Seed(source.Path(), target.Path()));
+  EXPECT_EQ("player's edit", TempFolder::Read(target.File("puzzles/Windmill.rxp")));
+
+  EXPECT_EQ(-1, LuDataFolder::Seed(source.File("missing"), target.Path()));
+  EXPECT_EQ(-1, LuDataFolder::Seed("", target.Path()));
+}
+
+TEST(DataFolder, ArchiveAndSeedFolderAreFoundBesideTheExecutableOrUnderThePrefix) {
+  TempFolder tree;
+  std::string bin = tree.File("bin");
+  mkdir(bin.c_str(), 0755);
+  EXPECT_EQ("", LuDataFolder::FindAssetArchive(bin, nullptr));
+  EXPECT_EQ("", LuDataFolder::FindSeedFolder(bin, nullptr));
+
+  // Installed: <prefix>/share/rondix/.
+  mkdir(tree.File("share").c_str(), 0755);
+  mkdir(tree.File("share/rondix").c_str(), 0755);
+  mkdir(tree.File("share/rondix/data").c_str(), 0755);
+  TempFolder::Write(tree.File("share/rondix/Rondix.lmz"), "installed");
+  EXPECT_EQ(tree.File("share/rondix/Rondix.lmz"), LuDataFolder::FindAssetArchive(bin, nullptr));
+  EXPECT_EQ(tree.File("share/rondix/data"), LuDataFolder::FindSeedFolder(bin, nullptr));
+  // The compiled-in prefix, when the executable was moved elsewhere.
+  TempFolder other;
+  EXPECT_EQ(tree.File("share/rondix/Rondix.lmz"), LuDataFolder::FindAssetArchive(other.Path(), tree.Path().c_str()));
+
+  // Build tree: beside the executable wins.
+  TempFolder::Write(bin + "/Rondix.lmz", "built");
+  mkdir((bin + "/data").c_str(), 0755);
+  EXPECT_EQ(bin + "/Rondix.lmz", LuDataFolder::FindAssetArchive(bin, nullptr));
+  EXPECT_EQ(bin + "/data", LuDataFolder::FindSeedFolder(bin, nullptr));
+
+  // A folder of that name is no archive.
+  TempFolder odd;
+  mkdir(odd.File("Rondix.lmz").c_str(), 0755);
+  EXPECT_EQ("", LuDataFolder::FindAssetArchive(odd.Path(), nullptr));
+}
