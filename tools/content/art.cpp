@@ -129,7 +129,9 @@ Mask Rasterise(const Path& path, int w, int h) {
       const Path::Point& b = contour[(i + 1) % contour.size()];
       shape.AddEdge(twips(a.x), twips(a.y), twips(b.x), twips(b.y));
     }
-  shape.Transform(LuFloatTransformation::Scaling(1, kRows));
+  // The filler places twips at (t(p) / 20 - 1/4) pixels; a translation of
+  // 5 twips cancels the quarter so that path coordinates land exactly.
+  shape.Transform(LuFloatTransformation(5, 5, 1, 0, 0, kRows));
   DrawFlashSubShape(canvas, &shape);
   Mask fine = MaskFromSurface(canvas);
   Mask mask(w, h);
