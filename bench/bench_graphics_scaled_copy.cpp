@@ -1,7 +1,9 @@
 // Bilinear scaled copy of a 2048x1024 picture into 800x600 (argument 2048;
 // 512 is a 512x256 picture enlarged), with our image drawing and, for
 // comparison, with Cairo doing the same work (bilinear filter, source over,
-// into an 800x600 32-bit image).
+// into an 800x600 32-bit image). The copies at their own size (an 800x600
+// picture, opacity 255 and 200) are what a layer or filter node costs when
+// it is redrawn unchanged.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -109,5 +111,62 @@ BENCHMARK(BM_CairoBilinearScaledCopy)->Arg(2048)->Arg(512)->Unit(benchmark::kMil
 
 void BM_CairoBilinearScaledCopyBlended(benchmark::State& state) { CairoCopy(state, 200 / 255.0); }
 BENCHMARK(BM_CairoBilinearScaledCopyBlended)->Arg(2048)->Arg(512)->Unit(benchmark::kMillisecond);
+
+// An 800x600 picture copied at its own size, opaque or at opacity 200.
+void BM_LumoraCopyAtOwnSize(benchmark::State& state) {
+  kSrcW = kDstW;
+  kSrcH = kDstH;
+  unsigned char opacity = static_cast<unsigned char>(state.range(0));
+  SDL_Surface* src = CreateSurface(kDstW, kDstH, kSurfaceRGBA);
+  SDL_Surface* dst = CreateSurface(kDstW, kDstH, kSurfaceRGBA);
+  for (int y = 0; y < kDstH; ++y)
+    for (int x = 0; x < kDstW; ++x) {
+      putpixel(src, x, y, PatternPixel(x, y));
+      putpixel(dst, x, y, 0x204060FFu);
+    }
+  sUseFiltering = true;
+  for (auto _ : state) {
+    DrawRect(dst, src, LuRect(0, 0, kDstW, kDstH), LuRect(0, 0, kDstW, kDstH), opacity, 0);
+    benchmark::DoNotOptimize(dst->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kDstW * kDstH);
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+BENCHMARK(BM_LumoraCopyAtOwnSize)->Arg(255)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_CairoCopyAtOwnSize(benchmark::State& state) {
+  kSrcW = kDstW;
+  kSrcH = kDstH;
+  double alpha = static_cast<double>(state.range(0)) / 255.0;
+  cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kDstW, kDstH);
+  cairo_surface_t* dst = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kDstW, kDstH);
+  unsigned char* data = cairo_image_surface_get_data(src);
+  int stride = cairo_image_surface_get_stride(src);
+  for (int y = 0; y < kDstH; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < kDstW; ++x) row[x] = 0xFF000000u | (PatternPixel(x, y) >> 8);
+  }
+  cairo_surface_mark_dirty(src);
+  cairo_t* cr = cairo_create(dst);
+  cairo_set_source_rgba(cr, 32 / 255.0, 64 / 255.0, 96 / 255.0, 1.0);
+  cairo_paint(cr);
+  cairo_set_source_surface(cr, src, 0, 0);
+  for (auto _ : state) {
+    if (alpha >= 1.0)
+      cairo_paint(cr);
+    else
+      cairo_paint_with_alpha(cr, alpha);
+    cairo_surface_flush(dst);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(dst));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kDstW * kDstH);
+  cairo_destroy(cr);
+  cairo_surface_destroy(src);
+  cairo_surface_destroy(dst);
+}
+BENCHMARK(BM_CairoCopyAtOwnSize)->Arg(255)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

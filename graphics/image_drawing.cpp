@@ -313,6 +313,8 @@ class Source {
   }
 
   bool Is32() const { return mIs32; }
+  // 32-bit pixels of the default layout: read as they lie.
+  bool Default() const { return mDefault; }
   int W() const { return mSrc->w; }
   int H() const { return mSrc->h; }
   SDL_Surface* Surface() const { return mSrc; }
@@ -534,34 +536,38 @@ __attribute__((target("avx2"))) inline __m128i BilinearFour(const unsigned char*
 }
 
 // WriteDefault<kWithOpacity> for four samples at once (kFullOpacity is the
-// same rule at opacity 255): one 32-bit lane per channel, the special cases
-// of the scalar rule chosen per pixel by masks.
-__attribute__((target("avx2"))) inline __m256i BlendHalf(__m256i c, __m256i d, __m256i opacity1) {
-  const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
-  const __m256i c255 = _mm256_set1_epi32(255);
-  __m256i A = _mm256_shuffle_epi32(c, 0);  // alpha is channel 0 of each pixel
-  __m256i dA = _mm256_shuffle_epi32(d, 0);
-  __m256i a = _mm256_srli_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(_mm256_add_epi32(A, one), opacity1), one), 8);
-  __m256i blend = _mm256_add_epi32(d, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(c, d), a), 8));
-  __m256i over = _mm256_srli_epi32(
-      _mm256_sub_epi32(_mm256_set1_epi32(65280),
-                       _mm256_mullo_epi32(_mm256_sub_epi32(c255, dA), _mm256_sub_epi32(c255, a))),
-      8);
-  __m256i res = _mm256_blend_epi32(blend, over, 0x11);
-  res = _mm256_blendv_epi8(res, _mm256_blend_epi32(c, a, 0x11), _mm256_cmpeq_epi32(dA, zero));
-  res = _mm256_blendv_epi8(res, _mm256_blend_epi32(c, c255, 0x11), _mm256_cmpeq_epi32(a, c255));
-  __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi32(A, zero), _mm256_cmpeq_epi32(a, zero));
-  return _mm256_blendv_epi8(res, d, keep);
-}
-
+// same rule at opacity 255), in 16-bit lanes, four per pixel with alpha in
+// the first. The blend d + ((s - d) a >> 8) is computed as the equal
+// (d (256 - a) + s a) >> 8, whose terms fit 16 unsigned bits; the special
+// cases of the scalar rule are chosen per pixel by masks.
 __attribute__((target("avx2"))) inline void BlendFour(unsigned char* q, __m128i four, unsigned opacity) {
   __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  __m256i o1 = _mm256_set1_epi32(static_cast<int>(opacity + 1));
-  __m256i r01 = BlendHalf(_mm256_cvtepu8_epi32(four), _mm256_cvtepu8_epi32(dst), o1);
-  __m256i r23 = BlendHalf(_mm256_cvtepu8_epi32(_mm_srli_si128(four, 8)), _mm256_cvtepu8_epi32(_mm_srli_si128(dst, 8)), o1);
-  // packus_epi32 works per half: [p0, p2 | p1, p3]; reorder the quarters.
-  __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(r01, r23), 0xD8);
-  __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+  const __m256i c = _mm256_cvtepu8_epi16(four), d = _mm256_cvtepu8_epi16(dst);
+  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1);
+  const __m256i c255 = _mm256_set1_epi16(255), c256 = _mm256_set1_epi16(256);
+  const __m256i alphaLanes = _mm256_set1_epi64x(0xFFFF);
+  __m256i A = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0), 0);
+  __m256i dA = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(d, 0), 0);
+  // ((A + 1)(opacity + 1) - 1) >> 8: the product 65536 wraps to 0, and the
+  // subtraction takes it back to 65535, so the wrap is exact.
+  __m256i a = _mm256_srli_epi16(
+      _mm256_sub_epi16(_mm256_mullo_epi16(_mm256_add_epi16(A, one), _mm256_set1_epi16(static_cast<short>(opacity + 1))),
+                       one),
+      8);
+  __m256i mixed = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c256, a)), _mm256_mullo_epi16(c, a)), 8);
+  __m256i over = _mm256_srli_epi16(
+      _mm256_sub_epi16(_mm256_set1_epi16(static_cast<short>(65280)),
+                       _mm256_mullo_epi16(_mm256_sub_epi16(c255, dA), _mm256_sub_epi16(c255, a))),
+      8);
+  __m256i blended = _mm256_blendv_epi8(mixed, over, alphaLanes);
+  // Opaque result or transparent destination: the colour with alpha a.
+  __m256i direct = _mm256_blendv_epi8(c, a, alphaLanes);
+  __m256i useDirect = _mm256_or_si256(_mm256_cmpeq_epi16(a, c255), _mm256_cmpeq_epi16(dA, zero));
+  __m256i res = _mm256_blendv_epi8(blended, direct, useDirect);
+  __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi16(A, zero), _mm256_cmpeq_epi16(a, zero));
+  res = _mm256_blendv_epi8(res, d, keep);
+  __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(res), _mm256_extracti128_si256(res, 1));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(q), bytes);
 }
 
@@ -592,11 +598,84 @@ __attribute__((target("avx2"))) void BilinearRowAVX2(unsigned char* d, int width
   BilinearSpan<M>(i, width, d, in, iy, x, xs, y, opacity);
 }
 
+// CopySpanDefault for four pixels at a time; returns the pixels done.
+template <AlphaMode M>
+__attribute__((target("avx2"))) int CopySpanAVX2(unsigned char* d, const unsigned char* s, int n, unsigned opacity) {
+  const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 3 < n; i += 4) {
+    __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + static_cast<ptrdiff_t>(i) * 4));
+    unsigned char* q = d + static_cast<ptrdiff_t>(i) * 4;
+    int alphas = _mm_movemask_epi8(_mm_cmpeq_epi8(four, ones)) & 0x1111;
+    if (M == kFullOpacity && alphas == 0x1111) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q), four);  // all four opaque
+    } else if ((_mm_movemask_epi8(_mm_cmpeq_epi8(four, zero)) & 0x1111) != 0x1111) {
+      BlendFour(q, four, opacity);  // all four transparent leave the row alone
+    }
+  }
+  return i;
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
 #endif
+
+// ---------------------------------------------------------------------------
+// Copies at their own size
+
+// n source pixels of the default layout into a default-layout destination
+// through the opacity rule: no sampling, so it is a row copy or blend.
+template <AlphaMode M>
+void CopySpanDefault(unsigned char* d, const unsigned char* s, int n, unsigned opacity) {
+  int i = 0;
+  if (M == kOpaqueMark) {
+    for (; i < n; ++i) {
+      uint32_t c = Load32(s + static_cast<ptrdiff_t>(i) * 4) | 0xFFu;
+      std::memcpy(d + static_cast<ptrdiff_t>(i) * 4, &c, 4);
+    }
+    return;
+  }
+#if defined(LU_BILINEAR_AVX2)
+  if (HasAvx2()) i = CopySpanAVX2<M>(d, s, n, opacity);
+#endif
+  for (; i < n; ++i)
+    WriteDefault<M>(d + static_cast<ptrdiff_t>(i) * 4, Load32(s + static_cast<ptrdiff_t>(i) * 4), opacity);
+}
+
+// One destination row at its own size: source pixels from (sx, sy) into
+// columns dstX .. dstX + width - 1 of the writer's row. Columns whose pixel
+// lies outside the source take the empty sample, as in every sampled copy.
+void CopyRow(Writer& out, Source const& in, int dstX, int width, int64_t sx, int64_t sy) {
+  int64_t lo = 0, hi = 0;  // destination columns i with a source pixel
+  if (sy >= 0 && sy < in.H()) {
+    lo = Min64(Max64(-sx, 0), width);
+    hi = Max64(Min64(in.W() - sx, width), lo);
+  }
+  for (int64_t i = 0; i < lo; ++i) out.Put(dstX + static_cast<int>(i), 0);
+  if (hi > lo) {
+    int row = static_cast<int>(sy);
+    if (in.Default() && out.DefaultLayout()) {
+      unsigned char* d = out.RowStart() + static_cast<ptrdiff_t>(dstX + lo) * 4;
+      const unsigned char* s = in.Row(row) + static_cast<ptrdiff_t>(sx + lo) * 4;
+      int n = static_cast<int>(hi - lo);
+      if (out.OpaqueMode())
+        CopySpanDefault<kOpaqueMark>(d, s, n, 255);
+      else if (out.Opacity() == 255)
+        CopySpanDefault<kFullOpacity>(d, s, n, 255);
+      else
+        CopySpanDefault<kWithOpacity>(d, s, n, out.Opacity());
+    } else {
+      for (int64_t i = lo; i < hi; ++i)
+        out.Put(dstX + static_cast<int>(i), in.Nearest(static_cast<int>(sx + i), row));
+    }
+  }
+  for (int64_t i = hi; i < width; ++i) out.Put(dstX + static_cast<int>(i), 0);
+}
+
+inline bool IsWholeStep(int64_t step, int64_t start) { return step == (int64_t(1) << 32) && (start & 0xFFFFFFFFLL) == 0; }
 
 // A float turned into 32.32 by truncating value * 2^32 toward zero
 // (saturating; NaN gives 0).
@@ -633,18 +712,22 @@ void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interla
   int64_t y = y0;
   int width = clip.W();
   bool fastSource = IsColorSampleFormat(src->format);
+  // At its own size every sample is a whole source pixel.
+  bool ownSize = kind != 2 && IsWholeStep(xs, x0) && IsWholeStep(ys, y0);
 #if defined(LU_BILINEAR_AVX2)
   // The column table serves every row of the copy.
   static thread_local ColumnTable sTable;
   ColumnTable* table = &sTable;
-  bool useTable = kind == 1 && fastSource && out.DefaultLayout() && HasAvx2();
+  bool useTable = kind == 1 && !ownSize && fastSource && out.DefaultLayout() && HasAvx2();
   if (useTable) table->Build(width, x0, xs, in.W());
 #endif
   for (int r = RowOffset(interlace, clip.y0); r < clip.H(); r += step, y = WrapAdd(y, ystep)) {
     out.SetRow(clip.y0 + r);
     int64_t x = x0;
     int iy = IntPart(y);
-    if (kind == 1) {
+    if (ownSize) {
+      CopyRow(out, in, clip.x0, width, IntPart(x0), iy);
+    } else if (kind == 1) {
       // 32-bit default-layout rows away from the last source row: the
       // interior pixels are sampled inline, the others (edges) through the
       // general sample.
@@ -841,13 +924,16 @@ void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, 
   int64_t x0 = (LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x)).v;
   int step = RowStep(interlace);
   bool filter = sUseFiltering;
+  bool ownWidth = IsWholeStep(xs, x0);
   int width = clip.W();
   for (int r = RowOffset(interlace, clip.y0); r < clip.H(); r += step) {
     int dy = clip.y0 + r;
     int sy = static_cast<int>(static_cast<int64_t>(srcRect.y) + (dy - static_cast<int64_t>(dstRect.y)));
     out.SetRow(dy);
     int64_t x = x0;
-    if (filter) {
+    if (ownWidth) {
+      CopyRow(out, in, clip.x0, width, IntPart(x0), sy);
+    } else if (filter) {
       for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Linear(x, sy));
     } else {
       for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Nearest(IntPart(x), sy));
@@ -904,6 +990,7 @@ void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& 
   int64_t lastRow = Min64(static_cast<int64_t>(srcRect.y) + srcRect.h, src->h) - 1;
   if (firstRow > lastRow) return;
   bool filter = sUseFiltering;
+  bool ownWidth = IsWholeStep(xstep.v, x0);
   int width = clip.W();
   for (int r = offset; r < clip.H(); r += step, y = WrapAdd(y, ys)) {
     // A destination row takes source rows of its own parity only: one down
@@ -917,7 +1004,9 @@ void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& 
     int sy = static_cast<int>(row);
     out.SetRow(clip.y0 + r);
     int64_t x = x0;
-    if (filter) {
+    if (ownWidth) {
+      CopyRow(out, in, clip.x0, width, IntPart(x0), sy);
+    } else if (filter) {
       for (int i = 0; i < width; ++i, x = WrapAdd(x, xstep.v)) out.Put(clip.x0 + i, in.Linear(x, sy));
     } else {
       for (int i = 0; i < width; ++i, x = WrapAdd(x, xstep.v)) out.Put(clip.x0 + i, in.Nearest(IntPart(x), sy));

@@ -168,6 +168,139 @@ TEST_F(ImageDrawing, CopiesAtTheirOwnSizeReproduceTheSource) {
   }
 }
 
+// The opacity rule on one pixel, as colour channels: the destination (r, g,
+// b, a) after a sample c (0xRRGGBBAA) at the given opacity.
+void ModelPut(unsigned char d[4], uint32_t c, unsigned opacity, bool mark) {
+  unsigned A = c & 0xFF, a;
+  if (mark && opacity == 255) {
+    a = 255;
+  } else {
+    if (A == 0) return;
+    a = ((A + 1) * (opacity + 1) - 1) >> 8;
+    if (a == 0) return;
+  }
+  int s[3] = {static_cast<int>(c >> 24), static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF)};
+  if (a == 255 || d[3] == 0) {
+    for (int k = 0; k < 3; ++k) d[k] = static_cast<unsigned char>(s[k]);
+    d[3] = static_cast<unsigned char>(a);
+    return;
+  }
+  int ia = static_cast<int>(a);
+  for (int k = 0; k < 3; ++k) d[k] = static_cast<unsigned char>(d[k] + (((s[k] - d[k]) * ia) >> 8));
+  d[3] = static_cast<unsigned char>((65280 - (255 - d[3]) * (255 - ia)) >> 8);
+}
+
+// A copy at its own size takes whole source pixels through the opacity rule,
+// filtered or not, whatever the copy: translucent sources, every opacity
+// rule, source rectangles reaching past the source, clipped destinations and
+// destinations of another layout.
+TEST_F(ImageDrawing, CopiesAtTheirOwnSizeFollowTheOpacityRulePixelForPixel) {
+  const int w = 37, h = 9, dw = w + 6, dh = h + 4;
+  std::vector<uint32_t> px(w * h);
+  for (int i = 0; i < w * h; ++i) {
+    uint32_t a = (i % 5 == 0) ? 0xFF : (i % 7 == 0) ? 0 : static_cast<uint32_t>(i * 37 % 256);
+    px[i] = (static_cast<uint32_t>(i * 7 % 251) << 24) | (static_cast<uint32_t>(i * 13 % 256) << 16) |
+            (static_cast<uint32_t>(i % 256) << 8) | a;
+  }
+  LuSurfacePtr s = Picture(w, h, px);
+  using Copy = void (*)(SDL_Surface*, SDL_Surface*, LuRect const&, LuRect const&, unsigned char);
+  const Copy copies[] = {
+      [](SDL_Surface* d, SDL_Surface* src, LuRect const& sr, LuRect const& dr, unsigned char o) {
+        DrawRect(d, src, sr, dr, o, 0);
+      },
+      [](SDL_Surface* d, SDL_Surface* src, LuRect const& sr, LuRect const& dr, unsigned char o) {
+        DrawScaledRect(d, src, sr, dr, o, 0);
+      },
+      [](SDL_Surface* d, SDL_Surface* src, LuRect const& sr, LuRect const& dr, unsigned char o) {
+        DrawScaledRect(d, src, sr, LuFloatRect(dr.x, dr.y, dr.w, dr.h), o, 0);
+      },
+      [](SDL_Surface* d, SDL_Surface* src, LuRect const& sr, LuRect const& dr, unsigned char o) {
+        DrawScaledInterlacedRect(d, src, sr, dr, o, 0);
+      },
+  };
+  const LuRect target(1, 1, w, h);
+  const SDL_Rect clip = {2, 1, static_cast<Uint16>(w), static_cast<Uint16>(h + 1)};
+  auto background = [](int x, int y, unsigned char c[4]) {
+    c[0] = static_cast<unsigned char>(x * 9);
+    c[1] = static_cast<unsigned char>(y * 20);
+    c[2] = 77;
+    c[3] = static_cast<unsigned char>((x * y) % 256);
+  };
+  for (int format : {kSurfaceRGBA, kSurfaceARGB})
+    for (bool mark : {false, true})
+      for (unsigned char opacity : {255, 200, 1})
+        for (const LuRect& source : {LuRect(0, 0, w, h), LuRect(-3, -2, w, h), LuRect(5, 1, w, h),
+                                     LuRect(-3, 0, w, h), LuRect(5, 0, w, h)})
+          for (int k = 0; k < 4; ++k)
+            for (bool filter : {false, true}) {
+              // The interlaced copy keeps to source rows of the row's parity
+              // (tested on its own): only rows inside the source here.
+              if (k == 3 && source.y != 0) continue;
+              LuSurfaceInfo::SetOpaque(s, mark, LuPoint(0, 0), 255);
+              sUseFiltering = filter;
+              LuSurfacePtr d(CreateSurface(dw, dh, format));
+              unsigned char c[4];
+              for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x) {
+                  background(x, y, c);
+                  putpixel(d, x, y, SDL_MapRGBA(d->format, c[0], c[1], c[2], c[3]));
+                }
+              SDL_Rect dclip = clip;
+              SDL_SetClipRect(d, &dclip);
+              copies[k](d, s, source, target, opacity);
+              for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x) {
+                  background(x, y, c);
+                  bool drawn = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h &&
+                               x >= target.x && x < target.x + w && y >= target.y && y < target.y + h;
+                  if (drawn) {
+                    int sx = source.x + (x - target.x), sy = source.y + (y - target.y);
+                    bool inside = sx >= 0 && sy >= 0 && sx < w && sy < h;
+                    ModelPut(c, inside ? px[sy * w + sx] : 0u, opacity, mark);
+                  }
+                  unsigned char r, g, b, a;
+                  SDL_GetRGBA(getpixel(d, x, y), d->format, &r, &g, &b, &a);
+                  ASSERT_TRUE(r == c[0] && g == c[1] && b == c[2] && a == c[3])
+                      << "copy " << k << " format " << format << " mark " << mark << " opacity " << int(opacity)
+                      << " source x " << source.x << " filter " << filter << " at " << x << "," << y << ": got "
+                      << int(r) << "," << int(g) << "," << int(b) << "," << int(a) << " want " << int(c[0]) << ","
+                      << int(c[1]) << "," << int(c[2]) << "," << int(c[3]);
+                }
+            }
+  LuSurfaceInfo::SetOpaque(s, false, LuPoint(0, 0), 255);
+}
+
+// Every pair of source and destination alpha through the blend of a copy at
+// its own size, against the rule.
+TEST_F(ImageDrawing, OwnSizeBlendFollowsTheRuleForEveryAlphaPair) {
+  LuSurfacePtr src(CreateSurface(256, 256, kSurfaceRGBA));
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      putpixel(src, x, y, static_cast<uint32_t>((x * 31 + y) & 0xFF) << 24 | static_cast<uint32_t>(y) << 16 |
+                              static_cast<uint32_t>(255 - x) << 8 | static_cast<uint32_t>(x));
+  for (unsigned opacity : {1u, 2u, 100u, 200u, 254u, 255u}) {
+    LuSurfacePtr d(CreateSurface(256, 256, kSurfaceRGBA));
+    auto background = [](int x, int y) {
+      return static_cast<uint32_t>(x) << 24 | static_cast<uint32_t>((x + y * 7) & 0xFF) << 16 |
+             static_cast<uint32_t>(y / 3) << 8 | static_cast<uint32_t>(y);
+    };
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) putpixel(d, x, y, background(x, y));
+    DrawRect(d, src, LuRect(0, 0, 256, 256), LuRect(0, 0, 256, 256), static_cast<unsigned char>(opacity), 0);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        uint32_t b = background(x, y);
+        unsigned char want[4] = {static_cast<unsigned char>(b >> 24), static_cast<unsigned char>(b >> 16),
+                                 static_cast<unsigned char>(b >> 8), static_cast<unsigned char>(b)};
+        ModelPut(want, getpixel(src, x, y), opacity, false);
+        uint32_t w = static_cast<uint32_t>(want[0]) << 24 | static_cast<uint32_t>(want[1]) << 16 |
+                     static_cast<uint32_t>(want[2]) << 8 | want[3];
+        ASSERT_EQ(getpixel(d, x, y), w) << std::hex << "source " << getpixel(src, x, y) << " over " << b
+                                        << std::dec << " at opacity " << opacity;
+      }
+  }
+}
+
 TEST_F(ImageDrawing, HorizontalStretchFiltered) {
   LuSurfacePtr s = Picture(2, 1, {0x000000FFu, 0xFE0000FFu});
   Framed d(4, 1);
