@@ -21,9 +21,9 @@ class ListTest : public ViewFixture {
  protected:
   void Show(LuNode* node) { ViewFixture::Show(new LuGroupNode(Box(LuRect(0, 0, 200, 200), kWhite), node)); }
 
-  LuNode* a = Box(LuRect(0, 0, 50, 20), kRed);
-  LuNode* b = Box(LuRect(0, 0, 60, 30), kGreen);
-  LuNode* c = Box(LuRect(0, 0, 40, 10), kBlue);
+  LuNodePtr a = Box(LuRect(0, 0, 50, 20), kRed);
+  LuNodePtr b = Box(LuRect(0, 0, 60, 30), kGreen);
+  LuNodePtr c = Box(LuRect(0, 0, 40, 10), kBlue);
 };
 
 TEST_F(ListTest, AVerticalListStacksItsChildrenOnItsGrid) {

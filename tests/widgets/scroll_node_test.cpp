@@ -37,21 +37,19 @@ class ScrollTest : public ViewFixture {
 TEST_F(ScrollTest, LineAndPageStepsStopAtTheEnds) {
   struct Case {
     int startY;
-    void (LuScrollNode::*step)();
+    int step;  // a scroll command
     int times;
     int endY;
   } cases[] = {
-      {0, &LuScrollNode::ScrollDown, 5, -50},   {0, &LuScrollNode::ScrollPageDown, 1, -180},
-      {-700, &LuScrollNode::ScrollPageDown, 1, -800}, {-100, &LuScrollNode::ScrollPageUp, 1, 0},
-      {0, &LuScrollNode::ScrollUp, 3, 0},        {-795, &LuScrollNode::ScrollDown, 1, -800},
-      {0, &LuScrollNode::ScrollRight, 1, 0},     {0, &LuScrollNode::ScrollPageLeft, 1, 0},
+      {0, 1, 5, -50}, {0, 5, 1, -180}, {-700, 5, 1, -800}, {-100, 4, 1, 0},
+      {0, 0, 3, 0},   {-795, 1, 1, -800}, {0, 3, 1, 0},    {0, 6, 1, 0},
   };
   Make(Stripes());
   EXPECT_EQ(scroll->GetVerticalScrollDistance(), 800);
   EXPECT_EQ(scroll->GetHorizontalScrollDistance(), 0);
   for (const Case& c : cases) {
     scroll->SetOffset(0, c.startY);
-    for (int i = 0; i < c.times; ++i) (scroll->*c.step)();
+    for (int i = 0; i < c.times; ++i) scroll->ScrollCallback(c.step, nullptr);
     EXPECT_EQ(scroll->GetYOffset(), c.endY) << c.startY;
     EXPECT_EQ(scroll->GetXOffset(), 0);
   }
