@@ -1,5 +1,7 @@
 #include "graphics/canvas.h"
 
+#include "graphics/raster_bounds.h"
+
 LuCanvas::LuCanvas(const LuRect& canvasRect)
     : interlace(0), primitiveCount(0), blank(true), layer(0), highestLayer(0) {
   transformations.push_back(LuFloatTransformation());
@@ -50,7 +52,7 @@ LuRect LuCanvas::GetClipRect() const {
 LuFloatTransformation LuCanvas::GetInverseTransformation() const { return Transformation().Inverse(); }
 
 bool LuCanvas::PushOpacity(unsigned char o) {
-  unsigned char combined = static_cast<unsigned char>(((o + 1) * (Opacity() + 1) - 1) >> 8);
+  unsigned char combined = static_cast<unsigned char>(raster::ScaleAlpha(o, Opacity()));
   opacities.push_back(combined);
   return combined != 0;
 }

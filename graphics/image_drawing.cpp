@@ -16,6 +16,7 @@
 #include "graphics/canvas3d.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/pixel_access.h"
+#include "graphics/raster_bounds.h"
 #include "graphics/texture_cache.h"
 
 bool sUseFiltering = true;
@@ -25,28 +26,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // Clipping
 
-// The destination area that may be written: the clip rectangle limited to
-// the surface (code that writes clip_rect directly can leave it larger).
-// Worked out in 64-bit so that no rectangle size can wrap an edge sum.
-struct Box {
-  int x0, y0, x1, y1;
-  int W() const { return x1 - x0; }
-  int H() const { return y1 - y0; }
-};
-
-inline int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
-inline int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }
-
-bool WritableBox(SDL_Surface* dst, Box* box) {
-  if (!dst || !dst->format || !dst->pixels) return false;
-  const SDL_Rect& c = dst->clip_rect;
-  int64_t x0 = Max64(c.x, 0), y0 = Max64(c.y, 0);
-  int64_t x1 = Min64(static_cast<int64_t>(c.x) + c.w, dst->w);
-  int64_t y1 = Min64(static_cast<int64_t>(c.y) + c.h, dst->h);
-  if (x0 >= x1 || y0 >= y1) return false;
-  *box = Box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
-  return true;
-}
+using raster::Box;
+using raster::InterlaceOffset;
+using raster::Max64;
+using raster::Min64;
+using raster::WrapAdd;
+using raster::WritableBox;
 
 // r clipped to the writable area of dst; false when nothing is left.
 bool ClipTo(SDL_Surface* dst, LuRect const& r, Box* out) {
@@ -59,14 +44,6 @@ bool ClipTo(SDL_Surface* dst, LuRect const& r, Box* out) {
   *out = Box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
   return true;
 }
-
-// First drawn row (counted from y) and the row step of an interlace mode.
-inline int RowOffset(int interlace, int y) {
-  if (interlace == 1) return (y & 1) == 0 ? 1 : 0;
-  if (interlace == 2) return (y & 1) != 0 ? 1 : 0;
-  return 0;
-}
-inline int RowStep(int interlace) { return interlace == 1 || interlace == 2 ? 2 : 1; }
 
 // SDL blit of the w x h block at (sx, sy) of src to (dx, dy) of dst, clipped
 // here in 32-bit against both surfaces and the writable area, so that SDL
@@ -154,7 +131,7 @@ class Writer {
     } else {
       unsigned int A = c & 0xFF;
       if (A == 0) return;
-      a = ((A + 1) * (mOpacity + 1u) - 1) >> 8;
+      a = raster::ScaleAlpha(A, mOpacity);
       if (a == 0) return;
     }
     if (a == 255 && mDefault) {
@@ -375,10 +352,6 @@ inline bool Usable(SDL_Surface* dst, SDL_Surface* src) {
   return dst && src && dst->format && src->format && dst->pixels && src->pixels;
 }
 
-inline int64_t WrapAdd(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
 // Writer::Put for a destination of the default layout, specialised on the
 // alpha rule so that the pixel loop keeps its state in registers.
 enum AlphaMode { kOpaqueMark, kFullOpacity, kWithOpacity };
@@ -389,12 +362,12 @@ inline void WriteDefault(unsigned char* d, uint32_t c, unsigned opacity) {
   if (M == kOpaqueMark) {
     a = 255;
   } else if (M == kFullOpacity) {
-    a = c & 0xFF;  // ((A + 1) * 256 - 1) >> 8 = A
+    a = c & 0xFF;  // ScaleAlpha(A, 255) = A
     if (a == 0) return;
   } else {
     unsigned A = c & 0xFF;
     if (A == 0) return;
-    a = ((A + 1) * (opacity + 1) - 1) >> 8;
+    a = raster::ScaleAlpha(A, opacity);
     if (a == 0) return;
   }
   uint32_t out;
@@ -677,15 +650,10 @@ void CopyRow(Writer& out, Source const& in, int dstX, int width, int64_t sx, int
 
 inline bool IsWholeStep(int64_t step, int64_t start) { return step == (int64_t(1) << 32) && (start & 0xFFFFFFFFLL) == 0; }
 
-// A float turned into 32.32 by truncating value * 2^32 toward zero
-// (saturating; NaN gives 0).
-inline int64_t FloatToRaw(float v) { return LuFixed::FromDouble(static_cast<double>(v)).v; }
-
+using raster::FloatToRaw;
 
 // raw * n, wrapping (n is a pixel distance, which may exceed int).
-inline LuFixed MulInt(LuFixed const& f, int64_t n) {
-  return LuFixed::FromRaw(static_cast<int64_t>(static_cast<uint64_t>(f.v) * static_cast<uint64_t>(n)));
-}
+inline LuFixed MulInt(LuFixed const& f, int64_t n) { return LuFixed::FromRaw(raster::WrapMul(f.v, n)); }
 
 // A rectangle size as a 32.32 value.
 inline LuFixed Size(uint32_t n) { return LuFixed::FromRaw(static_cast<int64_t>(static_cast<uint64_t>(n) << 32)); }
@@ -707,7 +675,7 @@ void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interla
   Writer out(dst, src, opacity);
   if (out.Invisible()) return;
   Source in(src);
-  int step = RowStep(interlace);
+  int step = raster::InterlaceStep(interlace);
   int64_t ystep = ys * step;
   int64_t y = y0;
   int width = clip.W();
@@ -721,7 +689,7 @@ void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interla
   bool useTable = kind == 1 && !ownSize && fastSource && out.DefaultLayout() && HasAvx2();
   if (useTable) table->Build(width, x0, xs, in.W());
 #endif
-  for (int r = RowOffset(interlace, clip.y0); r < clip.H(); r += step, y = WrapAdd(y, ystep)) {
+  for (int r = InterlaceOffset(interlace, clip.y0); r < clip.H(); r += step, y = WrapAdd(y, ystep)) {
     out.SetRow(clip.y0 + r);
     int64_t x = x0;
     int iy = IntPart(y);
@@ -811,12 +779,12 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& rect) {
 void DrawRect(SDL_Surface* dst, LuRect const& rect, unsigned int pixel, int interlace) {
   Box b;
   if (!ClipTo(dst, rect, &b)) return;
-  if (RowStep(interlace) == 1) {
+  if (raster::InterlaceStep(interlace) == 1) {
     FillBox(dst, b.x0, b.y0, b.W(), b.H(), pixel);
     return;
   }
   // Rows of the wanted parity, counted from the rectangle's own top.
-  int64_t first = static_cast<int64_t>(rect.y) + RowOffset(interlace, rect.y);
+  int64_t first = static_cast<int64_t>(rect.y) + InterlaceOffset(interlace, rect.y);
   if (first < b.y0) first += (b.y0 - first + 1) & ~static_cast<int64_t>(1);
   for (int64_t y = first; y < b.y1; y += 2) FillBox(dst, b.x0, static_cast<int>(y), b.W(), 1, pixel);
 }
@@ -893,13 +861,13 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect 
   if (!Usable(dst, src)) return;
   Uint8 savedAlpha = src->format->alpha;
   src->format->alpha = opacity;
-  if (RowStep(interlace) == 1) {
+  if (raster::InterlaceStep(interlace) == 1) {
     DrawXScaledRect(dst, src, srcRect, dstRect, opacity, 0);
   } else {
     int64_t limit = Min64(srcRect.h, dstRect.h);
     Box area;
     bool writable = WritableBox(dst, &area);
-    int64_t r = RowOffset(interlace, dstRect.y);
+    int64_t r = InterlaceOffset(interlace, dstRect.y);
     // Skip whole pairs of rows above the writable area.
     if (writable && dstRect.y + r < area.y0) r += (area.y0 - (dstRect.y + r) + 1) & ~static_cast<int64_t>(1);
     for (; writable && r < limit; r += 2) {
@@ -922,11 +890,11 @@ void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, 
   LuFixed xstep = Step(srcRect.w, dstRect.w);
   int64_t xs = xstep.v;
   int64_t x0 = (LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x)).v;
-  int step = RowStep(interlace);
+  int step = raster::InterlaceStep(interlace);
   bool filter = sUseFiltering;
   bool ownWidth = IsWholeStep(xs, x0);
   int width = clip.W();
-  for (int r = RowOffset(interlace, clip.y0); r < clip.H(); r += step) {
+  for (int r = InterlaceOffset(interlace, clip.y0); r < clip.H(); r += step) {
     int dy = clip.y0 + r;
     int sy = static_cast<int>(static_cast<int64_t>(srcRect.y) + (dy - static_cast<int64_t>(dstRect.y)));
     out.SetRow(dy);
@@ -947,7 +915,7 @@ void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, L
   if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
   LuFixed xstep = Step(srcRect.w, dstRect.w);
   LuFixed ystep = Step(srcRect.h, dstRect.h);
-  int offset = RowOffset(interlace, clip.y0);
+  int offset = InterlaceOffset(interlace, clip.y0);
   LuFixed x0 = LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x);
   LuFixed y0 = LuFixed(srcRect.y) + MulInt(ystep, static_cast<int64_t>(clip.y0) + offset - dstRect.y);
   // The row loop adds the offset itself, so start at the offset row's y.
@@ -961,7 +929,7 @@ void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, L
   float sw = static_cast<float>(srcRect.w), sh = static_cast<float>(srcRect.h);
   int64_t xs = FloatToRaw(sw / dstRect.w);
   int64_t ys = FloatToRaw(sh / dstRect.h);
-  int offset = RowOffset(interlace, clip.y0);
+  int offset = InterlaceOffset(interlace, clip.y0);
   LuFixed xoff = LuFixed::FromRaw(FloatToRaw(static_cast<float>(clip.x0) - dstRect.x));
   LuFixed yoff = LuFixed::FromRaw(FloatToRaw(static_cast<float>(clip.y0 + offset) - dstRect.y));
   LuFixed x0 = LuFixed(srcRect.x) + LuFixed::FromRaw(xs) * xoff;
@@ -980,8 +948,8 @@ void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& 
   Source in(src);
   LuFixed xstep = Step(srcRect.w, dstRect.w);
   LuFixed ystep = Step(srcRect.h, dstRect.h);
-  int step = RowStep(interlace);
-  int offset = RowOffset(interlace, clip.y0);
+  int step = raster::InterlaceStep(interlace);
+  int offset = InterlaceOffset(interlace, clip.y0);
   int64_t x0 = (LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x)).v;
   int64_t y = (LuFixed(srcRect.y) + MulInt(ystep, static_cast<int64_t>(clip.y0) + offset - dstRect.y)).v;
   int64_t ys = MulInt(ystep, step).v;
@@ -1023,9 +991,9 @@ void DrawRotatedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, 
   Source in(src);
   int64_t i0 = static_cast<int64_t>(clip.x0) - dstRect.x;
   int64_t j0 = static_cast<int64_t>(clip.y0) - dstRect.y;
-  int step = RowStep(interlace);
+  int step = raster::InterlaceStep(interlace);
   int width = clip.W();
-  for (int j = RowOffset(interlace, clip.y0); j < clip.H(); j += step) {
+  for (int j = InterlaceOffset(interlace, clip.y0); j < clip.H(); j += step) {
     out.SetRow(clip.y0 + j);
     for (int i = 0; i < width; ++i) {
       int64_t col, row;

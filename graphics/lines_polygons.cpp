@@ -18,8 +18,8 @@ const int64_t kOne = int64_t(1) << 32;
 const int64_t kLargestSlope = INT64_MAX;
 
 inline int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
-inline int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }
-inline int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
+using raster::Max64;
+using raster::Min64;
 
 // Swaps the end points so that the first one is not right of the second.
 template <class T>
@@ -398,13 +398,8 @@ void ScanPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
   if (ax0 >= ax1 || ay0 >= ay1) return;
   paint.Begin(ax0, ay0);
 
-  int step = 1;
-  int64_t firstRow = ay0;
-  if (interlace == 1 || interlace == 2) {
-    step = 2;
-    bool odd = (firstRow & 1) != 0;
-    if ((interlace == 1) != odd) ++firstRow;
-  }
+  int step = raster::InterlaceStep(interlace);
+  int64_t firstRow = ay0 + raster::InterlaceOffset(interlace, ay0);
   paint.FirstRow(firstRow, step);
 
   Lulist<LuEdge> active;
@@ -551,7 +546,7 @@ struct TexturePainter {
       }
       if (!f->Amask) a = f->alpha;
       if (a == 0) continue;
-      unsigned char alpha = static_cast<unsigned char>(((a + 1) * (opacity + 1) - 1) >> 8);
+      unsigned char alpha = static_cast<unsigned char>(raster::ScaleAlpha(a, opacity));
       raster::BlendColor(dst, box, x, y, r, g, b, alpha);
     }
   }

@@ -1,8 +1,9 @@
-// Bounds shared by the line, polygon and shape rasterisers: the writable
-// area of a surface (its clip rectangle intersected with the surface, so a
-// clip rectangle larger than the surface never leads outside the pixel
-// buffer), pixel writes checked against it in 32-bit coordinates, and
-// helpers for raw 32.32 fixed-point arithmetic.
+// Helpers shared by the rasterisers (image copies, lines, polygons, shapes):
+// the writable area of a surface (its clip rectangle intersected with the
+// surface, so a clip rectangle larger than the surface never leads outside
+// the pixel buffer), pixel writes checked against it in 32-bit coordinates,
+// the opacity rule, the interlace rows, and helpers for raw 32.32
+// fixed-point arithmetic.
 #ifndef LUMORA_GRAPHICS_RASTER_BOUNDS_H
 #define LUMORA_GRAPHICS_RASTER_BOUNDS_H
 
@@ -20,7 +21,12 @@ namespace raster {
 struct Box {
   int x0, y0, x1, y1;
   bool Contains(int64_t x, int64_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+  int W() const { return x1 - x0; }
+  int H() const { return y1 - y0; }
 };
+
+inline int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }
+inline int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
 
 // The clip rectangle of dst limited to the surface; false when nothing of
 // the surface can be written (also for a surface without pixels).
@@ -58,6 +64,21 @@ inline void BlendColor(SDL_Surface* dst, const Box& box, int64_t x, int64_t y, u
   if (box.Contains(x, y))
     putpixelalpha(dst, static_cast<int>(x), static_cast<int>(y), r, g, b, a);
 }
+
+// The opacity rule: a sample of alpha `alpha` drawn at `opacity` counts
+// with ((alpha + 1)(opacity + 1) - 1) / 256, so 255 leaves the other
+// unchanged and 0 gives 0. Nested opacities combine by the same rule.
+inline unsigned ScaleAlpha(unsigned alpha, unsigned opacity) { return ((alpha + 1) * (opacity + 1) - 1) >> 8; }
+
+// Interlace modes: 0 draws every row, 1 only odd destination rows, 2 only
+// even ones. InterlaceOffset is how far the first drawn row lies below row
+// y; InterlaceStep the distance between drawn rows.
+inline int InterlaceOffset(int interlace, int64_t y) {
+  if (interlace == 1) return (y & 1) == 0 ? 1 : 0;
+  if (interlace == 2) return (y & 1) != 0 ? 1 : 0;
+  return 0;
+}
+inline int InterlaceStep(int interlace) { return interlace == 1 || interlace == 2 ? 2 : 1; }
 
 // Raw 32.32 value of a fixed-point number and back.
 inline int64_t Raw(const LuFixed& f) { return f.v; }

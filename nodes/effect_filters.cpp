@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "graphics/raster_bounds.h"
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/share_node.h"
@@ -63,7 +64,7 @@ void AddWeighted(uint16_t* __restrict acc, const uint8_t* __restrict p, unsigned
   for (; k < n; ++k) acc[k] = static_cast<uint16_t>(acc[k] + w * p[k]);
 }
 
-unsigned ScaleAlpha(unsigned alpha, unsigned opacity) { return ((alpha + 1) * (opacity + 1) - 1) >> 8; }
+using raster::ScaleAlpha;
 
 // Every byte of every pixel: the N x N kernel over the source square below
 // each destination pixel, / 256. The weights sum to 256, so a sum fits 16
