@@ -25,7 +25,37 @@ iks* LastSibling(iks* node) {
   return node;
 }
 
+// Counts the top-level elements of a document, stopping at the second.
+struct RootCount {
+  int depth = 0;
+  int roots = 0;
+};
+
+int CountRoots(void* user, char*, char**, int type) {
+  RootCount* c = static_cast<RootCount*>(user);
+  if (type != IKS_CLOSE && c->depth == 0 && ++c->roots > 1) return IKS_BADXML;
+  if (type == IKS_OPEN) ++c->depth;
+  if (type == IKS_CLOSE) --c->depth;
+  return IKS_OK;
+}
+
 }  // namespace
+
+iks* ParseDOMTree(const char* xml, size_t length, int* error) {
+  RootCount count;
+  iksparser* counter = iks_sax_new(&count, CountRoots, nullptr);
+  if (!counter) {
+    if (error) *error = IKS_NOMEM;
+    return nullptr;
+  }
+  const int result = iks_parse(counter, xml, length, 1);
+  iks_parser_delete(counter);
+  if (result == IKS_BADXML && count.roots > 1) {
+    if (error) *error = IKS_BADXML;
+    return nullptr;
+  }
+  return iks_tree(xml, length, error);
+}
 
 // ---- DOMNode ---------------------------------------------------------------
 

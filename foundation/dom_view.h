@@ -14,7 +14,15 @@
 #include "foundation/containers.h"
 #include "foundation/lustring.h"
 
+#include <cstddef>
+
 struct iks_struct;
+
+// Parses a document from outside as iks_tree does: a tree the caller
+// deletes (iks_delete), or null. iksemel's iks_tree keeps only the last of
+// several top-level elements and leaks the others, so a document with more
+// than one is refused here (null, *error IKS_BADXML).
+iks_struct* ParseDOMTree(const char* xml, size_t length, int* error);
 
 class NodeList;
 class AttributeMap;

@@ -29,7 +29,7 @@ void Walk(const DOMNode& node, int budget) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string xml(reinterpret_cast<const char*>(data), size);
   int error = 0;
-  iks* tree = iks_tree(xml.c_str(), xml.size(), &error);
+  iks* tree = ParseDOMTree(xml.c_str(), xml.size(), &error);
   if (!tree) return 0;
   DOMNode root(tree);
   Walk(root, 64);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iksemel.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ class Tree {
  public:
   explicit Tree(const std::string& xml) {
     int error = 0;
-    mRoot = iks_tree(xml.c_str(), xml.size(), &error);
+    mRoot = ParseDOMTree(xml.c_str(), xml.size(), &error);
   }
   ~Tree() {
     if (mRoot) iks_delete(mRoot);
@@ -204,6 +205,25 @@ TEST(DOMView, BrokenAndDeepDocuments) {
   EXPECT_FALSE(root.GetGrandChild("d", depth - 2).IsNull());
   EXPECT_TRUE(root.GetGrandChild("d", depth - 1).IsNull());
   EXPECT_TRUE(root.GetGrandChild("none", 0).IsNull());
+}
+
+// iksemel's own iks_tree leaks every top-level element but the last (the
+// leak checker catches it); the last case is what a fuzzer found.
+TEST(DOMView, SeveralTopLevelElementsGiveNoTree) {
+  const char* several[] = {"<a/><b/>", "<a><c/></a> <b x='1'>", "<a/><b></b><c/>",
+                           "<D!OCTY<c/><<D!OCTY<c/></a></b>7b/.<a/a></b>7b/.<a y=\"2\" z=\"3\">text</xml>"};
+  for (const char* xml : several) {
+    int error = IKS_OK;
+    EXPECT_EQ(ParseDOMTree(xml, strlen(xml), &error), nullptr) << xml;
+    EXPECT_EQ(error, IKS_BADXML) << xml;
+  }
+  const char* one = "<?xml version='1.0'?> <a><b/>text<c/></a>\n";
+  int error = IKS_BADXML;
+  iks* tree = ParseDOMTree(one, strlen(one), &error);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(error, IKS_OK);
+  EXPECT_STREQ(iks_name(tree), "a");
+  iks_delete(tree);
 }
 
 }  // namespace
