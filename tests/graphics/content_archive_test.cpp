@@ -47,13 +47,17 @@ TEST_F(ContentArchive, HoldsEveryAssetTheGameLoads) {
 }
 
 TEST_F(ContentArchive, HoldsEveryAssetNamedInTheSources) {
-  std::set<std::string> names = content::LiteralArguments("GetAsset|GetSurface|GetText|CutSurface|LoadSound");
+  std::set<std::string> names =
+      content::LiteralArguments({"GetAsset", "GetSurface", "GetText", "CutSurface", "LoadSound"});
   // Sound names also stand in tables and constants.
-  const std::regex wav("\"([A-Za-z0-9_]+\\.wav)\"");
-  for (const std::string& path : content::SourceFiles()) {
-    std::string text = content::ReadStream(SDL_RWFromFile(path.c_str(), "rb"));
-    for (std::sregex_iterator it(text.begin(), text.end(), wav), end; it != end; ++it) names.insert((*it)[1].str());
-  }
+  for (const std::string& path : content::SourceFiles())
+    for (const std::string& literal : content::StringLiterals(content::ReadSource(path)))
+      if (literal.size() > 4 && literal.compare(literal.size() - 4, 4, ".wav") == 0 &&
+          literal.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.") ==
+              std::string::npos)
+        names.insert(literal);
+  // The scan works: the sphere puzzle's join sound is named in the sources.
+  EXPECT_TRUE(names.count("mzllock.wav"));
   for (const std::string& name : names)
     if (!kNotInArchive.count(name)) {
       EXPECT_TRUE(Has(name)) << name;

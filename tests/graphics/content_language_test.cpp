@@ -58,7 +58,7 @@ TEST_F(ContentLanguage, TranslatesEveryKeyOfTheGame) {
 
 TEST_F(ContentLanguage, TranslatesEveryKeyTheSourcesAskFor) {
   LuXMLLocalisationImp dutch(Lustring("nl"));
-  for (const std::string& key : content::LiteralArguments("GetString"))
+  for (const std::string& key : content::LiteralArguments({"GetString"}))
     EXPECT_STRNE(dutch.GetString(Lustring(key.c_str()), kMissing), kMissing) << key;
 }
 

@@ -9,10 +9,10 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -75,18 +75,52 @@ inline std::vector<std::string> SourceFiles() {
   return files;
 }
 
+inline std::string ReadSource(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every string literal of a source text (without escapes inside).
+inline std::vector<std::string> StringLiterals(const std::string& source) {
+  std::vector<std::string> literals;
+  for (size_t at = source.find('"'); at != std::string::npos;) {
+    size_t end = source.find('"', at + 1);
+    if (end == std::string::npos) break;
+    literals.push_back(source.substr(at + 1, end - at - 1));
+    at = source.find('"', end + 1);
+  }
+  return literals;
+}
+
 // Every string literal passed as the first argument of a call to one of the
 // functions (also through a Lustring constructor), in all source files.
-inline std::set<std::string> LiteralArguments(const std::string& functionsAlternation) {
-  const std::regex call("\\b(?:" + functionsAlternation + ")\\s*\\(\\s*(?:Lustring\\s*\\(\\s*)?\"([^\"\\\\]*)\"");
+inline std::set<std::string> LiteralArguments(const std::vector<std::string>& functions) {
+  auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   std::set<std::string> found;
   for (const std::string& path : SourceFiles()) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string source = text.str();
-    for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it)
-      found.insert((*it)[1].str());
+    const std::string s = ReadSource(path);
+    for (const std::string& function : functions)
+      for (size_t at = s.find(function); at != std::string::npos; at = s.find(function, at + 1)) {
+        if (at > 0 && isWord(s[at - 1])) continue;
+        size_t p = at + function.size();
+        auto skipSpace = [&s, &p]() {
+          while (p < s.size() && std::isspace(static_cast<unsigned char>(s[p]))) ++p;
+        };
+        auto take = [&s, &p, &skipSpace](const std::string& token) {
+          skipSpace();
+          if (s.compare(p, token.size(), token) != 0) return false;
+          p += token.size();
+          return true;
+        };
+        if (!take("(")) continue;
+        if (take("Lustring") && !take("(")) continue;
+        skipSpace();
+        if (p >= s.size() || s[p] != '"') continue;
+        const size_t end = s.find_first_of("\"\\\n", p + 1);
+        if (end != std::string::npos && s[end] == '"') found.insert(s.substr(p + 1, end - p - 1));
+      }
   }
   return found;
 }
