@@ -23,6 +23,7 @@ bool gSolved = false;
 Lustring theMZLFilename;
 SDL_EventFilter theOldFilter = nullptr;
 SDL_EventFilter theNewFilter = ResizeFilter;
+SDL_Surface* (*gShellSetVideoMode)(int, int, int, Uint32) = SDL_SetVideoMode;
 
 namespace {
 
@@ -46,10 +47,11 @@ SDL_Surface* SetModeOrKeep(int width, int height, int depth, uint32_t videoFlags
   int oldH = old ? old->h : 0;
   int oldDepth = old ? old->format->BitsPerPixel : 0;
   uint32_t oldFlags = old ? old->flags : 0;
-  SDL_Surface* result = SDL_SetVideoMode(width, height, depth, videoFlags);
+  SDL_Surface* result = gShellSetVideoMode(width, height, depth, videoFlags);
   if (result || !old) return result;
   fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", width, height, SDL_GetError());
-  return SDL_SetVideoMode(oldW, oldH, oldDepth, oldFlags & (SDL_OPENGL | SDL_FULLSCREEN | SDL_HWSURFACE | kWindowFlags));
+  return gShellSetVideoMode(oldW, oldH, oldDepth,
+                            oldFlags & (SDL_OPENGL | SDL_FULLSCREEN | SDL_HWSURFACE | kWindowFlags));
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ extern Lustring theMZLFilename;  // the puzzle file named on the command line
 extern SDL_EventFilter theOldFilter;
 extern SDL_EventFilter theNewFilter;
 extern LuNodeView* gView;        // (nodes) a second, 2D-only view; never set by the game
+// How the window switch and resizes set video modes (SDL_SetVideoMode;
+// tests put a failing one in its place).
+extern SDL_Surface* (*gShellSetVideoMode)(int, int, int, Uint32);
 
 // Fills the four outputs from the options at the front of argv (null
 // ended) and returns the index of the first argument that is no option.

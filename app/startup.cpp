@@ -20,9 +20,11 @@
 #include "graphics/canvas3d.h"
 #include "graphics/image_drawing.h"
 #include "graphics/jpeg_codec.h"
+#include "graphics/opengl_canvas3d.h"
 #include "graphics/sdl_canvas.h"
 #include "nodes/menu_bar_node.h"
 #include "platform/data_folder.h"
+#include "puzzle/earth_node.h"
 #include "scene3d/node_view3d.h"
 
 #ifndef RONDIX_INSTALL_PREFIX
@@ -111,6 +113,8 @@ int SDL_main(int argc, char** argv) {
     LuDataFolder::Seed(LuDataFolder::FindSeedFolder(executableFolder, RONDIX_INSTALL_PREFIX), folder);
   } else {
     fprintf(stderr, "Rondix: no data folder (%s); settings and progress will not be saved\n", why.c_str());
+    // Nor is the driver report the first 3D canvas writes.
+    Lu3DOpenGLCanvas::sFirst = false;
   }
 
   // 3. Settings: without a data folder there is no store, so nothing is
@@ -136,6 +140,7 @@ int SDL_main(int argc, char** argv) {
   int first = get_video_args(argv, &w, &h, &bpp, &videoFlags);
   flags = videoFlags;
   theMZLFilename = PuzzleArgument(argc, argv, first);
+  LuEarthNode::sSolved = gSolved;
 
   // 7. Video.
   if (SDL_Init(SDL_INIT_VIDEO) < 0) {

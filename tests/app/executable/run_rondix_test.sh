@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Starts the game under the test display with a fresh home and drives it as
+# a player would: the window and its title, Ctrl+Q, the close box, a menu
+# choice, and what the data folder holds afterwards.
+#   run_rondix_test.sh <rondix> <close_window>
+set -u
+RONDIX=$1
+CLOSE=$2
+if [[ -z ${DISPLAY:-} ]]; then
+  echo "no display: skipped"
+  exit 77
+fi
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 SDL_AUDIODRIVER=dummy
+WORK=$(mktemp -d)
+PID=""
+trap '[[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; rm -rf "$WORK"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- standard error of the game:"
+  cat "$WORK/err" 2>/dev/null
+  exit 1
+}
+
+# start <home, or - for none> [arguments]: starts the game in an empty
+# folder and waits for its window.
+start() {
+  local home=$1
+  shift
+  rm -rf "$WORK/start"
+  mkdir -p "$WORK/start"
+  if [[ $home == - ]]; then
+    (cd "$WORK/start" && exec env -u HOME -u XDG_DATA_HOME "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
+  else
+    (cd "$WORK/start" && exec env -u XDG_DATA_HOME HOME="$home" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
+  fi
+  PID=$!
+  WID=""
+  for _ in $(seq 1 200); do
+    WID=$(xdotool search --pid "$PID" --name '^Rondix$' 2>/dev/null | head -n 1)
+    [[ -n $WID ]] && break
+    kill -0 "$PID" 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.1
+  done
+  [[ -n $WID ]] || fail "no window titled Rondix"
+  # Let the first frames through before any input; SDL may replace the
+  # window it showed first, so the one titled Rondix is looked up again.
+  sleep 1
+  WID=$(xdotool search --pid "$PID" --name '^Rondix$' 2>/dev/null | tail -n 1)
+  [[ -n $WID ]] || fail "the window titled Rondix went away"
+  [[ $(xdotool getwindowname "$WID") == Rondix ]] || fail "window title is '$(xdotool getwindowname "$WID")'"
+}
+
+# finish: waits up to 20 s for the game to end and checks its exit code 0.
+finish() {
+  local rc=""
+  for _ in $(seq 1 200); do
+    if ! kill -0 "$PID" 2>/dev/null; then
+      wait "$PID"
+      rc=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [[ -n $rc ]] || fail "the game did not end"
+  PID=""
+  [[ $rc == 0 ]] || fail "exit code $rc"
+}
+
+key() {
+  xdotool key --window "$WID" "$@" 2>/dev/null
+  sleep 0.3
+}
+
+# 1. Ctrl+Q quits; nothing was changed, so there is no settings file.
+HOME1=$WORK/home1
+mkdir -p "$HOME1"
+start "$HOME1"
+DATA=$HOME1/.local/share/Rondix
+[[ -d $DATA ]] || fail "no data folder $DATA"
+[[ $(stat -c %a "$DATA") == 700 ]] || fail "data folder mode $(stat -c %a "$DATA")"
+key ctrl+q
+finish
+[[ ! -e $DATA/rondix.dat ]] || fail "rondix.dat written although no setting changed"
+[[ -z $(ls -A "$WORK/start") ]] || fail "files left in the start folder: $(ls -A "$WORK/start")"
+echo "ok: window titled Rondix, Ctrl+Q quits with 0, no settings file"
+
+# 2. The close box quits too.
+start "$HOME1"
+"$CLOSE" "$WID" || fail "could not send the close request"
+finish
+[[ ! -e $DATA/rondix.dat ]] || fail "rondix.dat written on close although no setting changed"
+echo "ok: the close box quits with 0"
+
+# 3. A menu choice that changes a setting: Alt+V opens View, S is Sound.
+start "$HOME1"
+key alt+v
+key s
+key ctrl+q
+finish
+[[ -f $DATA/rondix.dat ]] || fail "no rondix.dat after Sound was switched"
+grep -q "^sound	0$" "$DATA/rondix.dat" || fail "rondix.dat lacks sound 0: $(cat "$DATA/rondix.dat")"
+echo "ok: View > Sound writes the setting"
+
+# 4. The settings file of the last run is read: Sound again turns it back on.
+start "$HOME1"
+key F10
+key Right
+for _ in 1 2 3 4 5 6 7 8 9; do key Down; done
+key Return
+key ctrl+q
+finish
+grep -q "^sound	1$" "$DATA/rondix.dat" || fail "Sound chosen with the arrows did not write 1: $(cat "$DATA/rondix.dat")"
+echo "ok: F10, arrows and Enter choose Sound"
+
+# 5. Without a home the game says so, runs, and writes nothing anywhere.
+start -
+grep -q "no data folder" "$WORK/err" || fail "no message about the missing data folder"
+key alt+v
+key s
+key ctrl+q
+finish
+[[ -z $(ls -A "$WORK/start") ]] || fail "files written without a data folder: $(ls -A "$WORK/start")"
+echo "ok: without HOME nothing is written"
+
+# 6. Shipped content, when built beside the game, seeds the data folder.
+SEED=$(dirname "$RONDIX")/data
+if [[ -d $SEED ]]; then
+  HOME2=$WORK/home2
+  mkdir -p "$HOME2/.local/share/Rondix"
+  echo "player's own" >"$HOME2/.local/share/Rondix/3dpuzzles.xml"
+  start "$HOME2"
+  key ctrl+q
+  finish
+  [[ $(cat "$HOME2/.local/share/Rondix/3dpuzzles.xml") == "player's own" ]] || fail "seeding replaced a player's file"
+  for f in $(cd "$SEED" && find . -type f); do
+    [[ -f $HOME2/.local/share/Rondix/$f ]] || fail "shipped $f was not copied"
+  done
+  echo "ok: shipped content seeds the data folder and keeps the player's files"
+fi
+echo "all passed"
