@@ -388,13 +388,45 @@ inline void WriteDefault(unsigned char* d, uint32_t c, unsigned opacity) {
   std::memcpy(d, &out, 4);
 }
 
-// Bilinear pixels i..width-1 of a row from a default-layout source into a
-// default-layout destination, x being the position of pixel i; the source
-// row iy is an interior row. Columns at or past the last source column (and
-// before the first) take the general sample.
+// Row writers of the bilinear loop: Put(i, c) writes the sample c to pixel
+// i of the row, PutTwo(i, two) the samples of pixels i and i + 1 (low 32
+// bits first).
+
+// Into a default-layout destination row, by the rule M.
 template <AlphaMode M>
-inline void BilinearSpan(int i, int width, unsigned char* d, Source const& in, int iy, int64_t x,
-                         int64_t xs, int64_t y, unsigned opacity) {
+struct DefaultRowWriter {
+  unsigned char* d;
+  unsigned opacity;
+  void Put(int i, uint32_t c) const { WriteDefault<M>(d + static_cast<ptrdiff_t>(i) * 4, c, opacity); }
+  void PutTwo(int i, uint64_t two) const {
+    unsigned char* q = d + static_cast<ptrdiff_t>(i) * 4;
+    if (M != kWithOpacity && (two & 0x000000FF000000FFull) == 0x000000FF000000FFull) {
+      std::memcpy(q, &two, 8);  // both opaque
+    } else {
+      WriteDefault<M>(q, static_cast<uint32_t>(two), opacity);
+      WriteDefault<M>(q + 4, static_cast<uint32_t>(two >> 32), opacity);
+    }
+  }
+};
+
+// Into any destination through the general writer, pixel i at column x0 + i.
+struct GeneralRowWriter {
+  Writer& out;
+  int x0;
+  void Put(int i, uint32_t c) const { out.Put(x0 + i, c); }
+  void PutTwo(int i, uint64_t two) const {
+    out.Put(x0 + i, static_cast<uint32_t>(two));
+    out.Put(x0 + i + 1, static_cast<uint32_t>(two >> 32));
+  }
+};
+
+// The bilinear row loop: pixels i..width-1 of a row from a default-layout
+// source, x being the position of pixel i; the source row iy is an interior
+// row. Columns at or past the last source column (and before the first)
+// take the general sample.
+template <class RowWriter>
+inline void BilinearSpan(RowWriter const& out, int i, int width, Source const& in, int iy, int64_t x, int64_t xs,
+                         int64_t y) {
   const unsigned char* row0 = in.Row(iy);
   const int pitch = in.Surface()->pitch;
   const unsigned limit = static_cast<unsigned>(in.W() - 1);
@@ -405,37 +437,22 @@ inline void BilinearSpan(int i, int width, unsigned char* d, Source const& in, i
 #if defined(LU_BILINEAR_TWO)
     int ixn = IntPart(next);
     if (i + 1 < width && static_cast<unsigned>(ix) < limit && static_cast<unsigned>(ixn) < limit) {
-      uint64_t two = BilinearTwo(row0 + static_cast<ptrdiff_t>(ix) * 4, row0 + static_cast<ptrdiff_t>(ixn) * 4,
-                                 pitch, wy, Fraction8(x), Fraction8(next));
-      unsigned char* q = d + static_cast<ptrdiff_t>(i) * 4;
-      if (M != kWithOpacity && (two & 0x000000FF000000FFull) == 0x000000FF000000FFull) {
-        std::memcpy(q, &two, 8);  // both opaque
-      } else {
-        WriteDefault<M>(q, static_cast<uint32_t>(two), opacity);
-        WriteDefault<M>(q + 4, static_cast<uint32_t>(two >> 32), opacity);
-      }
+      out.PutTwo(i, BilinearTwo(row0 + static_cast<ptrdiff_t>(ix) * 4, row0 + static_cast<ptrdiff_t>(ixn) * 4,
+                                pitch, wy, Fraction8(x), Fraction8(next)));
       i += 2;
       x = WrapAdd(next, xs);
       continue;
     }
 #endif
-    uint32_t c;
     if (static_cast<unsigned>(ix) < limit) {
       const unsigned char* p = row0 + static_cast<ptrdiff_t>(ix) * 4;
-      c = BilinearPair(p, p + pitch, wy, Fraction8(x));
+      out.Put(i, BilinearPair(p, p + pitch, wy, Fraction8(x)));
     } else {
-      c = in.Bilinear(x, y);
+      out.Put(i, in.Bilinear(x, y));
     }
-    WriteDefault<M>(d + static_cast<ptrdiff_t>(i) * 4, c, opacity);
     ++i;
     x = next;
   }
-}
-
-template <AlphaMode M>
-void BilinearRowDefault(unsigned char* d, int width, Source const& in, int iy, int64_t x, int64_t xs,
-                        int64_t y, unsigned opacity) {
-  BilinearSpan<M>(0, width, d, in, iy, x, xs, y, opacity);
 }
 
 #if defined(LU_BILINEAR_TWO) && defined(__GNUC__)
@@ -554,7 +571,8 @@ __attribute__((target("avx2"))) void BilinearRowAVX2(unsigned char* d, int width
   const __m256i wtop = _mm256_set1_epi16(static_cast<short>(256 - fy));
   const __m256i wbot = _mm256_set1_epi16(static_cast<short>(fy));
   const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
-  BilinearSpan<M>(0, t.lo, d, in, iy, x0, xs, y, opacity);
+  const DefaultRowWriter<M> edge{d, opacity};
+  BilinearSpan(edge, 0, t.lo, in, iy, x0, xs, y);
   int i = t.lo;
   for (; i + 3 < t.hi; i += 4) {
     __m128i four = BilinearFour(row0, pitch, t.ix.data() + i, t.w.data() + i, wtop, wbot);
@@ -568,7 +586,7 @@ __attribute__((target("avx2"))) void BilinearRowAVX2(unsigned char* d, int width
     }
   }
   int64_t x = static_cast<int64_t>(static_cast<uint64_t>(x0) + static_cast<uint64_t>(xs) * static_cast<uint64_t>(i));
-  BilinearSpan<M>(i, width, d, in, iy, x, xs, y, opacity);
+  BilinearSpan(edge, i, width, in, iy, x, xs, y);
 }
 
 // CopySpanDefault for four pixels at a time; returns the pixels done.
@@ -714,41 +732,13 @@ void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interla
         }
 #endif
         if (out.OpaqueMode())
-          BilinearRowDefault<kOpaqueMark>(d, width, in, iy, x, xs, y, 255);
+          BilinearSpan(DefaultRowWriter<kOpaqueMark>{d, 255}, 0, width, in, iy, x, xs, y);
         else if (out.Opacity() == 255)
-          BilinearRowDefault<kFullOpacity>(d, width, in, iy, x, xs, y, 255);
+          BilinearSpan(DefaultRowWriter<kFullOpacity>{d, 255}, 0, width, in, iy, x, xs, y);
         else
-          BilinearRowDefault<kWithOpacity>(d, width, in, iy, x, xs, y, out.Opacity());
+          BilinearSpan(DefaultRowWriter<kWithOpacity>{d, out.Opacity()}, 0, width, in, iy, x, xs, y);
       } else if (rowFast) {
-        const unsigned char* row0 = in.Row(iy);
-        int pitch = src->pitch;
-        RowWeights wy(Fraction8(y));
-        unsigned limit = static_cast<unsigned>(in.W() - 1);
-        int i = 0;
-        while (i < width) {
-          int ix = IntPart(x);
-          int64_t next = WrapAdd(x, xs);
-#if defined(LU_BILINEAR_TWO)
-          int ixn = IntPart(next);
-          if (i + 1 < width && static_cast<unsigned>(ix) < limit && static_cast<unsigned>(ixn) < limit) {
-            uint64_t two = BilinearTwo(row0 + static_cast<ptrdiff_t>(ix) * 4, row0 + static_cast<ptrdiff_t>(ixn) * 4,
-                                       pitch, wy, Fraction8(x), Fraction8(next));
-            out.Put(clip.x0 + i, static_cast<uint32_t>(two));
-            out.Put(clip.x0 + i + 1, static_cast<uint32_t>(two >> 32));
-            i += 2;
-            x = WrapAdd(next, xs);
-            continue;
-          }
-#endif
-          if (static_cast<unsigned>(ix) < limit) {
-            const unsigned char* p = row0 + static_cast<ptrdiff_t>(ix) * 4;
-            out.Put(clip.x0 + i, BilinearPair(p, p + pitch, wy, Fraction8(x)));
-          } else {
-            out.Put(clip.x0 + i, in.Bilinear(x, y));
-          }
-          ++i;
-          x = next;
-        }
+        BilinearSpan(GeneralRowWriter{out, clip.x0}, 0, width, in, iy, x, xs, y);
       } else {
         for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Bilinear(x, y));
       }
