@@ -168,6 +168,10 @@ void LuJabberConnection::Close() {
   mLoopback = false;
   for (char& c : mOut) c = 0;  // may hold a login
   mOut.clear();
+  // The hook never runs while an element is half built, so this is safe
+  // inside it too.
+  if (mCurrent) iks_delete(mCurrent);
+  mCurrent = nullptr;
   mStop = true;
   mRestart = true;
 }
