@@ -1,12 +1,9 @@
 #include "graphics/lines_polygons.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
-#include "graphics/canvas3d.h"
 #include "graphics/image_drawing.h"
 #include "graphics/raster_bounds.h"
 
@@ -233,16 +230,6 @@ void DrawAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, unsig
 
 void DrawAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, LuColor const& colour) {
   if (!dst) return;
-  if (Lu3DCanvas::UseOpenGL() && (dst->flags & SDL_OPENGL)) {
-    glBegin(GL_LINES);
-    glColor3ub(colour.r, colour.g, colour.b);
-    glVertex2i(x0, y0);
-    glVertex2i(x1, y1);
-    glColor3ub(255, 255, 255);
-    glEnd();
-    glFlush();
-    return;
-  }
   DrawAntiAliasedLine(dst, x0, y0, x1, y1,
                       SDL_MapRGBA(dst->format, colour.r, colour.g, colour.b, 255));
 }

@@ -39,7 +39,7 @@ void DrawLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, LuColor const& c
 // Anti-aliased line with gamma-corrected coverage; end points at full
 // strength.
 void DrawAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, unsigned int pixel);
-// On an OpenGL surface a GL line; otherwise the line above in the colour.
+// The line above in the colour (the SDL canvas draws its OpenGL lines itself).
 void DrawAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, LuColor const& colour);
 // Anti-aliased line with sub-pixel end points.
 void DrawAntiAliasedLine(SDL_Surface* dst, LuFixed x0, LuFixed y0, LuFixed x1, LuFixed y1,

@@ -205,9 +205,16 @@ void LuSDLCanvas::DrawRect(const LuRect& r, const LuColor& colour) {
 }
 
 void LuSDLCanvas::LineGL(const LuPoint& a, const LuPoint& b, const LuColor& colour, float width) {
+  // Immediate mode; no flush per line: the frame's swap (or a read-back)
+  // finishes the drawing.
   Begin3D();
   if (width != 1) glLineWidth(width);
-  ::DrawAntiAliasedLine(surface, a.x, a.y, b.x, b.y, colour);
+  glBegin(GL_LINES);
+  glColor3ub(colour.r, colour.g, colour.b);
+  glVertex2i(a.x, a.y);
+  glVertex2i(b.x, b.y);
+  glColor3ub(255, 255, 255);
+  glEnd();
   if (width != 1) glLineWidth(1);
   End3D();
 }
