@@ -2,6 +2,7 @@
 // the test plays the server's side of the stream.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "jabber_test_support.h"
@@ -38,6 +39,46 @@ TEST_F(JabberRouting, LegacyLoginOverTheInsecureStreamSendsTheDigestNotThePasswo
   std::string sent = c.TakeSentData();
   EXPECT_TRUE(Contains(sent, "<digest>")) << sent;
   EXPECT_TRUE(Contains(sent, "id=\"auth\"") || Contains(sent, "id='auth'")) << sent;
+}
+
+TEST(JabberLogin, SaslPlainThenBindAndSession) {
+  RecordingClient c;
+  c.ConnectDetached("me", "localhost", "desk");
+  std::string sent;
+  auto receive = [&](const std::string& text) {
+    c.ReceiveData(text.data(), text.size());
+    sent = c.TakeSentData();
+  };
+  receive(std::string(kHeader).insert(strlen(kHeader) - 1, " version='1.0'") +
+          "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>"
+          "<mechanism>DIGEST-MD5</mechanism><mechanism>PLAIN</mechanism></mechanisms></stream:features>");
+  EXPECT_TRUE(Contains(sent, "mechanism='PLAIN'")) << sent;
+  EXPECT_TRUE(Contains(sent, "AG1lAA")) << sent;  // NUL "me" NUL, in Base64
+  receive("<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>");
+  EXPECT_TRUE(Contains(sent, "<stream:stream")) << sent;  // a new stream after the login
+  EXPECT_FALSE(c.IsConnected());
+  receive(std::string(kHeader).insert(strlen(kHeader) - 1, " version='1.0'") +
+          "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/>"
+          "<session xmlns='urn:ietf:params:xml:ns:xmpp-session'/></stream:features>");
+  EXPECT_TRUE(Contains(sent, "<resource>desk</resource>")) << sent;
+  receive("<iq type='result' id='bind'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
+          "<jid>me@localhost/desk</jid></bind></iq>");
+  EXPECT_TRUE(Contains(sent, "urn:ietf:params:xml:ns:xmpp-session")) << sent;
+  EXPECT_FALSE(c.IsConnected());
+  receive("<iq type='result' id='session'/>");
+  EXPECT_TRUE(c.IsConnected());
+  EXPECT_EQ(1, c.logins);
+  EXPECT_TRUE(Contains(sent, "<presence")) << sent;
+}
+
+TEST_F(JabberRouting, EmptyChatTextIsNotSent) {
+  LuRefCountPtr<LuJabberChat> chat(new LuJabberChat(&client, "friend@localhost", "", ""));
+  chat->Send("");
+  EXPECT_EQ("", Sent());
+  chat->Send("x");
+  EXPECT_TRUE(Contains(Sent(), "<body>x</body>"));
+  chat->Close();
+  EXPECT_EQ(0u, client.ChatCount());
 }
 
 TEST_F(JabberRouting, RosterResultsReplaceTheRoster) {
