@@ -15,8 +15,6 @@ namespace {
 const char kNsTls[] = "urn:ietf:params:xml:ns:xmpp-tls";
 const char kNsStanzas[] = "urn:ietf:params:xml:ns:xmpp-stanzas";
 const char kNsPing[] = "urn:xmpp:ping";
-// A login that has not ended after this long is given up.
-const unsigned long long kLoginTimeoutMs = 30000;
 
 const char kTextDisconnected[] = "You have been disconnected. Try to reconnect.";
 const char kTextIoOnline[] = "IO error. You seem to have been disconnected? Try to reconnect.";
@@ -108,6 +106,7 @@ LuJabberClient::LuJabberClient(const char* user, const char* password, const cha
       mOfferSasl(false),
       mScram(nullptr),
       mLoginStart(0),
+      mLoginTimeout(30000),
       mLastActive(static_cast<unsigned>(time(nullptr))) {
   for (Rule& r : mRules) r = Rule{nullptr, nullptr};
 }
@@ -234,7 +233,7 @@ void LuJabberClient::PerformTask(unsigned, unsigned) {
     ReportConnectionFailure();
     return;
   }
-  if (mLogin != kIdle && mLogin != kOnline && NowMs() - mLoginStart > kLoginTimeoutMs) {
+  if (mLogin != kIdle && mLogin != kOnline && NowMs() - mLoginStart > mLoginTimeout) {
     Fail(Lustring("The server did not answer in time: ") + mServer);
   }
 }

@@ -122,6 +122,8 @@ class LuJabberClient : public LuRefCountable, public LuTask {
   // offers no TLS, and only when it is at a loopback address. For tests.
   void SetInsecureLoopback(bool on) { mInsecureLoopback = on; }
   void SetStanzaLimit(size_t bytes) { mConnection.SetStanzaLimit(bytes); }
+  // A login that has not ended after this long fails (30 s unless set).
+  void SetLoginTimeout(unsigned ms) { mLoginTimeout = ms; }
 
   // A session without a socket, for fuzzing and tests: ReceiveData hands it
   // the bytes a server would send, TakeSentData what the client has sent
@@ -214,6 +216,7 @@ class LuJabberClient : public LuRefCountable, public LuTask {
   bool mOfferSasl;
   class LuScramSha1* mScram;
   unsigned long long mLoginStart;  // steady-clock milliseconds of Connect
+  unsigned mLoginTimeout;
   Lustring mJid;         // our full jid once bound
   unsigned mLastActive;  // task ticks of our last message or presence
 };

@@ -233,6 +233,15 @@ TEST(JabberFakeServer, ConnectionFailuresAreReported) {
   EXPECT_EQ(std::vector<std::string>{"Could not find the server: no-such-host.invalid"}, unknown.errors);
 }
 
+TEST(JabberFakeServer, SilentServerTimesOut) {
+  ScriptedServer server({{"never sent", "", false}});
+  RecordingClient c;
+  c.SetLoginTimeout(300);
+  Connect(c, server.Port(), true);
+  ASSERT_TRUE(Ends(c));
+  EXPECT_EQ(std::vector<std::string>{"The server did not answer in time: localhost"}, c.errors);
+}
+
 TEST(JabberFakeServer, SecondConnectReplacesTheFirst) {
   ScriptedServer first({{"<stream:stream", kOldHeader, false}});
   ScriptedServer second({{"<stream:stream", kOldHeader, false},
