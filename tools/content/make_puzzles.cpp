@@ -148,7 +148,7 @@ LuSurfacePtr NightWithLand(SDL_Surface* night, SDL_Surface* day) {
       art::Rgba n, d;
       art::GetPixel(night, x, y, &n);
       art::GetPixel(day, x, y, &d);
-      art::SetPixel(out, x, y, art::Rgba{d.r * 0.10f + n.r * 1.2f, d.g * 0.13f + n.g * 1.15f, d.b * 0.24f + n.b, 1});
+      art::SetPixel(out, x, y, art::Rgba{d.r * 0.16f + n.r * 1.2f, d.g * 0.20f + n.g * 1.15f, d.b * 0.32f + n.b, 1});
     }
   return out;
 }
