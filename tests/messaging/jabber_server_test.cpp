@@ -120,6 +120,15 @@ TEST_F(JabberServer, RegistrationOnlyWhenAsked) {
   RecordingClient again;
   Connect(again, "newcomer", "newcomer-pw");
   EXPECT_TRUE(LoggedIn(again));
+  // Registering a name that is taken fails and says so.
+  RecordingClient taken;
+  taken.Register();
+  Connect(taken, "alice", "guess");
+  ASSERT_TRUE(Failed(taken));
+  EXPECT_EQ(
+      "Login error. Either this is the first time you tried to log in and you used a username that is already "
+      "taken, or you supplied an incorrect password.",
+      taken.errors[0]);
 }
 
 TEST_F(JabberServer, RosterAndPresenceBetweenTwoClients) {
