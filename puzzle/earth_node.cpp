@@ -324,7 +324,9 @@ LuPuzzleProgress LuEarthNode::CurrentProgress() const {
 }
 
 bool LuEarthNode::WriteProgress() {
-  if (mName.empty() || mBuiltName != mName) return false;
+  // A solved start ("-s") shows the finished picture; writing it would
+  // replace the player's real progress.
+  if (sSolved || mName.empty() || mBuiltName != mName) return false;
   Lustring text = PuzzleProgressText(CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName), mSnapped);
   return WriteFileAtomically(PuzzleDynamicFilename(mName), text);
 }
