@@ -1,16 +1,17 @@
 #include "nodes/layer_nodes.h"
 
-#include "graphics/canvas.h"
+#include "graphics/null_canvas.h"
 
 namespace {
 
 // The canvas of a layer node's further passes. It keeps the stacks (so
 // containers map, clip and fade as usual and hit-test visibility the same
-// way) but draws nothing; a layer-aware node that wants to draw in this pass
-// does so on the real target with the state reached here (DrawOnTarget).
-class LuLayerPassCanvas : public LuCanvas {
+// way) but draws nothing and reports itself as a software canvas; a
+// layer-aware node that wants to draw in this pass does so on the real
+// target with the state reached here (DrawOnTarget).
+class LuLayerPassCanvas : public LuNullCanvas {
  public:
-  LuLayerPassCanvas(LuCanvas& target, int32_t pass) : LuCanvas(target.ClipRect()), mTarget(target) {
+  LuLayerPassCanvas(LuCanvas& target, int32_t pass) : LuNullCanvas(target.ClipRect()), mTarget(target) {
     transformations.data[0] = target.Transformation();
     opacities.data[0] = target.Opacity();
     interlace = target.interlace;
@@ -38,26 +39,6 @@ class LuLayerPassCanvas : public LuCanvas {
     t.transformations.erase(t.transformations.size - 1);
     t.Clip(t.ClipRect());
   }
-
-  void Clip(const LuRect&) override {}
-  void Clear(const LuRect&) override {}
-  void DrawRect(SDL_Surface*, const LuRect&, const LuRect&) override {}
-  void DrawRect(const LuRect&, const LuColor&) override {}
-  void DrawLine(int, int, int, int, const LuColor&) override {}
-  void DrawText(LuFont*, int, int, const LuFill&, const char*, bool, unsigned int, unsigned int,
-                bool) override {}
-  void DrawTextWithEllipses(short, LuFont*, int, int, const LuColor&, const char*, bool, unsigned int,
-                            unsigned int, bool) override {}
-  void DrawLine(const LuPoint&, const LuPoint&, const LuColor&) override {}
-  void DrawAntiAliasedLine(const LuPoint&, const LuPoint&, const LuColor&) override {}
-  void DrawWideAntiAliasedLine(const LuPoint&, const LuPoint&, short, const LuColor&) override {}
-  void DrawPolygon(LuPoint*, int, const LuColor&) override {}
-  void DrawAntiAliasedPolygon(LuPoint*, int, const LuColor&) override {}
-  void DrawFlashSubShape(FlashSubShape*) override {}
-  // Reported as a software canvas, so no node takes a direct OpenGL path
-  // around the drawing operations.
-  bool IsOpenGL() override { return false; }
-  bool IsD3D() override { return false; }
 
  private:
   LuCanvas& mTarget;
