@@ -80,10 +80,9 @@ class LuJabberConnection {
   Failure GetFailure() const { return mFailure; }
   void SetStanzaLimit(size_t bytes) { mStanzaLimit = bytes; }
 
+ private:
   struct Job;
   struct Tls;
-
- private:
   enum State { kClosedState, kConnectingState, kOpenState, kHandshakeState };
 
   static int TagStaticHook(void* context, char* name, char** attributes, int type);

@@ -7,6 +7,7 @@
 #define RONDIX_TESTS_MESSAGING_JABBER_PROSODY_H
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -118,19 +119,23 @@ class ProsodyServer {
   }
 
   // Starts a program with its output going to the command log; no shell.
+  // The child only redirects and executes (the test may run threads).
   pid_t Spawn(const std::vector<std::string>& args) const {
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    FILE* log = fopen(Log().c_str(), "a");
-    if (log) {
-      dup2(fileno(log), 1);
-      dup2(fileno(log), 2);
-    }
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    int log = open(Log().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (log >= 0) {
+        dup2(log, 1);
+        dup2(log, 2);
+      }
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    if (log >= 0) close(log);
+    return pid;
   }
 
   int Run(const std::vector<std::string>& args) const {
