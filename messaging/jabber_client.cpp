@@ -129,9 +129,11 @@ LuJabberGroupChat* LuJabberClient::CreateGroupChat(const Lustring& room, const L
 // ---- connecting ----
 
 void LuJabberClient::Connect(const char* user, const char* password, const char* server, const char* resource) {
-  mUser = user;
+  Lustring fresh(password);  // the argument may be the stored password itself
   LuWipe(mPassword);
-  mPassword = password;
+  mPassword = fresh;
+  LuWipe(fresh);
+  mUser = user;
   mServer = server;
   mResource = resource;
   Connect(resource);

@@ -157,6 +157,15 @@ void LuJabberConnection::Close() {
     mJob->fd = -1;
   }
   mJob.reset();
+  // One try to send what is left (the end of our stream), without waiting.
+  if (mState == kOpenState && mFd >= 0 && !mOut.empty()) {
+    if (mSecure) {
+      gnutls_record_send(mTls->session, mOut.data(), mOut.size());
+    } else {
+      ssize_t ignored = send(mFd, mOut.data(), mOut.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      (void)ignored;
+    }
+  }
   if (mTls && mSecure && mFd >= 0) gnutls_bye(mTls->session, GNUTLS_SHUT_WR);
   delete mTls;
   mTls = nullptr;
