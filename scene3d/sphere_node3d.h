@@ -56,6 +56,8 @@ class Lu3DSphereNode : public Lu3DNode {
   int Stacks() const { return mStacks; }
   float Radius() const { return mRadius; }
   const LuVertexBuffer& VertexBuffer() const { return mBuffer; }
+  // For nodes that draw parts of the mesh themselves.
+  LuVertexBuffer& VertexBuffer() { return mBuffer; }
 
  private:
   void FillVertexBuffer(float latitude);
