@@ -20,7 +20,7 @@ PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libiksemel-dev libpcre3-dev
   libfreetype-dev fonts-dejavu-core libcairo2-dev
   xvfb xauth qpdf poppler-utils xdotool imagemagick x11-apps
-  xplanet-images ninja-build ccache zip fonts-urw-base35
+  xplanet-images ninja-build ccache zip fonts-urw-base35 shapelib zbar-tools zint
   libgnutls28-dev prosody openssl
 )
 
