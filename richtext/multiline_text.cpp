@@ -280,6 +280,14 @@ void LuMultilineEditNode::SetSelection(unsigned anchor, unsigned caret) {
   Invalidate(GetBounds(), 0);
 }
 
+void LuMultilineEditNode::PlaceCaret(unsigned position) {
+  unsigned len = mText.length();
+  mCaret = position < len ? position : len;
+  mAnchor = mCaret;
+  mSelecting = false;
+  Invalidate(GetBounds(), 0);
+}
+
 void LuMultilineEditNode::SetFocus() {
   LuKeyboardHandler::SetFocus();
   mAnchor = 0;

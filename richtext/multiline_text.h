@@ -129,7 +129,10 @@ class LuMultilineEditNode : public LuMultilineTextNode, public LuKeyboardHandler
   unsigned Caret() const { return mCaret; }
   unsigned Anchor() const { return mAnchor; }
   bool HasSelection() const { return mSelecting; }
+  // Selects from anchor to caret; PlaceCaret moves the caret and ends the
+  // selection (both kept inside the text).
   void SetSelection(unsigned anchor, unsigned caret);
+  void PlaceCaret(unsigned position);
 
   LuEventOutlet mChangedOutlet;          // const char*
   LuEventOutlet mDeferredChangedOutlet;  // const char*
