@@ -1,5 +1,7 @@
 #include "foundation/keyboard_handler.h"
 
+#include "foundation/slot_array.h"
+
 namespace {
 
 const int kShiftMask = KMOD_LSHIFT | KMOD_RSHIFT;  // 0x0003
@@ -80,14 +82,7 @@ void LuKeyboardHandlerManager::AddKeyboardHandler(LuKeyboardHandler* handler) {
   // manager it names, so a second registration would leave a dangling slot.
   if (handler->mManager) handler->mManager->RemoveKeyboardHandler(handler);
 
-  if (mCount >= mCapacity) {
-    int capacity = mCapacity ? mCapacity * 2 : 1;
-    LuKeyboardHandler** slots = new LuKeyboardHandler*[capacity];
-    for (int i = 0; i < capacity; ++i) slots[i] = i < mCapacity ? mSlots[i] : nullptr;
-    delete[] mSlots;
-    mSlots = slots;
-    mCapacity = capacity;
-  }
+  LuGrowSlots(mSlots, mCapacity, mCount);
   int slot = SlotOf(nullptr);
   mSlots[slot] = handler;
   handler->mManager = this;

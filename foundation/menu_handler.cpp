@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/char_tables.h"
+#include "foundation/slot_array.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ LuMenuHandlerManager::LuMenuHandlerManager()
 LuMenuHandlerManager::~LuMenuHandlerManager() {
   for (int i = 0; i < mCapacity; ++i)
     if (mSlots[i]) mSlots[i]->mManager = nullptr;
-  free(mSlots);
+  delete[] mSlots;
 }
 
 LuMenuHandlerManager& LuMenuHandlerManager::GlobalMenuHandlerManager() {
@@ -50,14 +51,7 @@ void LuMenuHandlerManager::AddMenuHandler(LuMenuHandler* handler) {
   while (slot < mCapacity && mSlots[slot]) ++slot;
   // Grow only when every slot is taken, so a long run of handlers made and
   // destroyed keeps reusing the same slots.
-  if (slot == mCapacity) {
-    int grown = mCapacity < 1 ? 1 : mCapacity * 2;
-    LuMenuHandler** fresh = static_cast<LuMenuHandler**>(realloc(mSlots, sizeof(LuMenuHandler*) * grown));
-    if (!fresh) return;
-    for (int i = mCapacity; i < grown; ++i) fresh[i] = nullptr;
-    mSlots = fresh;
-    mCapacity = grown;
-  }
+  LuGrowSlots(mSlots, mCapacity, slot);
   mSlots[slot] = handler;
   handler->mManager = this;
   ++mCount;

@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 
+#include "foundation/slot_array.h"
+
 namespace {
 
 uint32_t SdlTicks() { return SDL_GetTicks(); }
@@ -91,20 +93,9 @@ void LuTaskManager::AddTask(LuTask* task) {
     global.AddTask(task);
     return;
   }
-  if (mCount >= mCapacity) {
-    int capacity = mCapacity < 1 ? 1 : mCapacity * 2;
-    LuTask** slots = new LuTask*[capacity];
-    for (int k = 0; k < capacity; ++k) slots[k] = k < mCapacity ? mSlots[k] : nullptr;
-    delete[] mSlots;
-    mSlots = slots;
-    mCapacity = capacity;
-  }
-  for (int k = 0; k < mCapacity; ++k) {
-    if (!mSlots[k]) {
-      mSlots[k] = task;
-      break;
-    }
-  }
+  LuGrowSlots(mSlots, mCapacity, mCount);
+  int slot = LuFirstEmptySlot(mSlots, mCapacity);
+  if (slot < mCapacity) mSlots[slot] = task;
   ++mCount;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/slot_array.h"
 #include "graphics/canvas.h"
 #include "nodes/wrapper_node.h"
 
@@ -95,25 +96,9 @@ void LuGroupNode::AddChild(LuNode* node) {
   if (!node) return;
   LuNodePtr held = node;
   mBoundsDirty = true;
-  if (mChildCount >= mSlotCount) {
-    int length = mSlotCount ? mSlotCount * 2 : 1;
-    LuNodePtr* slots = new LuNodePtr[length];
-    for (int i = 0; i < mSlotCount; ++i) slots[i] = mChildren[i];
-    delete[] mChildren;
-    mChildren = slots;
-    mSlotCount = length;
-  }
+  LuGrowSlots(mChildren, mSlotCount, mChildCount);
   // Close the gaps left by removals, keeping the order.
-  int write = 0;
-  for (int read = 0; read < mSlotCount; ++read) {
-    if (!mChildren[read]) continue;
-    if (read != write) {
-      mChildren[write] = mChildren[read];
-      mChildren[read] = nullptr;
-    }
-    ++write;
-  }
-  int slot = SlotOf(nullptr);
+  int slot = LuCloseSlotGaps(mChildren, mSlotCount);
   mChildren[slot] = node;
   node->SetParent(this);
   InvalidateChild(node->GetBounds(), node, 0);

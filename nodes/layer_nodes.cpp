@@ -1,5 +1,6 @@
 #include "nodes/layer_nodes.h"
 
+#include "foundation/slot_array.h"
 #include "graphics/null_canvas.h"
 
 namespace {
@@ -153,23 +154,8 @@ int LuTwoLayerGroupNode::TopSlotOf(LuNode* node) const {
 void LuTwoLayerGroupNode::AddTopChild(LuNode* node) {
   if (!node) return;
   LuNodePtr held = node;
-  if (mTopCapacity <= mTopCount) {
-    int length = mTopCapacity ? mTopCapacity * 2 : 1;
-    LuNodePtr* slots = new LuNodePtr[length];
-    for (int i = 0; i < mTopCapacity; ++i) slots[i] = mTopChildren[i];
-    delete[] mTopChildren;
-    mTopChildren = slots;
-    mTopCapacity = length;
-  }
-  int write = 0;
-  for (int read = 0; read < mTopCapacity; ++read) {
-    if (!mTopChildren[read]) continue;
-    if (read != write) {
-      mTopChildren[write] = mTopChildren[read];
-      mTopChildren[read] = nullptr;
-    }
-    ++write;
-  }
+  LuGrowSlots(mTopChildren, mTopCapacity, mTopCount);
+  int write = LuCloseSlotGaps(mTopChildren, mTopCapacity);
   if (write >= mTopCapacity) return;
   mTopChildren[write] = node;
   node->SetParent(this);

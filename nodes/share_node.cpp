@@ -1,5 +1,7 @@
 #include "nodes/share_node.h"
 
+#include "foundation/slot_array.h"
+
 LuShareNode::LuShareNode(LuNode* child) : LuWrapperNode(child) {}
 
 LuShareNode::~LuShareNode() {
@@ -17,21 +19,11 @@ void LuShareNode::Invalidate(const LuRect& rect, int pass) {
 
 void LuShareNode::SetParent(LuNodeParent* parent) {
   if (!parent) return;
-  if (mParentCount >= mParentCapacity) {
-    int length = mParentCapacity ? mParentCapacity * 2 : 1;
-    LuNodeParent** slots = new LuNodeParent*[length]();
-    for (int i = 0; i < mParentCapacity; ++i) slots[i] = mParents[i];
-    delete[] mParents;
-    mParents = slots;
-    mParentCapacity = length;
-  }
-  for (int i = 0; i < mParentCapacity; ++i) {
-    if (!mParents[i]) {
-      mParents[i] = parent;
-      ++mParentCount;
-      return;
-    }
-  }
+  LuGrowSlots(mParents, mParentCapacity, mParentCount);
+  int slot = LuFirstEmptySlot(mParents, mParentCapacity);
+  if (slot == mParentCapacity) return;
+  mParents[slot] = parent;
+  ++mParentCount;
 }
 
 void LuShareNode::RemoveParent(LuNodeParent* parent) {

@@ -1,5 +1,6 @@
 #include "nodes/switch_nodes.h"
 
+#include "foundation/slot_array.h"
 #include "graphics/canvas.h"
 
 // ---------------------------------------------------------------- switch
@@ -91,16 +92,8 @@ LuNodeView* LuSwitchNode::GetNodeView(LuNode* child) {
 
 void LuSwitchNode::AddChild(LuNode* node) {
   if (!node) return;
-  if (mCapacity <= mCount) {
-    int capacity = mCapacity ? mCapacity * 2 : 1;
-    LuNodePtr* slots = new LuNodePtr[capacity];
-    for (int i = 0; i < mCapacity; ++i) slots[i] = mSlots[i];
-    delete[] mSlots;
-    mSlots = slots;
-    mCapacity = capacity;
-  }
-  int slot = 0;
-  while (mSlots[slot]) ++slot;
+  LuGrowSlots(mSlots, mCapacity, mCount);
+  int slot = LuFirstEmptySlot(mSlots, mCapacity);
   mSlots[slot] = node;
   node->SetParent(this);
   Invalidate(node->GetBounds(), 0);
