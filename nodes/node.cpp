@@ -124,7 +124,9 @@ void LuNode::BoundsStaticCallback(void* context, void* value, void* sender) {
   static_cast<LuNode*>(context)->BoundsCallback(*static_cast<LuRect*>(value), sender);
 }
 
-void LuNode::BoundsCallback(const LuRect& bounds, void*) { SetBounds(bounds); }
+void LuNode::BoundsCallback(const LuRect& bounds, void*) { ObservedBounds(bounds); }
+
+void LuNode::ObservedBounds(const LuRect& bounds) { SetBounds(bounds); }
 
 // ---------------------------------------------------------------------------
 // LuParentNode

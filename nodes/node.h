@@ -139,6 +139,8 @@ class LuNode {
  protected:
   static void BoundsStaticCallback(void* context, void* value, void* sender);
   void BoundsCallback(const LuRect& bounds, void* sender);
+  // What mBoundsObserver does with a notified rectangle: SetBounds.
+  virtual void ObservedBounds(const LuRect& bounds);
 
   LuNodeParent* mParent = nullptr;
 

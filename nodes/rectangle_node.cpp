@@ -17,44 +17,44 @@ void LuRectangleNode::Init(const LuRect& rect, const LuColor& fill, const LuColo
   mFrameWidth = width;
 }
 
-LuRectangleNode::LuRectangleNode() : mBoundsObserver(BoundsStaticCallback, this) {
+LuRectangleNode::LuRectangleNode() {
   Init(LuRect(), LuColor(), LuColor(), false, false, 1);
 }
 
-LuRectangleNode::LuRectangleNode(const LuColor& fill) : mBoundsObserver(BoundsStaticCallback, this) {
+LuRectangleNode::LuRectangleNode(const LuColor& fill) {
   Init(LuRect(), fill, LuColor(), true, false, 1);
 }
 
-LuRectangleNode::LuRectangleNode(bool, const LuColor& frame) : mBoundsObserver(BoundsStaticCallback, this) {
+LuRectangleNode::LuRectangleNode(bool, const LuColor& frame) {
   Init(LuRect(), LuColor(), frame, false, true, 1);
 }
 
 LuRectangleNode::LuRectangleNode(const LuColor& fill, const LuColor& frame)
-    : mBoundsObserver(BoundsStaticCallback, this) {
+    {
   Init(LuRect(), fill, frame, true, true, 1);
 }
 
-LuRectangleNode::LuRectangleNode(const LuRect& rect) : mBoundsObserver(BoundsStaticCallback, this) {
+LuRectangleNode::LuRectangleNode(const LuRect& rect) {
   Init(rect, LuColor(), LuColor(), false, false, 1);
 }
 
 LuRectangleNode::LuRectangleNode(const LuRect& rect, const LuColor& fill)
-    : mBoundsObserver(BoundsStaticCallback, this) {
+    {
   Init(rect, fill, LuColor(), true, false, 1);
 }
 
 LuRectangleNode::LuRectangleNode(bool, const LuRect& rect, const LuColor& frame)
-    : mBoundsObserver(BoundsStaticCallback, this) {
+    {
   Init(rect, LuColor(), frame, false, true, 1);
 }
 
 LuRectangleNode::LuRectangleNode(const LuRect& rect, const LuColor& fill, const LuColor& frame)
-    : mBoundsObserver(BoundsStaticCallback, this) {
+    {
   Init(rect, fill, frame, true, true, 1);
 }
 
 LuRectangleNode::LuRectangleNode(bool, const LuRect& rect, const LuColor& frame, int width)
-    : mBoundsObserver(BoundsStaticCallback, this) {
+    {
   Init(rect, LuColor(), frame, false, true, width);
 }
 
@@ -64,11 +64,7 @@ void LuRectangleNode::SetBounds(const LuRect& rect) {
   Invalidate(mRect, 0);
 }
 
-void LuRectangleNode::BoundsStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuRectangleNode*>(context)->BoundsCallback(*static_cast<LuRect*>(value), sender);
-}
-
-void LuRectangleNode::BoundsCallback(const LuRect& bounds, void*) {
+void LuRectangleNode::ObservedBounds(const LuRect& bounds) {
   if (bounds == mRect) return;
   SetBounds(bounds);
 }

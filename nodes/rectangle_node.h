@@ -37,11 +37,6 @@ class LuRectangleNode : public LuNode {
   // A frame-only rectangle is never on the path; otherwise the bounds test.
   bool SetMousePath(int x, int y) override;
 
-  // Connecting a LuRect outlet here moves the node to the notified
-  // rectangle; the current rectangle again changes nothing. (It takes the
-  // place of the plain node's bounds observer.)
-  LuEventObserver mBoundsObserver;
-
   LuRect mRect;
   LuColor mFillColor;
   LuColor mFrameColor;
@@ -50,8 +45,9 @@ class LuRectangleNode : public LuNode {
   int mFrameWidth;
 
  protected:
-  static void BoundsStaticCallback(void* context, void* value, void* sender);
-  void BoundsCallback(const LuRect& bounds, void* sender);
+  // The node's bounds observer (mBoundsObserver) moves the node to the
+  // notified rectangle; the current rectangle again changes nothing.
+  void ObservedBounds(const LuRect& bounds) override;
   void DrawFrame(LuCanvas& canvas);
 
  private:
