@@ -124,20 +124,27 @@ int SDL_main(int argc, char** argv) {
   // 4. The asset archive.
   std::string found = LuDataFolder::FindAssetArchive(executableFolder, RONDIX_INSTALL_PREFIX);
   if (!found.empty()) archive = found;
-  SDL_RWops* archiveStream = SDL_RWCompress(SDL_RWFromFile(archive.c_str(), "rb"), false, nullptr, 0);
+  SDL_RWops* archiveFile = SDL_RWFromFile(archive.c_str(), "rb");
+  // Without it every text, picture and sound is missing, so the player is
+  // told why; the game runs on.
+  if (!archiveFile) fprintf(stderr, "Rondix: no asset archive Rondix.lmz; running without fonts, pictures and sounds\n");
+  SDL_RWops* archiveStream = SDL_RWCompress(archiveFile, false, nullptr, 0);
   LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(archiveStream));
 
   // 5. This build draws only with OpenGL: a setting that turns it off would
-  // leave the window blank, so it is reported and not followed.
+  // leave the window blank, so (below) it is reported and not followed.
   long useOpenGL = 1;
   LuSettings::GlobalSettings().ReadKey("useopengl", useOpenGL, 1);
-  if (useOpenGL == 0)
-    fprintf(stderr, "Rondix: the setting useopengl is 0, but this build draws only with OpenGL; using OpenGL\n");
-  Lu3DCanvas::sUseOpenGL = true;
+  Lu3DCanvas::sUseOpenGL = useOpenGL != 0;
 
-  // 6. Command line.
+  // 6. Command line ("-opengl" turns the switch on again).
   unsigned int videoFlags = 0;
   int first = get_video_args(argv, &w, &h, &bpp, &videoFlags);
+  if (!Lu3DCanvas::sUseOpenGL) {
+    fprintf(stderr, "Rondix: the setting useopengl is 0, but this build draws only with OpenGL; using OpenGL\n");
+    Lu3DCanvas::sUseOpenGL = true;
+    videoFlags |= SDL_OPENGL;
+  }
   flags = videoFlags;
   theMZLFilename = PuzzleArgument(argc, argv, first);
   LuEarthNode::sSolved = gSolved;

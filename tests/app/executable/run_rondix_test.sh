@@ -113,7 +113,31 @@ finish
 grep -q "^sound	1$" "$DATA/rondix.dat" || fail "Sound chosen with the arrows did not write 1: $(cat "$DATA/rondix.dat")"
 echo "ok: F10, arrows and Enter choose Sound"
 
-# 5. Without a home the game says so, runs, and writes nothing anywhere.
+# 5. A window dragged to an odd size is set to even sizes of at least
+# 800 by 600; "useopengl" 0 is reported and OpenGL used all the same.
+printf 'useopengl\t0\n' >"$DATA/rondix.dat"
+start "$HOME1"
+grep -q "useopengl is 0" "$WORK/err" || fail "no message about useopengl 0"
+xdotool windowsize "$WID" 1001 701
+sleep 1.5
+size=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: //p')
+[[ $size == 1000x700 ]] || fail "window resized to 1001x701 is $size"
+xdotool windowsize "$WID" 640 480
+sleep 1.5
+size=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: //p')
+[[ $size == 800x600 ]] || fail "window resized to 640x480 is $size"
+key ctrl+q
+finish
+echo "ok: resizes keep even sizes of at least 800x600; useopengl 0 is reported"
+
+# 6. "-opengl" turns it back on for later runs.
+start "$HOME1" -opengl
+key ctrl+q
+finish
+grep -q "^useopengl	1$" "$DATA/rondix.dat" || fail "-opengl did not write useopengl 1: $(cat "$DATA/rondix.dat")"
+echo "ok: -opengl writes useopengl 1"
+
+# 7. Without a home the game says so, runs, and writes nothing anywhere.
 start -
 grep -q "no data folder" "$WORK/err" || fail "no message about the missing data folder"
 key alt+v
@@ -123,7 +147,7 @@ finish
 [[ -z $(ls -A "$WORK/start") ]] || fail "files written without a data folder: $(ls -A "$WORK/start")"
 echo "ok: without HOME nothing is written"
 
-# 6. Shipped content, when built beside the game, seeds the data folder.
+# 8. Shipped content, when built beside the game, seeds the data folder.
 SEED=$(dirname "$RONDIX")/data
 if [[ -d $SEED ]]; then
   HOME2=$WORK/home2
