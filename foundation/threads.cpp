@@ -2,7 +2,8 @@
 
 #include <SDL/SDL.h>
 
-#include <cstdlib>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -11,11 +12,15 @@ namespace {
 // Threads whose object was destroyed by the thread itself (its last
 // reference went there) cannot join themselves. They are kept here, past
 // their work and about to end, and joined by the next thread start, by the
-// next Join and at exit. The list is never freed, so it outlives every
-// static object that may still end a thread during exit.
+// next Join and at exit. An object whose only reference left is its own
+// thread's is counted as ending until it is gone, so that exit can wait for
+// it. The record is never freed: it outlives every static object that may
+// still end a thread during exit.
 struct Orphans {
   std::mutex lock;
+  std::condition_variable changed;
   std::vector<SDL_Thread*> threads;
+  int ending = 0;
 };
 
 Orphans& TheOrphans() {
@@ -23,10 +28,23 @@ Orphans& TheOrphans() {
   return *orphans;
 }
 
-void Adopt(SDL_Thread* thread) {
+// Counts the object as ending, once.
+void MarkEnding(bool* counted) {
+  if (*counted) return;
   Orphans& o = TheOrphans();
   std::lock_guard<std::mutex> hold(o.lock);
-  o.threads.push_back(thread);
+  *counted = true;
+  ++o.ending;
+}
+
+// An object has gone: its thread, when it died on it, waits to be joined.
+void ObjectGone(SDL_Thread* orphan, bool counted) {
+  if (!orphan && !counted) return;
+  Orphans& o = TheOrphans();
+  std::lock_guard<std::mutex> hold(o.lock);
+  if (orphan) o.threads.push_back(orphan);
+  if (counted) --o.ending;
+  o.changed.notify_all();
 }
 
 void JoinOrphans() {
@@ -39,10 +57,23 @@ void JoinOrphans() {
   for (SDL_Thread* t : ending) SDL_WaitThread(t, nullptr);
 }
 
-void JoinOrphansAtExit() {
-  static std::once_flag registered;
-  std::call_once(registered, [] { atexit(JoinOrphans); });
-}
+// At exit: waits a while for the objects still ending (a worker's last
+// cycle after its holders let go), then joins every orphan. Threads still
+// held by someone are not waited for.
+struct JoinAtExit {
+  ~JoinAtExit() {
+    Orphans& o = TheOrphans();
+    {
+      std::unique_lock<std::mutex> hold(o.lock);
+      o.changed.wait_for(hold, std::chrono::seconds(2), [&o] { return o.ending == 0; });
+    }
+    JoinOrphans();
+  }
+};
+
+// Made at start-up, so destroyed after every static object made later,
+// function-local ones included.
+JoinAtExit gJoinAtExit;
 
 }  // namespace
 
@@ -56,11 +87,8 @@ LuThreadObject::~LuThreadObject() {
   bool self = mWorker == std::this_thread::get_id();
   if (mDestroyedUnderLock) SDL_mutexV(mLock);
   SDL_DestroyMutex(mLock);
-  if (!thread) return;
-  if (self)
-    Adopt(thread);
-  else
-    SDL_WaitThread(thread, nullptr);
+  if (thread && !self) SDL_WaitThread(thread, nullptr);
+  ObjectGone(thread && self ? thread : nullptr, mCountedEnding);
 }
 
 LuRefCountable* LuThreadObject::AddReference() {
@@ -81,6 +109,9 @@ int32_t LuThreadObject::ReleaseAndWake(SDL_sem* wake) {
     return n;
   }
   LuRefCountable::ReleaseDontDelete();
+  // The one reference left is the worker's (or the running thread's): the
+  // object ends when that work does.
+  if (n == 1 && (wake || mRunning)) MarkEnding(&mCountedEnding);
   // Posted under the lock: the worker reads the count under it too, so it
   // cannot end (and destroy the semaphore) before the post.
   if (wake && n == 1) SDL_SemPost(wake);
@@ -96,7 +127,6 @@ void LuThreadObject::BecomeWorker() {
 
 bool LuThreadObject::StartThread(int (*entry)(void*)) {
   JoinOrphans();
-  JoinOrphansAtExit();
   // A reference of its own while the thread is made: the new thread may
   // finish and drop its reference before SDL_CreateThread returns.
   AddReference();

@@ -79,6 +79,7 @@ class LuThreadObject : public LuRefCountable {
  private:
   std::thread::id mWorker;          // the thread running ThreadStart
   bool mDestroyedUnderLock = false;  // Release deletes while holding mLock
+  bool mCountedEnding = false;       // only its own thread's reference is left
 };
 
 // One worker thread for the whole life of the object, woken by Run for one

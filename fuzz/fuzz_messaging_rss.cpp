@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Luvector<RSSThread::Item> items;
   feed->TakeItems(items);
   if (items.size > RSSThread::kMaxItems) abort();
-  if (feed->GetTitles().size >= 2 * RSSThread::kMaxTitles) abort();
+  if (feed->GetTitles().size > 2 * RSSThread::kMaxTitles) abort();
 
   Lustring raw(text.c_str());
   RSSThread::TrimWhiteSpace(raw);

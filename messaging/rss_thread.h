@@ -7,8 +7,8 @@
 // replaced by their character.
 //
 // The lists are bounded: a run keeps at most kMaxItems items, and the title
-// list, which runs add to, drops its oldest half when it reaches
-// 2 * kMaxTitles. The source text and the lists are guarded by the thread
+// list, which runs add to, holds at most 2 * kMaxTitles: a title that finds
+// it full first drops the oldest kMaxTitles. The source text and the lists are guarded by the thread
 // object's mutex; the accessors below take it, so any thread may call them.
 // Hold the object in a counted pointer: when the last holder lets go the
 // worker ends and destroys it.

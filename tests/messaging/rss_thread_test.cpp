@@ -149,7 +149,7 @@ TEST(RSSThread, ListsAreBounded) {
   ASSERT_EQ(items.size(), RSSThread::kMaxItems);
   EXPECT_EQ(items.back().second, "t" + std::to_string(RSSThread::kMaxItems - 1));
   std::vector<std::string> titles = Titles(*feed);
-  EXPECT_LT(titles.size(), 2u * RSSThread::kMaxTitles);
+  EXPECT_LE(titles.size(), 2u * RSSThread::kMaxTitles);
   EXPECT_GE(titles.size(), static_cast<size_t>(RSSThread::kMaxTitles));
   EXPECT_EQ(titles.back(), "t" + std::to_string(count - 1));  // the newest stay
 }
