@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 
+#include "foundation/slot_array.h"
+
 namespace {
 
 // The global manager, empty until first use.
@@ -36,7 +38,9 @@ LuSmartCardHandler::~LuSmartCardHandler() {
 LuSmartCardHandlerManager::LuSmartCardHandlerManager() : mMutex(new LuMutex), mWake(SDL_CreateCond()) { Run(); }
 
 LuSmartCardHandlerManager::~LuSmartCardHandlerManager() {
-  for (LuSmartCardHandler* h : mHandlers) h->mManager = nullptr;
+  for (int i = 0; i < mCapacity; ++i)
+    if (mSlots[i]) mSlots[i]->mManager = nullptr;
+  delete[] mSlots;
   SDL_DestroyCond(mWake);
 }
 
@@ -58,23 +62,29 @@ void LuSmartCardHandlerManager::AddSmartCardHandler(LuSmartCardHandler* handler)
   if (!handler) return;
   // A handler belongs to one manager at a time.
   if (handler->mManager) handler->mManager->RemoveSmartCardHandler(handler);
-  mHandlers.push_back(handler);
+  LuGrowSlots(mSlots, mCapacity, mCount);
+  mSlots[LuFirstEmptySlot(mSlots, mCapacity)] = handler;
   handler->mManager = this;
+  ++mCount;
 }
 
 void LuSmartCardHandlerManager::RemoveSmartCardHandler(LuSmartCardHandler* handler) {
-  for (unsigned k = 0; k < mHandlers.size; ++k) {
-    if (mHandlers[k] == handler) {
+  if (!handler) return;
+  for (int i = 0; i < mCapacity; ++i) {
+    if (mSlots[i] == handler) {
       handler->mManager = nullptr;
-      mHandlers.erase(k);  // the later handlers move up, the tail is cleared
+      mSlots[i] = nullptr;
+      --mCount;
+      LuCloseSlotGaps(mSlots, mCapacity);  // the later handlers move up
       return;
     }
   }
 }
 
 bool LuSmartCardHandlerManager::ManagerHandleTag(const Lustring& tag) {
-  LuSmartCardHandler* first = HandlerAt(0);
-  return first ? first->HandleTag(tag) : false;
+  int first = 0;
+  while (first < mCapacity && !mSlots[first]) ++first;
+  return first < mCapacity ? mSlots[first]->HandleTag(tag) : false;
 }
 
 void LuSmartCardHandlerManager::HandleTags() {

@@ -17,7 +17,6 @@
 
 #include <SDL/SDL_mutex.h>
 
-#include "foundation/containers.h"
 #include "foundation/lustring.h"
 #include "foundation/refcount.h"
 #include "foundation/threads.h"
@@ -59,9 +58,9 @@ class LuSmartCardHandlerManager final : public LuThreadObject {
   void AddSmartCardHandler(LuSmartCardHandler* handler);
   // Removes the handler; the ones after it move up a slot.
   void RemoveSmartCardHandler(LuSmartCardHandler* handler);
-  int HandlerCount() const { return static_cast<int>(mHandlers.size); }
+  int HandlerCount() const { return mCount; }
   LuSmartCardHandler* HandlerAt(int slot) const {
-    return slot >= 0 && slot < HandlerCount() ? mHandlers[static_cast<unsigned>(slot)] : nullptr;
+    return slot >= 0 && slot < mCapacity ? mSlots[slot] : nullptr;
   }
 
   // Offers the tag to the first handler only; false without handlers.
@@ -97,7 +96,10 @@ class LuSmartCardHandlerManager final : public LuThreadObject {
   bool mCloseRequest = false;
   LuRefCountPtr<LuMutex> mMutex;  // guards the two tags and the close request
   SDL_cond* mWake;                // signalled by Close
-  Luvector<LuSmartCardHandler*> mHandlers;
+  // The registry; gaps are closed at once, so the handlers fill the front.
+  LuSmartCardHandler** mSlots = nullptr;
+  int mCount = 0;
+  int mCapacity = 0;
 };
 
 #endif
