@@ -3,9 +3,9 @@
 // its own, drawn by the 3D view at 800 x 600 and picked with the mouse ray
 // on every frame as the main loop does.
 //
-// Needs a display and OpenGL; run by hand, e.g.
-//   xvfb-run -a -s "-screen 0 1024x768x24" env LIBGL_ALWAYS_SOFTWARE=1
-//       build/bench/bench_scene3d_sphere_frames (on one line)
+// Needs a display and OpenGL: ./rondix.sh bench bench_scene3d_sphere_frames
+// runs it on the virtual display the tests use. (Under xvfb-run the server
+// resets when SDL's probe connection closes, so opening the window can fail.)
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
