@@ -114,6 +114,25 @@ Bytes Written(Write write, bool closes = false) {
   return sink.bytes;
 }
 
+bool WriteFile(const fs::path& path, const Bytes& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f) std::fclose(f);
+  if (!ok) Fail("cannot write " + path.string());
+  return ok;
+}
+
+Bytes ReadFile(const fs::path& path) {
+  Bytes b;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return b;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) b.append(chunk, n);
+  std::fclose(f);
+  return b;
+}
+
 class SeedFolder {
  public:
   SeedFolder(const fs::path& root, const char* target) : mDir(root / target) {
@@ -126,9 +145,7 @@ class SeedFolder {
       Fail(mDir.string() + "/" + name + ": the writer produced nothing");
       return;
     }
-    FILE* f = std::fopen((mDir / name).c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) Fail("cannot write " + name);
-    if (f) std::fclose(f);
+    WriteFile(mDir / name, bytes);
   }
 
  private:
@@ -589,25 +606,6 @@ void SeedFont(const fs::path& root) {
 }
 
 // -------------------------------------------------------------- archives
-
-bool WriteFile(const fs::path& path, const Bytes& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f) std::fclose(f);
-  if (!ok) Fail("cannot write " + path.string());
-  return ok;
-}
-
-Bytes ReadFile(const fs::path& path) {
-  Bytes b;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return b;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) b.append(chunk, n);
-  std::fclose(f);
-  return b;
-}
 
 // An archive of the old form: the version word, then 22-byte entries.
 Bytes OldArchive(unsigned version, const std::vector<std::pair<std::string, Bytes>>& entries) {
