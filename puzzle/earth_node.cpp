@@ -283,7 +283,7 @@ void LuEarthNode::BuildPiece(int r, int c) {
   LuManualRotatorNode* rotator = mRotators[r][c];
   EarthPieceGroup* group = new EarthPieceGroup;
   rotator->mChild = group;
-  Lu3DSphereNode* patch = new Lu3DSphereNode(picture, rect, 9, 9, kBallRadius, mLayout.PatchAngle(r));
+  Lu3DSphereNode* patch = new LuPiecePatchNode(picture, rect, 9, 9, kBallRadius, mLayout.PatchAngle(r));
   mPatches[r][c] = patch;
   const float A = mLayout.AngleA(r, c), B = mLayout.AngleB(r);
   Lu3DTransformNode* chain = new Lu3DTransformNode(Lu3DTransformation(), patch);

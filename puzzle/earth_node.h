@@ -33,6 +33,7 @@
 #include "nodes/sound_node.h"
 #include "puzzle/earth_piece_group.h"
 #include "puzzle/jigsaw_piece.h"
+#include "puzzle/piece_patch_node.h"
 #include "puzzle/piece_texture.h"
 #include "puzzle/progress_file.h"
 #include "puzzle/ring_layout.h"

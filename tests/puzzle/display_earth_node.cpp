@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
@@ -117,6 +118,43 @@ class EarthDisplay : public testing::Test {
 };
 
 SDL_Surface* EarthDisplay::sScreen = nullptr;
+
+TEST_F(EarthDisplay, LeavingOutEmptyQuadsDrawsTheSameFrame) {
+  puzzletest::DataFolder data;
+  SDL_Surface* map = CreateSurface(4096, 2048, kSurfaceRGBA);
+  for (int y = 0; y < 2048; ++y)
+    for (int x = 0; x < 4096; ++x) putpixel(map, x, y, Quarter(x) ^ (static_cast<Uint32>(y & 0xFF) << 8));
+  puzzletest::WritePNG("scratch-map.png", map);
+  SDL_FreeSurface(map);
+  TempFolder::Write("scratch-config.xml", puzzletest::ConfigText(120));
+  ASSERT_TRUE(puzzletest::WriteArchive("ball", {{"picture", "scratch-map.png"}, {"config", "scratch-config.xml"}}));
+  LuEarthNode* earth = new LuEarthNode(nullptr, "ball", false);
+  Lu3DNodeView* view = new Lu3DNodeView(sScreen);
+  view->mChild = new Lu3DOffsetNode(0, 0, kCentreDepth, earth);
+  earth->PerformTask(0, 0);
+  // Turn some pieces so that patch edges cross the whole window.
+  for (int c = 0; c < 8; ++c) earth->GetRotator(1, c)->SetPreviousTransformation(Lu3DRotationX(0.3f * c));
+  std::vector<unsigned char> frames[2];
+  for (int skip = 0; skip < 2; ++skip) {
+    LuPiecePatchNode::sSkipEmptyQuads = skip != 0;
+    LuRect none;
+    view->UpdateLogicalScreen(none);
+    glFinish();
+    frames[skip].resize(kSize * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, frames[skip].data());
+  }
+  LuPiecePatchNode::sSkipEmptyQuads = true;
+  EXPECT_TRUE(frames[0] == frames[1]);
+  int empty = 0;
+  for (int r = 0; r < earth->RingCount(); ++r)
+    for (int c = 0; c < earth->GetPieceCount(r); ++c) {
+      LuPiecePatchNode* patch = dynamic_cast<LuPiecePatchNode*>(earth->GetPatch(r, c));
+      ASSERT_NE(patch, nullptr);
+      empty += 81 - patch->VisibleQuads();
+    }
+  EXPECT_GT(empty, 0);
+  delete view;
+}
 
 TEST_F(EarthDisplay, EightPiecesShowTheirQuartersAroundThePole) {
   // The four caps of ring 0 face the eye; each shows its own quarter.

@@ -1,0 +1,74 @@
+#include "puzzle/piece_patch_node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/pixel_access.h"
+
+bool LuPiecePatchNode::sSkipEmptyQuads = true;
+
+LuPiecePatchNode::LuPiecePatchNode(SDL_Surface* picture, const LuRect& rect, int slices, int stacks, float R,
+                                   float latitude)
+    : Lu3DSphereNode(picture, rect, slices, stacks, R, latitude),
+      mVisible(static_cast<size_t>(slices > 0 ? slices : 0) * static_cast<size_t>(stacks > 0 ? stacks : 0), 1) {
+  SDL_Surface* s = GetSurface();
+  if (!s || s->w <= 0 || s->h <= 0 || mVisible.empty()) return;
+  // The texture is the picture scaled to a power of two and read with
+  // linear filtering: a texel reaches about two texture texels, plus the
+  // scaling's own footprint, into the picture around it.
+  const double ratio = std::max({1.0, static_cast<double>(s->w) / Lu3DSphereTextureEdge(s->w),
+                                 static_cast<double>(s->h) / Lu3DSphereTextureEdge(s->h)});
+  const int margin = 2 * static_cast<int>(std::ceil(ratio)) + 2;
+  // Texture coordinates run over the whole picture.
+  for (int i = 0; i < slices; ++i) {
+    const int y0 = std::max(0, static_cast<int>(std::floor(static_cast<double>(s->h) * i / slices)) - margin);
+    const int y1 = std::min(s->h, static_cast<int>(std::ceil(static_cast<double>(s->h) * (i + 1) / slices)) + margin);
+    for (int j = 0; j < stacks; ++j) {
+      const int x0 = std::max(0, static_cast<int>(std::floor(static_cast<double>(s->w) * j / stacks)) - margin);
+      const int x1 = std::min(s->w, static_cast<int>(std::ceil(static_cast<double>(s->w) * (j + 1) / stacks)) + margin);
+      bool any = false;
+      for (int y = y0; y < y1 && !any; ++y)
+        for (int x = x0; x < x1 && !any; ++x) any = (ColorSample(s->format, getpixel(s, x, y)) & 0xFF) != 0;
+      mVisible[static_cast<size_t>(i) * stacks + j] = any;
+    }
+  }
+}
+
+bool LuPiecePatchNode::QuadVisible(int band, int stack) const {
+  if (band < 0 || band >= Slices() || stack < 0 || stack >= Stacks()) return false;
+  return mVisible[static_cast<size_t>(band) * Stacks() + stack] != 0;
+}
+
+int LuPiecePatchNode::VisibleQuads() const {
+  int n = 0;
+  for (unsigned char v : mVisible) n += v;
+  return n;
+}
+
+void LuPiecePatchNode::Draw(Lu3DCanvas& canvas) {
+  if (!sSkipEmptyQuads) {
+    Lu3DSphereNode::Draw(canvas);
+    return;
+  }
+  canvas.PushName(this);
+  SDL_Surface* s = GetSurface();
+  if (s) {
+    unsigned int w = 0, h = 0;
+    canvas.BindTexture(s, w, h, Lu3DSphereTextureEdge(s->w), Lu3DSphereTextureEdge(s->h));
+    const int stacks = Stacks();
+    LuVertexBuffer& buffer = VertexBuffer();
+    for (int i = 0; i < Slices(); ++i) {
+      // One strip per band as the plain patch draws, trimmed to the band's
+      // first and last visible quad: more strips would cost more in the
+      // driver than the quads they leave out.
+      int first = 0, last = stacks - 1;
+      while (first < stacks && !QuadVisible(i, first)) ++first;
+      while (last > first && !QuadVisible(i, last)) --last;
+      if (first >= stacks) continue;
+      buffer.Apply(2 * (first + (stacks + 1) * i), 2 * (last - first + 1));
+      canvas.polygonCount += 2 * (last - first + 1);
+    }
+    canvas.BindTexture(nullptr, w, h);
+  }
+  canvas.PopName();
+}

@@ -1,0 +1,34 @@
+// The sphere patch of one piece. Each band of its grid is drawn from its
+// first to its last quad whose part of the piece picture holds a texel that
+// can show (alpha above 0, with a margin for the texture's scaling and
+// filtering); empty bands are not drawn. The quads left out would only be
+// discarded by the alpha test, texel by texel: what is drawn stays the
+// same, fewer triangles and fragments reach the renderer.
+//
+// Main thread only.
+#ifndef LUMORA_PUZZLE_PIECE_PATCH_NODE_H
+#define LUMORA_PUZZLE_PIECE_PATCH_NODE_H
+
+#include <vector>
+
+#include "scene3d/sphere_node3d.h"
+
+class LuPiecePatchNode : public Lu3DSphereNode {
+ public:
+  // As Lu3DSphereNode; the picture's alpha is read once here.
+  LuPiecePatchNode(SDL_Surface* picture, const LuRect& rect, int slices, int stacks, float R, float latitude);
+
+  void Draw(Lu3DCanvas& canvas) override;
+
+  // Whether grid quad (band, stack) holds a texel that can show.
+  bool QuadVisible(int band, int stack) const;
+  int VisibleQuads() const;
+
+  // Off draws every quad, as the plain patch does (for comparisons).
+  static bool sSkipEmptyQuads;
+
+ private:
+  std::vector<unsigned char> mVisible;
+};
+
+#endif
