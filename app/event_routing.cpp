@@ -49,18 +49,25 @@ LuRouteResult LuEventRouter::Route(const SDL_Event& event, SDLMod modifiers, boo
       return LuRouteResult::kContinue;
     case SDL_MOUSEBUTTONDOWN:
       if (menuBar && menuBar->HandleEvent(event)) return LuRouteResult::kContinue;
+      if (event.button.button < 32) gamePresses |= 1u << event.button.button;
       lastX = event.button.x;
       lastY = event.button.y;
       targets->MouseMove(lastX, lastY);
       targets->MouseDown(PressButton(event.button.button, modifiers));
       return LuRouteResult::kContinue;
-    case SDL_MOUSEBUTTONUP:
-      if (menuBar && menuBar->HandleEvent(event)) return LuRouteResult::kContinue;
+    case SDL_MOUSEBUTTONUP: {
+      // The release of a press the game had is the game's, even when the
+      // menu bar opened in between (a drag must end).
+      unsigned bit = event.button.button < 32 ? 1u << event.button.button : 0;
+      bool gameHadIt = (gamePresses & bit) != 0;
+      gamePresses &= ~bit;
+      if (!gameHadIt && menuBar && menuBar->HandleEvent(event)) return LuRouteResult::kContinue;
       lastX = event.button.x;
       lastY = event.button.y;
       targets->MouseMove(lastX, lastY);
       targets->MouseUp(event.button.button);
       return LuRouteResult::kContinue;
+    }
     case SDL_VIDEORESIZE:
       targets->Resize();
       return LuRouteResult::kContinue;

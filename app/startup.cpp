@@ -9,6 +9,7 @@
 #include "app/event_routing.h"
 #include "app/language.h"
 #include "app/menu_bar.h"
+#include "app/orbel_skin.h"
 #include "app/shell.h"
 #include "app/startup_scene.h"
 #include "foundation/keyboard_handler.h"
@@ -25,6 +26,7 @@
 #include "nodes/menu_bar_node.h"
 #include "platform/data_folder.h"
 #include "puzzle/earth_node.h"
+#include "richtext/skin.h"
 #include "scene3d/node_view3d.h"
 
 #ifndef RONDIX_INSTALL_PREFIX
@@ -177,7 +179,8 @@ int SDL_main(int argc, char** argv) {
   }
   gFullScreen = (screen->flags & SDL_FULLSCREEN) != 0;
 
-  // 12. The game's skin becomes the global skin here.
+  // 12. The game's skin.
+  LuSkin::GlobalSkin()->SetSkin(new OrbelSkin());
 
   // 13. Resize filter.
   theOldFilter = SDL_GetEventFilter();
@@ -232,6 +235,9 @@ int SDL_main(int argc, char** argv) {
   view = nullptr;
   g3DView = nullptr;
   ReleaseMainScene();
+  // Nothing made by the skin is left; its fonts and pictures go while the
+  // video system still runs.
+  LuSkin::GlobalSkin()->SetSkin(nullptr);
   LuSettings::GlobalSettings().SetSettings(nullptr);
   return 0;
 }

@@ -5,9 +5,8 @@
 #include "app/menu_bar.h"
 #include "foundation/menu_handler.h"
 #include "foundation/settings.h"
-#include "graphics/asset_manager.h"
-#include "graphics/font.h"
 #include "nodes/menu_bar_node.h"
+#include "richtext/skin.h"
 #include "scene3d/group_node3d.h"
 #include "scene3d/overlay_node3d.h"
 #include "scene3d/wrapper_node3d.h"
@@ -45,7 +44,6 @@ class StandInMenuHandler : public LuMenuHandler {
 };
 
 struct SceneSlot {
-  std::unique_ptr<LuFont> font;
   LuTypedNode<LuMenuBarNode> menuBar;
   std::unique_ptr<StandInMenuHandler> standIn;
 };
@@ -55,21 +53,13 @@ SceneSlot& Slot() {
   return slot;
 }
 
-// The menu font from the asset archive; null when there is none.
-LuFont* LoadMenuFont() {
-  SDL_RWops* stream = LuAssetManager::GlobalAssetManager().GetAsset("textfont");
-  if (!stream) return nullptr;
-  std::unique_ptr<LuBitmapFont> font(new LuBitmapFont(stream, true));
-  if (font->IsEmpty()) return nullptr;
-  return font.release();
-}
-
 }  // namespace
 
 Lu3DNode* CreateMainScene(const Lustring& /*puzzleName*/) {
   SceneSlot& slot = Slot();
-  slot.font.reset(LoadMenuFont());
-  slot.menuBar = new LuMenuBarNode(slot.font.get());
+  // The skin's text font; without the asset archive there is none and the
+  // bar shows its places without titles.
+  slot.menuBar = new LuMenuBarNode(LuSkin::GlobalSkin()->TextFont());
   // The main scene is made here with the puzzle name; until it exists an
   // empty group keeps its place and the stand-in answers the menus.
   Lu3DNode* scene = new Lu3DGroupNode();
@@ -91,5 +81,4 @@ void ReleaseMainScene() {
   SceneSlot& slot = Slot();
   slot.standIn.reset();
   slot.menuBar = nullptr;
-  slot.font.reset();
 }

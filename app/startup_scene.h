@@ -23,7 +23,7 @@ void LayOutMainScene(int width, int height);
 // scene is gone.
 LuMenuBarNode* MainMenuBar();
 
-// Lets go of what the shell kept of the scene (the menu bar and its font);
+// Lets go of what the shell kept of the scene (the menu bar);
 // called at shutdown after the view is gone.
 void ReleaseMainScene();
 

@@ -424,6 +424,27 @@ TEST_F(MenuBarTest, OnlyMenuBarCommandsReachTheHandlers) {
   EXPECT_EQ(std::vector<int>{kCommandShuffle}, handler.ids);
 }
 
+TEST_F(MenuBarTest, AGameDragEndsInTheGameWhenTheBarOpensMeanwhile) {
+  LuMenuBarNode bar(nullptr);
+  bar.SetWindowSize(800, 600);
+  Recorder targets;
+  LuEventRouter router;
+  router.targets = &targets;
+  router.menuBar = &bar;
+  router.Route(Button(SDL_MOUSEBUTTONDOWN, 1, 300, 300), KMOD_NONE, false);
+  router.Route(Key(SDL_KEYDOWN, SDLK_F10, KMOD_NONE), KMOD_NONE, false);
+  ASSERT_TRUE(bar.IsOpen());
+  router.Route(Motion(310, 310), KMOD_NONE, false);  // the bar's now
+  router.Route(Button(SDL_MOUSEBUTTONUP, 1, 320, 320), KMOD_NONE, false);
+  EXPECT_EQ((std::vector<std::string>{"move 300,300", "down 1", "move 320,320", "up 1"}), targets.log);
+  EXPECT_TRUE(bar.IsOpen());
+  // A click the bar had stays the bar's.
+  router.Route(Button(SDL_MOUSEBUTTONDOWN, 1, 400, 400), KMOD_NONE, false);
+  router.Route(Button(SDL_MOUSEBUTTONUP, 1, 400, 400), KMOD_NONE, false);
+  EXPECT_FALSE(bar.IsOpen());
+  EXPECT_EQ(4u, targets.log.size());
+}
+
 TEST_F(MenuBarTest, KeysTheMenuBarDoesNotTakeGoToTheGame) {
   LuMenuBarNode bar(nullptr);
   Recorder targets;
