@@ -328,7 +328,8 @@ bool LuEarthNode::WriteProgress() {
   // replace the player's real progress.
   if (sSolved || mName.empty() || mBuiltName != mName) return false;
   Lustring text = PuzzleProgressText(CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName), mSnapped);
-  return WriteFileAtomically(PuzzleDynamicFilename(mName), text);
+  mWriteFailed = !WriteFileAtomically(PuzzleDynamicFilename(mName), text);
+  return !mWriteFailed;
 }
 
 bool LuEarthNode::ApplyProgress(const LuPuzzleProgress& progress) {

@@ -117,6 +117,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // was built; false when nothing was written (no build, or a failed write,
   // which leaves the old file as it was).
   bool WriteProgress();
+  // The last attempted write of a progress file failed (the old file was
+  // left as it was); cleared by the next successful write.
+  bool LastWriteFailed() const { return mWriteFailed; }
   // The current orientations as a progress table.
   LuPuzzleProgress CurrentProgress() const;
   // Applies a complete table to the rotators and rebuilds the groups with
@@ -184,6 +187,7 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // The progress read by the header pass, applied by the body pass.
   LuPuzzleProgress mPending;
   bool mHavePending = false;
+  bool mWriteFailed = false;
   LuPieceTextureProjector mProjector;
 };
 

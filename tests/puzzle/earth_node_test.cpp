@@ -124,6 +124,24 @@ TEST(EarthNode, APuzzleWithoutSizeTakesTheCatalogueThenNinetySix) {
   EXPECT_EQ(node->RingCount(), 6);
   // Leaving "tiles" wrote its progress.
   EXPECT_TRUE(TempFolder::Exists("puzzles/tiles.rxs"));
+  EXPECT_FALSE(node->LastWriteFailed());
+}
+
+TEST(EarthNode, AFailedWriteIsReportedAndKeepsTheOldFile) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  ASSERT_TRUE(node->WriteProgress());
+  const std::string before = TempFolder::Read("puzzles/tiles.rxs");
+  node->GetRotator(0, 0)->SetPreviousTransformation(Lu3DRotationZ(1.0f));
+  mkdir("puzzles/tiles.rxs.tmp", 0755);  // the temporary file cannot be made
+  EXPECT_FALSE(node->WriteProgress());
+  EXPECT_TRUE(node->LastWriteFailed());
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), before);
+  rmdir("puzzles/tiles.rxs.tmp");
+  EXPECT_TRUE(node->WriteProgress());
+  EXPECT_FALSE(node->LastWriteFailed());
 }
 
 TEST(EarthNode, ARefusedProgressFileIsKeptAsideAndChangesNothing) {
