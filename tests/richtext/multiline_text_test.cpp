@@ -104,7 +104,9 @@ TEST_F(MultilineTest, LinesAreAlignedInTheRectangle) {
     visualtest::DrawInto(s, node);
     EXPECT_EQ(Px(s, c.left, 5), Rgba(255, 0, 0)) << c.alignment;
     EXPECT_EQ(Px(s, c.left + 9, 9), Rgba(255, 0, 0)) << c.alignment;
-    if (c.left > 0) EXPECT_EQ(Px(s, c.left - 1, 5), 0u) << c.alignment;
+    if (c.left > 0) {
+      EXPECT_EQ(Px(s, c.left - 1, 5), 0u) << c.alignment;
+    }
   }
 }
 
