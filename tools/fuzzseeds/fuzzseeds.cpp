@@ -898,6 +898,47 @@ void SeedWav(const fs::path& root) {
   out.Put("no-riff-length.wav", "RIFFWAVE" + Chunk("fmt ", Fmt(1, 1, 8000, 1, 8, "")) + Chunk("data", Pattern(16, 4)));
 }
 
+// ------------------------------------------------------------------- XMPP
+
+void SeedJabber(const fs::path& root) {
+  // The first byte: bit 0 set feeds the input during the login, else after
+  // it; the other bits choose where the input is cut in two.
+  SeedFolder out(root, "fuzz_messaging_jabber");
+  out.Put("chat.xml", Bytes("\x40") +
+                          "<message type='chat' from='friend@localhost/x'><thread>t1</thread><body>hi</body>"
+                          "<x xmlns='jabber:x:event'><composing/></x></message>"
+                          "<message type='chat' from='new@localhost/y'><body>hello</body></message>");
+  out.Put("rooms.xml", Bytes("\x80") +
+                           "<presence from='lobby@conference.localhost/ann'><x xmlns='jabber:x:delay' stamp='1'/>"
+                           "<item role='participant'/></presence>"
+                           "<presence from='lobby@conference.localhost/ann'><item role='moderator' a='b'/></presence>"
+                           "<message type='groupchat' from='lobby@conference.localhost/ann'><body><b>x</b></body>"
+                           "</message><message type='chat' from='lobby@conference.localhost/bob'><body>p</body>"
+                           "</message><presence type='unavailable' from='lobby@conference.localhost/ann'/>");
+  out.Put("queries.xml", Bytes("\x20") +
+                             "<iq type='get' id='1' from='friend@localhost/a'><query xmlns='jabber:iq:time'/></iq>"
+                             "<iq type='get' id='2' from='x@elsewhere/a'><query xmlns='jabber:iq:version'/></iq>"
+                             "<iq type='set' id='3'><query xmlns='jabber:iq:roster'><item jid='n@localhost' "
+                             "subscription='from'><group>G</group></item></query></iq>"
+                             "<presence type='subscribe' from='s@localhost/r'><status>hi</status></presence>"
+                             "<presence from='friend@localhost/a'><show>away</show></presence>");
+  out.Put("scram.xml", Bytes("\x01") +
+                           "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>"
+                           "SCRAM-SHA-1</mechanism></mechanisms></stream:features><challenge xmlns='urn:ietf:params:"
+                           "xml:ns:xmpp-sasl'>cj1ub25jZSxzPWFiYyxpPTQwOTY=</challenge>");
+  out.Put("plain-bind.xml", Bytes("\x03") +
+                                "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>"
+                                "PLAIN</mechanism></mechanisms></stream:features><success xmlns='urn:ietf:params:"
+                                "xml:ns:xmpp-sasl'/><stream:stream xmlns='jabber:client' xmlns:stream='http://"
+                                "etherx.jabber.org/streams' version='1.0'><stream:features><bind xmlns='urn:ietf:"
+                                "params:xml:ns:xmpp-bind'/><session xmlns='urn:ietf:params:xml:ns:xmpp-session'/>"
+                                "</stream:features><iq type='result' id='bind'/><iq type='result' id='session'/>");
+  out.Put("starttls.xml", Bytes("\x05") +
+                              "<stream:features><starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>"
+                              "</stream:features><proceed xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>");
+  out.Put("end.xml", Bytes("\x10") + "<stream:error><conflict/></stream:error></stream:stream>");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -921,5 +962,6 @@ int main(int argc, char** argv) {
   SeedCompress(root);
   SeedPdfDecoders(root);
   SeedWav(root);
+  SeedJabber(root);
   return sFailed ? 1 : 0;
 }
