@@ -57,7 +57,8 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // built) and empties the cells.
   ~LuEarthNode() override;
 
-  // The "-s" option: no progress is restored, every puzzle starts solved.
+  // The "-s" option: no progress is restored, every puzzle starts solved,
+  // and no progress file is written over the real one.
   static bool sSolved;
   // The catalogue's piece count for a puzzle name, 0 when unknown; null
   // when no catalogue is known.
@@ -114,8 +115,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   void Sort();
 
   // The progress file of the current puzzle: written only once that puzzle
-  // was built; false when nothing was written (no build, or a failed write,
-  // which leaves the old file as it was).
+  // was built, and never on a solved start; false when nothing was written
+  // (no build, a solved start, or a failed write, which leaves the old file
+  // as it was).
   bool WriteProgress();
   // The last attempted write of a progress file failed (the old file was
   // left as it was); cleared by the next successful write.

@@ -167,12 +167,17 @@ TEST(EarthNode, SolvedStartRestoresNoProgress) {
     node->PerformTask(0, 0);
     node->GetRotator(0, 1)->SetPreviousTransformation(Lu3DRotationZ(2.0f));
   }
+  const std::string saved = TempFolder::Read("puzzles/tiles.rxs");
   LuEarthNode::sSolved = true;
-  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
-  node->PerformTask(0, 0);
+  {
+    LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+    node->PerformTask(0, 0);
+    EXPECT_TRUE(node->GetRotator(0, 1)->GetTransformation() == Lu3DTransformation());
+    EXPECT_EQ(node->GetSnapped(), 0);
+  }
   LuEarthNode::sSolved = false;
-  EXPECT_TRUE(node->GetRotator(0, 1)->GetTransformation() == Lu3DTransformation());
-  EXPECT_EQ(node->GetSnapped(), 0);
+  // The real progress is still there.
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), saved);
 }
 
 }  // namespace
