@@ -22,7 +22,9 @@ enum {
 };
 
 // A new software surface; the caller owns the creation reference (normally
-// by adopting it into an LuSurfacePtr). Null when SDL cannot make it.
+// by adopting it into an LuSurfacePtr). Null when SDL cannot make it. Main
+// thread only: it clears the texture record at the new address. (The image
+// readers' surfaces carry no record and may be made anywhere.)
 SDL_Surface* CreateSurface(int w, int h, int format);
 // Same size rules with the bits per pixel and masks of format (the palette
 // is not copied).
@@ -52,6 +54,7 @@ inline unsigned char* PPointer(SDL_Surface* s, int row, int column) {
 // - Release() and the destructor give up this pointer's reference. The
 //   last one counts the bytes out, deletes the surface's textures with its
 //   texture record, and frees the surface.
+// Main thread only, like the texture records; sBytesUsed alone is atomic.
 class LuSurfacePtr {
  public:
   // Bytes counted in by CreateSurface minus bytes counted out at last

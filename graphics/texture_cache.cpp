@@ -4,7 +4,6 @@
 #include <GL/glext.h>
 
 #include <cstring>
-#include <mutex>
 #include <unordered_map>
 
 #include "graphics/canvas3d.h"
@@ -15,10 +14,9 @@ int gResizeGeneration = 0;
 
 namespace {
 
-// Records by surface. Surfaces may be made by loader threads, so the table
-// is guarded; textures themselves are made on the main thread only.
+// Records by surface. Main thread only, like the records it hands out and
+// the textures: nothing here is locked.
 struct RecordTable {
-  std::mutex lock;
   std::unordered_map<SDL_Surface*, LuSurfaceInfo*> records;
   uint32_t nextSerial = 0;
 };
@@ -79,7 +77,6 @@ void LuSurfaceInfo::RefreshTexture() {
 LuSurfaceInfo* LuSurfaceInfo::Find(SDL_Surface* surface, bool make) {
   if (!surface) return nullptr;
   RecordTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
   auto it = table.records.find(surface);
   if (it != table.records.end()) {
     if (it->second->mSerial == surface->unused1) return it->second;
@@ -139,14 +136,10 @@ bool LuSurfaceInfo::SetOpaque(SDL_Surface* surface, bool isOpaque, LuPoint at, u
 void LuSurfaceInfo::DestroyInfo(SDL_Surface* surface) {
   if (!surface) return;
   RecordTable& table = Table();
-  LuSurfaceInfo* info = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(table.lock);
-    auto it = table.records.find(surface);
-    if (it == table.records.end()) return;
-    info = it->second;
-    table.records.erase(it);
-  }
+  auto it = table.records.find(surface);
+  if (it == table.records.end()) return;
+  LuSurfaceInfo* info = it->second;
+  table.records.erase(it);
   surface->unused1 = 0;
   delete info;
 }

@@ -8,6 +8,9 @@
 // That field holds the record's serial number instead, so a record left
 // behind by a surface freed elsewhere is never taken for a new surface that
 // happens to get the same address.
+//
+// Main thread only: the record table, the records it hands out and the
+// textures are used without locks (the OpenGL context is current there).
 #ifndef LUMORA_GRAPHICS_TEXTURE_CACHE_H
 #define LUMORA_GRAPHICS_TEXTURE_CACHE_H
 
@@ -19,7 +22,7 @@
 #include "graphics/geometry.h"
 
 // Raised by one by the application at every video-mode change, before the
-// views are given the new screen.
+// views are given the new screen. Main thread only.
 extern int gResizeGeneration;
 
 // The texture name meaning "none" (all bits set).
