@@ -19,7 +19,7 @@ SDL_RWops* SDL_RWBuffer(SDL_RWops* source);
 // Reads the whole source into memory and closes it at once (read-only).
 SDL_RWops* SDL_RWPreload(SDL_RWops* source);
 
-// Live preloaded streams and their total bytes.
+// Live preloaded streams and their total bytes (main thread only).
 extern int sRWopsPreloaded;
 extern int sBytesPreloaded;
 

@@ -2,7 +2,8 @@
 // is constructed and leaves it when destroyed; the main loop calls
 // LuTaskManager::DoTasks() once per pass, and each enabled task gets one
 // PerformTask(elapsed milliseconds, number of earlier calls in this run).
-// The clock is SDL's millisecond tick.
+// The clock is SDL's millisecond tick. Tasks, the global manager and the
+// tick source are main-thread only.
 #ifndef LUMORA_FOUNDATION_TASK_H
 #define LUMORA_FOUNDATION_TASK_H
 

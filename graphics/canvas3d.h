@@ -26,7 +26,7 @@ class Lu3DNamed {
 class Lu3DCanvas {
  public:
   // OpenGL drawing is in use (set by the application at start-up). With it
-  // false no OpenGL call is made anywhere.
+  // false no OpenGL call is made anywhere. Both switches: main thread only.
   static bool sUseOpenGL;
   // Kept for the command line; nothing draws differently on it.
   static bool sUseD3D;

@@ -25,7 +25,8 @@
 #include "graphics/geometry.h"
 
 // Filtered (true, the start value) or nearest-pixel sampling for all scaled
-// and transformed image drawing; read at every drawing operation.
+// and transformed image drawing; read at every drawing operation. Main
+// thread only, like all drawing.
 extern bool sUseFiltering;
 
 // Blits the whole source with SDL at the position of rect.

@@ -9,7 +9,8 @@
 
 struct jpeg_decompress_struct;
 
-// Running total of pitch x height of the surfaces IMG_LoadJPG_RW returned.
+// Running total of pitch x height of the surfaces IMG_LoadJPG_RW returned;
+// a diagnostic figure, written by the main thread only.
 extern Uint32 sJPEGBytesUsed;
 
 // 1 when the stream holds a JFIF file (FF D8, then "JFIF" in the APP0

@@ -7,7 +7,8 @@
 
 class Lu3DOpenGLCanvas : public Lu3DCanvas {
  public:
-  // Cleared by the first construction, which writes "glinfo.txt".
+  // Cleared by the first construction, which writes "glinfo.txt". Canvases
+  // are made on the main thread only (the OpenGL context is current there).
   static bool sFirst;
 
   Lu3DOpenGLCanvas();

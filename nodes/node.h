@@ -106,7 +106,8 @@ class LuNode {
   static LuNode* (*sViewCapturedNode)(LuNodeView& view);
 
   // Shared cursors, made when the first node is created while SDL video runs
-  // and freed with the last node.
+  // and freed with the last node. Nodes, their counts and these statics are
+  // main-thread only.
   static int sCursorRefCount;  // live nodes
   static SDL_Cursor* sDefaultCursor;
   static SDL_Cursor* sHandCursor;

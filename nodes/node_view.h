@@ -78,7 +78,7 @@ class LuNodeView : public LuView, public LuWrapperNode {
   bool OpenGLScreen() const;
 };
 
-// A slot for a second, 2D-only view; the game never sets it.
+// A slot for a second, 2D-only view; the game never sets it. Main thread only.
 extern LuNodeView* gView;
 
 #endif

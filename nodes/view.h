@@ -17,7 +17,8 @@
 #include "graphics/color.h"
 #include "graphics/geometry.h"
 
-// The colour of the next request shown by the invalidation chord.
+// The colour of the next request shown by the invalidation chord (main
+// thread only).
 extern LuColor kColorDebugInvalidates;
 
 class LuView {

@@ -91,7 +91,7 @@ class LuManualRotatorNode : public Lu3DTransformNode, public LuKeyboardHandler, 
   Lu3DPoint Point() const { return mPoint; }
 
   // Sounds play only while this is set; the application copies the setting
-  // "sound" into it. False initially.
+  // "sound" into it. False initially. Main thread only.
   static bool sSound;
 
   LuEventOutlet mAnimatingOutlet;

@@ -18,6 +18,7 @@
 class Lu3DMouseNavigator : public Lu3DTransformNode, public LuTask {
  public:
   // The mouse and button reader; SDL_GetMouseState unless replaced (tests).
+  // Main thread only.
   typedef Uint8 (*MouseStateFunction)(int* x, int* y);
   static MouseStateFunction sMouseState;
 

@@ -54,6 +54,7 @@ class Lu3DNodeView : public LuView, public Lu3DWrapperNode {
   void SetViewport();
 };
 
+// The 3D view's globals are main-thread only.
 // The one 3D view, set by the application.
 extern Lu3DNodeView* g3DView;
 // Zoom level, kept by the application in -3 .. 3; selects the frustum.
