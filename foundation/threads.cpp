@@ -98,9 +98,9 @@ LuRefCountable* LuThreadObject::AddReference() {
   return this;
 }
 
-int32_t LuThreadObject::Release() { return ReleaseAndWake(nullptr); }
+int32_t LuThreadObject::Release() { return ReleaseReference(true); }
 
-int32_t LuThreadObject::ReleaseAndWake(SDL_sem* wake) {
+int32_t LuThreadObject::ReleaseReference(bool notify) {
   if (SDL_mutexP(mLock) != 0) return 0;
   int32_t n = RefCount() - 1;
   if (n < 1) {
@@ -109,12 +109,13 @@ int32_t LuThreadObject::ReleaseAndWake(SDL_sem* wake) {
     return n;
   }
   LuRefCountable::ReleaseDontDelete();
-  // The one reference left is the worker's (or the running thread's): the
-  // object ends when that work does.
-  if (n == 1 && (wake || mRunning)) MarkEnding(&mCountedEnding);
-  // Posted under the lock: the worker reads the count under it too, so it
-  // cannot end (and destroy the semaphore) before the post.
-  if (wake && n == 1) SDL_SemPost(wake);
+  // The one reference left is the thread's: the object ends when its work
+  // does. Told under the lock, which the thread takes to read the count,
+  // so the object cannot end meanwhile.
+  if (notify && n == 1 && ThreadHoldsAReference()) {
+    MarkEnding(&mCountedEnding);
+    LetThreadEnd();
+  }
   SDL_mutexV(mLock);
   return n;
 }
@@ -137,9 +138,9 @@ bool LuThreadObject::StartThread(int (*entry)(void*)) {
   }
   bool started = thread != nullptr;
   // May be the last reference when nobody else holds the object and its
-  // thread has already finished. The plain release: a persistent object's
-  // would wake its worker before the object is fully made.
-  LuThreadObject::Release();
+  // thread has already finished. Without notice: a persistent object's
+  // worker would be woken before the object is fully made.
+  ReleaseReference(false);
   return started;
 }
 
@@ -204,10 +205,9 @@ int LuThreadObject::sThreadStartFunction(void* object) {
 
 LuPersistentThreadObject::LuPersistentThreadObject() : mSemaphore(SDL_CreateSemaphore(0)) {
   AddReference();  // the worker's
-  if (!mSemaphore || !StartThread(sWorkerStart)) {
-    // No worker: the object is only ever destroyed by its holders.
-    LuRefCountable::ReleaseDontDelete();
-  }
+  mWorkerStarted = mSemaphore && StartThread(sWorkerStart);
+  // Without a worker the object is only ever destroyed by its holders.
+  if (!mWorkerStarted) LuRefCountable::ReleaseDontDelete();
 }
 
 LuPersistentThreadObject::~LuPersistentThreadObject() {
@@ -222,7 +222,7 @@ int LuPersistentThreadObject::sWorkerStart(void* object) {
   return self->LuPersistentThreadObject::ThreadStart();
 }
 
-int32_t LuPersistentThreadObject::Release() { return ReleaseAndWake(mSemaphore); }
+void LuPersistentThreadObject::LetThreadEnd() { SDL_SemPost(mSemaphore); }
 
 void LuPersistentThreadObject::Run() {
   if (!IsRunning()) SDL_SemPost(mSemaphore);

@@ -59,9 +59,15 @@ class LuThreadObject : public LuRefCountable {
   static int sThreadStartFunction(void* object);
 
  protected:
-  // Release's body; with wake set, the semaphore is posted while the lock
-  // is still held when the count falls to exactly 1.
-  int32_t ReleaseAndWake(SDL_sem* wake);
+  // Release's body. When the one reference left is the object's own
+  // thread's, the object counts as ending and, with notify set, hears of it
+  // through LetThreadEnd while the lock is still held.
+  int32_t ReleaseReference(bool notify);
+  // Whether the thread holds a reference now: while work runs.
+  virtual bool ThreadHoldsAReference() { return mRunning; }
+  // Called under the lock when only the thread still holds the object, so
+  // that a thread waiting for more work can end. Nothing here.
+  virtual void LetThreadEnd() {}
   // Starts a thread on entry with this object as its argument; false when
   // SDL could not start it. Joins threads whose objects ended on them first.
   // When the thread is started, already finished and held by nobody else,
@@ -92,8 +98,6 @@ class LuPersistentThreadObject : public LuThreadObject {
   LuPersistentThreadObject();
   ~LuPersistentThreadObject() override;
 
-  // Down to the worker's own reference: wakes the worker for its last cycle.
-  int32_t Release() override;
   // Posts one cycle unless one is pending.
   void Run() override;
   // The worker's loop.
@@ -102,10 +106,17 @@ class LuPersistentThreadObject : public LuThreadObject {
   // the work function is executing).
   bool IsRunning() override;
 
+ protected:
+  // The worker holds its reference for the object's whole life.
+  bool ThreadHoldsAReference() override { return mWorkerStarted; }
+  // Down to the worker's own reference: wakes it for its last cycle.
+  void LetThreadEnd() override;
+
  private:
   static int sWorkerStart(void* object);
 
   SDL_sem* mSemaphore = nullptr;
+  bool mWorkerStarted = false;
 };
 
 // A reference-counted SDL mutex; owners lock GetMutex() with SDL_mutexP and
