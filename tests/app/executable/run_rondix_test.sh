@@ -147,7 +147,22 @@ finish
 [[ -z $(ls -A "$WORK/start") ]] || fail "files written without a data folder: $(ls -A "$WORK/start")"
 echo "ok: without HOME nothing is written"
 
-# 8. Shipped content, when built beside the game, seeds the data folder.
+# 8. The two start-up failures: a message, exit code 1, and no settings
+# written although "-opengl" asked to write one.
+HOME3=$WORK/home3
+mkdir -p "$HOME3"
+env SDL_VIDEODRIVER=none-such HOME="$HOME3" "$RONDIX" -opengl >"$WORK/out" 2>"$WORK/err"
+rc=$?
+[[ $rc == 1 ]] || fail "without a video driver the exit code is $rc"
+grep -q "^Couldn't initialize SDL: " "$WORK/err" || fail "no message for the missing video driver"
+env SDL_VIDEODRIVER=dummy HOME="$HOME3" "$RONDIX" -opengl >"$WORK/out" 2>"$WORK/err"
+rc=$?
+[[ $rc == 1 ]] || fail "without an OpenGL video mode the exit code is $rc"
+grep -q "^Couldn't set 800x600 video mode: " "$WORK/err" || fail "no message for the video mode"
+[[ ! -e $HOME3/.local/share/Rondix/rondix.dat ]] || fail "a failed start wrote rondix.dat"
+echo "ok: start-up failures give their message and exit code 1, writing nothing"
+
+# 9. Shipped content, when built beside the game, seeds the data folder.
 SEED=$(dirname "$RONDIX")/data
 if [[ -d $SEED ]]; then
   HOME2=$WORK/home2
