@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/event_outlet.h"
+#include "support/outlet_recorder.h"
 
 namespace audiotest {
 
@@ -77,17 +78,7 @@ class MixerTest : public ::testing::Test {
 
 // Records every value notified to `observer`; can run an action after each.
 template <class T>
-struct Recorder {
-  std::vector<T> values;
-  std::function<void()> action;
-  LuEventObserver observer{&Recorder::StaticCallback, this};
-
-  static void StaticCallback(void* context, void* value, void*) {
-    Recorder* self = static_cast<Recorder*>(context);
-    self->values.push_back(*static_cast<T*>(value));
-    if (self->action) self->action();
-  }
-};
+using Recorder = testsupport::OutletRecorder<T>;
 
 }  // namespace audiotest
 

@@ -4,6 +4,7 @@
 #include "nodes/clipping_node.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/visibility_node.h"
+#include "support/outlet_recorder.h"
 
 using layouttest::Colour;
 using layouttest::kBackground;
@@ -17,13 +18,7 @@ using nodetest::TestNode;
 namespace {
 using Invalidations = std::vector<std::pair<LuRect, int>>;
 
-struct BoolLog {
-  std::vector<bool> values;
-  LuEventObserver observer{[](void* c, void* v, void*) {
-                             static_cast<BoolLog*>(c)->values.push_back(*static_cast<bool*>(v));
-                           },
-                           this};
-};
+using BoolLog = testsupport::OutletRecorder<bool>;
 }  // namespace
 
 TEST(ClippingNodeTest, DrawsOnlyInsideTheClipUpToItsEdges) {

@@ -2,6 +2,7 @@
 
 #include "graphics/canvas.h"
 #include "node_test_support.h"
+#include "support/outlet_recorder.h"
 
 using namespace nodetest;
 
@@ -181,16 +182,7 @@ TEST_F(GroupTest, FixedBoundsGroupReportsItsOwnArea) {
 // ---------------------------------------------------------------------------
 // Wrapper
 
-struct BoolSink {
-  explicit BoolSink(LuEventOutlet& outlet) : observer(StaticCallback, this) {
-    ConnectionManager::_Connect(outlet, observer);
-  }
-  static void StaticCallback(void* context, void* value, void*) {
-    static_cast<BoolSink*>(context)->values.push_back(*static_cast<bool*>(value));
-  }
-  std::vector<bool> values;
-  LuEventObserver observer;
-};
+using BoolSink = testsupport::OutletRecorder<bool>;
 
 TEST(WrapperNode, WithoutChildHasNoAreaAndDrawsNothing) {
   LuTypedNode<LuWrapperNode> wrapper = new LuWrapperNode;

@@ -4,6 +4,7 @@
 #include "graphics/surface.h"
 #include "nodes/pointless_node.h"
 #include "support/counted_pointer_suite.h"
+#include "support/outlet_recorder.h"
 
 using namespace nodetest;
 
@@ -61,24 +62,15 @@ class FixedNode : public LuNode {
   LuRect GetBounds() override { return LuRect(3, 4, 5, 6); }
 };
 
-struct RectSink {
-  explicit RectSink(LuEventOutlet& outlet) : observer(StaticCallback, this) {
-    ConnectionManager::_Connect(outlet, observer);
-  }
-  static void StaticCallback(void* context, void* value, void*) {
-    static_cast<RectSink*>(context)->rects.push_back(*static_cast<LuRect*>(value));
-  }
-  std::vector<LuRect> rects;
-  LuEventObserver observer;
-};
+using RectSink = testsupport::OutletRecorder<LuRect>;
 
 TEST(NodeProtocol, BaseSetBoundsKeepsBoundsAndReportsThem) {
   LuNodePtr node = new FixedNode;
   RectSink sink(node->mBoundsOutlet);
   node->SetBounds(LuRect(100, 100, 1, 1));
   EXPECT_EQ(node->GetBounds(), LuRect(3, 4, 5, 6));
-  ASSERT_EQ(sink.rects.size(), 1u);
-  EXPECT_EQ(sink.rects[0], LuRect(3, 4, 5, 6));
+  ASSERT_EQ(sink.values.size(), 1u);
+  EXPECT_EQ(sink.values[0], LuRect(3, 4, 5, 6));
 }
 
 TEST(NodeProtocol, BoundsObserverSetsBounds) {
@@ -109,7 +101,7 @@ TEST(NodeProtocol, InvalidationReachesTheTopInParentSpace) {
   ASSERT_EQ(top.invalidations.size(), 2u);
   EXPECT_EQ(top.invalidations[0].first, LuRect(10, 20, 5, 5));
   EXPECT_EQ(top.invalidations[1].first, LuRect(30, 40, 5, 5));
-  EXPECT_EQ(sink.rects.size(), 1u);
+  EXPECT_EQ(sink.values.size(), 1u);
   EXPECT_EQ(group->GetBounds(), LuRect(30, 40, 5, 5)) << "the invalidation marked the cache stale";
 }
 
@@ -122,8 +114,8 @@ TEST(NodeProtocol, ChildBoundsChangedClimbsThenReports) {
   LuRect r;
   childOutlet.Notify(&r, nullptr);
   EXPECT_EQ(top.boundsChanges, 1);
-  ASSERT_EQ(sink.rects.size(), 1u);
-  EXPECT_EQ(sink.rects[0], LuRect(0, 0, 2, 2));
+  ASSERT_EQ(sink.values.size(), 1u);
+  EXPECT_EQ(sink.values[0], LuRect(0, 0, 2, 2));
 }
 
 TEST(NodeProtocol, GetNodeViewClimbsToTheTop) {

@@ -20,6 +20,7 @@
 #include "nodes/group_node.h"
 #include "nodes/node_view.h"
 #include "node_test_support.h"
+#include "support/outlet_recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -373,27 +374,20 @@ TEST(ScreenlessView, IgnoresInvalidationsAndDrawsNothing) {
   EXPECT_EQ(node->GetParent()->GetNodeView(node), view.get());
 }
 
-namespace boundsrecord {
-std::vector<LuRect> seen;
-void Record(void*, void* value, void*) { seen.push_back(*static_cast<LuRect*>(value)); }
-}  // namespace boundsrecord
-
 TEST(SetScreen, RedrawsTheNewScreenAndReportsItsBounds) {
   LuTypedNode<LuNodeView> view = new LuNodeView(nullptr);
   FillNode* node = new FillNode(LuRect(0, 0, 100, 100), LuColor(9, 8, 7));
   view->SetChild(node);
-  LuEventObserver observer(boundsrecord::Record, nullptr);
-  ConnectionManager::_Connect(view->mBoundsOutlet, observer);
-  boundsrecord::seen.clear();
+  testsupport::OutletRecorder<LuRect> bounds(view->mBoundsOutlet);
 
   LuSurfacePtr screen(CreateSurface(12, 8, 0));
   view->SetScreen(screen);
-  EXPECT_EQ(boundsrecord::seen, std::vector<LuRect>{LuRect(0, 0, 12, 8)});
+  EXPECT_EQ(bounds.values, std::vector<LuRect>{LuRect(0, 0, 12, 8)});
   ASSERT_FALSE(node->clips.empty());
   EXPECT_EQ(node->clips.back(), LuRect(0, 0, 12, 8));
   EXPECT_EQ(getpixel(screen, 11, 7), Rgba(9, 8, 7));
   EXPECT_EQ(view->GetBounds(), LuRect(0, 0, 12, 8));
-  ConnectionManager::Disconnect(observer);
+  ConnectionManager::Disconnect(bounds.observer);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,20 +1,16 @@
 #include "scene3d/animated_offset_node3d.h"
 
+#include "support/outlet_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-// Records the values the node's outlet reports.
-struct AnimatingLog {
-  std::vector<bool> values;
-  LuEventObserver observer{StaticCallback, this};
-
-  explicit AnimatingLog(Lu3DAnimatedOffsetNode& node) { ConnectionManager::_Connect(node.mAnimatingOutlet, observer); }
-  static void StaticCallback(void* context, void* value, void*) {
-    static_cast<AnimatingLog*>(context)->values.push_back(*static_cast<bool*>(value));
-  }
+// Records the values the node's animating outlet reports.
+struct AnimatingLog : testsupport::OutletRecorder<bool> {
+  explicit AnimatingLog(Lu3DAnimatedOffsetNode& node) : OutletRecorder(node.mAnimatingOutlet) {}
 };
 
 void ExpectOffset(const Lu3DOffsetNode& n, float x, float y, float z) {

@@ -1,0 +1,36 @@
+#ifndef RONDIX_TESTS_SUPPORT_OUTLET_RECORDER_H
+#define RONDIX_TESTS_SUPPORT_OUTLET_RECORDER_H
+
+// Records every value an outlet notifies, read as T, and its sender; may run
+// an action after each. Connect it at construction or through `observer`.
+
+#include <functional>
+#include <vector>
+
+#include "foundation/event_outlet.h"
+
+namespace testsupport {
+
+template <class T>
+struct OutletRecorder {
+  OutletRecorder() {}
+  explicit OutletRecorder(LuEventOutlet& outlet) { ConnectionManager::_Connect(outlet, observer); }
+  OutletRecorder(const OutletRecorder&) = delete;
+  OutletRecorder& operator=(const OutletRecorder&) = delete;
+
+  std::vector<T> values;
+  std::vector<void*> senders;
+  std::function<void()> action;
+  LuEventObserver observer{&OutletRecorder::StaticCallback, this};
+
+  static void StaticCallback(void* context, void* value, void* sender) {
+    OutletRecorder* self = static_cast<OutletRecorder*>(context);
+    self->values.push_back(*static_cast<T*>(value));
+    self->senders.push_back(sender);
+    if (self->action) self->action();
+  }
+};
+
+}  // namespace testsupport
+
+#endif
