@@ -5,12 +5,14 @@
 
 #include "app/event_routing.h"
 #include "app/menu_bar.h"
+#include "app/orbel_scene.h"
 #include "app/shell.h"
 #include "foundation/keyboard_handler.h"
 #include "foundation/menu_handler.h"
 #include "foundation/settings.h"
 #include "graphics/canvas3d.h"
 #include "nodes/menu_bar_node.h"
+#include "puzzle/puzzle_names.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -121,6 +123,18 @@ TEST(PuzzleArgument, TheLastArgumentNamingAPuzzleWins) {
   };
   for (Case& c : cases)
     EXPECT_STREQ(c.expected, PuzzleArgument(c.args.argc(), c.args.argv.data(), c.first).c_str());
+}
+
+TEST(OrbelSceneNames, TheSceneNamesFilesAsThePuzzleDoes) {
+  const char* references[] = {"C:\\pics\\Windmill.rxp", "/Users/x/Windmill.rxp", "Wind.mill.jpeg", "Windmill.", ""};
+  for (const char* r : references) {
+    Lustring reference(r);
+    EXPECT_STREQ(PuzzleStaticFilename(reference).c_str(), OrbelScene::StaticFilename(reference).c_str()) << r;
+    EXPECT_STREQ(PuzzleDynamicFilename(reference).c_str(), OrbelScene::DynamicFilename(reference).c_str()) << r;
+    EXPECT_STREQ(PuzzleNickName(reference).c_str(), OrbelScene::NickName(reference).c_str()) << r;
+  }
+  EXPECT_STREQ("puzzles/Windmill.rxp", OrbelScene::StaticFilename(Lustring("C:\\pics\\Windmill.rxp")).c_str());
+  EXPECT_STREQ("Windmill", OrbelScene::NickName(Lustring("/Users/x/Windmill.rxp")).c_str());
 }
 
 // ---- resize filter
