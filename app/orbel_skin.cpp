@@ -126,9 +126,8 @@ void OrbelSkin::ButtonPictures(const char* text, int width, LuNode** normal, LuN
     LuNode* picture = Piece(kButton[s]);
     if (width >= 1) picture = new LuStretchAndTileNode(LuRect(0, 0, static_cast<uint32_t>(width), height), 10, 10,
                                                        10, 10, picture, false);
-    LuTextNode* caption = new LuTextNode(ButtonFont(), kBlack, text ? text : "", LuTextNode::kAlignCentre);
     int sink = s == 2 ? 1 : 0;
-    *out[s] = new LuGroupNode(picture, new LuOffsetNode(centre, baseline + sink, LuDialog::SoftRelief(caption)));
+    *out[s] = new LuGroupNode(picture, LuDialog::SoftRelief(LuDialog::Caption(ButtonFont(), text, centre, baseline + sink)));
   }
 }
 

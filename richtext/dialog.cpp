@@ -34,6 +34,13 @@ LuNode* LuDialog::SoftRelief(LuNode* node) {
   return LuVignetNode::CreateVignet(kBlack, 96, kWhite, 192, 0, 1, node);
 }
 
+LuTextNode* LuDialog::Caption(LuFont* font, const char* text, int centreX, int baseline) {
+  // Fitted around the text with the anchor kept: the box grows both ways
+  // from the centre.
+  return new LuTextNode(font, kBlack, LuRect(0, 0, 0, 0), centreX, baseline, text ? text : "",
+                        LuTextNode::kAlignCentre, true);
+}
+
 LuNode* LuDialog::MakeLabel(LuFont* font, const LuColor& colour, const char* text) {
   // The width is the font's, taken as a signed 16-bit value.
   int w = font ? static_cast<short>(font->TextWidth(text ? text : "", 0, kAllText)) : 0;
@@ -132,9 +139,7 @@ void LuDialog::AddHeader(const char* text) {
 
 void LuDialog::ButtonPictures(const char* text, LuNode** normal, LuNode** hover, LuNode** pressed) {
   auto picture = [&](const LuRect& region, int baseline) {
-    LuTextNode* caption = new LuTextNode(ButtonFont(), kBlack, text ? text : "", LuTextNode::kAlignCentre);
-    return new LuGroupNode(new LuPictureNode(mSurface.Get(), region, 0, 0),
-                           new LuOffsetNode(50, baseline, SoftRelief(caption)));
+    return new LuGroupNode(new LuPictureNode(mSurface.Get(), region, 0, 0), SoftRelief(Caption(ButtonFont(), text, 50, baseline)));
   };
   *normal = picture(kButtonNormal, 16);
   *hover = picture(kButtonHover, 16);

@@ -27,6 +27,7 @@
 #include "nodes/group_node.h"
 #include "nodes/nine_slice_nodes.h"
 #include "nodes/offset_nodes.h"
+#include "nodes/text_node.h"
 #include "widgets/button_companions.h"
 #include "widgets/button_nodes.h"
 
@@ -83,6 +84,9 @@ class LuDialog : public LuGroupNode, public LuSubKeyboardHandlerManager {
   // The label left of a control: right-aligned, ending 8 pixels left of
   // the control's origin, baseline 15.
   static LuNode* MakeLabel(LuFont* font, const LuColor& colour, const char* text);
+  // A button caption, black, centred on centreX with its baseline at
+  // `baseline` (font not owned, may be null).
+  static LuTextNode* Caption(LuFont* font, const char* text, int centreX, int baseline);
   // Soft relief: white glow below, faint black above.
   static LuNode* SoftRelief(LuNode* node);
 
