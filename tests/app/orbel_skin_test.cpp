@@ -185,6 +185,23 @@ TEST_F(OrbelSkinTest, ButtonWidthsPickTheirShape) {
   EXPECT_STREQ(valued->GetStringValue().c_str(), "value");
 }
 
+TEST_F(OrbelSkinTest, CaptionsAreCentredAndShownWhole) {
+  Install(true);
+  LuEventObserver sink([](void*, void*, void*) {}, nullptr);
+  struct Case {
+    int width, centre, baseline;
+  } cases[] = {{0, 50, 16}, {80, 40, 14}, {150, 75, 16}};
+  for (const Case& c : cases) {
+    // "XX": two 10 x 10 blocks standing on the baseline, 20 wide.
+    LuTypedNode<LuButtonNode> b = skin->Button(sink, "XX", c.width);
+    LuSurfacePtr s = visualtest::MakeSurface(160, 40, 0);
+    visualtest::DrawInto(s, b);
+    EXPECT_EQ(Px(s, c.centre - 10, c.baseline - 5), Rgba(0, 0, 0)) << "left end, width " << c.width;
+    EXPECT_EQ(Px(s, c.centre + 9, c.baseline - 1), Rgba(0, 0, 0)) << "right end, width " << c.width;
+    EXPECT_NE(Px(s, c.centre - 12, c.baseline - 5), Rgba(0, 0, 0)) << "width " << c.width;
+  }
+}
+
 TEST_F(OrbelSkinTest, WithoutThePictureTheAssetFreeSkinDrawsAndTheLossIsReported) {
   Install(false, false);
   EXPECT_NE(errors.find("Orbel.psd"), std::string::npos) << errors;
