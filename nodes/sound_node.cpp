@@ -25,17 +25,18 @@ bool IsWav(const std::vector<uint8_t>& bytes) {
 uint32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
 // SDL's ADPCM decoders read their parameters past the 16 bytes of a plain
-// format chunk, and decode the header's samples per block from every block
-// without checking that count against the block size: a forged count reads
-// past the block (and SDL leaks its output buffer when it notices). Admit
-// ADPCM only with a whole format chunk and a count that fills whole decoding
-// steps inside one block: 8 samples per 4 bytes and channel after a 4-byte
-// channel header (IMA), 2 samples per byte after a 7-byte header (MS).
+// format chunk, keep state for at most 2 channels, and decode the header's
+// samples per block from every block without checking that count against
+// the block size: a forged count reads past the block, and where SDL does
+// notice a fault it leaks its buffers. Admit ADPCM only with a whole format
+// chunk, 1 or 2 channels and a count that fills whole decoding steps inside
+// one block: 8 samples per 4 bytes and channel after a 4-byte channel header
+// (IMA), 2 samples per byte after a 7-byte header (MS).
 bool AdpcmFormatFits(const uint8_t* fmt, uint32_t length) {
   if (length < 16) return true;  // SDL refuses it
   const uint32_t format = Le16(fmt), channels = Le16(fmt + 2), blockAlign = Le16(fmt + 12);
   if (format != 0x0002 && format != 0x0011) return true;
-  if (length < (format == 0x0011 ? 20u : 50u) || channels == 0) return false;
+  if (length < (format == 0x0011 ? 20u : 50u) || channels == 0 || channels > 2) return false;
   const uint32_t samples = Le16(fmt + 18);
   if (format == 0x0011)
     return samples >= 1 && (samples - 1) % 8 == 0 && 4 * channels * (1 + (samples - 1) / 8) <= blockAlign;

@@ -163,15 +163,16 @@ TEST_F(SoundNodeTest, CommonRatesAndChannelCountsStillLoad) {
   }
 }
 
-// IMA ADPCM, mono at 11025 Hz: one block of blockAlign bytes (a 4-byte
-// header, then nibbles) declared to hold samplesPerBlock samples.
-std::vector<uint8_t> ImaWav(uint16_t samplesPerBlock, uint16_t blockAlign, bool wholeFormat = true) {
+// IMA ADPCM at 11025 Hz: one block of blockAlign bytes (a 4-byte header
+// per channel, then nibbles) declared to hold samplesPerBlock samples.
+std::vector<uint8_t> ImaWav(uint16_t samplesPerBlock, uint16_t blockAlign, uint16_t channels = 1,
+                            bool wholeFormat = true) {
   using audiotest::Put16;
   using audiotest::Put32;
   using audiotest::PutTag;
   std::vector<uint8_t> fmt;
   Put16(fmt, 0x11);
-  Put16(fmt, 1);
+  Put16(fmt, channels);
   Put32(fmt, 11025);
   Put32(fmt, 11025u * blockAlign / samplesPerBlock);
   Put16(fmt, blockAlign);
@@ -189,10 +190,12 @@ std::vector<uint8_t> ImaWav(uint16_t samplesPerBlock, uint16_t blockAlign, bool 
   b.insert(b.end(), fmt.begin(), fmt.end());
   PutTag(b, "data");
   Put32(b, blockAlign);
-  Put16(b, 0x0100);  // first sample
-  b.push_back(20);   // step index
-  b.push_back(0);
-  for (int i = 4; i < blockAlign; ++i) b.push_back(static_cast<uint8_t>(i * 37));
+  for (int c = 0; c < channels; ++c) {
+    Put16(b, 0x0100);  // first sample
+    b.push_back(20);   // step index
+    b.push_back(0);
+  }
+  for (int i = 4 * channels; i < blockAlign; ++i) b.push_back(static_cast<uint8_t>(i * 37));
   return b;
 }
 
@@ -207,10 +210,13 @@ size_t HeapBytesInUse() {
 }
 
 TEST_F(SoundNodeTest, AdpcmLoadsOnlyWhenItsBlocksHoldTheirSamples) {
-  LuTypedNode<LuSoundNode> good = new LuSoundNode(StreamOf(ImaWav(65, 36)));
-  EXPECT_TRUE(good->HasSound());
-  // SDL would decode past the block and leak its output buffer, or read its
-  // parameters past the format chunk. The first case is what a fuzzer found.
+  LuTypedNode<LuSoundNode> mono = new LuSoundNode(StreamOf(ImaWav(65, 36)));
+  EXPECT_TRUE(mono->HasSound());
+  LuTypedNode<LuSoundNode> stereo = new LuSoundNode(StreamOf(ImaWav(65, 72, 2)));
+  EXPECT_TRUE(stereo->HasSound());
+  // SDL would decode past the block and leak its output buffer, read its
+  // parameters past the format chunk, or leak the data. A fuzzer found the
+  // first and the last.
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -218,7 +224,8 @@ TEST_F(SoundNodeTest, AdpcmLoadsOnlyWhenItsBlocksHoldTheirSamples) {
       {"samples per block beyond the block", ImaWav(577, 36)},
       {"samples per block not whole steps", ImaWav(64, 36)},
       {"block too small for its header", ImaWav(1, 2)},
-      {"format chunk without the ADPCM fields", ImaWav(65, 36, false)},
+      {"format chunk without the ADPCM fields", ImaWav(65, 36, 1, false)},
+      {"more channels than SDL's decoder holds", ImaWav(65, 252, 7)},
   };
   for (const Case& c : cases) {
     const size_t before = HeapBytesInUse();
