@@ -209,6 +209,25 @@ TEST_F(NoAssetSkinTest, TextButtonsAreAlways100By20) {
   EXPECT_EQ(skin->TextFont(), nullptr);
 }
 
+TEST_F(NoAssetSkinTest, AScrollerShowsItsBarOnlyWhileTheContentIsTaller) {
+  for (unsigned height : {500u, 50u}) {
+    LuScrollNode* scroll = nullptr;
+    LuTypedNode<LuGroupNode> scroller = static_cast<LuGroupNode*>(
+        skin->Scroller(LuRect(10, 20, 100, 200), new LuRectangleNode(LuRect(0, 0, 100, height), LuColor()), &scroll));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroller->ChildCount(), 2);
+    EXPECT_EQ(scroll->GetBounds().h, height < 200 ? height : 200u);
+    LuRect bar = scroller->ChildAt(1)->GetBounds();
+    if (height > 200) {
+      EXPECT_EQ(bar, LuRect(110, 20, 15, 200)) << "right of the view, as tall as it";
+      scroll->ScrollCallback(1, nullptr);
+      EXPECT_EQ(scroll->GetYOffset(), -10) << "line step 10";
+    } else {
+      EXPECT_TRUE(bar.IsEmpty()) << "hidden while the content fits";
+    }
+  }
+}
+
 TEST_F(NoAssetSkinTest, BackgroundsAreWhiteAndSunken) {
   LuSurfacePtr s = Render(skin->LargeBackground(LuRect(0, 0, 10, 10)), 16, 16);
   EXPECT_EQ(Px(s, 5, 5), kPaper);

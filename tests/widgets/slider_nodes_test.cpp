@@ -99,6 +99,31 @@ TEST_F(DragTest, AnAnimatedNodeEasesToItsTarget) {
   EXPECT_EQ(slow->Y(), 0);
 }
 
+TEST_F(DragTest, AWindowDraggerHandsItsChildTheMovementSinceThePress) {
+  struct Follower : LuRectangleNode {
+    Follower() : LuRectangleNode(LuRect(0, 0, 50, 50), LuColor(255, 0, 0)) {}
+    bool HandleMouseMove(LuNodeView&, int x, int y) override {
+      moves.push_back(LuPoint(x, y));
+      return true;
+    }
+    std::vector<LuPoint> moves;
+  };
+  Follower* follower = new Follower();
+  LuWindowDraggerNode* dragger = new LuWindowDraggerNode(follower);
+  Show(dragger);
+  Down(10, 10);
+  EXPECT_EQ(view->GetCapturedNode(), dragger);
+  follower->moves.clear();
+  Move(25, 40);
+  ASSERT_FALSE(follower->moves.empty());
+  EXPECT_EQ(follower->moves.back().x, 15);
+  EXPECT_EQ(follower->moves.back().y, 30);
+  EXPECT_TRUE(Up(25, 40));
+  EXPECT_EQ(view->GetCapturedNode(), nullptr);
+  Move(30, 30);
+  EXPECT_EQ(follower->moves.back().x, 30) << "after the release, plain positions";
+}
+
 // ---------------------------------------------------------------- slider
 
 TEST(Slider, TrackAndThumbSizesGiveTheConstraintAndOrientation) {
