@@ -894,6 +894,22 @@ void SeedWav(const fs::path& root) {
   block += Pattern(32, 5);
   out.Put("ima-adpcm.wav", Riff(Chunk("fmt ", Fmt(0x11, 1, 11025, 36, 4, ima)) + Chunk("fact", Bytes("\x41\0\0\0", 4)) +
                                     Chunk("data", block)));
+  // MS ADPCM: one 64-byte block of 116 samples (predictor, delta and two
+  // samples, then nibbles), with the seven standard coefficient pairs.
+  Bytes ms;
+  Le16(ms, 116);
+  Le16(ms, 7);
+  const int coefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+  for (const auto& c : coefficients) {
+    Le16(ms, static_cast<unsigned>(c[0]) & 0xFFFF);
+    Le16(ms, static_cast<unsigned>(c[1]) & 0xFFFF);
+  }
+  Bytes msBlock = "\1";
+  Le16(msBlock, 16);     // delta
+  Le16(msBlock, 0x0100);  // second sample
+  Le16(msBlock, 0x0080);  // first sample
+  msBlock += Pattern(57, 8);
+  out.Put("ms-adpcm.wav", Riff(Chunk("fmt ", Fmt(0x02, 1, 11025, 64, 4, ms)) + Chunk("data", msBlock)));
   // SDL also takes "RIFF" straight followed by "WAVE", without the length.
   out.Put("no-riff-length.wav", "RIFFWAVE" + Chunk("fmt ", Fmt(1, 1, 8000, 1, 8, "")) + Chunk("data", Pattern(16, 4)));
 }
