@@ -9,6 +9,7 @@
 #include "graphics/canvas3d.h"
 #include "test_font.h"
 #include "support/null_canvas.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -95,12 +96,8 @@ struct Bytes {
 
 class BitmapFontTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedOpenGL = Lu3DCanvas::sUseOpenGL;
-    font = MakeTestFont();
-  }
-  void TearDown() override { Lu3DCanvas::sUseOpenGL = savedOpenGL; }
-  bool savedOpenGL;
+  void SetUp() override { font = MakeTestFont(); }
+  testsupport::ScopedGlobal<bool> openGL{Lu3DCanvas::sUseOpenGL};
   std::unique_ptr<LuBitmapFont> font;
 };
 

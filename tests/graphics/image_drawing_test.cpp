@@ -11,6 +11,7 @@
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -70,17 +71,8 @@ LuSurfacePtr Picture(int w, int h, std::vector<uint32_t> const& pixels, int form
 
 class ImageDrawing : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedGL_ = Lu3DCanvas::sUseOpenGL;
-    savedFilter_ = sUseFiltering;
-    Lu3DCanvas::sUseOpenGL = false;
-    sUseFiltering = true;
-  }
-  void TearDown() override {
-    Lu3DCanvas::sUseOpenGL = savedGL_;
-    sUseFiltering = savedFilter_;
-  }
-  bool savedGL_, savedFilter_;
+  testsupport::ScopedGlobal<bool> noOpenGL_{Lu3DCanvas::sUseOpenGL, false};
+  testsupport::ScopedGlobal<bool> filtering_{sUseFiltering, true};
 };
 
 // 2x2 picture: black, red / green, blue, all opaque.

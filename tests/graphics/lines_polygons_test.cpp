@@ -12,6 +12,7 @@
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
 #include "guarded_surface.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -65,13 +66,9 @@ void SetClip(SDL_Surface* s, int x, int y, int w, int h) {
   s->clip_rect.h = static_cast<Uint16>(h);
 }
 
-class FilteringOff {
- public:
-  FilteringOff() : saved_(sUseFiltering) { sUseFiltering = false; }
-  ~FilteringOff() { sUseFiltering = saved_; }
-
- private:
-  bool saved_;
+// Nearest sampling for the life of the object.
+struct FilteringOff {
+  testsupport::ScopedGlobal<bool> filtering{sUseFiltering, false};
 };
 
 }  // namespace

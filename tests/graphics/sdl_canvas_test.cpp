@@ -11,6 +11,7 @@
 #include "graphics/image_drawing.h"
 #include "graphics/lines_polygons.h"
 #include "graphics/texture_cache.h"
+#include "support/scoped_global.h"
 #include "test_font.h"
 
 namespace {
@@ -53,13 +54,8 @@ LuFloatTransformation Matrix(double a, double b, double c, double d, double tx =
 
 class SDLCanvasTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved = Lu3DCanvas::sUseOpenGL;
-    Lu3DCanvas::sUseOpenGL = false;
-    target = Make(16, 12, 0x000000FFu);
-  }
-  void TearDown() override { Lu3DCanvas::sUseOpenGL = saved; }
-  bool saved;
+  void SetUp() override { target = Make(16, 12, 0x000000FFu); }
+  testsupport::ScopedGlobal<bool> noOpenGL{Lu3DCanvas::sUseOpenGL, false};
   LuSurfacePtr target;
 };
 

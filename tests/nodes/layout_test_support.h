@@ -14,6 +14,7 @@
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
 #include "node_test_support.h"
+#include "support/scoped_global.h"
 
 namespace layouttest {
 
@@ -67,16 +68,7 @@ class Rendering {
  public:
   // Nearest-pixel sampling, so that every copied pixel is one of the
   // picture's own.
-  Rendering(int w, int h) : target(MakeSurface(w, h, kBackground)) {
-    saved = Lu3DCanvas::sUseOpenGL;
-    savedFiltering = sUseFiltering;
-    Lu3DCanvas::sUseOpenGL = false;
-    sUseFiltering = false;
-  }
-  ~Rendering() {
-    Lu3DCanvas::sUseOpenGL = saved;
-    sUseFiltering = savedFiltering;
-  }
+  Rendering(int w, int h) : target(MakeSurface(w, h, kBackground)) {}
 
   SDL_Surface* Draw(LuNode* node) {
     LuSDLCanvas canvas(target.Get(), LuRect(0, 0, static_cast<uint32_t>(target->w), static_cast<uint32_t>(target->h)));
@@ -85,9 +77,9 @@ class Rendering {
   }
   uint32_t At(int x, int y) { return Px(target.Get(), x, y); }
 
+  testsupport::ScopedGlobal<bool> noOpenGL{Lu3DCanvas::sUseOpenGL, false};
+  testsupport::ScopedGlobal<bool> nearest{sUseFiltering, false};
   LuSurfacePtr target;
-  bool saved;
-  bool savedFiltering;
 };
 
 }  // namespace layouttest

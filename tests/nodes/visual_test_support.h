@@ -20,6 +20,7 @@
 #include "graphics/sdl_canvas.h"
 #include "graphics/surface.h"
 #include "node_test_support.h"
+#include "support/scoped_global.h"
 
 namespace visualtest {
 
@@ -56,19 +57,9 @@ inline ::testing::AssertionResult PixelsMatch(SDL_Surface* s, const std::functio
 // Software drawing only (no OpenGL canvas is ever used by these tests),
 // with filtered sampling, whatever earlier tests left behind.
 class SoftwareDrawing {
- public:
-  SoftwareDrawing() : mSavedGL(Lu3DCanvas::sUseOpenGL), mSavedFiltering(sUseFiltering) {
-    Lu3DCanvas::sUseOpenGL = false;
-    sUseFiltering = true;
-  }
-  ~SoftwareDrawing() {
-    Lu3DCanvas::sUseOpenGL = mSavedGL;
-    sUseFiltering = mSavedFiltering;
-  }
-
  private:
-  bool mSavedGL;
-  bool mSavedFiltering;
+  testsupport::ScopedGlobal<bool> mNoOpenGL{Lu3DCanvas::sUseOpenGL, false};
+  testsupport::ScopedGlobal<bool> mFiltering{sUseFiltering, true};
 };
 
 // Draws a node into a surface through an SDL canvas over the whole surface,
