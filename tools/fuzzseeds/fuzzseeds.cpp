@@ -955,6 +955,20 @@ void SeedJabber(const fs::path& root) {
   out.Put("end.xml", Bytes("\x10") + "<stream:error><conflict/></stream:error></stream:stream>");
 }
 
+// ------------------------------------------------------------------- feeds
+
+void SeedRss(const fs::path& root) {
+  // An odd length sets the keep flag of the target's feed.
+  SeedFolder out(root, "fuzz_messaging_rss");
+  out.Put("feed.xml", "<?xml version='1.0'?><rss version='2.0'><channel><title>Ball</title>"
+                      "<item><title> First &amp;#233; </title><category>news</category></item>"
+                      "<item><category>c</category><title>Second&amp;#65;</title></item></channel></rss>");
+  out.Put("latin1.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><rss><item><title>Caf\xE9</title>"
+                        "</item><item><title>open");
+  out.Put("nested.xml", "<rss><item><title>a<b>b</b>c</title><item><title>in</title></item>"
+                        "<category>x</category></item><title>outside</title></rss>!");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -979,5 +993,6 @@ int main(int argc, char** argv) {
   SeedPdfDecoders(root);
   SeedWav(root);
   SeedJabber(root);
+  SeedRss(root);
   return sFailed ? 1 : 0;
 }
