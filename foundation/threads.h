@@ -6,7 +6,8 @@
 // A running thread holds a reference to its object, so an object released
 // by everyone else lives until its work is done and is then destroyed by its
 // own thread. Finished threads are joined at the next Run, by Join, by the
-// destructor (never from the thread itself) or at exit.
+// destructor (never from the thread itself) or at exit, which first waits
+// up to 2 seconds for objects whose holders have all let go to finish.
 //
 // The object's mutex (GetMutex) guards its count and running state and is
 // free for subclasses to guard their own data with SDL_mutexP and SDL_mutexV;
