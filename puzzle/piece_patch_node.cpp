@@ -1,5 +1,9 @@
 #include "puzzle/piece_patch_node.h"
 
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +16,10 @@ LuPiecePatchNode::LuPiecePatchNode(SDL_Surface* picture, const LuRect& rect, int
     : Lu3DSphereNode(picture, rect, slices, stacks, R, latitude),
       mVisible(static_cast<size_t>(slices > 0 ? slices : 0) * static_cast<size_t>(stacks > 0 ? stacks : 0), 1) {
   SDL_Surface* s = GetSurface();
-  if (!s || s->w <= 0 || s->h <= 0 || mVisible.empty()) return;
+  if (!s || s->w <= 0 || s->h <= 0 || mVisible.empty()) {
+    MakeStrips();
+    return;
+  }
   // The texture is the picture scaled to a power of two and read with
   // linear filtering: a texel reaches about two texture texels, plus the
   // scaling's own footprint, into the picture around it.
@@ -31,6 +38,25 @@ LuPiecePatchNode::LuPiecePatchNode(SDL_Surface* picture, const LuRect& rect, int
         for (int x = x0; x < x1 && !any; ++x) any = (ColorSample(s->format, getpixel(s, x, y)) & 0xFF) != 0;
       mVisible[static_cast<size_t>(i) * stacks + j] = any;
     }
+  }
+  MakeStrips();
+}
+
+void LuPiecePatchNode::MakeStrips() {
+  // One strip per band as the plain patch draws, trimmed to the band's
+  // first and last visible quad; empty bands are left out.
+  mFirsts.clear();
+  mCounts.clear();
+  mPolygons = 0;
+  const int stacks = Stacks();
+  for (int i = 0; i < Slices(); ++i) {
+    int first = 0, last = stacks - 1;
+    while (first < stacks && !QuadVisible(i, first)) ++first;
+    while (last > first && !QuadVisible(i, last)) --last;
+    if (first >= stacks) continue;
+    mFirsts.push_back(2 * (first + (stacks + 1) * i));
+    mCounts.push_back(2 * (last - first + 1) + 2);
+    mPolygons += 2 * (last - first + 1);
   }
 }
 
@@ -55,19 +81,16 @@ void LuPiecePatchNode::Draw(Lu3DCanvas& canvas) {
   if (s) {
     unsigned int w = 0, h = 0;
     canvas.BindTexture(s, w, h, Lu3DSphereTextureEdge(s->w), Lu3DSphereTextureEdge(s->h));
-    const int stacks = Stacks();
     LuVertexBuffer& buffer = VertexBuffer();
-    for (int i = 0; i < Slices(); ++i) {
-      // One strip per band as the plain patch draws, trimmed to the band's
-      // first and last visible quad: more strips would cost more in the
-      // driver than the quads they leave out.
-      int first = 0, last = stacks - 1;
-      while (first < stacks && !QuadVisible(i, first)) ++first;
-      while (last > first && !QuadVisible(i, last)) --last;
-      if (first >= stacks) continue;
-      buffer.Apply(2 * (first + (stacks + 1) * i), 2 * (last - first + 1));
-      canvas.polygonCount += 2 * (last - first + 1);
+    if (Lu3DCanvas::UseOpenGL() && buffer.Data() && !mFirsts.empty()) {
+      // The strips of all bands in one call, with the array and material
+      // state the vertex buffer sets for each of its strips.
+      glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+      glEnable(GL_COLOR_MATERIAL);
+      glInterleavedArrays(buffer.ArrayType(), buffer.Stride(), buffer.Data());
+      glMultiDrawArrays(GL_QUAD_STRIP, mFirsts.data(), mCounts.data(), static_cast<GLsizei>(mFirsts.size()));
     }
+    canvas.polygonCount += mPolygons;
     canvas.BindTexture(nullptr, w, h);
   }
   canvas.PopName();

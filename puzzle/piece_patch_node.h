@@ -3,7 +3,8 @@
 // can show (alpha above 0, with a margin for the texture's scaling and
 // filtering); empty bands are not drawn. The quads left out would only be
 // discarded by the alpha test, texel by texel: what is drawn stays the
-// same, fewer triangles and fragments reach the renderer.
+// same, fewer triangles and fragments reach the renderer. All strips of a
+// patch go to OpenGL in one call.
 //
 // Main thread only.
 #ifndef LUMORA_PUZZLE_PIECE_PATCH_NODE_H
@@ -28,7 +29,13 @@ class LuPiecePatchNode : public Lu3DSphereNode {
   static bool sSkipEmptyQuads;
 
  private:
+  void MakeStrips();
+
   std::vector<unsigned char> mVisible;
+  // First vertex and vertex count of each strip drawn.
+  std::vector<int> mFirsts;
+  std::vector<int> mCounts;
+  int mPolygons = 0;
 };
 
 #endif
