@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "codec_test_support.h"
+#include "graphics/surface.h"
 
 namespace {
 
@@ -72,56 +73,49 @@ void ExpectNear(SDL_Surface* a, SDL_Surface* b, int tolerance) {
 }
 
 TEST(JpegCodec, WriteThenReadIsCloseAndOpaque) {
-  SDL_Surface* s = Gradient(16, 16);
+  LuSurfacePtr s(Gradient(16, 16));
   Bytes file = WriteJpeg(s, Rect(0, 0, 16, 16));
   SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   EXPECT_EQ(IMG_isJPG(rw), 1);
   SDL_RWseek(rw, 0, RW_SEEK_SET);
   const Uint32 before = sJPEGBytesUsed;
-  SDL_Surface* back = IMG_LoadJPG_RW(rw);
+  LuSurfacePtr back(IMG_LoadJPG_RW(rw));
   ASSERT_TRUE(IsReaderFormat(back));
   EXPECT_EQ(sJPEGBytesUsed - before, static_cast<Uint32>(back->pitch * back->h));
   EXPECT_GE(SDL_RWtell(rw), 0);  // still open
   SDL_RWclose(rw);
   ExpectNear(s, back, 12);
-  SDL_FreeSurface(back);
-  SDL_FreeSurface(s);
 }
 
 TEST(JpegCodec, WriterReadsEveryPixelLayoutAndBlackensOutsidePixels) {
-  SDL_Surface* s24 = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+  LuSurfacePtr s24(SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 24, 0xFF0000, 0xFF00, 0xFF, 0));
   SDL_FillRect(s24, nullptr, SDL_MapRGB(s24->format, 250, 10, 10));
   Bytes file = WriteJpeg(s24, Rect(-8, 0, 16, 8));
-  SDL_Surface* back = LoadJpeg(file);
+  LuSurfacePtr back(LoadJpeg(file));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->w, 16);
   Rgba inside = PixelAt(back, 12, 4), outside = PixelAt(back, 2, 4);
   EXPECT_NEAR(inside.r, 250, 12);
   EXPECT_NEAR(inside.g, 10, 12);
   EXPECT_NEAR(outside.r, 0, 12);
-  SDL_FreeSurface(back);
-  SDL_FreeSurface(s24);
 }
 
 TEST(JpegCodec, ProgressiveAndBaselineDecodeAlike) {
-  SDL_Surface* a = LoadJpeg(EncodeWithLibjpeg(24, 8, 3, false));
-  SDL_Surface* b = LoadJpeg(EncodeWithLibjpeg(24, 8, 3, true));
+  LuSurfacePtr a(LoadJpeg(EncodeWithLibjpeg(24, 8, 3, false)));
+  LuSurfacePtr b(LoadJpeg(EncodeWithLibjpeg(24, 8, 3, true)));
   ASSERT_TRUE(IsReaderFormat(a));
   ASSERT_TRUE(IsReaderFormat(b));
   ExpectNear(a, b, 4);
-  SDL_FreeSurface(a);
-  SDL_FreeSurface(b);
 }
 
 TEST(JpegCodec, GreyscaleGivesEqualChannels) {
-  SDL_Surface* s = LoadJpeg(EncodeWithLibjpeg(16, 4, 1, false));
+  LuSurfacePtr s(LoadJpeg(EncodeWithLibjpeg(16, 4, 1, false)));
   ASSERT_TRUE(IsReaderFormat(s));
   for (int x = 0; x < 16; ++x) {
     Rgba p = PixelAt(s, x, 2);
     EXPECT_EQ(p.r, p.g);
     EXPECT_EQ(p.g, p.b);
   }
-  SDL_FreeSurface(s);
 }
 
 TEST(JpegCodec, IsJpgWantsJfif) {
@@ -213,20 +207,18 @@ TEST(JpegCodec, BrokenFilesFailCleanly) {
   cases.push_back({"bad frame", cmyk});
   for (const auto& c : cases) {
     SDL_ClearError();
-    SDL_Surface* s = LoadJpeg(c.second);
+    LuSurfacePtr s(LoadJpeg(c.second));
     EXPECT_EQ(s, nullptr) << c.first;
     EXPECT_STREQ(SDL_GetError(), "JPEG loading error") << c.first;
-    SDL_FreeSurface(s);
   }
   EXPECT_EQ(IMG_LoadJPG_RW(nullptr), nullptr);
   // Only the final end-of-image marker missing: the picture is whole.
-  SDL_Surface* s = LoadJpeg(Bytes(good.begin(), good.end() - 2));
+  LuSurfacePtr s(LoadJpeg(Bytes(good.begin(), good.end() - 2)));
   EXPECT_NE(s, nullptr);
-  SDL_FreeSurface(s);
 }
 
 TEST(JpegCodec, WriterErrors) {
-  SDL_Surface* s = Gradient(8, 8);
+  LuSurfacePtr s(Gradient(8, 8));
   Sink sink;
   sink.failWrites = true;
   SDL_RWops* rw = SinkStream(&sink);
@@ -243,7 +235,6 @@ TEST(JpegCodec, WriterErrors) {
   IMG_WriteJPG_RW(rw, nullptr, Rect(0, 0, 8, 8));
   EXPECT_STREQ(SDL_GetError(), "JPEG writing error");
   SDL_RWclose(rw);
-  SDL_FreeSurface(s);
 }
 
 }  // namespace

@@ -415,7 +415,7 @@ TEST_F(PDFCanvasTest, ImagesDeclareTheSizeOfTheBytesWritten) {
 }
 
 TEST_F(PDFCanvasTest, ImageWithoutAlphaChannelIsOpaque) {
-  SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 2, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+  LuSurfacePtr image(SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 2, 24, 0xFF0000, 0xFF00, 0xFF, 0));
   ASSERT_NE(image, nullptr);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) putpixel(image, x, y, 0x102030);
@@ -423,7 +423,6 @@ TEST_F(PDFCanvasTest, ImageWithoutAlphaChannelIsOpaque) {
     auto canvas = Open();
     canvas->DrawRect(image, LuRect(0, 0, 3, 2), LuRect(0, 0, 3, 2));
   }
-  SDL_FreeSurface(image);
   std::string pdf = ReadFile(path);
   EXPECT_EQ(StreamOf(pdf, 22), std::string(6, '\xff'));
   EXPECT_EQ(StreamOf(pdf, 24).substr(0, 3), "\x10\x20\x30");

@@ -68,7 +68,7 @@ TEST(PixelAccess, ClipRectangleLargerThanSurfaceNeverWritesOutside) {
 }
 
 TEST(PixelAccess, TwentyFourBitPixelsAreStoredLowByteFirst) {
-  SDL_Surface* s = CreateSurface(2, 1, kSurfaceRGB24);
+  LuSurfacePtr s(CreateSurface(2, 1, kSurfaceRGB24));
   ASSERT_EQ(s->format->BytesPerPixel, 3);
   putpixel(s, 1, 0, 0x123456u);
   const unsigned char* p = static_cast<unsigned char*>(s->pixels) + 3;
@@ -76,7 +76,6 @@ TEST(PixelAccess, TwentyFourBitPixelsAreStoredLowByteFirst) {
   EXPECT_EQ(p[1], 0x34);
   EXPECT_EQ(p[2], 0x12);
   EXPECT_EQ(getpixel(s, 1, 0), 0x123456u);
-  SDL_FreeSurface(s);
 }
 
 TEST(PixelAccess, ColourBlendIntoDefaultLayout) {
@@ -108,30 +107,27 @@ TEST(PixelAccess, RawBlendByBytesPerPixel) {
   putpixelalpha(t.s, 0, 0, 0xFFFFFFFFu, 0);
   EXPECT_EQ(getpixel(t.s, 0, 0), 0x01020304u);
 
-  SDL_Surface* s24 = CreateSurface(1, 1, kSurfaceRGB24);
+  LuSurfacePtr s24(CreateSurface(1, 1, kSurfaceRGB24));
   putpixel(s24, 0, 0, 0x000000u);
   putpixelalpha(s24, 0, 0, 0xFF80FFu, 128);
   EXPECT_EQ(getpixel(s24, 0, 0), 0x7F407Fu);
-  SDL_FreeSurface(s24);
 
   // 16-bit 5-6-5: each channel in its own units.
-  SDL_Surface* s16 = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+  LuSurfacePtr s16(SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0));
   putpixel(s16, 0, 0, 0);
   putpixelalpha(s16, 0, 0, 0xFFFFu, 128);
   EXPECT_EQ(getpixel(s16, 0, 0), (15u << 11) | (31u << 5) | 15u);
-  SDL_FreeSurface(s16);
 }
 
 TEST(PixelAccess, ColourBlendIntoSixteenAndEightBitSurfaces) {
-  SDL_Surface* s16 = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+  LuSurfacePtr s16(SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0));
   putpixel(s16, 0, 0, 0);
   putpixelalpha(s16, 0, 0, 255, 255, 255, 128);
   EXPECT_EQ(getpixel(s16, 0, 0), (15u << 11) | (31u << 5) | 15u);
   putpixelalpha(s16, 0, 0, 255, 0, 255, 255);
   EXPECT_EQ(getpixel(s16, 0, 0), 0xF81Fu);
-  SDL_FreeSurface(s16);
 
-  SDL_Surface* s8 = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 8, 0, 0, 0, 0);
+  LuSurfacePtr s8(SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 8, 0, 0, 0, 0));
   SDL_Color colours[3] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {127, 127, 127, 0}};
   SDL_SetColors(s8, colours, 0, 3);
   putpixel(s8, 0, 0, 0);
@@ -142,7 +138,6 @@ TEST(PixelAccess, ColourBlendIntoSixteenAndEightBitSurfaces) {
   putpixel(s8, 0, 0, 0);
   putpixelalpha(s8, 0, 0, 1u, 128);
   EXPECT_EQ(getpixel(s8, 0, 0), 2u);
-  SDL_FreeSurface(s8);
 }
 
 TEST(PixelAccess, AddressFormsHaveNoShortCuts) {
@@ -214,26 +209,23 @@ TEST(PixelAccess, BoxSample) {
   putpixel(m.s, 1, 0, 0x00FF0000u);
   EXPECT_EQ(getpixel(m.s, Fx(0), Fx(0), Fx(2), Fx(1)), 0xFF00007Fu);
   // A huge area does not overflow the sums.
-  SDL_Surface* big = CreateSurface(1024, 1024, kSurfaceRGBA);
+  LuSurfacePtr big(CreateSurface(1024, 1024, kSurfaceRGBA));
   for (int y = 0; y < 1024; ++y)
     for (int x = 0; x < 1024; ++x) putpixel(big, x, y, 0xFFFFFFFFu);
   EXPECT_EQ(getpixel(big, Fx(0), Fx(0), Fx(1024), Fx(1024)), 0xFFFFFFFFu);
-  SDL_FreeSurface(big);
 }
 
 TEST(PixelAccess, FilteredReadsOfPalettedSurfacesGiveColourSamples) {
-  SDL_Surface* s8 = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, 8, 0, 0, 0, 0);
+  LuSurfacePtr s8(SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, 8, 0, 0, 0, 0));
   SDL_Color colours[2] = {{10, 20, 30, 0}, {50, 60, 70, 0}};
   SDL_SetColors(s8, colours, 0, 2);
   putpixel(s8, 0, 0, 0);
   putpixel(s8, 1, 0, 1);
   EXPECT_EQ(getpixel(s8, Fx(0), 0), 0x0A141EFFu);
   EXPECT_EQ(getpixel(s8, Fx(1), Fx(0)), 0x323C46FFu);
-  SDL_FreeSurface(s8);
-  SDL_Surface* s = CreateSurface(1, 1, kSurfaceARGB);
+  LuSurfacePtr s(CreateSurface(1, 1, kSurfaceARGB));
   putpixel(s, 0, 0, SDL_MapRGBA(s->format, 1, 2, 3, 4));
   EXPECT_EQ(ColorSample(s->format, getpixel(s, 0, 0)), 0x01020304u);
-  SDL_FreeSurface(s);
 }
 
 TEST(PixelAccess, GammaAndCopy) {

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include "codec_test_support.h"
+#include "graphics/surface.h"
 
 namespace {
 
@@ -52,18 +53,16 @@ TEST(PngReader, PaletteWithOneTransparentEntryUsesAColourKey) {
   p.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
   p.trans = {255, 0, 255};
   p.rows = {0, 1, 2};
-  SDL_Surface* s = LoadPng(EncodePng(p));
+  LuSurfacePtr s(LoadPng(EncodePng(p)));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{10, 20, 30, 255}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{0, 0, 0, 0}));
   EXPECT_EQ(PixelAt(s, 2, 0), (Rgba{70, 80, 90, 255}));
-  SDL_FreeSurface(s);
 
   p.trans = {255, 255, 255};  // all opaque: no key at all
-  s = LoadPng(EncodePng(p));
+  s = LuSurfacePtr(LoadPng(EncodePng(p)));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{40, 50, 60, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(PngReader, HalfTransparentPaletteEntryKeepsItsAlpha) {
@@ -73,11 +72,10 @@ TEST(PngReader, HalfTransparentPaletteEntryKeepsItsAlpha) {
   p.palette = {{10, 20, 30}, {40, 50, 60}};
   p.trans = {100, 255};
   p.rows = {0x01};
-  SDL_Surface* s = LoadPng(EncodePng(p));
+  LuSurfacePtr s(LoadPng(EncodePng(p)));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{10, 20, 30, 100}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{40, 50, 60, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(PngReader, TransparentColoursOfRgbAndGrey) {
@@ -87,11 +85,10 @@ TEST(PngReader, TransparentColoursOfRgbAndGrey) {
   rgb.transColour.red = 5;
   rgb.transColour.green = 6;
   rgb.transColour.blue = 7;
-  SDL_Surface* s = LoadPng(EncodePng(rgb));
+  LuSurfacePtr s(LoadPng(EncodePng(rgb)));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{0, 0, 0, 0}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{5, 6, 8, 255}));
-  SDL_FreeSurface(s);
 
   PngPicture grey;
   grey.type = PNG_COLOR_TYPE_GRAY;
@@ -99,11 +96,10 @@ TEST(PngReader, TransparentColoursOfRgbAndGrey) {
   grey.rows = {0x60};  // samples 1 and 2 (85 and 170 at 8 bits)
   grey.hasTransColour = true;
   grey.transColour.gray = 2;
-  s = LoadPng(EncodePng(grey));
+  s = LuSurfacePtr(LoadPng(EncodePng(grey)));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{85, 85, 85, 255}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{0, 0, 0, 0}));
-  SDL_FreeSurface(s);
 
   PngPicture rgb16;
   rgb16.depth = 16;
@@ -112,31 +108,28 @@ TEST(PngReader, TransparentColoursOfRgbAndGrey) {
   rgb16.transColour.red = 0x1234;
   rgb16.transColour.green = 0x5678;
   rgb16.transColour.blue = 0x9ABC;
-  s = LoadPng(EncodePng(rgb16));
+  s = LuSurfacePtr(LoadPng(EncodePng(rgb16)));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{0, 0, 0, 0}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{255, 0, 0, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(PngReader, AlphaZeroPixelsAreClearedAndGreyAlphaExpands) {
   PngPicture p;
   p.type = PNG_COLOR_TYPE_RGB_ALPHA;
   p.rows = {200, 10, 10, 0, 200, 10, 10, 1};
-  SDL_Surface* s = LoadPng(EncodePng(p));
+  LuSurfacePtr s(LoadPng(EncodePng(p)));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{0, 0, 0, 0}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{200, 10, 10, 1}));
-  SDL_FreeSurface(s);
 
   PngPicture ga;
   ga.type = PNG_COLOR_TYPE_GRAY_ALPHA;
   ga.rows = {77, 128, 9, 255};
-  s = LoadPng(EncodePng(ga));
+  s = LuSurfacePtr(LoadPng(EncodePng(ga)));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{77, 77, 77, 128}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{9, 9, 9, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(PngReader, SixteenBitAndInterlacedPictures) {
@@ -146,10 +139,9 @@ TEST(PngReader, SixteenBitAndInterlacedPictures) {
   p.depth = 16;
   p.interlace = true;
   for (int i = 0; i < 25; ++i) Append(p.rows, Bytes{static_cast<Uint8>(i * 10), 0xEE, 0x80, 0, 0x01, 0x99});
-  SDL_Surface* s = LoadPng(EncodePng(p));
+  LuSurfacePtr s(LoadPng(EncodePng(p)));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 3, 4), (Rgba{230, 128, 1, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(PngReader, SignatureTest) {
@@ -170,39 +162,33 @@ Bytes WritePng(SDL_Surface* s, SDL_Rect r) {
 }
 
 TEST(PngWriter, RoundTripOfTheStandardFormatIsExact) {
-  SDL_Surface* s = MakeImage(9, 7, [](int x, int y) { return Rgba{x * 20, y * 30, 7, x == 3 ? 0 : 40 + x}; });
-  SDL_Surface* back = LoadPng(WritePng(s, Rect(0, 0, 9, 7)));
+  LuSurfacePtr s(MakeImage(9, 7, [](int x, int y) { return Rgba{x * 20, y * 30, 7, x == 3 ? 0 : 40 + x}; }));
+  LuSurfacePtr back(LoadPng(WritePng(s, Rect(0, 0, 9, 7))));
   ASSERT_TRUE(IsReaderFormat(back));
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 9; ++x) EXPECT_EQ(PixelAt(back, x, y), x == 3 ? (Rgba{0, 0, 0, 0}) : PixelAt(s, x, y));
-  SDL_FreeSurface(back);
-  SDL_FreeSurface(s);
 }
 
 TEST(PngWriter, OutsideTheSurfaceIsTransparentBlack) {
-  SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 20, 20, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000u);
+  LuSurfacePtr s(SDL_CreateRGBSurface(SDL_SWSURFACE, 20, 20, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000u));
   for (int x = 0; x < 20; ++x) {
     Uint32 v = SDL_MapRGBA(s->format, static_cast<Uint8>(x), 1, 2, 255);
     for (int y = 0; y < 20; ++y) std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &v, 4);
   }
-  SDL_Surface* back = LoadPng(WritePng(s, Rect(-5, 0, 10, 10)));
+  LuSurfacePtr back(LoadPng(WritePng(s, Rect(-5, 0, 10, 10))));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->w, 10);
   EXPECT_EQ(PixelAt(back, 4, 3), (Rgba{0, 0, 0, 0}));
   EXPECT_EQ(PixelAt(back, 5, 3), (Rgba{0, 1, 2, 255}));
   EXPECT_EQ(PixelAt(back, 9, 3), (Rgba{4, 1, 2, 255}));
-  SDL_FreeSurface(back);
-  back = LoadPng(WritePng(s, Rect(15, 20, 10, 3)));
+  back = LuSurfacePtr(LoadPng(WritePng(s, Rect(15, 20, 10, 3))));
   ASSERT_NE(back, nullptr);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(PixelAt(back, x, 1), (Rgba{0, 0, 0, 0}));
-  SDL_FreeSurface(back);
-  SDL_FreeSurface(s);
 }
 
 TEST(PngWriter, TextChunksComeBeforeTheImageData) {
-  SDL_Surface* s = MakeImage(2, 2, [](int, int) { return Rgba{1, 2, 3, 4}; });
+  LuSurfacePtr s(MakeImage(2, 2, [](int, int) { return Rgba{1, 2, 3, 4}; }));
   Bytes f = WritePng(s, Rect(0, 0, 2, 2));
-  SDL_FreeSurface(s);
   std::string text(f.begin(), f.end());
   size_t software = text.find(std::string("tEXtSoftware\0Varnel Media engine", 32));
   size_t copyright = text.find("tEXtCopyright");
@@ -214,22 +200,19 @@ TEST(PngWriter, TextChunksComeBeforeTheImageData) {
 }
 
 TEST(PngWriter, OtherSurfaceFormatsAreConverted) {
-  SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 1, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+  LuSurfacePtr s(SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 1, 24, 0xFF0000, 0xFF00, 0xFF, 0));
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 9, 99, 199));
-  SDL_Surface* back = LoadPng(WritePng(s, Rect(0, 0, 3, 1)));
+  LuSurfacePtr back(LoadPng(WritePng(s, Rect(0, 0, 3, 1))));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(PixelAt(back, 2, 0), (Rgba{9, 99, 199, 255}));
-  SDL_FreeSurface(back);
-  SDL_FreeSurface(s);
   Sink failing;
   failing.failWrites = true;
   SDL_RWops* rw = SinkStream(&failing);
-  s = MakeImage(2, 2, [](int, int) { return Rgba{1, 2, 3, 4}; });
+  s = LuSurfacePtr(MakeImage(2, 2, [](int, int) { return Rgba{1, 2, 3, 4}; }));
   SDL_ClearError();
   IMG_WritePNG_RW(rw, s, Rect(0, 0, 2, 2));
   EXPECT_STREQ(SDL_GetError(), "Error writing the PNG file.");
   SDL_RWclose(rw);
-  SDL_FreeSurface(s);
 }
 
 TEST(PngReader, BrokenFilesFailCleanly) {
@@ -254,16 +237,14 @@ TEST(PngReader, BrokenFilesFailCleanly) {
   cases.push_back({"too wide", wide});
   for (const auto& c : cases) {
     SDL_ClearError();
-    SDL_Surface* s = LoadPng(c.second);
+    LuSurfacePtr s(LoadPng(c.second));
     EXPECT_EQ(s, nullptr) << c.first;
     EXPECT_STREQ(SDL_GetError(), "Error reading the PNG file.") << c.first;
-    SDL_FreeSurface(s);
   }
   // Damage only after the image data: the whole picture, with the error noted.
-  SDL_Surface* s = LoadPng(Bytes(good.begin(), good.end() - 12));
+  LuSurfacePtr s(LoadPng(Bytes(good.begin(), good.end() - 12)));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(PixelAt(s, 39, 39), (Rgba{1599 & 0xFF, (1599 * 7) & 0xFF, (1599 * 13) & 0xFF, 255}));
-  SDL_FreeSurface(s);
   EXPECT_EQ(IMG_LoadPNG_RW(nullptr), nullptr);
 }
 
@@ -299,11 +280,10 @@ TEST(PngReader, HugeChunkLengthIsNotAllocated) {
   rw->read = RecordingRead;
   rw->hidden.unknown.data1 = &source;
   SDL_ClearError();
-  SDL_Surface* s = IMG_LoadPNG_RW(rw);
+  LuSurfacePtr s(IMG_LoadPNG_RW(rw));
   EXPECT_EQ(s, nullptr);
   EXPECT_STREQ(SDL_GetError(), "Error reading the PNG file.");
   EXPECT_LT(source.largest, 1 << 20);
-  SDL_FreeSurface(s);
   SDL_FreeRW(rw);
   SDL_RWclose(source.inner);
 }

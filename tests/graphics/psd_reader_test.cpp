@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "codec_test_support.h"
+#include "graphics/surface.h"
 
 namespace {
 
@@ -100,65 +101,59 @@ SDL_Surface* Load(const Bytes& b) {
 TEST(PsdReader, SingleLayerAtOriginIsReturnedAtItsOwnSize) {
   Layer l{0, 0, 2, 1, 255, {}, false};
   l.planes = {Bytes{255, 10}, Bytes{1, 2}, Bytes{3, 4}, Bytes{5, 6}};
-  SDL_Surface* s = Load(Psd(5, 5, 3, {l}));
+  LuSurfacePtr s(Load(Psd(5, 5, 3, {l})));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(s->w, 2);
   EXPECT_EQ(s->h, 1);
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{1, 3, 5, 255}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{2, 4, 6, 10}));
-  SDL_FreeSurface(s);
 }
 
 TEST(PsdReader, MergedImageWithoutLayers) {
   Bytes raw3;
   Be16(raw3, 0);
   Append(raw3, Bytes{10, 20, 30, 40, 50, 60});  // 2 x 1, three planes
-  SDL_Surface* s = Load(Psd(2, 1, 3, {}, raw3));
+  LuSurfacePtr s(Load(Psd(2, 1, 3, {}, raw3)));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{10, 30, 50, 255}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{20, 40, 60, 255}));
-  SDL_FreeSurface(s);
 
   Bytes packed4;  // PackBits, 4 channels: the fourth plane is stored as opaque
   Be16(packed4, 1);
   for (int i = 0; i < 4; ++i) Be16(packed4, 2);
   Append(packed4, Bytes{0x81, 7, 0x81, 8, 0x81, 9, 0x81, 0});
-  s = Load(Psd(2, 1, 4, {}, packed4));
+  s = LuSurfacePtr(Load(Psd(2, 1, 4, {}, packed4)));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{7, 8, 9, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(PsdReader, OpacityScalesTransparency) {
   Layer l = Solid(1, 0, 1, 1, 255, 9, 9, 9);
   l.opacity = 128;
-  SDL_Surface* s = Load(Psd(2, 1, 3, {l}));
+  LuSurfacePtr s(Load(Psd(2, 1, 3, {l})));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{9, 9, 9, 128}));  // 255 x 129 / 256
-  SDL_FreeSurface(s);
 }
 
 TEST(PsdReader, UpperLayerWinsAndNegativeOffsetsAreClipped) {
   Layer lower = Solid(0, 0, 3, 1, 255, 10, 10, 10);
   Layer upper = Solid(-1, 0, 3, 1, 255, 200, 100, 50);
   upper.packBits = true;
-  SDL_Surface* s = Load(Psd(3, 1, 3, {lower, upper}));
+  LuSurfacePtr s(Load(Psd(3, 1, 3, {lower, upper})));
   ASSERT_TRUE(IsReaderFormat(s));
   ASSERT_EQ(s->w, 3);
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{200, 100, 50, 255}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{200, 100, 50, 255}));
   EXPECT_EQ(PixelAt(s, 2, 0), (Rgba{10, 10, 10, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(PsdReader, HalfTransparentLayerOverOpaqueLayer) {
   Layer lower = Solid(0, 0, 1, 1, 255, 0, 0, 0);
   Layer upper = Solid(0, 0, 1, 1, 128, 200, 0, 0);
-  SDL_Surface* s = Load(Psd(1, 1, 3, {lower, upper}));
+  LuSurfacePtr s(Load(Psd(1, 1, 3, {lower, upper})));
   ASSERT_NE(s, nullptr);
   // a = 128 + 255 - (129 x 256 - 1) / 256 = 255; red 0 + 200 x 128 / 255
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{100, 0, 0, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(PsdReader, LayerListKeepsTheFileCountAndFillsAtMostMax) {
@@ -184,24 +179,22 @@ TEST(PsdReader, HundredAndTwentyLayersReadTheFirstHundred) {
   std::vector<Layer> layers;
   for (int i = 0; i < 120; ++i) layers.push_back(Solid(i % 10, i / 10, 1, 1, 255, static_cast<Uint8>(i), 1, 2));
   Bytes b = Psd(10, 12, 3, layers);
-  SDL_Surface* s = Load(b);
+  LuSurfacePtr s(Load(b));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(PixelAt(s, 9, 9), (Rgba{99, 1, 2, 255}));
   EXPECT_EQ(PixelAt(s, 0, 10), (Rgba{0, 0, 0, 0}));  // layer 100 is never decoded
-  SDL_FreeSurface(s);
 }
 
 TEST(PsdReader, FirstLayerAloneAndJointCanvas) {
   Layer a = Solid(2, 1, 2, 2, 255, 50, 60, 70);
   Layer b = Solid(-1, 0, 2, 1, 0, 90, 90, 90);
   Bytes file = Psd(8, 8, 3, {a, b});
-  SDL_Surface* x = ReadBytes(file, [](SDL_RWops* rw) { return IMG_LoadPSD_RWX(rw, 0); });
+  LuSurfacePtr x(ReadBytes(file, [](SDL_RWops* rw) { return IMG_LoadPSD_RWX(rw, 0); }));
   ASSERT_TRUE(IsReaderFormat(x));
   EXPECT_EQ(x->w, 2);
   EXPECT_EQ(PixelAt(x, 1, 1), (Rgba{50, 60, 70, 255}));
-  SDL_FreeSurface(x);
 
-  SDL_Surface* y = ReadBytes(file, [](SDL_RWops* rw) { return IMG_LoadPSD_RWY(rw, 0); });
+  LuSurfacePtr y(ReadBytes(file, [](SDL_RWops* rw) { return IMG_LoadPSD_RWY(rw, 0); }));
   ASSERT_TRUE(IsReaderFormat(y));
   EXPECT_EQ(y->w, 4);
   EXPECT_EQ(y->h, 3);
@@ -209,7 +202,6 @@ TEST(PsdReader, FirstLayerAloneAndJointCanvas) {
   EXPECT_EQ(PixelAt(y, 3, 2), (Rgba{50, 60, 70, 255}));
   // Layer b (alpha 0) over nothing: colour 90 / 256 = 0, alpha 255 - 254 = 1.
   EXPECT_EQ(PixelAt(y, 0, 0), (Rgba{0, 0, 0, 1}));
-  SDL_FreeSurface(y);
 }
 
 TEST(PsdReader, HeaderErrors) {
@@ -260,21 +252,17 @@ TEST(PsdReader, BrokenFilesFailCleanly) {
   cases.push_back(Psd(100000, 100000, 3, {}, bigDoc));
   cases.push_back(Psd(2, 2, 3, {}, Bytes{0, 0, 1, 2, 3}));  // merged data cut
   for (size_t i = 0; i < cases.size(); ++i) {
-    SDL_Surface* s = Load(cases[i]);
+    LuSurfacePtr s(Load(cases[i]));
     EXPECT_EQ(s, nullptr) << i;
-    SDL_FreeSurface(s);
-    s = ReadBytes(cases[i], [](SDL_RWops* rw) { return IMG_LoadPSD_RWY(rw, 0); });
+    s = LuSurfacePtr(ReadBytes(cases[i], [](SDL_RWops* rw) { return IMG_LoadPSD_RWY(rw, 0); }));
     EXPECT_EQ(s, nullptr) << i;
-    SDL_FreeSurface(s);
-    s = ReadBytes(cases[i], [](SDL_RWops* rw) { return IMG_LoadPSD_RWX(rw, 0); });
+    s = LuSurfacePtr(ReadBytes(cases[i], [](SDL_RWops* rw) { return IMG_LoadPSD_RWX(rw, 0); }));
     if (i < 4 || i > 10) {  // later cuts may leave the first layer whole
       EXPECT_EQ(s, nullptr) << i;
     }
-    SDL_FreeSurface(s);
   }
-  SDL_Surface* s = Load(good);
+  LuSurfacePtr s(Load(good));
   EXPECT_NE(s, nullptr);
-  SDL_FreeSurface(s);
   EXPECT_EQ(IMG_LoadPSD_RW(nullptr, 1), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "codec_test_support.h"
+#include "graphics/surface.h"
 
 namespace {
 
@@ -11,23 +12,21 @@ Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 TEST(PpmReader, MagentaIsTransparentAndKeepsItsColour) {
   Bytes b = Text("P6\n2 1\n255\n");
   Append(b, Bytes{0xFF, 0x00, 0xFF, 0x00, 0x80, 0xFF});
-  SDL_Surface* s = ReadBytes(b, IMG_LoadPPM_RW);
+  LuSurfacePtr s(ReadBytes(b, IMG_LoadPPM_RW));
   ASSERT_TRUE(IsReaderFormat(s));
   ASSERT_EQ(s->w, 2);
   ASSERT_EQ(s->h, 1);
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{255, 0, 255, 0}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{0, 128, 255, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(PpmReader, CommentsAndLargeMaximumValues) {
   for (const char* header : {"P6 1\n# a comment\r\n 1 65535\n", "P6\t1 1\r#c\n255 "}) {
     Bytes b = Text(header);
     Append(b, Bytes{1, 2, 3});
-    SDL_Surface* s = ReadBytes(b, IMG_LoadPPM_RW);
+    LuSurfacePtr s(ReadBytes(b, IMG_LoadPPM_RW));
     ASSERT_NE(s, nullptr) << header;
     EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{1, 2, 3, 255}));
-    SDL_FreeSurface(s);
   }
 }
 
@@ -50,13 +49,11 @@ TEST(PpmReader, BrokenFilesGiveNull) {
       {"cut in a pixel", Bytes(good.begin(), good.end() - 1)},
   };
   for (const auto& c : cases) {
-    SDL_Surface* s = ReadBytes(c.second, IMG_LoadPPM_RW);
+    LuSurfacePtr s(ReadBytes(c.second, IMG_LoadPPM_RW));
     EXPECT_EQ(s, nullptr) << c.first;
-    SDL_FreeSurface(s);
   }
-  SDL_Surface* s = ReadBytes(good, IMG_LoadPPM_RW);
+  LuSurfacePtr s(ReadBytes(good, IMG_LoadPPM_RW));
   EXPECT_NE(s, nullptr);
-  SDL_FreeSurface(s);
 }
 
 Bytes RixHeader(int w, int h, int bits) {
@@ -84,45 +81,40 @@ Bytes RiwHeader(int w, int h, int bits) {
 TEST(RixReader, TrueColourRowsArePaddedAndNegativeHeightIsBottomUp) {
   Bytes b = RixHeader(1, -2, 24);
   Append(b, Bytes{1, 2, 3, 0, 4, 5, 6, 0});  // rows padded to 4 bytes
-  SDL_Surface* s = ReadBytes(b, IMG_LoadRIX_RW);
+  LuSurfacePtr s(ReadBytes(b, IMG_LoadRIX_RW));
   ASSERT_TRUE(IsReaderFormat(s));
   ASSERT_EQ(s->h, 2);
   EXPECT_EQ(PixelAt(s, 0, 1), (Rgba{3, 2, 1, 255}));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{6, 5, 4, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(RixReader, EightBitHeaderHalvesTheWidthAndReads555) {
   Bytes b = RixHeader(64, 1, 8);
   for (int i = 0; i < 32; ++i) Le16(b, 0x03E0);  // green
-  SDL_Surface* s = ReadBytes(b, IMG_LoadRIX_RW);
+  LuSurfacePtr s(ReadBytes(b, IMG_LoadRIX_RW));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->w, 32);
   EXPECT_EQ(PixelAt(s, 31, 0), (Rgba{0, 248, 0, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(RiwReader, DepthsAndRefusals) {
   Bytes b = RiwHeader(1, 1, 32);
   Append(b, Bytes{1, 2, 3, 4});
-  SDL_Surface* s = ReadBytes(b, IMG_LoadRIW_RW);
+  LuSurfacePtr s(ReadBytes(b, IMG_LoadRIW_RW));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{3, 2, 1, 4}));
-  SDL_FreeSurface(s);
 
   Bytes grey = RiwHeader(2, 1, 8);
   Append(grey, Bytes{9, 200, 0, 0});
-  s = ReadBytes(grey, IMG_LoadRIW_RW);
+  s = LuSurfacePtr(ReadBytes(grey, IMG_LoadRIW_RW));
   ASSERT_NE(s, nullptr);  // no palette in the format: every pixel black
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{0, 0, 0, 255}));
-  SDL_FreeSurface(s);
 
   for (int bits : {0, 4, 12, 17, 33, 48}) {
     Bytes bad = RiwHeader(1, 1, bits);
     Append(bad, Bytes(16, 1));
-    s = ReadBytes(bad, IMG_LoadRIW_RW);
+    s = LuSurfacePtr(ReadBytes(bad, IMG_LoadRIW_RW));
     EXPECT_EQ(s, nullptr) << bits;
-    SDL_FreeSurface(s);
   }
 }
 
@@ -149,13 +141,11 @@ TEST(RawReaders, BrokenFilesGiveNull) {
       {"no pixels", RiwHeader(3, 3, 16)},
   };
   for (const auto& c : riwCases) {
-    SDL_Surface* s = ReadBytes(c.second, IMG_LoadRIW_RW);
+    LuSurfacePtr s(ReadBytes(c.second, IMG_LoadRIW_RW));
     EXPECT_EQ(s, nullptr) << c.first;
-    SDL_FreeSurface(s);
   }
-  SDL_Surface* s = ReadBytes(rix, IMG_LoadRIX_RW);
+  LuSurfacePtr s(ReadBytes(rix, IMG_LoadRIX_RW));
   EXPECT_NE(s, nullptr);
-  SDL_FreeSurface(s);
 }
 
 SDL_Surface* LoadWithMatte(const Bytes& rix, const Bytes& rax) {
@@ -176,11 +166,10 @@ TEST(RaxMatte, ValuesTimesFourModulo256BecomeAlpha) {
   Le16(rax, 4);
   Le16(rax, 0);
   Append(rax, Bytes{63, 64, 99, 99});
-  SDL_Surface* s = LoadWithMatte(rix, rax);
+  LuSurfacePtr s(LoadWithMatte(rix, rax));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{3, 2, 1, 252}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{6, 5, 4, 0}));
-  SDL_FreeSurface(s);
 
   // Another size, a row length below the width or a cut matte: no change.
   for (int variant = 0; variant < 3; ++variant) {
@@ -190,10 +179,9 @@ TEST(RaxMatte, ValuesTimesFourModulo256BecomeAlpha) {
     Le16(bad, variant == 1 ? 1 : 4);
     Le16(bad, 0);
     Append(bad, variant == 2 ? Bytes{63} : Bytes{63, 64, 99, 99});
-    s = LoadWithMatte(rix, bad);
+    s = LuSurfacePtr(LoadWithMatte(rix, bad));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(PixelAt(s, 0, 0).a, 255) << variant;
-    SDL_FreeSurface(s);
   }
   EXPECT_EQ(LoadWithMatte(Bytes{1, 2}, rax), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "codec_test_support.h"
+#include "graphics/surface.h"
 
 namespace {
 
@@ -24,22 +25,20 @@ SDL_Surface* LoadTga(const Bytes& b) { return ReadBytes(b, IMG_LoadTGA_RW); }
 TEST(TgaReader, BottomUp24BitPutsFirstRowAtTheBottomAndIsOpaque) {
   Bytes b = TgaHeader(2, 2, 2, 24, 0);
   Append(b, Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});  // B, G, R per pixel
-  SDL_Surface* s = LoadTga(b);
+  LuSurfacePtr s(LoadTga(b));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 1), (Rgba{3, 2, 1, 255}));
   EXPECT_EQ(PixelAt(s, 1, 1), (Rgba{6, 5, 4, 255}));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{9, 8, 7, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(TgaReader, TopDown32BitClearsTransparentPixels) {
   Bytes b = TgaHeader(2, 2, 1, 32, 0x28);
   Append(b, Bytes{10, 20, 30, 0, 40, 50, 60, 128});
-  SDL_Surface* s = LoadTga(b);
+  LuSurfacePtr s(LoadTga(b));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{0, 0, 0, 0}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{60, 50, 40, 128}));
-  SDL_FreeSurface(s);
 }
 
 TEST(TgaReader, RunsCrossingRowsDecodeLikeTheRawTwin) {
@@ -53,42 +52,37 @@ TEST(TgaReader, RunsCrossingRowsDecodeLikeTheRawTwin) {
   rle.push_back(0x01);  // two literal pixels
   rle.insert(rle.end(), c, c + 3);
   rle.insert(rle.end(), c, c + 3);
-  SDL_Surface* s1 = LoadTga(raw);
-  SDL_Surface* s2 = LoadTga(rle);
+  LuSurfacePtr s1(LoadTga(raw));
+  LuSurfacePtr s2(LoadTga(rle));
   ASSERT_TRUE(s1 && s2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelAt(s1, x, y), PixelAt(s2, x, y)) << x << "," << y;
   EXPECT_EQ(PixelAt(s2, 0, 1), (Rgba{3, 2, 1, 255}));
-  SDL_FreeSurface(s1);
-  SDL_FreeSurface(s2);
 }
 
 TEST(TgaReader, ColourMapEntryWithLowAlphaIsTransparent) {
   Bytes b = TgaHeader(1, 2, 1, 8, 0x20, 6, 32);
   for (int i = 0; i < 6; ++i) Append(b, Bytes{static_cast<Uint8>(i), 50, 60, static_cast<Uint8>(i == 5 ? 100 : 255)});
   Append(b, Bytes{5, 2});
-  SDL_Surface* s = LoadTga(b);
+  LuSurfacePtr s(LoadTga(b));
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{0, 0, 0, 0}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{60, 50, 2, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(TgaReader, GreyAnd16BitPictures) {
   Bytes grey = TgaHeader(3, 2, 1, 8, 0x20);
   Append(grey, Bytes{0, 200});
-  SDL_Surface* s = LoadTga(grey);
+  LuSurfacePtr s(LoadTga(grey));
   ASSERT_TRUE(s);
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{200, 200, 200, 255}));
-  SDL_FreeSurface(s);
 
   Bytes c16 = TgaHeader(2, 1, 1, 16, 0x20);
   Le16(c16, 0x7C00);  // pure red in 5-5-5
-  s = LoadTga(c16);
+  s = LuSurfacePtr(LoadTga(c16));
   ASSERT_TRUE(s);
   EXPECT_EQ(PixelAt(s, 0, 0).r, 248);
   EXPECT_EQ(PixelAt(s, 0, 0).g, 0);
-  SDL_FreeSurface(s);
 }
 
 struct BrokenTga {
@@ -121,14 +115,12 @@ TEST(TgaReader, BrokenFilesFailCleanly) {
   };
   for (const BrokenTga& c : cases) {
     SDL_ClearError();
-    SDL_Surface* s = LoadTga(c.bytes);
+    LuSurfacePtr s(LoadTga(c.bytes));
     EXPECT_EQ(s, nullptr) << c.name;
     EXPECT_STREQ(SDL_GetError(), c.error) << c.name;
-    SDL_FreeSurface(s);
   }
-  SDL_Surface* s = LoadTga(good);
+  LuSurfacePtr s(LoadTga(good));
   EXPECT_NE(s, nullptr);
-  SDL_FreeSurface(s);
 }
 
 TEST(TgaReader, DoesNotCloseTheStreamAndStartsAtItsPosition) {
@@ -137,13 +129,12 @@ TEST(TgaReader, DoesNotCloseTheStreamAndStartsAtItsPosition) {
   Append(b, Bytes{1, 2, 3, 0xAB});
   SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
   SDL_RWseek(rw, 3, RW_SEEK_SET);
-  SDL_Surface* s = IMG_LoadTGA_RW(rw);
+  LuSurfacePtr s(IMG_LoadTGA_RW(rw));
   ASSERT_NE(s, nullptr);
   Uint8 next = 0;
   EXPECT_EQ(SDL_RWread(rw, &next, 1, 1), 1);
   EXPECT_EQ(next, 0xAB);
   SDL_RWclose(rw);
-  SDL_FreeSurface(s);
 }
 
 TEST(TgaMatte, AlphaComesFromTheMatteGreen) {
@@ -153,26 +144,24 @@ TEST(TgaMatte, AlphaComesFromTheMatteGreen) {
   Append(matte, Bytes{0, 77, 0});
   SDL_RWops* c = SDL_RWFromConstMem(colour.data(), static_cast<int>(colour.size()));
   SDL_RWops* m = SDL_RWFromConstMem(matte.data(), static_cast<int>(matte.size()));
-  SDL_Surface* s = IMG_LoadTGAWithMatte_RW(c, m, 0, 0);
+  LuSurfacePtr s(IMG_LoadTGAWithMatte_RW(c, m, 0, 0));
   SDL_RWclose(c);
   SDL_RWclose(m);
   ASSERT_TRUE(IsReaderFormat(s));
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{30, 20, 10, 77}));
   EXPECT_EQ(PixelAt(s, 1, 0), (Rgba{60, 50, 40, 255}));
-  SDL_FreeSurface(s);
 }
 
 TEST(TgaMatte, DeinterlacingField1RebuildsRows0And2) {
   Bytes b = TgaHeader(2, 1, 4, 32, 0x28);
   Append(b, Bytes{0, 0, 0, 255, 10, 20, 30, 255, 0, 0, 0, 255, 30, 40, 51, 255});
   SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
-  SDL_Surface* s = IMG_LoadTGAWithMatte_RW(rw, nullptr, 1, 1);
+  LuSurfacePtr s(IMG_LoadTGAWithMatte_RW(rw, nullptr, 1, 1));
   SDL_RWclose(rw);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(PixelAt(s, 0, 0), (Rgba{30, 20, 10, 255}));
   EXPECT_EQ(PixelAt(s, 0, 2), (Rgba{40, 30, 20, 255}));  // (30+51)/2 = 40
   EXPECT_EQ(PixelAt(s, 0, 3), (Rgba{51, 40, 30, 255}));
-  SDL_FreeSurface(s);
 }
 
 Bytes Write(SDL_Surface* s, SDL_Rect r, int* result = nullptr) {
@@ -209,9 +198,8 @@ TEST(TgaWriter, RunLengthPackets) {
       {std::vector<Rgba>(130, A), packet({{0xFF}, a, {0x81}, a})},
   };
   for (const Case& k : cases) {
-    SDL_Surface* s = row(k.pixels);
+    LuSurfacePtr s(row(k.pixels));
     EXPECT_EQ(Packets(Write(s, Rect(0, 0, 0, 0))), k.packets);
-    SDL_FreeSurface(s);
   }
 }
 
@@ -222,21 +210,19 @@ TEST(TgaWriter, RoundTripIsExactAndOutsidePixelsAreTransparent) {
   int result = 0;
   Bytes file = Write(s, Rect(0, 0, 40, 5), &result);
   EXPECT_EQ(result, 1);
-  SDL_Surface* back = LoadTga(file);
+  LuSurfacePtr back(LoadTga(file));
   ASSERT_TRUE(IsReaderFormat(back));
   ASSERT_EQ(back->w, 40);
   ASSERT_EQ(back->h, 5);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 40; ++x)
       EXPECT_EQ(PixelAt(back, x, y), x < 37 ? PixelAt(s, x, y) : (Rgba{0, 0, 0, 0})) << x << "," << y;
-  SDL_FreeSurface(back);
   SDL_FreeSurface(s);
 }
 
 TEST(TgaWriter, ExtensionAreaAndFooter) {
-  SDL_Surface* s = MakeImage(2, 2, [](int, int) { return Rgba{1, 1, 1, 255}; });
+  LuSurfacePtr s(MakeImage(2, 2, [](int, int) { return Rgba{1, 1, 1, 255}; }));
   Bytes f = Write(s, Rect(0, 0, 0, 0));
-  SDL_FreeSurface(s);
   ASSERT_GE(f.size(), 18u + 495 + 26);
   const Uint8* footer = &f[f.size() - 26];
   Uint32 ext = footer[0] | (footer[1] << 8) | (footer[2] << 16) | (footer[3] << 24);
@@ -249,7 +235,7 @@ TEST(TgaWriter, ExtensionAreaAndFooter) {
 }
 
 TEST(TgaWriter, FailingStreamAndNullArgumentsReportZero) {
-  SDL_Surface* s = MakeImage(2, 2, [](int, int) { return Rgba{1, 1, 1, 255}; });
+  LuSurfacePtr s(MakeImage(2, 2, [](int, int) { return Rgba{1, 1, 1, 255}; }));
   Sink sink;
   sink.failWrites = true;
   SDL_RWops* rw = SinkStream(&sink);
@@ -257,7 +243,6 @@ TEST(TgaWriter, FailingStreamAndNullArgumentsReportZero) {
   EXPECT_EQ(IMG_WriteTGA_RW(rw, nullptr, Rect(0, 0, 0, 0)), 0);
   EXPECT_EQ(IMG_WriteTGA_RW(nullptr, s, Rect(0, 0, 0, 0)), 0);
   SDL_RWclose(rw);
-  SDL_FreeSurface(s);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "foundation/event_outlet.h"
 #include "graphics/asset_archive.h"
+#include "graphics/surface.h"
 #include "graphics/asset_manager.h"
 #include "graphics/jpeg_codec.h"
 #include "node_test_support.h"
@@ -161,7 +162,7 @@ TEST(PictureNode, SetPictureShowsTheWholeNewSurfaceAtTheOriginWithRedraws) {
 }
 
 TEST(PictureNode, HoldsItsOwnReferenceOnTheSurface) {
-  SDL_Surface* s = CreateSurface(4, 4, 0);
+  LuSurfacePtr s(CreateSurface(4, 4, 0));
   ASSERT_EQ(s->refcount, 1);
   {
     LuNodePtr a(new LuPictureNode(s));
@@ -173,7 +174,6 @@ TEST(PictureNode, HoldsItsOwnReferenceOnTheSurface) {
     EXPECT_EQ(s->refcount, 2);
   }
   EXPECT_EQ(s->refcount, 1);
-  SDL_FreeSurface(s);
 }
 
 // ---------------------------------------------------------------------------
