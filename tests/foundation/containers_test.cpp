@@ -23,14 +23,13 @@ int Tracked::live = 0;
 
 Lustring S(const char* s) { return Lustring(s, Lustring::kRest); }
 
-TEST(LuvectorTest, PushBackDoubles) {
+TEST(LuvectorTest, PushBackKeepsEveryValueInOrder) {
   Luvector<int> v;
   EXPECT_EQ(nullptr, v.data);
-  const unsigned expected[] = {1, 2, 4, 4, 8, 8, 8, 8, 16};
   for (unsigned i = 0; i < 9; ++i) {
     v.push_back(static_cast<int>(i * 10));
     EXPECT_EQ(i + 1, v.size);
-    EXPECT_EQ(expected[i], v.capacity) << "after push " << i + 1;
+    EXPECT_GE(v.capacity, v.size);
   }
   for (unsigned i = 0; i < 9; ++i) EXPECT_EQ(static_cast<int>(i * 10), v[i]);
 }

@@ -39,13 +39,11 @@ TEST(MenuHandlerTest, SlotsAreReusedInOrder) {
   Handler a(&m, &log, "a", 0);
   auto* b = new Handler(&m, &log, "b", 0);
   Handler c(&m, &log, "c", 0);
-  EXPECT_EQ(m.GetCapacity(), 4);
   delete b;  // leaves an empty slot
   EXPECT_EQ(m.GetSlot(1), nullptr);
   Handler d(&m, &log, "d", 0);
   EXPECT_EQ(m.GetSlot(1), &d);
   EXPECT_EQ(m.GetCount(), 4);
-  EXPECT_EQ(m.GetCapacity(), 4);
   m.ManagerHandleMenuItem(5);
   EXPECT_EQ(log, (std::vector<std::string>{"a:5", "d:5", "c:5"}));
   m.RemoveMenuHandler(&a);

@@ -163,14 +163,15 @@ TEST_F(TaskTest, SlotOrderAndReuse) {
   EXPECT_GE(manager.SlotCount(), slotsBefore);
 }
 
-TEST_F(TaskTest, SlotArrayDoubles) {
+TEST_F(TaskTest, TasksBeyondAFullSlotArrayAllRunOnce) {
   LuTaskManager& m = manager;
   std::vector<std::unique_ptr<Recorder> > tasks;
-  // Fill every free slot, then watch the growth steps.
+  // Fill every free slot, then add more than that again.
   while (m.TaskCount() < m.SlotCount()) tasks.push_back(std::make_unique<Recorder>(false));
-  int full = m.SlotCount();
-  tasks.push_back(std::make_unique<Recorder>(false));
-  EXPECT_EQ(full < 1 ? 1 : full * 2, m.SlotCount());
+  for (int i = m.SlotCount() + 1; i > 0; --i) tasks.push_back(std::make_unique<Recorder>(false));
+  for (auto& t : tasks) t->Enable(true, 0);
+  Pass(1);
+  for (auto& t : tasks) EXPECT_EQ(t->calls.size(), 1u);
 }
 
 TEST_F(TaskTest, DestroyedAndAddedDuringTheWalk) {

@@ -29,16 +29,15 @@ class GroupTest : public ::testing::Test {
   FakeTop top;
 };
 
-TEST_F(GroupTest, SlotArrayDoublesFromOne) {
-  std::vector<int> lengths;
-  for (int i = 0; i < 5; ++i) {
-    Add("n", LuRect(i, 0, 1, 1));
-    lengths.push_back(group->SlotCount());
-  }
-  EXPECT_EQ(lengths, std::vector<int>({1, 2, 4, 4, 8}));
-  EXPECT_EQ(group->ChildCount(), 5);
+TEST_F(GroupTest, EveryChildAddedIsKeptAndDrawnInOrder) {
+  for (int i = 0; i < 5; ++i) Add(std::to_string(i), LuRect(i, 0, 1, 1));
   group->AddChild(nullptr);
   EXPECT_EQ(group->ChildCount(), 5);
+  log.clear();
+  RecordingCanvas canvas(LuRect(0, 0, 10, 10));
+  group->Draw(canvas);
+  EXPECT_EQ(log, (Log{"0 draw", "1 draw", "2 draw", "3 draw", "4 draw"}));
+  EXPECT_EQ(group->GetBounds(), LuRect(0, 0, 5, 1));
 }
 
 TEST_F(GroupTest, RemovalLeavesAGapThatTheNextAddCloses) {

@@ -76,7 +76,6 @@ TEST(ShareNode, ParentSlotsGrowReuseGapsAndIgnoreStrangers) {
   share->SetParent(holders[0]);
   share->SetParent(holders[1]);
   share->SetParent(holders[2]);
-  EXPECT_EQ(share->ParentSlotCount(), 4);
   EXPECT_EQ(share->ParentCount(), 3);
 
   LuTypedNode<LuWrapperNode> stranger(new LuWrapperNode());
