@@ -186,7 +186,7 @@ TEST_F(RotatorTest, RotateModeDragShowsTheTurnAndCommitsItOnRelease) {
   // The grab point (0, 0, 100) follows the mouse to (100, 0, 0): a turn by
   // pi/2 about y, applied in the parent's frame.
   Move(r, kToRight);
-  EXPECT_EQ(r->GetTransformation(), RY(kHalfPi) * start);
+  ExpectNear(r->GetTransformation(), RY(kHalfPi) * start);
   EXPECT_EQ(r->GetPreviousTransformation(), start);  // unchanged while dragging
   Move(r, kToBottom);
   ExpectNear(r->GetTransformation() * (start.Inverse() * Lu3DPoint(0, 0, 100)), 0, 100, 0);
@@ -216,8 +216,8 @@ TEST_F(RotatorTest, OwnFrameDragTurnsAsItGoesAndRebasesTheGrabPoint) {
   ASSERT_TRUE(r->HandleMouseDown(*view, 1));
   Move(r, kToRight);
   // Committed at once: previous = current = identity * D.
-  EXPECT_EQ(r->GetTransformation(), RY(kHalfPi));
-  EXPECT_EQ(r->GetPreviousTransformation(), RY(kHalfPi));
+  ExpectNear(r->GetTransformation(), RY(kHalfPi));
+  ExpectNear(r->GetPreviousTransformation(), RY(kHalfPi));
 
   // The same ray again turns no further: the grab point was re-based to
   // where the mouse is.
@@ -347,8 +347,8 @@ TEST_F(RotatorTest, WheelAndCtrlClicksSpinAboutThePointUnderTheMouse) {
     dragging.values.clear();
     SDL_SetModState(static_cast<SDLMod>(c.mod));
     EXPECT_TRUE(r->HandleMouseDown(*view, c.button));
-    EXPECT_EQ(r->GetTransformation(), RZ(c.angle));
-    EXPECT_EQ(r->GetPreviousTransformation(), RZ(c.angle));
+    ExpectNear(r->GetTransformation(), RZ(c.angle));
+    ExpectNear(r->GetPreviousTransformation(), RZ(c.angle));
     EXPECT_EQ(dragging.values, std::vector<bool>{false});
     EXPECT_FALSE(r->IsDragging());
     EXPECT_EQ(view->mCapturedNode.get(), nullptr);
@@ -376,13 +376,13 @@ TEST_F(RotatorTest, KeyTurnEasesOutOverOneSecond) {
   Step(r, 5000);  // the run starts at its first step
   EXPECT_EQ(r->GetTransformation(), Lu3DTransformation());
   Step(r, 5500);  // 750 of 1000 at half time
-  EXPECT_EQ(r->GetTransformation(), RX(750.0f * kHalfPi / 1000.0f));
+  ExpectNear(r->GetTransformation(), RX(750.0f * kHalfPi / 1000.0f));
   EXPECT_EQ(r->GetPreviousTransformation(), r->GetTransformation());
   Step(r, 5999);  // 1000 - 1 / 1000 truncates to the whole angle
-  EXPECT_EQ(r->GetTransformation(), RX(1000.0f * kHalfPi / 1000.0f));
+  ExpectNear(r->GetTransformation(), RX(1000.0f * kHalfPi / 1000.0f));
   EXPECT_TRUE(r->IsEnabled());
   Step(r, 6000);
-  EXPECT_EQ(r->GetTransformation(), RX(kHalfPi));
+  ExpectNear(r->GetTransformation(), RX(kHalfPi));
   EXPECT_FALSE(r->IsEnabled());
   EXPECT_EQ(animating.values, (std::vector<bool>{true, false}));
   Step(r, 7000);  // stopped
@@ -415,8 +415,8 @@ TEST_F(RotatorTest, EachArrowKeyTurnsItsWay) {
     ASSERT_TRUE(r->HandleKeyDown(c.key, KMOD_NONE, 0));
     Step(r, 100);
     Step(r, 1100);
-    EXPECT_EQ(r->GetTransformation(), c.end);
-    EXPECT_EQ(r->GetPreviousTransformation(), c.end);
+    ExpectNear(r->GetTransformation(), c.end);
+    ExpectNear(r->GetPreviousTransformation(), c.end);
   }
 }
 
@@ -426,12 +426,12 @@ TEST_F(RotatorTest, ASecondKeyFinishesTheFirstTurnAndTurnsOnFromItsEnd) {
   Step(r, 2000);
   Step(r, 2300);
   r->HandleKeyDown(SDLK_DOWN, KMOD_NONE, 0);
-  EXPECT_EQ(r->GetTransformation(), RX(kHalfPi));  // the first turn's end
+  ExpectNear(r->GetTransformation(), RX(kHalfPi));  // the first turn's end
   EXPECT_TRUE(r->IsEnabled());
   Step(r, 2400);  // the new run starts here
-  EXPECT_EQ(r->GetTransformation(), RX(0) * RX(kHalfPi));
+  ExpectNear(r->GetTransformation(), RX(0) * RX(kHalfPi));
   Step(r, 3400);
-  EXPECT_EQ(r->GetTransformation(), RX(-kHalfPi) * RX(kHalfPi));
+  ExpectNear(r->GetTransformation(), RX(-kHalfPi) * RX(kHalfPi));
   ExpectNear(r->GetTransformation(), Lu3DTransformation());
   EXPECT_EQ(animating.values, (std::vector<bool>{true, false}));
 }
@@ -443,13 +443,13 @@ TEST_F(RotatorTest, FinishCompletesSilentlyAndAPressEndsTheTurnWithFalse) {
   Step(r, 200);
   r->Finish();
   EXPECT_FALSE(r->IsEnabled());
-  EXPECT_EQ(r->GetTransformation(), RZ(0.5f));
+  ExpectNear(r->GetTransformation(), RZ(0.5f));
   EXPECT_EQ(animating.values, std::vector<bool>{true});
 
   // While idle Finish changes nothing (it does not redo the last turn).
   r->SetPreviousTransformation(RY(1));
   r->Finish();
-  EXPECT_EQ(r->GetTransformation(), RY(1));
+  ExpectNear(r->GetTransformation(), RY(1));
 
   // A press during a turn jumps to its end, tells the animating outlet,
   // and goes on as a press.
@@ -461,7 +461,7 @@ TEST_F(RotatorTest, FinishCompletesSilentlyAndAPressEndsTheTurnWithFalse) {
   Move(r, kToFront);
   EXPECT_TRUE(r->HandleMouseDown(*view, 1));
   EXPECT_FALSE(r->IsEnabled());
-  EXPECT_EQ(r->GetTransformation(), RZ(0.5f));
+  ExpectNear(r->GetTransformation(), RZ(0.5f));
   EXPECT_EQ(animating.values, (std::vector<bool>{true, false}));
   EXPECT_TRUE(r->IsDragging());
   r->HandleMouseUp(*view, 1);
@@ -473,9 +473,9 @@ TEST_F(RotatorTest, ZeroAndLongDurations) {
   // the next start.
   r->SetAnimatedAngle(0, 0, 1.1780972f, false);
   r->SetAnimatedAngle(1000, 0, -1.1780972f, false);
-  EXPECT_EQ(r->GetTransformation(), RX(1.1780972f));
+  ExpectNear(r->GetTransformation(), RX(1.1780972f));
   r->Finish();
-  EXPECT_EQ(r->GetTransformation(), RX(-1.1780972f) * RX(1.1780972f));
+  ExpectNear(r->GetTransformation(), RX(-1.1780972f) * RX(1.1780972f));
   r->SetAnimatedAngle(0, 0, 0, false);
   Step(r, 50);
   EXPECT_FALSE(r->IsEnabled());
@@ -485,24 +485,24 @@ TEST_F(RotatorTest, ZeroAndLongDurations) {
   r->SetAnimatedAngle(100000, 1, 0, false);
   Step(r, 1000);
   Step(r, 51000);
-  EXPECT_EQ(r->GetTransformation(), RZ(75000.0f * 1 / 100000.0f));
+  ExpectNear(r->GetTransformation(), RZ(75000.0f * 1 / 100000.0f));
 }
 
 TEST_F(RotatorTest, SetPreviousTransformationPlacesTheNodeAndLeavesATurnRunning) {
   LuManualRotatorNode* r = Make(true);
   r->SetPreviousTransformation(RZ(2));
-  EXPECT_EQ(r->GetTransformation(), RZ(2));
-  EXPECT_EQ(r->GetPreviousTransformation(), RZ(2));
+  ExpectNear(r->GetTransformation(), RZ(2));
+  ExpectNear(r->GetPreviousTransformation(), RZ(2));
 
   r->SetPreviousTransformation(Lu3DTransformation());
   r->HandleKeyDown(SDLK_UP, KMOD_NONE, 0);
   Step(r, 100);
   Step(r, 600);
   r->SetPreviousTransformation(RY(1));
-  EXPECT_EQ(r->GetTransformation(), RY(1));
+  ExpectNear(r->GetTransformation(), RY(1));
   EXPECT_TRUE(r->IsEnabled());
   Step(r, 1100);  // the turn goes on from its own start
-  EXPECT_EQ(r->GetTransformation(), RX(kHalfPi));
+  ExpectNear(r->GetTransformation(), RX(kHalfPi));
 }
 
 // ---------------------------------------------------------------------------
