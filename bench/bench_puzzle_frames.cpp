@@ -9,6 +9,8 @@
 // environment sets them (the game runs with all of them), e.g.
 //   DISPLAY=:24 LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=8
 //       build/bench/bench_puzzle_frames (on one line)
+// RONDIX_PUZZLE=<a .rxp file> draws that puzzle instead of the generated
+// one; RONDIX_SHOT=<file.png> keeps the first frame as a picture.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "graphics/asset_folder.h"
 #include "graphics/asset_manager.h"
@@ -64,7 +67,14 @@ void BallFrames(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  MakePuzzle();
+  const char* given = getenv("RONDIX_PUZZLE");
+  if (given) {
+    mkdir("puzzles", 0755);
+    std::string copy = std::string("cp '") + given + "' puzzles/ball.rxp";
+    if (system(copy.c_str()) != 0) state.SkipWithError("cannot copy the puzzle");
+  } else {
+    MakePuzzle();
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
@@ -85,6 +95,24 @@ void BallFrames(benchmark::State& state) {
   earth->PerformTask(0, 0);
   g3DView = view;
 
+  if (const char* shot = getenv("RONDIX_SHOT")) {
+    LuRect drawn;
+    view->UpdateLogicalScreen(drawn);  // drawn, not yet presented
+    glFinish();
+    SDL_Surface* frame = CreateSurface(w, h, kSurfaceRGBA);
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* p = &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+        putpixel(frame, x, y, static_cast<Uint32>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | 0xFF);
+      }
+    SDL_RWops* out = SDL_RWFromFile(shot, "wb");
+    SDL_Rect all = {0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    IMG_WritePNG_RW(out, frame, all);
+    SDL_RWclose(out);
+    SDL_FreeSurface(frame);
+  }
   int frame = 0;
   for (auto _ : state) {
     view->Update();
