@@ -37,10 +37,17 @@ unsigned int CubePixel(SDL_Surface* const* faces, const Lu3DPoint& q) {
                   LuFixed::FromDouble((v + 1) / 2 * static_cast<float>(s->h)));
 }
 
+// The float as 32.32 fixed point, truncated toward zero; the common case of
+// a position on the map without the general conversion's checks.
+inline LuFixed ToFixed(float v) {
+  if (v >= 0 && v < 8192) return LuFixed::FromRaw(static_cast<int64_t>(static_cast<double>(v) * 4294967296.0));
+  return LuFixed::FromDouble(v);
+}
+
 }  // namespace
 
 unsigned int MapPixel(SDL_Surface* map, float a, float b) {
-  LuFixed fa = LuFixed::FromDouble(a), fb = LuFixed::FromDouble(b);
+  LuFixed fa = ToFixed(a), fb = ToFixed(b);
   int ix = fa.Floor(), iy = fb.Floor();
   if (ix >= 0 && iy >= 0 && ix < map->w - 1 && iy < map->h - 1) return getpixel(map, fa, fb);
   // At the seam and the poles: the same bilinear filter over the wrapped
@@ -73,13 +80,15 @@ LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int l
       lat == mY && mSrcX.size() == count) {
     // Turning about the polar axis shifts every source longitude alike.
     const float shift = static_cast<float>(lon - mX);
-    for (int i = 0; i < w; ++i) {
-      for (int j = 0; j < h; ++j) {
-        size_t k = static_cast<size_t>(j) * w + i;
-        float a = mSrcX[k] + shift;
+    // Row by row: neighbouring texels read neighbouring map pixels.
+    for (int j = 0; j < h; ++j) {
+      Uint32* row = reinterpret_cast<Uint32*>(PPointer(result, j, 0));
+      const size_t k0 = static_cast<size_t>(j) * w;
+      for (int i = 0; i < w; ++i) {
+        float a = mSrcX[k0 + i] + shift;
         if (a >= 4096) a -= 4096;
         if (a < 0) a += 4096;
-        putpixel(result, i, j, MapPixel(map, a, mSrcY[k]));
+        row[i] = MapPixel(map, a, mSrcY[k0 + i]);
       }
     }
     return result;
@@ -102,10 +111,16 @@ LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int l
     cys[j] = std::cos(t);
     sys[j] = std::sin(t);
   }
+  std::vector<float> cxs(w), sxs(w);
   for (int i = 0; i < w; ++i) {
     const float xa = static_cast<float>(rect.x + i) * kSphereUnit;
-    const float cx = std::cos(xa), sx = std::sin(xa);
-    for (int j = 0; j < h; ++j) {
+    cxs[i] = std::cos(xa);
+    sxs[i] = std::sin(xa);
+  }
+  for (int j = 0; j < h; ++j) {
+    Uint32* row = reinterpret_cast<Uint32*>(PPointer(result, j, 0));
+    for (int i = 0; i < w; ++i) {
+      const float cx = cxs[i], sx = sxs[i];
       Lu3DPoint p(cx * sys[j], sx * sys[j], (cx / ck) * cys[j]);
       Lu3DPoint q = M * p;
       // q is not a unit vector near the poles; the arc cosine takes the
@@ -114,8 +129,7 @@ LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int l
       float b = std::acos(qz) / kSphereUnit;
       float a = static_cast<float>(std::atan2(static_cast<double>(q.y), static_cast<double>(q.x)) / kSphereUnit + 2048);
       if (!(a < 4096)) a = 0;
-      unsigned int value = map ? MapPixel(map, a, b) : CubePixel(cubeFaces, q);
-      putpixel(result, i, j, value);
+      row[i] = map ? MapPixel(map, a, b) : CubePixel(cubeFaces, q);
       size_t idx = static_cast<size_t>(j) * w + i;
       mSrcX[idx] = a;
       mSrcY[idx] = b;
