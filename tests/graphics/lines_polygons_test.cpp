@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "graphics/image_drawing.h"
 #include "graphics/pixel_access.h"
@@ -193,6 +195,41 @@ TEST(WideAntiAliasedLine, SteepLineSpansAcross) {
   }
 }
 
+// A 45-degree line steps one row per column, so every column holds the
+// same span across it: for odd widths the pixel on the trailing side at 254
+// and width - 1 solid ones, for even widths the solid ones between edges at
+// 64 and 63, whichever way the line runs.
+TEST(WideAntiAliasedLine, DiagonalColumnsHoldTheSameSpan) {
+  struct Case {
+    int x0, y0, x1, y1;
+    short width;
+    std::vector<std::pair<int, uint32_t>> span;  // row offset from the centre line, pixel
+  } cases[] = {
+      {1, 1, 7, 7, 3, {{-1, WhiteOnBlack(254)}, {0, kWhite}, {1, kWhite}}},
+      {7, 7, 1, 1, 3, {{-1, WhiteOnBlack(254)}, {0, kWhite}, {1, kWhite}}},
+      {1, 7, 7, 1, 3, {{-1, kWhite}, {0, kWhite}, {1, WhiteOnBlack(254)}}},
+      {1, 1, 7, 7, 2, {{-1, WhiteOnBlack(64)}, {0, kWhite}, {1, WhiteOnBlack(63)}}},
+      {1, 1, 7, 7, 5, {{-2, WhiteOnBlack(254)}, {-1, kWhite}, {0, kWhite}, {1, kWhite}, {2, kWhite}}},
+  };
+  for (const Case& c : cases) {
+    GuardedSurface s(12, 12);
+    DrawWideAntiAliasedLine(s.get(), c.x0, c.y0, c.x1, c.y1, c.width, kWhite);
+    int left = std::min(c.x0, c.x1), right = std::max(c.x0, c.x1);
+    int rise = (c.x1 - c.x0) * (c.y1 - c.y0) > 0 ? 1 : -1;  // rows per column
+    int startY = c.x0 < c.x1 ? c.y0 : c.y1;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) {
+        uint32_t want = kBlack;
+        if (x >= left && x <= right)
+          for (const auto& p : c.span)
+            if (y == startY + rise * (x - left) + p.first) want = p.second;
+        EXPECT_EQ(s.At(x, y), want) << "line " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1
+                                    << " width " << c.width << " at " << x << "," << y;
+      }
+    EXPECT_TRUE(s.GuardsIntact());
+  }
+}
+
 // Every line drawer gives, inside a clip rectangle, the pixels of the same
 // line drawn unclipped, and nothing outside it.
 TEST(LineDrawers, ClipRectangleOnlyMasks) {
@@ -318,6 +355,61 @@ TEST(PolygonFill, TexturedPolygonReproducesTheSourceUnderATranslation) {
       for (int x = 0; x < 4; ++x)
         EXPECT_EQ(s.At(10 + x, 20 + y), getpixel(src.Get(), x, y)) << filtering;
     EXPECT_EQ(s.CountNot(kBlack), 16);
+  }
+}
+
+// Turned and scaled: a destination pixel takes the source pixel under its
+// top-left corner, mapped back through the transformation; the fill covers
+// the pixels whose corner lies inside the mapped rectangle. A corner on the
+// source's far edge maps just outside it and stays empty.
+TEST(PolygonFill, TexturedPolygonUnderRotationAndScaleTakesThePixelUnderEachCorner) {
+  FilteringOff nearest;
+  LuSurfacePtr src(CreateSurface(4, 4, 0));
+  auto colour = [](int u, int v) { return static_cast<uint32_t>((u * 60 + 10) << 24 | (v * 60 + 10) << 16 | 0x9900u | 0xFF); };
+  for (int v = 0; v < 4; ++v)
+    for (int u = 0; u < 4; ++u) putpixel(src.Get(), u, v, colour(u, v));
+  struct Case {
+    const char* name;
+    LuFloatTransformation t;  // source to destination
+    // The source position of destination pixel (x, y), worked out by hand:
+    // u = (ux x + uy y + u0) / den, v = (vx x + vy y + v0) / den.
+    int ux, uy, u0, vx, vy, v0, den;
+  } cases[] = {
+      // x' = 14 - v, y' = u + 10.
+      {"quarter turn", LuFloatTransformation(14, 10, 0, -1, 1, 0), 0, 1, -10, -1, 0, 14, 1},
+      // x' = 20 - 2v, y' = 2u + 10.
+      {"turned and doubled", LuFloatTransformation(20, 10, 0, -2, 2, 0), 0, 1, -10, -1, 0, 20, 2},
+      // x' = 14 - u, y' = 12 - v.
+      {"half turn", LuFloatTransformation(14, 12, -1, 0, 0, -1), -1, 0, 14, 0, -1, 12, 1},
+  };
+  auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuardedSurface s(30, 30);
+    LuPoint corners[] = {c.t * LuPoint(0, 0), c.t * LuPoint(4, 0), c.t * LuPoint(4, 4), c.t * LuPoint(0, 4)};
+    int x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+    for (const LuPoint& p : corners) {
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    SDL_Rect srcRect = {0, 0, 4, 4};
+    DrawPolygon(s.get(), src.Get(), srcRect, corners, c.t, 4, 255, 0);
+    int drawn = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) {
+        uint32_t want = kBlack;
+        if (x >= x0 && x < x1 && y >= y0 && y < y1) {
+          int u = floorDiv(c.ux * x + c.uy * y + c.u0, c.den);
+          int v = floorDiv(c.vx * x + c.vy * y + c.v0, c.den);
+          if (u >= 0 && u < 4 && v >= 0 && v < 4) want = colour(u, v);
+        }
+        drawn += want != kBlack;
+        EXPECT_EQ(s.At(x, y), want) << x << "," << y;
+      }
+    EXPECT_GT(drawn, 8);
+    EXPECT_TRUE(s.GuardsIntact());
   }
 }
 
