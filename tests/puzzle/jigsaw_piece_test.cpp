@@ -66,6 +66,37 @@ TEST(JigsawPiece, CutsOutlinesAndBevelsTheSource) {
   EXPECT_EQ(At(piece, last, 0), 0x000000FFu);
 }
 
+TEST(JigsawPiece, AnOrientationTurnsTheLight) {
+  SquarePiece sq;
+  LuSurfacePtr source = Solid(64, 64, kSource);
+  LuNodePtr holder(new JigsawPiece(LuRect(-32, -32, 64, 64), sq.corners, sq.heights, sq.dirs, sq.angles,
+                                   LuPoint(32, 32), source, 4, 3, 3));
+  JigsawPiece& piece = *static_cast<JigsawPiece*>(holder.get());
+  LuEventOutlet orientation;
+  ConnectionManager::_Connect(orientation, piece.mOrientationObserver);
+  // Without a bevel (an orientation outside 0 .. 3) every pixel is the
+  // plain cut.
+  int none = 7;
+  orientation.Notify(&none, nullptr);
+  EXPECT_EQ(piece.GetBounds().w, 20u + 1u + 4u);
+  const Uint32 plainTop = At(piece, 0, -9), plainRight = At(piece, 8, 0);
+  EXPECT_EQ(plainRight, kSource);
+  int half = 2;  // light from the lower right, margins (2, 3)
+  orientation.Notify(&half, nullptr);
+  // The upper edge now faces away (darkened), the lower right faces the
+  // light (lightened). Both ranges of the bevel start at the vertical
+  // margin, 3.
+  auto darkened = [](Uint32 v) {
+    Uint32 out = v & 0xFF;
+    for (int sh = 8; sh < 32; sh += 8) out |= (((v >> sh) & 0xFF) * 170 / 255) << sh;
+    return out;
+  };
+  EXPECT_EQ(plainTop, kSource);
+  EXPECT_EQ(At(piece, 0, -9), darkened(plainTop));
+  EXPECT_EQ(At(piece, 8, 0), Channels(200 + 55 * 255 / 512, 100 + 155 * 255 / 512, 50 + 205 * 255 / 512, 255));
+  EXPECT_EQ(At(piece, 0, 0), kSource);
+}
+
 TEST(JigsawPiece, HitNeedsAlphaAbove128) {
   SquarePiece sq;
   for (unsigned alpha : {128u, 129u}) {

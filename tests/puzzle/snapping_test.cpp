@@ -206,3 +206,43 @@ TEST_F(Playing, RayMeetingTheBallIsCaughtByTheSphere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Playing, EmptyingAndAddingBackWholeGroups) {
+  Build(24, 4, k24);
+  ASSERT_TRUE(node->Snap(2, 0, 2, 1));
+  LuTyped3DNode<LuManualRotatorNode> kept(node->GetRotator(2, 0));
+  Recorder<LuManualRotatorNode*> removed;
+  ConnectionManager::_Connect(node->mRemovedOutlet, removed.observer);
+  bool value = true;
+  node->EmptyCallback(value, nullptr);
+  EXPECT_EQ(node->GetRotator(2, 0), nullptr);
+  EXPECT_EQ(node->GetRotator(2, 1), nullptr);
+  EXPECT_EQ(node->GetRotator(10, 10), nullptr);
+  // One rotator per group, and every empty rotator of the table.
+  EXPECT_EQ(removed.values.size(), 512u - 1u);
+  // The logo chain is all that remains (none without the asset).
+  EXPECT_EQ(node->mChildren.size, 0u);
+
+  LuManualRotatorNode* rotator = kept.get();
+  node->AddNodeCallback(rotator, nullptr);
+  EXPECT_EQ(node->GetRotator(2, 0), rotator);
+  EXPECT_EQ(node->GetRotator(2, 1), rotator);
+  EXPECT_EQ(node->mChildren.size, 1u);
+}
+
+TEST(EarthNodeWithoutPieces, RandomOrientationsOnly) {
+  puzzletest::DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", true));
+  std::srand(11);
+  node->Initialize(false);
+  EXPECT_EQ(node->GetGroup(0, 0), nullptr);
+  EXPECT_EQ(node->GetPatch(0, 0), nullptr);
+  EXPECT_FALSE(node->GetRotator(0, 0)->GetTransformation() == Lu3DTransformation());
+  // No build of that puzzle completed: nothing is written.
+  EXPECT_FALSE(node->WriteProgress());
+}
+
+}  // namespace
