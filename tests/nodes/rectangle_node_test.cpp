@@ -35,7 +35,10 @@ struct Form {
   int width;
 };
 
-TEST(RectangleNode, ConstructorFormsSetRectangleColoursAndFlags) {
+// Every constructor form draws what it names: the fill, the frame of its
+// width, both or neither, in its rectangle (forms without one are placed at
+// kR first).
+TEST(RectangleNode, ConstructorFormsDrawTheirFillAndFrame) {
   std::vector<Form> forms = {
       {"()", new LuRectangleNode(), LuRect(), kBlack, kBlack, false, false, 1},
       {"(fill)", new LuRectangleNode(kRed), LuRect(), kRed, kBlack, true, false, 1},
@@ -47,15 +50,24 @@ TEST(RectangleNode, ConstructorFormsSetRectangleColoursAndFlags) {
       {"(rect, fill, frame)", new LuRectangleNode(kR, kRed, kGreen), kR, kRed, kGreen, true, true, 1},
       {"(bool, rect, frame, width)", new LuRectangleNode(true, kR, kGreen, 3), kR, kBlack, kGreen, false, true, 3},
   };
+  visualtest::SoftwareDrawing software;
   for (Form& f : forms) {
     LuNodePtr hold(f.node);
     SCOPED_TRACE(f.name);
     EXPECT_EQ(f.node->GetBounds(), f.rect);
-    EXPECT_EQ(f.node->mFillColor, f.fill);
-    EXPECT_EQ(f.node->mFrameColor, f.frame);
-    EXPECT_EQ(f.node->mFilled, f.filled);
-    EXPECT_EQ(f.node->mFramed, f.framed);
-    EXPECT_EQ(f.node->mFrameWidth, f.width);
+    if (f.rect.IsEmpty()) f.node->SetBounds(kR);
+    LuSurfacePtr s = MakeSurface(14, 14, Rgba(0, 0, 0, 0));
+    visualtest::DrawInto(s, hold);
+    const Form form = f;
+    EXPECT_TRUE(visualtest::PixelsMatch(s, [&form](int x, int y) {
+      const int x0 = kR.x, y0 = kR.y, x1 = kR.x + static_cast<int>(kR.w), y1 = kR.y + static_cast<int>(kR.h);
+      if (x < x0 || x >= x1 || y < y0 || y >= y1) return Rgba(0, 0, 0, 0);
+      int w = form.width;
+      bool band = x < x0 + w || x >= x1 - w || y < y0 + w || y >= y1 - w;
+      if (form.framed && band) return Rgba(form.frame.r, form.frame.g, form.frame.b);
+      if (form.filled) return Rgba(form.fill.r, form.fill.g, form.fill.b);
+      return Rgba(0, 0, 0, 0);
+    }));
   }
 }
 
