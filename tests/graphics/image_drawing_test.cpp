@@ -11,35 +11,16 @@
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
+#include "guarded_surface.h"
 #include "support/scoped_global.h"
 
 namespace {
 
-const uint32_t kGuard = 0xA5A5A5A5u;
-
-// A default-layout destination whose pixels sit inside a larger buffer of
-// guard values, so any write outside the surface shows.
-class Framed {
- public:
-  static const int kBorder = 4;
-  Framed(int w, int h, uint32_t fill = 0)
-      : w_(w), h_(h), stride_(w + 2 * kBorder), buf_((h + 2 * kBorder) * stride_, kGuard) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) Cell(x, y) = fill;
-    s_ = SDL_CreateRGBSurfaceFrom(&Cell(0, 0), w, h, 32, stride_ * 4, 0xFF000000u, 0x00FF0000u,
-                                  0x0000FF00u, 0x000000FFu);
-  }
-  ~Framed() { SDL_FreeSurface(s_); }
-  SDL_Surface* get() const { return s_; }
-  uint32_t At(int x, int y) const { return buf_[(y + kBorder) * stride_ + x + kBorder]; }
-  bool GuardsIntact() const {
-    for (int y = -kBorder; y < h_ + kBorder; ++y)
-      for (int x = -kBorder; x < w_ + kBorder; ++x)
-        if ((x < 0 || y < 0 || x >= w_ || y >= h_) && buf_[(y + kBorder) * stride_ + x + kBorder] != kGuard)
-          return false;
-    return true;
-  }
-  // Pixels inside the surface but outside r that differ from v.
+// A default-layout destination inside a frame of guard pixels (the shared
+// guarded surface), transparent black unless told otherwise.
+struct Framed : GuardedSurface {
+  explicit Framed(int w, int h, uint32_t fill = 0) : GuardedSurface(w, h, fill), w_(w), h_(h) {}
+  // Pixels outside r that differ from v.
   int ChangedOutside(const SDL_Rect& r, uint32_t v) const {
     int n = 0;
     for (int y = 0; y < h_; ++y)
@@ -49,12 +30,7 @@ class Framed {
       }
     return n;
   }
-
- private:
-  uint32_t& Cell(int x, int y) { return buf_[(y + kBorder) * stride_ + x + kBorder]; }
-  int w_, h_, stride_;
-  std::vector<uint32_t> buf_;
-  SDL_Surface* s_;
+  int w_, h_;
 };
 
 // A source picture owned through LuSurfacePtr (which also drops its
