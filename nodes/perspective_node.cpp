@@ -143,16 +143,19 @@ LuPoint LuPerspectiveNode::SourcePoint(const LuPoint& p) const {
   return out;
 }
 
-LuRect LuPerspectiveNode::DestinationBounds(const LuRect& r) const {
+// The box of the four corners of r grown by one pixel, each mapped.
+template <class Map>
+LuRect MappedBounds(const LuRect& r, Map map) {
   const int x0 = r.x - 1, y0 = r.y - 1, x1 = r.Right() + 1, y1 = r.Bottom() + 1;
-  return LuRect(DestinationPoint(LuPoint(x0, y0)), DestinationPoint(LuPoint(x1, y0)),
-                DestinationPoint(LuPoint(x0, y1)), DestinationPoint(LuPoint(x1, y1)));
+  return LuRect(map(LuPoint(x0, y0)), map(LuPoint(x1, y0)), map(LuPoint(x0, y1)), map(LuPoint(x1, y1)));
+}
+
+LuRect LuPerspectiveNode::DestinationBounds(const LuRect& r) const {
+  return MappedBounds(r, [this](const LuPoint& p) { return DestinationPoint(p); });
 }
 
 LuRect LuPerspectiveNode::SourceBounds(const LuRect& r) const {
-  const int x0 = r.x - 1, y0 = r.y - 1, x1 = r.Right() + 1, y1 = r.Bottom() + 1;
-  return LuRect(SourcePoint(LuPoint(x0, y0)), SourcePoint(LuPoint(x1, y0)), SourcePoint(LuPoint(x0, y1)),
-                SourcePoint(LuPoint(x1, y1)));
+  return MappedBounds(r, [this](const LuPoint& p) { return SourcePoint(p); });
 }
 
 LuRect LuPerspectiveNode::GetBounds() { return mChild ? DestinationBounds(mChild->GetBounds()) : LuRect(); }
