@@ -143,12 +143,16 @@ LuPoint LuPerspectiveNode::SourcePoint(const LuPoint& p) const {
   return out;
 }
 
+namespace {
+
 // The box of the four corners of r grown by one pixel, each mapped.
 template <class Map>
 LuRect MappedBounds(const LuRect& r, Map map) {
   const int x0 = r.x - 1, y0 = r.y - 1, x1 = r.Right() + 1, y1 = r.Bottom() + 1;
   return LuRect(map(LuPoint(x0, y0)), map(LuPoint(x1, y0)), map(LuPoint(x0, y1)), map(LuPoint(x1, y1)));
 }
+
+}  // namespace
 
 LuRect LuPerspectiveNode::DestinationBounds(const LuRect& r) const {
   return MappedBounds(r, [this](const LuPoint& p) { return DestinationPoint(p); });
