@@ -1,0 +1,865 @@
+#include "widgets/edit_nodes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/platform_services.h"
+#include "graphics/canvas.h"
+#include "nodes/node_view.h"
+
+namespace {
+
+const int kShift = KMOD_LSHIFT | KMOD_RSHIFT;  // 0x0003
+const int kCtrl = KMOD_LCTRL | KMOD_RCTRL;     // 0x00C0
+
+void SetCursor(SDL_Cursor* cursor) {
+  if (cursor) SDL_SetCursor(cursor);
+}
+
+// The decimal integer at the start of text, as atoi reads it, saturated.
+int SaturatedInt(const char* text) {
+  errno = 0;
+  long v = strtol(text, nullptr, 10);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// The largest number of `digits` decimal digits (0 to 9).
+int LargestOfDigits(int digits) {
+  int v = 0;
+  for (int i = 0; i < digits; ++i) v = v * 10 + 9;
+  return v;
+}
+
+int ClampDigits(int digits) { return std::min(std::max(digits, 0), 9); }
+
+// A counted reference that keeps a node alive while its outlets run; none
+// for a node that nobody counts yet (in its constructor), which the
+// reference's release would otherwise destroy.
+LuNodePtr Hold(LuNode* node) { return node->RefCount() > 0 ? LuNodePtr(node) : LuNodePtr(); }
+
+// Overwrites a string's bytes (text and terminator) in place.
+void Wipe(Lustring& s) {
+  for (unsigned i = 0; i < s.length(); ++i) s[i] = 0;
+}
+
+}  // namespace
+
+bool LuEditTypable(unsigned short unicode) {
+  return (unicode >= 32 && unicode <= 126) || (unicode >= 160 && unicode <= 255);
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const char* text)
+    : LuTextNode(font, colour, text, kAlignLeft),
+      LuKeyboardHandler(nullptr),
+      LuTask(true),
+      mEditTextObserver(EditTextStaticCallback, this),
+      mCaret(mText.length()) {}
+
+LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                       const char* text)
+    : LuTextNode(font, colour, rect, textX, textY, text, kAlignLeft, false),
+      LuKeyboardHandler(nullptr),
+      LuTask(true),
+      mEditTextObserver(EditTextStaticCallback, this),
+      mCaret(mText.length()) {}
+
+LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                       const LuColor& fill, const char* text)
+    : LuTextNode(font, colour, rect, textX, textY, fill, text, kAlignLeft),
+      LuKeyboardHandler(nullptr),
+      LuTask(true),
+      mEditTextObserver(EditTextStaticCallback, this),
+      mCaret(mText.length()) {}
+
+LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                       const LuColor& fill, const LuColor& frame, const char* text)
+    : LuTextNode(font, colour, rect, textX, textY, fill, frame, text, kAlignLeft),
+      LuKeyboardHandler(nullptr),
+      LuTask(true),
+      mEditTextObserver(EditTextStaticCallback, this),
+      mCaret(mText.length()) {}
+
+LuEditNode::~LuEditNode() = default;
+
+void LuEditNode::WipeTexts() {
+  Wipe(mText);
+  Wipe(mUndoText);
+  Wipe(mLastText);
+}
+
+void LuEditNode::EditTextStaticCallback(void* context, void* value, void* sender) {
+  static_cast<LuEditNode*>(context)->EditTextCallback(*static_cast<const char**>(value), sender);
+}
+
+void LuEditNode::EditTextCallback(const char* const& text, void*) { SetText(text, true); }
+
+// ---------------------------------------------------------------------------
+// Text, measuring and the caret
+
+void LuEditNode::SetText(const char* text, bool caretAtStart) {
+  if (!text) text = "";
+  if (mText == text) return;
+  mText = text;
+  mUndoText = text;
+  mLastText = text;
+  mSelecting = false;
+  mAnchor = 0;
+  mCaret = caretAtStart ? 0 : mText.length();
+  Invalidate(GetBounds(), 0);
+  LuNodePtr self = Hold(this);
+  const char* value = mText.c_str();
+  mTextOutlet.Notify(&value, this);
+  mPendingChange = true;
+}
+
+int LuEditNode::TextWidth(unsigned start, unsigned count) {
+  if (!mFont) return 0;
+  const unsigned length = mText.length();
+  start = std::min(start, length);
+  count = std::min(count, length - start);
+  return mFont->TextWidth(mText.c_str(), start, count);
+}
+
+unsigned LuEditNode::FindPosition(int x) {
+  if (!mFont) return 0;
+  const long r = static_cast<long>(x) - mRect.x - mTextXOffset;
+  const unsigned length = mText.length();
+  unsigned i = 0;
+  while (i < length) {
+    const int wi = TextWidth(0, i);
+    if (r <= wi) break;
+    unsigned j = i;
+    while (j < length && TextWidth(0, j) == wi) ++j;
+    // The pointer in the left half of the character goes before it.
+    if (static_cast<long>(TextWidth(0, j)) + wi >= 2 * r) break;
+    i = j;
+  }
+  return i;
+}
+
+void LuEditNode::MoveCaretRight() {
+  const unsigned length = mText.length();
+  if (!mFont) {
+    if (mCaret < length) ++mCaret;
+    return;
+  }
+  const int start = TextWidth(0, mCaret);
+  const int whole = TextWidth(0, length);
+  while (mCaret < length && TextWidth(0, mCaret) < whole && TextWidth(0, mCaret) == start) ++mCaret;
+}
+
+void LuEditNode::MoveCaretLeft() {
+  if (!mFont) {
+    if (mCaret > 0) --mCaret;
+    return;
+  }
+  const int start = TextWidth(0, mCaret);
+  while (mCaret > 0 && TextWidth(0, mCaret) >= 1 && TextWidth(0, mCaret) == start) --mCaret;
+  // Zero-width characters before the caret go with it.
+  while (mCaret > 0 && TextWidth(0, mCaret - 1) == TextWidth(0, mCaret)) --mCaret;
+}
+
+// ---------------------------------------------------------------------------
+// Focus, filtering and change reports
+
+void LuEditNode::SetFocus() {
+  LuKeyboardHandler::SetFocus();
+  mSelecting = true;
+  mAnchor = 0;
+  mCaret = mText.length();
+  Invalidate(GetBounds(), 0);
+}
+
+void LuEditNode::LooseFocus() {
+  LuKeyboardHandler::LooseFocus();
+  Invalidate(GetBounds(), 0);
+}
+
+bool LuEditNode::FilterChar(char) { return true; }
+
+void LuEditNode::Changed() {
+  mUndoText = mLastText;
+  mLastText = mText;
+  LuNodePtr self = Hold(this);
+  const char* value = mText.c_str();
+  mTextOutlet.Notify(&value, this);
+  mPendingChange = true;
+}
+
+void LuEditNode::PerformTask(unsigned, unsigned) {
+  if (!mPendingChange) return;
+  LuNodePtr self = Hold(this);
+  mPendingChange = false;
+  const char* value = mText.c_str();
+  mDeferredTextOutlet.Notify(&value, this);
+}
+
+void LuEditNode::ChangePath() {
+  if (mSizeToText && mFont) {
+    UpdateBounds();
+  } else if (mShrinkToText && !mFilled && !mFramed) {
+    UpdateBounds();
+  }
+  Changed();
+  Invalidate(GetBounds(), 0);
+}
+
+void LuEditNode::EraseSelection() {
+  const unsigned start = SelectionStart();
+  const unsigned end = std::min(SelectionEnd(), mText.length());
+  if (start < end) mText.erase(start, end - start);
+  mCaret = std::min(start, mText.length());
+  mAnchor = 0;
+  mSelecting = false;
+}
+
+void LuEditNode::InsertFiltered(const char* text) {
+  for (const char* p = text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (!LuEditTypable(c) || !FilterChar(static_cast<char>(c))) continue;
+    mText.insert(mCaret, 1, static_cast<char>(c));
+    ++mCaret;
+  }
+}
+
+bool LuEditNode::PasteKey() {
+  Lustring pasted = CopyFromClipboard();
+  if (pasted.empty()) return true;
+  if (mSelecting) EraseSelection();
+  InsertFiltered(pasted.c_str());
+  ChangePath();
+  return true;
+}
+
+bool LuEditNode::CopyKey(bool cut, bool checkReadOnly) {
+  if (!mSelecting) return false;
+  if (!ExposesText()) return true;
+  const unsigned start = SelectionStart();
+  const unsigned end = std::min(SelectionEnd(), mText.length());
+  Lustring part(mText, start, end > start ? end - start : 0);
+  CopyToClipboard(part);
+  Wipe(part);
+  if (cut && !(checkReadOnly && mReadOnly)) {
+    EraseSelection();
+    ChangePath();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+bool LuEditNode::HandleKeyUp(SDLKey, SDLMod, unsigned short) { return true; }
+
+bool LuEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) {
+  if (!HasFocus()) return false;
+  const bool shift = (modifiers & kShift) != 0;
+  const bool ctrl = (modifiers & kCtrl) != 0;
+  const unsigned before = mCaret;
+  const bool selectingBefore = mSelecting;
+  LuNodePtr self = Hold(this);
+  // A key that leaves the text alone redraws only when the caret or the
+  // selection moved.
+  auto moved = [&]() {
+    if (mCaret != before || mSelecting != selectingBefore) Invalidate(GetBounds(), 0);
+    return true;
+  };
+
+  switch (key) {
+    case SDLK_TAB:
+      return false;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: {
+      bool value = true;
+      mReturnOutlet.Notify(&value, this);
+      return true;
+    }
+    case SDLK_BACKSPACE:
+    case SDLK_DELETE:
+      if (mReadOnly) return true;
+      if (mSelecting) {
+        EraseSelection();
+      } else if (key == SDLK_BACKSPACE) {
+        MoveCaretLeft();
+        if (mCaret < before) mText.erase(mCaret, before - mCaret);
+      } else {
+        MoveCaretRight();
+        if (mCaret > before) mText.erase(before, mCaret - before);
+        mCaret = before;
+      }
+      ChangePath();
+      return true;
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+      if (shift && !mSelecting) {
+        mSelecting = true;
+        mAnchor = mCaret;
+      }
+      if (mSelecting && !shift) {
+        mCaret = key == SDLK_LEFT ? SelectionStart() : SelectionEnd();
+        mSelecting = false;
+      } else if (key == SDLK_LEFT) {
+        MoveCaretLeft();
+      } else {
+        MoveCaretRight();
+      }
+      return moved();
+    case SDLK_HOME:
+    case SDLK_END:
+      if (shift && !mSelecting) {
+        mSelecting = true;
+        mAnchor = mCaret;
+      }
+      mCaret = key == SDLK_HOME ? 0 : mText.length();
+      if (mSelecting && !shift) mSelecting = false;
+      return moved();
+    default:
+      break;
+  }
+
+  if (ctrl) {
+    switch (key) {
+      case SDLK_z:
+        if (!mReadOnly && mText != mUndoText) {
+          mText = mUndoText;
+          mCaret = std::min(mCaret, mText.length());
+          // The old selection may reach past the restored text.
+          mSelecting = false;
+          mAnchor = 0;
+          ChangePath();
+        }
+        return true;
+      case SDLK_a:
+        mAnchor = 0;
+        mSelecting = true;
+        mCaret = mText.length();
+        return moved();
+      case SDLK_v:
+        return mReadOnly ? true : PasteKey();
+      case SDLK_c:
+      case SDLK_x:
+        if (mSelecting) {
+          CopyKey(key == SDLK_x, true);
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Character input: the character is tested first, so a refused key
+  // leaves a selected text alone.
+  if (unicode == 0) return false;
+  if (mReadOnly || !LuEditTypable(unicode)) return false;
+  const char c = static_cast<char>(unicode & 0xFF);
+  if (mSelecting) {
+    // The filter judges the text as it will be once the selection is gone
+    // (a full constrained field with everything selected takes a digit).
+    const unsigned start = SelectionStart();
+    const unsigned end = std::min(SelectionEnd(), mText.length());
+    Lustring erased(mText, start, end > start ? end - start : 0);
+    const unsigned caret = mCaret, anchor = mAnchor;
+    EraseSelection();
+    if (!FilterChar(c)) {
+      mText.insert(start, erased.c_str());
+      mCaret = caret;
+      mAnchor = anchor;
+      mSelecting = true;
+      Wipe(erased);
+      return false;
+    }
+    Wipe(erased);
+  } else if (!FilterChar(c)) {
+    return false;
+  }
+  mText.insert(mCaret, 1, c);
+  ++mCaret;
+  ChangePath();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void LuEditNode::DrawText(LuCanvas& canvas, int x, int y, bool selected, unsigned start, unsigned count) {
+  const unsigned length = mText.length();
+  start = std::min(start, length);
+  count = std::min(count, length - start);
+  if (count == 0) return;
+  canvas.DrawText(mFont, x, y, LuFill(mTextColor), mText.c_str(), selected, start, count, false);
+}
+
+void LuEditNode::Draw(LuCanvas& canvas) {
+  if (canvas.IsClipped(mRect)) return;
+  canvas.PushClipRect(mRect);
+  LuRectangleNode::Draw(canvas);
+  if (mFont) {
+    const unsigned length = mText.length();
+    mCaret = std::min(mCaret, length);
+    const int w = static_cast<int>(mRect.w);
+    const int third = w / 3;
+    const int k = TextWidth(0, mCaret);
+    const int whole = TextWidth(0, length);
+    int t = mTextXOffset;
+    // Keep the caret inside: past the right edge it goes two thirds across,
+    // past the left edge one third across.
+    if (t + k >= w) {
+      t -= t + k - w + third;
+      if (t + whole < w - 5) t = w - whole - 5;
+    }
+    if (t + k < 0) {
+      t += third - (t + k);
+      if (t > 5) t = 5;
+    }
+    mTextXOffset = t;
+    const int x = mRect.x + t;
+    const int y = mRect.y + mTextYOffset;
+    if (HasFocus() && mSelecting) {
+      const unsigned s = std::min(SelectionStart(), length);
+      const unsigned e = std::min(SelectionEnd(), length);
+      DrawText(canvas, x, y, false, 0, s);
+      const int xs = x + TextWidth(0, s);
+      DrawText(canvas, xs, y, true, s, e - s);
+      DrawText(canvas, xs + TextWidth(s, e - s), y, false, e, length - e);
+    } else {
+      DrawText(canvas, x, y, false, 0, length);
+    }
+    if (HasFocus()) canvas.DrawLine(x + k, y - mFont->ascent, x + k, y + mFont->descent, mTextColor);
+  }
+  canvas.PopClipRect();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
+
+bool LuEditNode::HandleMouseMove(LuNodeView& view, int x, int y) {
+  mMouseX = x;
+  mMouseY = y;
+  if (view.GetCapturedNode() != this) return false;
+  const unsigned p = FindPosition(x);
+  if (!mSelecting) {
+    if (p == mCaret) return true;
+    mSelecting = true;
+    mAnchor = mCaret;
+  }
+  if (p != mCaret) {
+    mCaret = p;
+    Invalidate(GetBounds(), 0);
+  }
+  return true;
+}
+
+bool LuEditNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
+  if (button > 3) return false;
+  if (!HasFocus()) {
+    SetCursor(LuNode::sCaretCursor);
+    SetFocus();
+    return true;
+  }
+  const bool shift = (SDL_GetModState() & kShift) != 0;
+  if (!mSelecting && shift) {
+    mSelecting = true;
+    mAnchor = mCaret;
+  }
+  mCaret = FindPosition(mMouseX);
+  if (!shift) mSelecting = false;
+  view.SetCapturedNode(this);
+  Invalidate(GetBounds(), 0);
+  return true;
+}
+
+bool LuEditNode::HandleMouseUp(LuNodeView& view, unsigned char) {
+  view.ReleaseCapture(this);
+  return false;
+}
+
+bool LuEditNode::HandleMouseEnter() {
+  if (HasFocus()) SetCursor(LuNode::sCaretCursor);
+  return false;
+}
+
+bool LuEditNode::HandleMouseLeave() {
+  SetCursor(LuNode::sDefaultCursor);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Numeric nodes
+
+int LuNumericEditNode::GetValue() const { return SaturatedInt(mText.c_str()); }
+
+float LuNumericEditNode::GetFloatValue() const {
+  double v = strtod(mText.c_str(), nullptr);
+  if (v != v) return 0.0f;
+  return static_cast<float>(std::min(std::max(v, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
+}
+
+void LuNumericEditNode::SetValue(int value) {
+  char buffer[16];
+  snprintf(buffer, sizeof buffer, "%d", value);
+  SetText(buffer, false);
+  LuNodePtr self = Hold(this);
+  int v = GetValue();
+  mIntValueOutlet.Notify(&v, this);
+}
+
+void LuNumericEditNode::SetValue(float value) {
+  char buffer[64];
+  snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
+  SetText(buffer, false);
+  LuNodePtr self = Hold(this);
+  float v = GetFloatValue();
+  mFloatValueOutlet.Notify(&v, this);
+}
+
+bool LuNumericEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) {
+  if ((key == SDLK_UP || key == SDLK_DOWN) && HasFocus() && !mReadOnly) {
+    LuNodePtr self = Hold(this);
+    const int v = GetValue();
+    if (key == SDLK_UP) {
+      SetValue(v == INT_MAX ? v : v + 1);
+    } else {
+      SetValue(v == INT_MIN ? v : v - 1);
+    }
+    Changed();
+    return true;
+  }
+  return LuEditNode::HandleKeyDown(key, modifiers, unicode);
+}
+
+bool LuNumericEditNode::FilterChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+void LuNumericEditNode::Changed() {
+  mUndoText = mLastText;
+  mLastText = mText;
+  LuNodePtr self = Hold(this);
+  int i = GetValue();
+  mIntValueOutlet.Notify(&i, this);
+  float f = GetFloatValue();
+  mFloatValueOutlet.Notify(&f, this);
+  mPendingChange = true;
+}
+
+LuIntegerEditNode::LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
+                                     int textY, int value)
+    : LuNumericEditNode(font, colour, rect, textX, textY, "") {
+  if (value >= 0) LuNumericEditNode::SetText(std::to_string(value).c_str(), false);
+}
+
+LuIntegerEditNode::LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
+                                     int textY, const LuColor& fill, int value)
+    : LuNumericEditNode(font, colour, rect, textX, textY, fill, "") {
+  if (value >= 0) LuNumericEditNode::SetText(std::to_string(value).c_str(), false);
+}
+
+LuIntegerEditNode::LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
+                                     int textY, const LuColor& fill, const LuColor& frame, int value)
+    : LuNumericEditNode(font, colour, rect, textX, textY, fill, frame, "") {
+  if (value >= 0) LuNumericEditNode::SetText(std::to_string(value).c_str(), false);
+}
+
+bool LuIntegerEditNode::FilterChar(char c) { return c >= '0' && c <= '9'; }
+
+LuConstrainedIntegerEditNode::LuConstrainedIntegerEditNode(int maxDigits, LuFont* font, const LuColor& colour,
+                                                           const LuRect& rect, int textX, int textY, int value)
+    : LuIntegerEditNode(font, colour, rect, textX, textY, value), mMaxDigits(ClampDigits(maxDigits)) {
+  Init();
+}
+
+LuConstrainedIntegerEditNode::LuConstrainedIntegerEditNode(int maxDigits, LuFont* font, const LuColor& colour,
+                                                           const LuRect& rect, int textX, int textY,
+                                                           const LuColor& fill, int value)
+    : LuIntegerEditNode(font, colour, rect, textX, textY, fill, value), mMaxDigits(ClampDigits(maxDigits)) {
+  Init();
+}
+
+LuConstrainedIntegerEditNode::LuConstrainedIntegerEditNode(int maxDigits, LuFont* font, const LuColor& colour,
+                                                           const LuRect& rect, int textX, int textY,
+                                                           const LuColor& fill, const LuColor& frame, int value)
+    : LuIntegerEditNode(font, colour, rect, textX, textY, fill, frame, value),
+      mMaxDigits(ClampDigits(maxDigits)) {
+  Init();
+}
+
+void LuConstrainedIntegerEditNode::Init() {
+  mMinValue = 0;
+  mMaxValue = LargestOfDigits(mMaxDigits);
+}
+
+void LuConstrainedIntegerEditNode::SetMinMaxValue(int min, int max) {
+  mMinValue = min;
+  mMaxValue = max;
+}
+
+bool LuConstrainedIntegerEditNode::FilterChar(char c) {
+  return c >= '0' && c <= '9' && static_cast<int>(mText.length()) < mMaxDigits;
+}
+
+void LuConstrainedIntegerEditNode::Changed() {
+  const int v = GetValue();
+  if (v >= mMinValue && v <= mMaxValue) {
+    LuNumericEditNode::Changed();
+  } else {
+    SetValue(v < mMinValue ? mMinValue : mMaxValue);
+  }
+}
+
+LuConstrainedNumericEditNode::LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour,
+                                                           const LuRect& rect, int textX, int textY,
+                                                           const char* text)
+    : LuNumericEditNode(font, colour, rect, textX, textY, text), mMaxDigits(ClampDigits(maxDigits)) {}
+
+LuConstrainedNumericEditNode::LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour,
+                                                           const LuRect& rect, int textX, int textY,
+                                                           const LuColor& fill, const char* text)
+    : LuNumericEditNode(font, colour, rect, textX, textY, fill, text), mMaxDigits(ClampDigits(maxDigits)) {}
+
+LuConstrainedNumericEditNode::LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour,
+                                                           const LuRect& rect, int textX, int textY,
+                                                           const LuColor& fill, const LuColor& frame,
+                                                           const char* text)
+    : LuNumericEditNode(font, colour, rect, textX, textY, fill, frame, text),
+      mMaxDigits(ClampDigits(maxDigits)) {}
+
+bool LuConstrainedNumericEditNode::FilterChar(char c) {
+  return c >= '0' && c <= '9' && static_cast<int>(mText.length()) < mMaxDigits;
+}
+
+// ---------------------------------------------------------------------------
+// Password node
+
+LuPasswordNode::LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                               const char* text)
+    : LuEditNode(font, colour, rect, textX, textY, text) {}
+
+LuPasswordNode::LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                               const LuColor& fill, const char* text)
+    : LuEditNode(font, colour, rect, textX, textY, fill, text) {}
+
+LuPasswordNode::LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                               const LuColor& fill, const LuColor& frame, const char* text)
+    : LuEditNode(font, colour, rect, textX, textY, fill, frame, text) {}
+
+LuPasswordNode::~LuPasswordNode() { WipeTexts(); }
+
+int LuPasswordNode::TextWidth(unsigned start, unsigned count) {
+  if (!mFont) return 0;
+  const unsigned length = mText.length();
+  start = std::min(start, length);
+  count = std::min(count, length - start);
+  return static_cast<int>(count) * mFont->TextWidth("*", 0, 1);
+}
+
+void LuPasswordNode::DrawText(LuCanvas& canvas, int x, int y, bool selected, unsigned start, unsigned count) {
+  const unsigned length = mText.length();
+  start = std::min(start, length);
+  count = std::min(count, length - start);
+  if (!mFont) return;
+  const int step = mFont->TextWidth("*", 0, 1);
+  for (unsigned i = 0; i < count; ++i) {
+    canvas.DrawText(mFont, x + static_cast<int>(i) * step, y, LuFill(mTextColor), "*", selected, 0, 1, false);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Date node
+
+LuDateEditNode::LuDateEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                               const char* text)
+    : LuEditNode(font, colour, rect, textX, textY, text) {
+  if (mText.empty()) SetDate(0);
+}
+
+LuDateEditNode::LuDateEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                               const LuColor& fill, const char* text)
+    : LuEditNode(font, colour, rect, textX, textY, fill, text) {
+  if (mText.empty()) SetDate(0);
+}
+
+LuDateEditNode::LuDateEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                               const LuColor& fill, const LuColor& frame, const char* text)
+    : LuEditNode(font, colour, rect, textX, textY, fill, frame, text) {
+  if (mText.empty()) SetDate(0);
+}
+
+void LuDateEditNode::SetDate(unsigned t) {
+  time_t when = t ? static_cast<time_t>(t) : time(nullptr);
+  struct tm local;
+  char buffer[32] = "";
+  if (localtime_r(&when, &local)) strftime(buffer, sizeof buffer, "%d-%m-%Y", &local);
+  SetText(buffer, false);
+  if (t == 0) mPendingChange = false;
+}
+
+void LuDateEditNode::SetFocus() {
+  LuKeyboardHandler::SetFocus();
+  mCaret = 0;
+  mAnchor = 0;
+  mSelecting = false;
+  Invalidate(GetBounds(), 0);
+}
+
+bool LuDateEditNode::FilterChar(char c) { return (c >= '0' && c <= '9') || c == '-'; }
+
+namespace {
+
+// The number after the dash at p: `missing` when there is no dash (p < 0),
+// when the text ends there or when another dash follows at once.
+int DatePart(const Lustring& text, long p, int missing) {
+  const long length = text.length();
+  if (p < 0 || p + 1 >= length || text[static_cast<unsigned>(p + 1)] == '-') return missing;
+  return SaturatedInt(text.c_str() + p + 1);
+}
+
+long DashFrom(const Lustring& text, long from) {
+  if (from < 0) return -1;
+  const char* s = text.c_str();
+  const char* dash = strchr(s + std::min<long>(from, text.length()), '-');
+  return dash ? dash - s : -1;
+}
+
+}  // namespace
+
+int LuDateEditNode::GetDay() const {
+  if (mText.empty()) return 0;
+  if (mText[0u] == '-') return 1;
+  return SaturatedInt(mText.c_str());
+}
+
+int LuDateEditNode::GetMonth() const { return DatePart(mText, DashFrom(mText, 0), 1); }
+
+int LuDateEditNode::GetYear() const {
+  const long first = DashFrom(mText, 0);
+  const long second = first < 0 ? -1 : DashFrom(mText, first + 1);
+  const int year = DatePart(mText, second, 1970);
+  return year <= 99 ? year + 2000 : year;
+}
+
+time_t LuDateEditNode::GetDate() const {
+  time_t now = time(nullptr);
+  struct tm local;
+  if (!localtime_r(&now, &local)) return now;
+  local.tm_mday = GetDay();
+  local.tm_mon = GetMonth() - 1;
+  local.tm_year = GetYear() - 1900;
+  return mktime(&local);
+}
+
+Lustring LuDateEditNode::GetOdbcDate() const {
+  char buffer[64];
+  const int year = GetYear();
+  snprintf(buffer, sizeof buffer, "{d '%s%d-%s%d-%s%d'}", year <= 9 ? "200" : (year <= 99 ? "20" : ""), year,
+           GetMonth() <= 9 ? "0" : "", GetMonth(), GetDay() <= 9 ? "0" : "", GetDay());
+  return Lustring(buffer);
+}
+
+bool LuDateEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) {
+  // Under a broadcasting manager a date field without focus would take
+  // every typed key, so it answers only while it has the focus.
+  if (!HasFocus()) return false;
+  const bool shift = (modifiers & kShift) != 0;
+  const bool ctrl = (modifiers & kCtrl) != 0;
+  const unsigned length = mText.length();
+  const unsigned c = std::min(mCaret, length);
+  mCaret = c;
+  LuNodePtr self = Hold(this);
+  switch (key) {
+    case SDLK_BACKSPACE:
+      if (c == 0) return true;
+      if (mText[c - 1] != '-') mText.erase(c - 1, 1);
+      mCaret = c - 1;
+      ChangePath();
+      return true;
+    case SDLK_TAB:
+      return false;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: {
+      bool value = true;
+      mReturnOutlet.Notify(&value, this);
+      return true;
+    }
+    case SDLK_MINUS: {
+      const long dash = c < length ? DashFrom(mText, c) : -1;
+      if (dash >= 0) {
+        mCaret = static_cast<unsigned>(dash) + 1;
+        ChangePath();
+      }
+      return true;
+    }
+    case SDLK_DELETE:
+      if (c < length && mText[c] != '-') {
+        mText.erase(c, 1);
+        ChangePath();
+      }
+      return true;
+    case SDLK_RIGHT:
+    case SDLK_LEFT:
+    case SDLK_HOME:
+    case SDLK_END:
+      if (key == SDLK_RIGHT) mCaret = std::min(c + 1, length);
+      if (key == SDLK_LEFT) mCaret = c > 0 ? c - 1 : 0;
+      if (key == SDLK_HOME) mCaret = 0;
+      if (key == SDLK_END) mCaret = length;
+      if (mCaret != c) Invalidate(GetBounds(), 0);
+      return true;
+    default:
+      break;
+  }
+  if (ctrl && key == SDLK_v) return PasteKey();
+  if (ctrl && (key == SDLK_c || key == SDLK_x) && mSelecting) {
+    CopyKey(key == SDLK_x, false);
+    return true;
+  }
+  if (key < 32 || key > 126) return false;
+  int ch;
+  if (unicode) {
+    if (!LuEditTypable(unicode)) return true;
+    ch = unicode & 0xFF;
+  } else {
+    ch = key;
+    if (shift && ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
+  }
+  if (!FilterChar(static_cast<char>(ch))) return true;
+  TypeDateChar(ch);
+  return true;
+}
+
+void LuDateEditNode::TypeDateChar(int ch) {
+  const unsigned length = mText.length();
+  const unsigned c = mCaret;
+  unsigned d = 0, b = 0, a = 0;
+  for (unsigned i = 0; i < c; ++i) {
+    if (mText[i] == '-') {
+      ++d;
+      b = 0;
+    } else {
+      ++b;
+    }
+  }
+  for (unsigned i = c; i < length && mText[i] != '-'; ++i) ++a;
+  bool typed = false;
+  if (b + a <= 1 || (d == 2 && b + a <= 3)) {
+    mText.insert(c, 1, static_cast<char>(ch));
+    ++mCaret;
+    typed = true;
+  } else if (a >= 1) {
+    mText[c] = static_cast<char>(ch);
+    ++mCaret;
+    typed = true;
+  }
+  // The second digit of the day or the month moves on to the next field.
+  if (typed && b == 1 && d <= 1 && mCaret < mText.length() && mText[mCaret] == '-') ++mCaret;
+  ChangePath();
+}
