@@ -129,6 +129,32 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // current layout.
   bool ApplyProgress(const LuPuzzleProgress& progress);
 
+  // Developer tools that write pack catalogues and empty puzzle files
+  // (pack_tool.cpp; settings and file rules in puzzle/pack_tool.h). Both
+  // store the current puzzle first and leave the node on a picture-less
+  // ball whose progress is never written. CreatePack returns the name of
+  // the fragment written (empty when none was), CreateAllSizes the number
+  // of puzzle files made.
+  Lustring CreatePack(int packId, const Lustring& packName, const Lustring& description,
+                      const Lustring& rightsHolder);
+  int CreateAllSizes(const Lustring& puzzleBase, const Lustring& fileBase, const Lustring& picturePath);
+
+  // Painting tools for ball pictures (earth_painting.cpp).
+  // Closes the stream (null allowed); nothing else yet.
+  void CompilePuzzle(SDL_RWops* stream);
+  // Pastes picture onto a 4096 x 2048 map with its point (cx, cy) at the
+  // place (latitude, longitude, radians), turned by angle about that place.
+  static void PaintToSurface(SDL_Surface* picture, SDL_Surface* map, float latitude, float longitude, float angle,
+                             int cx, int cy);
+  // Renders the 4096 x 2048 map in which picture (seen through frame with
+  // the field of view fov) covers the ball's twelve panels and writes it
+  // whole as run-length TGA; false when nothing was written whole.
+  bool CreateTeamgeist(const LuRect& frame, SDL_Surface* picture, float fov, const Lustring& fileName);
+  // Draws node onto the texture of the cell at (x, y) (x in 2048ths of a
+  // turn, y from 512 at the top to -512 at the bottom) and gives the cell's
+  // patch the new piece picture; false when no built cell lies there.
+  bool DrawAt(int x, int y, LuNode* node);
+
   LuManualRotatorNode* GetRotator(int ring, int column) const;
   Lu3DSphereNode* GetPatch(int ring, int column) const;
   // The piece group under a cell's rotator, null without one.
