@@ -1,0 +1,310 @@
+#include "app/orbel_scene.h"
+
+#include <cmath>
+
+#include "app/shell.h"
+#include "foundation/localisation.h"
+#include "foundation/settings.h"
+#include "graphics/asset_manager.h"
+#include "nodes/effect_filters.h"
+#include "nodes/group_node.h"
+#include "nodes/nine_slice_nodes.h"
+#include "puzzle/polygon_counter.h"
+#include "richtext/skin.h"
+#include "scene3d/eye_ray.h"
+#include "scene3d/node_view3d.h"
+#include "scene3d/panel_node3d.h"
+
+namespace {
+
+// The dialog panel's swing: 3 pi / 8 about the rotator's x axis, in 1000 ms.
+const float kSwingAngle = 1.1780972f;
+const unsigned kSwingMs = 1000;
+
+// The scene that answers the sphere puzzle's catalogue question.
+OrbelScene* sCatalogueScene = nullptr;
+int CataloguePieces(const Lustring& name) {
+  return sCatalogueScene ? sCatalogueScene->Catalogue().PiecesOf(name) : 0;
+}
+
+bool ReadSwitch(const char* key, long defaultValue) {
+  long value = defaultValue;
+  LuSettings::GlobalSettings().ReadKey(key, value, defaultValue);
+  return value != 0;
+}
+
+}  // namespace
+
+float OrbelHUDDepth(int zoomLevel) {
+  return static_cast<float>(585.1428571428571 / static_cast<double>(Lu3DFrustumFactor(zoomLevel)) - 300.0);
+}
+
+int OrbelPercentage(int pieces, int joins) {
+  int p = pieces - 1;
+  if (p <= 0) return joins > 0 ? 100 : 0;
+  if (joins <= 0) return 0;
+  if (joins >= p) return 100;
+  long s = joins;
+  long value = s < p / 2 ? (100 * s + pieces - 2) / p : 100 * s / p;
+  return value > 100 ? 100 : static_cast<int>(value);
+}
+
+OrbelScene::OrbelScene(const Lustring& name)
+    : mShowObserver(ShowStaticCallback, this),
+      mWorldDraggingObserver(DraggingStaticCallback, this),
+      mLoadingProgressObserver(LoadingProgressStaticCallback, this),
+      mPiecesSnappedObserver(PiecesSnappedStaticCallback, this),
+      mInitialisedObserver(InitialisedStaticCallback, this),
+      mShuffleYesObserver(ShuffleYesStaticCallback, this),
+      mCloseDialogObserver(CloseDialogStaticCallback, this),
+      mDialogAnimatingObserver(DialogAnimatingStaticCallback, this),
+      mChoosePuzzleSelectPackObserver(ChoosePuzzleSelectPackStaticCallback, this),
+      mChoosePuzzleRefreshObserver(ChoosePuzzleRefreshStaticCallback, this),
+      mChoosePuzzleHelpObserver(ChoosePuzzleHelpStaticCallback, this),
+      mOpenLinkObserver(OpenLinkStaticCallback, this),
+      mPlayObserver(PlayStaticCallback, this),
+      mDeleteObserver(DeleteStaticCallback, this),
+      mDeleteNowObserver(DeleteNowStaticCallback, this),
+      mSendObserver(SendStaticCallback, this),
+      mDownloadObserver(DownloadStaticCallback, this) {
+  // View switches and their check marks.
+  mShowPercentage = ReadSwitch("showpercentage", 1);
+  mShowFrameCounter = ReadSwitch("showframecounter", 0);
+  mShowPolygonCounter = ReadSwitch("showpolygoncounter", 0);
+  mHideDistantWorlds = ReadSwitch("hidedistantworlds", 0);
+  mSound = ReadSwitch("sound", 1);
+  LuMenuHandlerManager& menus = LuMenuHandlerManager::GlobalMenuHandlerManager();
+  menus.CheckMenuItem(311, mShowPercentage);
+  menus.CheckMenuItem(312, mShowFrameCounter);
+  menus.CheckMenuItem(313, mShowPolygonCounter);
+  menus.CheckMenuItem(314, mHideDistantWorlds);
+  menus.CheckMenuItem(315, mSound);
+  bool openGL = ReadSwitch("useopengl", 1);
+  menus.CheckMenuItem(419, openGL);
+  menus.CheckMenuItem(420, !openGL);
+  LuManualRotatorNode::sSound = mSound;
+
+  // Completion sound.
+  mCompleteSound = new LuSoundNode(LuAssetManager::GlobalAssetManager().GetAsset("mzlcomplete.wav"));
+
+  // The sphere puzzle; the catalogue (read below) answers its size question.
+  sCatalogueScene = this;
+  LuEarthNode::sCataloguePieces = CataloguePieces;
+  LuSurfacePtr country(LuAssetManager::GlobalAssetManager().GetSurface("country.tga", true));
+  mEarths[0] = new LuEarthNode(country.Get(), name, false);
+  if (LuEarthNode* earth = mEarths[0]) {
+    ConnectionManager::Connect(mShuffleOutlet, earth->mShuffleObserver);
+    ConnectionManager::Connect(earth->mSnappedOutlet, mPiecesSnappedObserver);
+    ConnectionManager::Connect(earth->mProgressOutlet, mLoadingProgressObserver);
+    ConnectionManager::Connect(earth->mInitialisedOutlet, mInitialisedObserver);
+    ConnectionManager::Connect(earth->mInitialisedOutlet, mCloseDialogObserver);
+  }
+
+  // World slot 0, from the inside out.
+  Lu3DNode* shared = new Lu3DSharedNode(mEarths[0]);
+  mWorldRotators[0] = new LuManualRotatorNode(true, 1024, shared, 1, false, 0, 0);
+  Lu3DTransformation mirror;
+  mirror.m11 = -1;
+  Lu3DNode* mirrored = new Lu3DTransformNode(mirror, mWorldRotators[0]);
+  const float c = std::cos(static_cast<float>(M_PI / 2)), s = std::sin(static_cast<float>(M_PI / 2));
+  Lu3DTransformation turn;
+  turn.m11 = c;
+  turn.m12 = -s;
+  turn.m21 = s;
+  turn.m22 = c;
+  Lu3DNode* turned = new Lu3DTransformNode(turn, mirrored);
+  mWorldOffsets[0] = new Lu3DAnimatedOffsetNode(3000, 0, 0, 0, turned);
+  mWorldHotSpots[0] = new Lu3DHotSpotNode(mShowObserver, 0, mWorldOffsets[0], 1);
+  mWorldVisibilities[0] = new Lu3DVisibilityNode(mWorldHotSpots[0], true);
+  mWorldGroup = new Lu3DGroupNode();
+  AddChild(mWorldGroup);
+  mWorldGroup->AddChild(mWorldVisibilities[0]);
+  mWorldRotators[0]->SetFocus();
+  ConnectionManager::Connect(mWorldRotators[0]->mDraggingOutlet, mWorldDraggingObserver);
+
+  // Head-up plane: one unit is one window pixel.
+  mHUDGroup = new Lu3DGroupNode();
+  mHUDOffset = new Lu3DOffsetNode(0, 0, OrbelHUDDepth(0), mHUDGroup);
+  AddChild(mHUDOffset);
+  LuFont* buttonFont = LuSkin::GlobalSkin()->ButtonFont();
+
+  // Percentage box.
+  mPercentageText = new LuTextNode(buttonFont, LuColor(0, 0, 0, 255), LuRect(0, 0, 125, 20), 62, 16, "",
+                                   LuTextNode::kAlignCentre, true);
+  mPercentageOffset =
+      new Lu3DOffsetNode(270, -300, 0, new Lu3D2DWrapperNode(LuRect(0, 0, 300, 30), SkinnedBox(mPercentageText)));
+  mPercentageVisibility = new Lu3DVisibilityNode(mPercentageOffset, mShowPercentage);
+  mHUDGroup->AddChild(mPercentageVisibility);
+  ConnectionManager::Connect(mPercentageOutlet, mPercentageText->mSetTextObserver);
+  SetPiecesSnapped();
+
+  // Frame counter box.
+  mFrameCounter = new LuFrameCounterNode(buttonFont, LuColor(0, 0, 0, 255), LuRect(0, 0, 125, 30), 62, 16,
+                                         LuTextNode::kAlignCentre);
+  mFrameCounterOffset =
+      new Lu3DOffsetNode(-395, -300, 0, new Lu3D2DWrapperNode(LuRect(0, 0, 200, 30), SkinnedBox(mFrameCounter)));
+  mFrameCounterVisibility = new Lu3DVisibilityNode(mFrameCounterOffset, mShowFrameCounter);
+  mHUDGroup->AddChild(mFrameCounterVisibility);
+
+  // Dialog panel: hangs 5000 units below a rotator 5000 units above the
+  // window's centre, so turning it about x swings the panel up and away.
+  mDialogHolder = new LuWrapperNode();
+  LuNode* centred = new LuOffsetNode(0, 0, new LuCenterNode(mDialogHolder));
+  Lu3DNode* panel = new Lu3DOffsetNode(0, 5000, 0, new Lu3D2DWrapperNode(LuRect(-400, -300, 800, 600), centred));
+  mDialogRotator = new LuManualRotatorNode(true, 1000, panel, 1, false, 0, 0);
+  mHUDGroup->AddChild(new Lu3DOffsetNode(0, -5000, 0, mDialogRotator));
+  ConnectionManager::Connect(mDialogRotator->mAnimatingOutlet, mDialogAnimatingObserver);
+
+  // Polygon counter.
+  {
+    LuSurfacePtr atlas = LuSkin::GlobalSkin()->GetSurface(0);
+    mPolygonCounterOffset =
+        new Lu3DOffsetNode(-395, -270, 0,
+                           new LuPolygonCounter(atlas.Get(), LuSkin::GlobalSkin()->GetXOffset(0),
+                                                LuSkin::GlobalSkin()->GetYOffset(0), buttonFont));
+  }
+  mPolygonCounterVisibility = new Lu3DVisibilityNode(mPolygonCounterOffset, mShowPolygonCounter);
+  mHUDGroup->AddChild(mPolygonCounterVisibility);
+
+  // The About dialog faces the player from the first frame.
+  HandleMenuItem(424);
+  if (mDialogRotator) mDialogRotator->SetAnimatedAngle(0, 0, 0, false);
+
+  ChoosePuzzleRefreshCallback(true, nullptr);
+  if (mEarths[0] && mEarths[0]->GetPuzzleName().empty()) ShowChooseDialog();
+}
+
+OrbelScene::~OrbelScene() {
+  if (gOrbelScene == this) gOrbelScene = nullptr;
+  if (sCatalogueScene == this) {
+    sCatalogueScene = nullptr;
+    LuEarthNode::sCataloguePieces = nullptr;
+  }
+  // The dialog first: its widgets may be connected to the scene's members.
+  if (mDialogHolder) mDialogHolder->SetChild(nullptr);
+}
+
+
+LuNode* OrbelScene::SkinnedBox(LuNode* label) {
+  LuSkin* skin = LuSkin::GlobalSkin();
+  LuSurfacePtr atlas = skin->GetSurface(0);
+  LuNode* picture = new LuPictureNode(atlas.Get(), LuRect(0, 150, 100, 30), skin->GetXOffset(0), skin->GetYOffset(0));
+  LuNode* box = new LuStretchAndTileNode(LuRect(0, 0, 125, 30), 10, 10, 10, 10, picture, false);
+  LuNode* relief =
+      LuVignetNode::CreateVignet(LuColor(0, 0, 0, 255), 96, LuColor(255, 255, 255, 255), 192, 0, 1, label);
+  return new LuGroupNode(box, relief);
+}
+
+void OrbelScene::SetSize(int width, int height) {
+  const float w2 = static_cast<float>(width / 2), h2 = static_cast<float>((-height) / 2);
+  if (mFrameCounterOffset) {
+    mFrameCounterOffset->x = 5 - w2;
+    mFrameCounterOffset->y = h2;
+    mFrameCounterOffset->z = 0;
+  }
+  if (mPercentageOffset) {
+    mPercentageOffset->x = w2 - 130;
+    mPercentageOffset->y = h2;
+    mPercentageOffset->z = 0;
+  }
+  if (mPolygonCounterOffset) {
+    mPolygonCounterOffset->x = 5 - w2;
+    mPolygonCounterOffset->y = h2 + 30;
+    mPolygonCounterOffset->z = 0;
+  }
+}
+
+// Dialog holder.
+
+void OrbelScene::SetDialog(LuNode* dialog, bool immediate) {
+  if (!mDialogHolder) return;
+  mDialogHolder->SetChild(dialog);
+  ShowDialog(immediate);
+}
+
+void OrbelScene::ShowDialog(bool immediate) {
+  if (!mDialogRotator) return;
+  mDialogClosing = false;
+  mDialogRotator->SetPreviousTransformation(Lu3DTransformation());
+  // The first turn tilts the panel away at once (it is completed by the
+  // second), which then swings it back face on.
+  mDialogRotator->SetAnimatedAngle(0, 0, kSwingAngle, false);
+  mDialogRotator->SetAnimatedAngle(kSwingMs, 0, -kSwingAngle, false);
+  if (immediate) {
+    mDialogRotator->Finish();
+    if (g3DView) g3DView->Update();
+  }
+}
+
+void OrbelScene::CloseDialogCallback(const bool&, void*) {
+  if (!mDialogRotator) return;
+  mDialogRotator->SetPreviousTransformation(Lu3DTransformation());
+  mDialogRotator->SetAnimatedAngle(kSwingMs, 0, kSwingAngle, false);
+  mDialogClosing = true;
+}
+
+void OrbelScene::DialogAnimatingCallback(const bool& animating, void*) {
+  if (mDialogClosing && !animating && mDialogHolder) mDialogHolder->SetChild(nullptr);
+}
+
+// Percentage and completion.
+
+void OrbelScene::SetPiecesSnapped() {
+  int pieces = 96, joins = 0;
+  if (LuEarthNode* earth = mEarths[0]) {
+    pieces = earth->PieceTotal();
+    joins = earth->GetSnapped();
+  }
+  Lustring text;
+  text << OrbelPercentage(pieces, joins);
+  if (const char* words = GetString(Lustring("dialoog90"), "% completed")) text += words;
+  const char* characters = text.c_str();
+  mPercentageOutlet.Notify(&characters, this);
+}
+
+void OrbelScene::PiecesSnappedCallback(const bool&, void*) {
+  SetPiecesSnapped();
+  LuEarthNode* earth = mEarths[0];
+  int pieces = earth ? earth->PieceTotal() : 96, joins = earth ? earth->GetSnapped() : 0;
+  // Joins replayed from a progress file while a puzzle is built are no
+  // new completion, and a puzzle completes once.
+  if (mBuilding || mCompletionShown || joins < pieces - 1) return;
+  mCompletionShown = true;
+  if (LuManualRotatorNode::sSound && mCompleteSound) mCompleteSound->Play();
+  if (mDialogHolder) ShowCongratulationsDialog();
+}
+
+void OrbelScene::InitialisedCallback(const bool&, void*) {
+  mBuilding = false;
+  LuEarthNode* earth = mEarths[0];
+  // A puzzle that was stored whole is finished already.
+  mCompletionShown = earth && earth->GetSnapped() >= earth->PieceTotal() - 1;
+  SetPiecesSnapped();
+}
+
+// Static forwarders.
+
+#define ORBEL_FORWARD(Name, Type, Call)                                   \
+  void OrbelScene::Name##StaticCallback(void* context, void* value, void* sender) { \
+    static_cast<OrbelScene*>(context)->Call(*static_cast<Type*>(value), sender);      \
+  }
+
+ORBEL_FORWARD(Show, const int, ShowCallback)
+ORBEL_FORWARD(Dragging, const bool, DraggingCallback)
+ORBEL_FORWARD(LoadingProgress, const float, LoadingProgressCallback)
+ORBEL_FORWARD(PiecesSnapped, const bool, PiecesSnappedCallback)
+ORBEL_FORWARD(Initialised, const bool, InitialisedCallback)
+ORBEL_FORWARD(ShuffleYes, const bool, ShuffleYesCallback)
+ORBEL_FORWARD(CloseDialog, const bool, CloseDialogCallback)
+ORBEL_FORWARD(DialogAnimating, const bool, DialogAnimatingCallback)
+ORBEL_FORWARD(ChoosePuzzleSelectPack, const int, ChoosePuzzleSelectPackCallback)
+ORBEL_FORWARD(ChoosePuzzleRefresh, const bool, ChoosePuzzleRefreshCallback)
+ORBEL_FORWARD(ChoosePuzzleHelp, const bool, ChoosePuzzleHelpCallback)
+ORBEL_FORWARD(OpenLink, const char* const, OpenLinkCallback)
+ORBEL_FORWARD(Play, const char* const, PlayCallback)
+ORBEL_FORWARD(Delete, const char* const, DeleteCallback)
+ORBEL_FORWARD(DeleteNow, const char* const, DeleteNowCallback)
+ORBEL_FORWARD(Send, const char* const, SendCallback)
+ORBEL_FORWARD(Download, const int, DownloadCallback)
+
+#undef ORBEL_FORWARD
