@@ -1,8 +1,8 @@
 #include "app/startup_scene.h"
 
-#include <memory>
-
 #include "app/menu_bar.h"
+#include "app/orbel_scene.h"
+#include "app/shell.h"
 #include "foundation/menu_handler.h"
 #include "foundation/settings.h"
 #include "nodes/menu_bar_node.h"
@@ -13,39 +13,8 @@
 
 namespace {
 
-// Until the main scene exists, the shell itself answers the menu commands
-// that need no scene: Exit, and the view switches (their setting and check
-// mark), so the menu bar does what it shows.
-class StandInMenuHandler : public LuMenuHandler {
- public:
-  bool HandleMenuItem(int command) override {
-    if (command == kCommandExit) {
-      SDL_Event quit;
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-      return true;
-    }
-    const char* key = nullptr;
-    long defaultValue = 0;
-    switch (command) {
-      case kCommandShowPercentage: key = "showpercentage", defaultValue = 1; break;
-      case kCommandShowFrameCounter: key = "showframecounter"; break;
-      case kCommandShowPolygonCounter: key = "showpolygoncounter"; break;
-      case kCommandSound: key = "sound", defaultValue = 1; break;
-      default: return false;
-    }
-    long value = defaultValue;
-    LuSettings::GlobalSettings().ReadKey(key, value, defaultValue);
-    value = value ? 0 : 1;
-    LuSettings::GlobalSettings().WriteKey(key, value);
-    LuMenuHandlerManager::GlobalMenuHandlerManager().CheckMenuItem(command, value != 0);
-    return true;
-  }
-};
-
 struct SceneSlot {
   LuTypedNode<LuMenuBarNode> menuBar;
-  std::unique_ptr<StandInMenuHandler> standIn;
 };
 
 SceneSlot& Slot() {
@@ -55,15 +24,15 @@ SceneSlot& Slot() {
 
 }  // namespace
 
-Lu3DNode* CreateMainScene(const Lustring& /*puzzleName*/) {
+Lu3DNode* CreateMainScene(const Lustring& puzzleName) {
   SceneSlot& slot = Slot();
   // The skin's text font; without the asset archive there is none and the
   // bar shows its places without titles.
   slot.menuBar = new LuMenuBarNode(LuSkin::GlobalSkin()->TextFont());
-  // The main scene is made here with the puzzle name; until it exists an
-  // empty group keeps its place and the stand-in answers the menus.
-  Lu3DNode* scene = new Lu3DGroupNode();
-  slot.standIn.reset(new StandInMenuHandler());
+  // The main scene, laid out for the window's real size from the start.
+  OrbelScene* scene = new OrbelScene(puzzleName);
+  gOrbelScene = scene;
+  if (screen) scene->SetSize(screen->w, screen->h);
 
   Lu3DGroupNode* root = new Lu3DGroupNode();
   root->AddChild(new Lu3DOffsetNode(0, 0, 300, scene));
@@ -73,12 +42,13 @@ Lu3DNode* CreateMainScene(const Lustring& /*puzzleName*/) {
 
 void LayOutMainScene(int width, int height) {
   if (Slot().menuBar) Slot().menuBar->SetWindowSize(width, height);
+  if (gOrbelScene) gOrbelScene->SetSize(width, height);
 }
 
 LuMenuBarNode* MainMenuBar() { return Slot().menuBar.get(); }
 
 void ReleaseMainScene() {
   SceneSlot& slot = Slot();
-  slot.standIn.reset();
+  gOrbelScene = nullptr;
   slot.menuBar = nullptr;
 }

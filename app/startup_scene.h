@@ -2,8 +2,8 @@
 //
 // The view's child is a group of two: the offset node at depth 300 that
 // holds the main scene, and the menu bar overlay, drawn last so that it
-// covers everything. Until the main scene exists an empty group stands in
-// its place. Main thread only.
+// covers everything. The main scene is gOrbelScene from CreateMainScene
+// until ReleaseMainScene. Main thread only.
 #ifndef RONDIX_APP_STARTUP_SCENE_H
 #define RONDIX_APP_STARTUP_SCENE_H
 
