@@ -193,6 +193,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   void LoadPictures();
   void BuildPiece(int ring, int column);
   void NotifyProgress(float value);
+  // The pack tools' start: stores the current puzzle, then switches to the
+  // picture-less ball "model.376.rxs", whose progress is never written.
+  void StartToolBall();
 
   LuTyped3DNode<LuManualRotatorNode> mRotators[kMaxRings][kMaxColumns];
   LuTyped3DNode<Lu3DFaceNode> mFaces[kMaxRings][kMaxColumns];
