@@ -1,7 +1,6 @@
 #include "widgets/edit_nodes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "foundation/platform_services.h"
 #include "graphics/canvas.h"
 #include "nodes/node_view.h"
+#include "widgets/text_numbers.h"
 
 namespace {
 
@@ -20,15 +20,6 @@ const int kCtrl = KMOD_LCTRL | KMOD_RCTRL;     // 0x00C0
 
 void SetCursor(SDL_Cursor* cursor) {
   if (cursor) SDL_SetCursor(cursor);
-}
-
-// The decimal integer at the start of text, as atoi reads it, saturated.
-int SaturatedInt(const char* text) {
-  errno = 0;
-  long v = strtol(text, nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
 }
 
 // The largest number of `digits` decimal digits (0 to 9).
@@ -498,7 +489,7 @@ bool LuEditNode::HandleMouseLeave() {
 // ---------------------------------------------------------------------------
 // Numeric nodes
 
-int LuNumericEditNode::GetValue() const { return SaturatedInt(mText.c_str()); }
+int LuNumericEditNode::GetValue() const { return LuTextToInt(mText.c_str()); }
 
 float LuNumericEditNode::GetFloatValue() const {
   double v = strtod(mText.c_str(), nullptr);
@@ -720,7 +711,7 @@ namespace {
 int DatePart(const Lustring& text, long p, int missing) {
   const long length = text.length();
   if (p < 0 || p + 1 >= length || text[static_cast<unsigned>(p + 1)] == '-') return missing;
-  return SaturatedInt(text.c_str() + p + 1);
+  return LuTextToInt(text.c_str() + p + 1);
 }
 
 long DashFrom(const Lustring& text, long from) {
@@ -735,7 +726,7 @@ long DashFrom(const Lustring& text, long from) {
 int LuDateEditNode::GetDay() const {
   if (mText.empty()) return 0;
   if (mText[0u] == '-') return 1;
-  return SaturatedInt(mText.c_str());
+  return LuTextToInt(mText.c_str());
 }
 
 int LuDateEditNode::GetMonth() const { return DatePart(mText, DashFrom(mText, 0), 1); }
