@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Plays the real game under the test display with a fresh home and the
+# shipped content: the Choose dialog of a new player, Play, the ball and the
+# head-up boxes, zoom keys, a drag of a piece, View > Show Frame Counter,
+# and the settings and progress files it leaves. Screenshots are measured
+# at known places of the 800 x 600 window.
+#   run_rondix_play_test.sh <rondix> [folder to keep the screenshots in]
+set -u
+RONDIX=$1
+SHOTS=${2:-}
+if [[ -z ${DISPLAY:-} ]]; then
+  echo "no display: skipped"
+  exit 77
+fi
+if [[ ! -d $(dirname "$RONDIX")/data/puzzles ]] || ! command -v import >/dev/null; then
+  echo "no shipped content or no ImageMagick: skipped"
+  exit 77
+fi
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 SDL_AUDIODRIVER=dummy
+WORK=$(mktemp -d)
+PID=""
+trap '[[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; rm -rf "$WORK"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- standard error of the game:"
+  grep -v '^ALSA' "$WORK/err" 2>/dev/null
+  exit 1
+}
+
+start() {
+  (cd "$WORK" && exec env -u XDG_DATA_HOME HOME="$HOME1" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
+  PID=$!
+  WID=""
+  for _ in $(seq 1 200); do
+    WID=$(xdotool search --pid "$PID" --name '^Rondix$' 2>/dev/null | tail -n 1)
+    [[ -n $WID ]] && break
+    kill -0 "$PID" 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.1
+  done
+  [[ -n $WID ]] || fail "no window titled Rondix"
+  sleep 2
+  WID=$(xdotool search --pid "$PID" --name '^Rondix$' 2>/dev/null | tail -n 1)
+  xdotool windowmove "$WID" 0 0 2>/dev/null
+  sleep 0.5
+}
+
+finish() {
+  local rc=""
+  for _ in $(seq 1 200); do
+    if ! kill -0 "$PID" 2>/dev/null; then
+      wait "$PID"
+      rc=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [[ -n $rc ]] || fail "the game did not end"
+  PID=""
+  [[ $rc == 0 ]] || fail "exit code $rc"
+}
+
+key() {
+  xdotool key --window "$WID" "$@" 2>/dev/null
+  sleep 0.5
+}
+
+# shot <name>: a screenshot of the window.
+shot() {
+  import -window "$WID" "$WORK/$1.png" 2>/dev/null || fail "no screenshot $1"
+  [[ -n $SHOTS ]] && cp "$WORK/$1.png" "$SHOTS/"
+  return 0
+}
+
+# mean <name> <w>x<h>+<x>+<y>: mean brightness 0..1 of a part of a shot.
+mean() {
+  convert "$WORK/$1.png" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info: 2>/dev/null
+}
+
+# above <value> <limit> / below <value> <limit>
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# differs <a> <b> <region>: how many pixels of the region differ.
+differs() {
+  convert "$WORK/$1.png" -crop "$3" +repage "$WORK/a.png" 2>/dev/null
+  convert "$WORK/$2.png" -crop "$3" +repage "$WORK/b.png" 2>/dev/null
+  compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+HOME1=$WORK/home
+mkdir -p "$HOME1"
+DATA=$HOME1/.local/share/Rondix
+PERCENT=125x30+670+0   # the percentage box, 5 pixels from the right edge
+COUNTER=125x30+5+0     # the frame counter box, 5 pixels from the left edge
+
+# 1. A new player sees the Choose dialog with the shipped packs, over the
+#    percentage box.
+start
+shot choose
+# The dialog's light face in the middle; the first row's Play button.
+m=$(mean choose 300x40+330+500)
+above "$m" 0.75 || fail "no light dialog face in the middle of the window ($m)"
+m=$(mean choose 90x20+585+280)
+above "$m" 0.7 || fail "no Play button on the first row ($m)"
+m=$(mean choose $PERCENT)
+above "$m" 0.6 || fail "no percentage box at the top right ($m)"
+echo "ok: a new player starts with the Choose dialog and the percentage box"
+
+# 2. Play on the first puzzle: it is built, the dialog swings away and the
+#    ball fills the window behind the head-up box.
+xdotool mousemove --window "$WID" 625 285 2>/dev/null
+sleep 1
+xdotool mousemove --window "$WID" 631 288 2>/dev/null
+sleep 1
+xdotool click 1 2>/dev/null
+sleep 5
+shot ball
+m=$(mean ball 200x200+300+200)
+below "$m" 0.6 || fail "the ball does not fill the window after Play ($m)"
+m=$(mean ball $PERCENT)
+above "$m" 0.6 || fail "no percentage box over the ball ($m)"
+echo "ok: Play builds the puzzle and shows the ball"
+
+# 3. Ctrl+plus zooms in, Ctrl+minus out: the ball's picture changes, the
+#    head-up box does not.
+key ctrl+plus
+shot zoomed
+n=$(differs ball zoomed 600x400+100+150)
+[[ $n -gt 20000 ]] || fail "zooming in changed only $n pixels of the ball"
+# The box keeps its place and size (to a pixel of rounding).
+m=$(mean zoomed 105x20+680+5)
+above "$m" 0.6 || fail "zooming in moved the percentage box ($m)"
+key ctrl+minus
+shot unzoomed
+n=$(differs ball unzoomed 600x400+100+150)
+[[ $n -lt 5000 ]] || fail "zooming back out left $n pixels changed"
+echo "ok: zoom keys change the ball's size and keep the head-up box"
+
+# 4. A drag of a piece moves it.
+xdotool mousemove --window "$WID" 150 450 2>/dev/null
+sleep 0.3
+xdotool mousedown 1 2>/dev/null
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool mousemove --window "$WID" $((150 + i * 25)) $((450 - i * 15)) 2>/dev/null
+  sleep 0.1
+done
+xdotool mouseup 1 2>/dev/null
+sleep 1
+shot dragged
+n=$(differs unzoomed dragged 600x400+100+150)
+[[ $n -gt 10000 ]] || fail "dragging a piece changed only $n pixels"
+echo "ok: a piece follows the mouse"
+
+# 5. View > Show Frame Counter shows the counter box at the top left.
+key alt+v
+key f
+sleep 1
+shot counter
+m=$(mean counter $COUNTER)
+above "$m" 0.6 || fail "no frame counter box after View > Show Frame Counter ($m)"
+key ctrl+q
+finish
+grep -q "^showframecounter	1$" "$DATA/rondix.dat" || fail "rondix.dat lacks showframecounter 1: $(cat "$DATA/rondix.dat")"
+grep -q "^currentpuzzle	puzzles/.*\.rxs$" "$DATA/rondix.dat" || fail "rondix.dat lacks currentpuzzle"
+progress=$(sed -n 's/^currentpuzzle	//p' "$DATA/rondix.dat")
+[[ -f $DATA/$progress ]] || fail "no progress file $progress"
+grep -q "<JigsawPuzzle3D" "$DATA/$progress" || fail "progress file $progress is not one"
+grep -q "Pieces='8'" "$DATA/$progress" || fail "progress file $progress is not of the 8-piece puzzle"
+echo "ok: the frame counter and the puzzle are stored at quitting"
+
+# 6. The next start opens the stored puzzle at once, with the counter.
+start
+shot again
+m=$(mean again 200x200+300+200)
+below "$m" 0.6 || fail "the stored puzzle was not opened ($m)"
+m=$(mean again $COUNTER)
+above "$m" 0.6 || fail "the frame counter is not shown on the next start ($m)"
+key ctrl+q
+finish
+echo "ok: the stored puzzle and switches come back"
+echo "all passed"

@@ -1,0 +1,324 @@
+// The main scene without a window: its switches and boxes, the menu
+// commands and keys, the dialog holder's swing, and the percentage and
+// completion of a small real puzzle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/menu_bar.h"
+#include "app/orbel_scene.h"
+#include "foundation/settings.h"
+#include "platform/menu_model.h"
+#include "puzzle/puzzle_test_support.h"
+#include "scene3d/node_view3d.h"
+#include "support/scoped_global.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using testsupport::ScopedGlobal;
+
+bool Checked(int command) {
+  MenuRef menu = nullptr;
+  int index = 0;
+  if (!LuMenuModel::GetIndMenuItemWithCommandID(LuMenuModel::MenuBar(), static_cast<uint32_t>(command), 1, &menu,
+                                                &index))
+    return false;
+  return menu->Item(index)->checked;
+}
+
+long Setting(const char* key) {
+  long value = -1;
+  LuSettings::GlobalSettings().ReadKey(key, value, -1);
+  return value;
+}
+
+// A scene in a fresh data folder with its own settings file and menu bar.
+class Scene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LuMenuModel::DisposeAll();
+    BuildMenu();
+    LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+  }
+  void TearDown() override {
+    scene = nullptr;
+    LuSettings::GlobalSettings().SetSettings(nullptr);
+    LuMenuModel::DisposeAll();
+  }
+  void Make(const char* name = "") { scene = new OrbelScene(Lustring(name)); }
+  // Runs the dialog rotator's swing to t milliseconds.
+  void SwingTo(unsigned t) { scene->DialogRotator()->PerformTask(t, 1); }
+  // The panel's tilt about x, in radians.
+  float Tilt() const {
+    Lu3DTransformation m = scene->DialogRotator()->GetTransformation();
+    return std::atan2(std::fabs(m.m21), m.m22);
+  }
+
+  puzzletest::DataFolder data;
+  ScopedGlobal<int> zoom{gZoomLevel, 0};
+  ScopedGlobal<int> distance{gDistanceLevel, 0};
+  ScopedGlobal<bool> sound{LuManualRotatorNode::sSound};
+  LuTyped3DNode<OrbelScene> scene;
+};
+
+TEST(Percentage, RoundsUpBeforeHalfTheJoinsAndDownAfter) {
+  struct Case {
+    int pieces, joins, shown;
+  } cases[] = {{96, 0, 0},  {96, 1, 2},    {96, 46, 49},  {96, 47, 49},  {96, 94, 98},
+               {96, 95, 100}, {8, 1, 15},   {8, 2, 29},    {8, 3, 42},    {8, 6, 85},
+               {8, 7, 100}, {376, 1, 1},   {376, 374, 99}, {376, 375, 100},
+               // Out of range counts stay within 0 .. 100.
+               {96, 200, 100}, {96, -3, 0}, {1, 0, 0},     {0, 5, 100}};
+  for (const Case& c : cases) EXPECT_EQ(OrbelPercentage(c.pieces, c.joins), c.shown) << c.pieces << " " << c.joins;
+}
+
+TEST(Percentage, HeadUpDepthKeepsOnePixelPerUnit) {
+  const float depth[7] = {38.624306f, 106.34919f, 187.61903f, 285.14285f, 402.17145f, 542.60577f, 711.12695f};
+  for (int level = -3; level <= 3; ++level) EXPECT_NEAR(OrbelHUDDepth(level), depth[level + 3], 1e-3f) << level;
+}
+
+TEST_F(Scene, FreshSettingsShowThePercentageOnlyAndTheChooseDialog) {
+  Make();
+  EXPECT_TRUE(scene->PercentageVisibility()->visible);
+  EXPECT_FALSE(scene->FrameCounterVisibility()->visible);
+  EXPECT_FALSE(scene->PolygonCounterVisibility()->visible);
+  EXPECT_TRUE(LuManualRotatorNode::sSound);
+  EXPECT_TRUE(Checked(kCommandShowPercentage));
+  EXPECT_FALSE(Checked(kCommandShowFrameCounter));
+  EXPECT_FALSE(Checked(kCommandShowPolygonCounter));
+  EXPECT_TRUE(Checked(kCommandSound));
+  EXPECT_STREQ(scene->PercentageText(), "0% completed");
+  // No puzzle is current: the Choose dialog took the About dialog's place.
+  ASSERT_NE(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_NE(scene->PuzzleList(), nullptr);
+  EXPECT_FLOAT_EQ(scene->HUDOffset()->z, 285.14285f);
+}
+
+TEST_F(Scene, StoredSwitchesAreRead) {
+  LuSettings::GlobalSettings().WriteKey("sound", 0L);
+  LuSettings::GlobalSettings().WriteKey("showframecounter", 1L);
+  LuSettings::GlobalSettings().WriteKey("showpercentage", 0L);
+  Make();
+  EXPECT_FALSE(LuManualRotatorNode::sSound);
+  EXPECT_TRUE(scene->FrameCounterVisibility()->visible);
+  EXPECT_FALSE(scene->PercentageVisibility()->visible);
+  EXPECT_TRUE(Checked(kCommandShowFrameCounter));
+  EXPECT_FALSE(Checked(kCommandSound));
+}
+
+TEST_F(Scene, SetSizePlacesTheBoxesAtTheWindowsEdges) {
+  Make();
+  struct Case {
+    int w, h;
+    float fx, fy, px;
+  } cases[] = {{800, 600, -395, -300, 270}, {1024, 768, -507, -384, 382}, {1920, 1080, -955, -540, 830}};
+  for (const Case& c : cases) {
+    scene->SetSize(c.w, c.h);
+    EXPECT_EQ(scene->FrameCounterOffset()->x, c.fx);
+    EXPECT_EQ(scene->FrameCounterOffset()->y, c.fy);
+    EXPECT_EQ(scene->PercentageOffset()->x, c.px);
+    EXPECT_EQ(scene->PercentageOffset()->y, c.fy);
+    // The 125-pixel box ends 5 pixels from the right edge.
+    EXPECT_EQ(scene->PercentageOffset()->x + 125, c.w / 2 - 5);
+    EXPECT_EQ(scene->PolygonCounterOffset()->x, c.fx);
+    EXPECT_EQ(scene->PolygonCounterOffset()->y, c.fy + 30);
+  }
+}
+
+TEST_F(Scene, ZoomAndDistanceCommands) {
+  Make();
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(scene->HandleMenuItem(kCommandZoomIn));
+  EXPECT_EQ(gZoomLevel, 3);
+  EXPECT_NEAR(scene->HUDOffset()->z, 711.12695f, 1e-3f);
+  for (int i = 0; i < 7; ++i) scene->HandleMenuItem(kCommandZoomOut);
+  EXPECT_EQ(gZoomLevel, -3);
+  EXPECT_NEAR(scene->HUDOffset()->z, 38.624306f, 1e-3f);
+
+  scene->HandleMenuItem(kCommandMoveCloser);
+  EXPECT_EQ(gDistanceLevel, 0);
+  EXPECT_EQ(scene->WorldOffset()->z, 0);
+  scene->HandleMenuItem(kCommandMoveAway);
+  scene->HandleMenuItem(kCommandMoveAway);
+  scene->HandleMenuItem(kCommandMoveCloser);
+  EXPECT_EQ(gDistanceLevel, 100);
+  EXPECT_EQ(scene->WorldOffset()->z, 100);
+
+  // Reset: level 0, distance 0, the ball face on; switches kept.
+  scene->WorldRotator()->SetPreviousTransformation(Lu3DRotationX(0.5f));
+  EXPECT_TRUE(scene->HandleMenuItem(kCommandResetSphere));
+  EXPECT_EQ(gZoomLevel, 0);
+  EXPECT_EQ(gDistanceLevel, 0);
+  EXPECT_FLOAT_EQ(scene->HUDOffset()->z, 285.14285f);
+  EXPECT_EQ(scene->WorldOffset()->z, 0);
+  EXPECT_FLOAT_EQ(scene->WorldRotator()->GetPreviousTransformation().m22, 1);
+  EXPECT_TRUE(scene->PercentageVisibility()->visible);
+}
+
+TEST_F(Scene, ViewSwitchesFlipTheirSettingMarkAndBox) {
+  Make();
+  struct Case {
+    int id;
+    const char* key;
+    bool start;
+    Lu3DVisibilityNode* box;
+  } cases[] = {{kCommandShowPercentage, "showpercentage", true, scene->PercentageVisibility()},
+               {kCommandShowFrameCounter, "showframecounter", false, scene->FrameCounterVisibility()},
+               {kCommandShowPolygonCounter, "showpolygoncounter", false, scene->PolygonCounterVisibility()},
+               {kCommandSound, "sound", true, nullptr}};
+  for (const Case& c : cases) {
+    for (int toggle = 1; toggle <= 2; ++toggle) {
+      bool now = toggle == 1 ? !c.start : c.start;
+      EXPECT_TRUE(scene->HandleMenuItem(c.id));
+      EXPECT_EQ(Setting(c.key), now ? 1 : 0) << c.key;
+      EXPECT_EQ(Checked(c.id), now) << c.key;
+      if (c.box) {
+        EXPECT_EQ(c.box->visible, now) << c.key;
+      }
+    }
+  }
+  scene->HandleMenuItem(kCommandSound);
+  EXPECT_FALSE(LuManualRotatorNode::sSound);
+}
+
+TEST_F(Scene, DistantWorldsAndGraphicsAndUnknownIds) {
+  Make();
+  for (int i = 0; i < 10; ++i) scene->HandleMenuItem(kCommandMoveAway);
+  EXPECT_TRUE(scene->HandleMenuItem(314));  // at 1000 nothing is hidden
+  EXPECT_EQ(Setting("hidedistantworlds"), 1);
+  EXPECT_TRUE(scene->WorldVisibility()->visible);
+  scene->HandleMenuItem(314);
+  scene->HandleMenuItem(kCommandMoveAway);
+  scene->HandleMenuItem(314);  // at 1100 the world is hidden
+  EXPECT_FALSE(scene->WorldVisibility()->visible);
+  scene->HandleMenuItem(314);
+  EXPECT_TRUE(scene->WorldVisibility()->visible);
+
+  EXPECT_TRUE(scene->HandleMenuItem(420));
+  EXPECT_EQ(Setting("useopengl"), 0);
+  EXPECT_TRUE(scene->HandleMenuItem(419));
+  EXPECT_EQ(Setting("useopengl"), 1);
+  for (int id : {0, 300, 305, 310, 316, 416, 421, 425, 426, 427, 9999}) EXPECT_FALSE(scene->HandleMenuItem(id)) << id;
+}
+
+TEST_F(Scene, KeyTable) {
+  Make();
+  const SDLMod none = KMOD_NONE, left = KMOD_LCTRL, right = KMOD_RCTRL;
+  struct Case {
+    SDLKey key;
+    SDLMod mod;
+    bool taken;
+    int zoom, distance;
+  } cases[] = {
+      {SDLK_PLUS, left, true, 1, 0},      {SDLK_EQUALS, right, true, 2, 0},  {SDLK_KP_PLUS, left, true, 3, 0},
+      {SDLK_MINUS, left, true, 2, 0},     {SDLK_KP_MINUS, right, true, 1, 0}, {SDLK_MINUS, none, false, 1, 0},
+      {SDLK_PLUS, none, true, 1, 0},      {SDLK_PAGEUP, none, true, 1, 100},  {SDLK_PAGEUP, left, true, 1, 200},
+      {SDLK_PAGEDOWN, none, true, 1, 100}, {SDLK_HOME, none, true, 0, 0},     {SDLK_PAGEUP, none, true, 0, 100},
+      {SDLK_SPACE, left, true, 0, 0},     {SDLK_a, none, false, 0, 0},        {SDLK_LEFT, none, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scene->HandleKeyDown(c.key, c.mod, 0), c.taken) << c.key;
+    EXPECT_EQ(gZoomLevel, c.zoom) << c.key;
+    EXPECT_EQ(gDistanceLevel, c.distance) << c.key;
+    EXPECT_FALSE(scene->HandleKeyUp(c.key, c.mod, 0));
+  }
+  // F1 shows Info; Escape closes a shown dialog and is not taken without one.
+  EXPECT_TRUE(scene->HandleKeyDown(SDLK_F1, none, 0));
+  EXPECT_TRUE(scene->HandleKeyDown(SDLK_ESCAPE, none, 0));
+  EXPECT_TRUE(scene->DialogClosing());
+  SwingTo(1000);
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_FALSE(scene->HandleKeyDown(SDLK_ESCAPE, none, 0));
+}
+
+TEST_F(Scene, DialogSwingsInAndOutAndIsDroppedAtTheEnd) {
+  Make();
+  scene->HandleMenuItem(kCommandAbout);
+  LuNode* about = scene->DialogHolder()->GetChild();
+  ASSERT_NE(about, nullptr);
+  // Swinging in: tilted away at first, face on after 1000 ms.
+  EXPECT_NEAR(Tilt(), 1.1780972f, 1e-4f);
+  SwingTo(300);
+  EXPECT_NEAR(Tilt(), 1.1780972f * (1 - 0.51f), 1e-3f);
+  SwingTo(1000);
+  EXPECT_NEAR(Tilt(), 0, 1e-5f);
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), about);
+
+  // Closing: half way (eased) at 300 ms, the dialog kept until the end.
+  scene->CloseDialogCallback(true, nullptr);
+  SwingTo(300);
+  EXPECT_NEAR(Tilt(), 1.1780972f * 0.51f, 1e-3f);
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), about);
+  SwingTo(1200);
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_NEAR(Tilt(), 1.1780972f, 1e-4f);
+
+  // A second close on the empty holder swings and drops nothing.
+  scene->CloseDialogCallback(true, nullptr);
+  SwingTo(1200);
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+
+  // A new dialog replaces the shown one and swings in from tilted.
+  scene->HandleMenuItem(kCommandInfo);
+  LuNode* info = scene->DialogHolder()->GetChild();
+  scene->HandleMenuItem(kCommandCredits);
+  EXPECT_NE(scene->DialogHolder()->GetChild(), info);
+  EXPECT_FALSE(scene->DialogClosing());
+  EXPECT_NEAR(Tilt(), 1.1780972f, 1e-4f);
+}
+
+// A built puzzle of eight ready-cut pieces, far from agreeing.
+class Completion : public Scene {
+ protected:
+  void Build() {
+    const int counts[2] = {4, 4};
+    puzzletest::WritePiecePuzzle("tiles", 8, 2, counts);
+    Make("tiles");
+    scene->Earth()->PerformTask(0, 0);
+    ASSERT_EQ(scene->Earth()->PieceTotal(), 8);
+  }
+  // Joins ring 0 and then ring 1 into one group: seven joins.
+  void JoinAll(int upTo) {
+    const int joins[7][4] = {{0, 0, 0, 1}, {0, 0, 0, 2}, {0, 0, 0, 3}, {0, 0, 1, 0},
+                             {0, 0, 1, 1}, {0, 0, 1, 2}, {0, 0, 1, 3}};
+    for (int i = 0; i < upTo; ++i) ASSERT_TRUE(scene->Earth()->Snap(joins[i][0], joins[i][1], joins[i][2], joins[i][3]));
+  }
+};
+
+TEST_F(Completion, TheLastJoinCompletesOnce) {
+  Build();
+  // The Loading dialog was shown and is swinging out at the build's end.
+  EXPECT_TRUE(scene->DialogClosing());
+  EXPECT_STREQ(scene->PercentageText(), "0% completed");
+  JoinAll(3);
+  EXPECT_STREQ(scene->PercentageText(), "42% completed");
+  EXPECT_EQ(scene->Completions(), 0);
+  for (int c = 0; c < 3; ++c) ASSERT_TRUE(scene->Earth()->Snap(0, 0, 1, c));
+  EXPECT_STREQ(scene->PercentageText(), "85% completed");
+  EXPECT_EQ(scene->Completions(), 0);
+  ASSERT_TRUE(scene->Earth()->Snap(0, 0, 1, 3));
+  EXPECT_STREQ(scene->PercentageText(), "100% completed");
+  EXPECT_EQ(scene->Completions(), 1);
+  EXPECT_FALSE(scene->DialogClosing());  // Congratulations swings in
+  EXPECT_NE(scene->DialogHolder()->GetChild(), nullptr);
+
+  // Shuffle: back to 0, and the puzzle can be completed again.
+  scene->ShuffleYesCallback(true, nullptr);
+  EXPECT_STREQ(scene->PercentageText(), "0% completed");
+}
+
+TEST_F(Completion, AFinishedPuzzleLoadsWithoutCelebrating) {
+  Build();
+  JoinAll(7);
+  ASSERT_EQ(scene->Completions(), 1);
+  scene = nullptr;  // the puzzle stores its progress
+  Make("tiles");
+  scene->Earth()->PerformTask(0, 0);
+  EXPECT_EQ(scene->Earth()->GetSnapped(), 7);
+  EXPECT_STREQ(scene->PercentageText(), "100% completed");
+  EXPECT_EQ(scene->Completions(), 0);
+  EXPECT_TRUE(scene->DialogClosing());
+}
+
+}  // namespace
