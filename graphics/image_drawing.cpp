@@ -536,8 +536,11 @@ __attribute__((target("avx2"))) inline void BlendFour(unsigned char* q, __m128i 
   const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1);
   const __m256i c255 = _mm256_set1_epi16(255), c256 = _mm256_set1_epi16(256);
   const __m256i alphaLanes = _mm256_set1_epi64x(0xFFFF);
-  __m256i A = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0), 0);
-  __m256i dA = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(d, 0), 0);
+  // Each pixel's alpha (its first lane) in all four of its lanes.
+  const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8, 9,
+                                          8, 9, 8, 9, 8, 9);
+  __m256i A = _mm256_shuffle_epi8(c, spread);
+  __m256i dA = _mm256_shuffle_epi8(d, spread);
   // ((A + 1)(opacity + 1) - 1) >> 8: the product 65536 wraps to 0, and the
   // subtraction takes it back to 65535, so the wrap is exact.
   __m256i a = _mm256_srli_epi16(
@@ -550,13 +553,15 @@ __attribute__((target("avx2"))) inline void BlendFour(unsigned char* q, __m128i 
       _mm256_sub_epi16(_mm256_set1_epi16(static_cast<short>(65280)),
                        _mm256_mullo_epi16(_mm256_sub_epi16(c255, dA), _mm256_sub_epi16(c255, a))),
       8);
-  __m256i blended = _mm256_blendv_epi8(mixed, over, alphaLanes);
-  // Opaque result or transparent destination: the colour with alpha a.
-  __m256i direct = _mm256_blendv_epi8(c, a, alphaLanes);
+  __m256i res = _mm256_blendv_epi8(mixed, over, alphaLanes);
   __m256i useDirect = _mm256_or_si256(_mm256_cmpeq_epi16(a, c255), _mm256_cmpeq_epi16(dA, zero));
-  __m256i res = _mm256_blendv_epi8(blended, direct, useDirect);
-  __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi16(A, zero), _mm256_cmpeq_epi16(a, zero));
-  res = _mm256_blendv_epi8(res, d, keep);
+  __m256i keep = _mm256_cmpeq_epi16(a, zero);  // also every A = 0, which gives a = 0
+  __m256i special = _mm256_or_si256(useDirect, keep);
+  if (!_mm256_testz_si256(special, special)) {  // rare in a blended copy
+    // Opaque result or transparent destination: the colour with alpha a.
+    res = _mm256_blendv_epi8(res, _mm256_blendv_epi8(c, a, alphaLanes), useDirect);
+    res = _mm256_blendv_epi8(res, d, keep);
+  }
   __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(res), _mm256_extracti128_si256(res, 1));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(q), bytes);
 }
@@ -598,12 +603,14 @@ __attribute__((target("avx2"))) int CopySpanAVX2(unsigned char* d, const unsigne
   for (; i + 3 < n; i += 4) {
     __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + static_cast<ptrdiff_t>(i) * 4));
     unsigned char* q = d + static_cast<ptrdiff_t>(i) * 4;
-    int alphas = _mm_movemask_epi8(_mm_cmpeq_epi8(four, ones)) & 0x1111;
-    if (M == kFullOpacity && alphas == 0x1111) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(q), four);  // all four opaque
-    } else if ((_mm_movemask_epi8(_mm_cmpeq_epi8(four, zero)) & 0x1111) != 0x1111) {
-      BlendFour(q, four, opacity);  // all four transparent leave the row alone
+    if (M == kFullOpacity) {
+      if ((_mm_movemask_epi8(_mm_cmpeq_epi8(four, ones)) & 0x1111) == 0x1111) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), four);  // all four opaque
+        continue;
+      }
+      if ((_mm_movemask_epi8(_mm_cmpeq_epi8(four, zero)) & 0x1111) == 0x1111) continue;  // all transparent
     }
+    BlendFour(q, four, opacity);
   }
   return i;
 }
