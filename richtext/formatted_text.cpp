@@ -807,7 +807,7 @@ void LuFormattedTextNode::DrawSegment(LuCanvas& canvas, Segment& seg, const LuRe
     canvas.DrawText(seg.font, seg.x, seg.y + seg.baseline, LuFill(c), mText.c_str(), false,
                     static_cast<unsigned>(seg.start), static_cast<unsigned>(seg.length), false);
     if ((seg.flags & kUnderline) && seg.w > 0)
-      canvas.DrawLine(seg.x, seg.y + seg.h - 1, seg.x + seg.w - 1, seg.y + seg.h - 1, c);
+      canvas.DrawLine(LuPoint(seg.x, seg.y + seg.h - 1), LuPoint(seg.x + seg.w - 1, seg.y + seg.h - 1), c);
   }
   if ((seg.flags & kNode) && seg.node) {
     LuCanvasTranslator shift(canvas, seg.x + seg.leftMargin, seg.y + seg.topMargin);
