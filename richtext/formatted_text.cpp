@@ -885,17 +885,23 @@ bool LuFormattedTextNode::HandleMouseMove(LuNodeView&, int px, int py) {
   LuNodePtr self = this;
   Segment* seg = FindSegment(mRoot, px - mRect.x, py - mRect.y);
   if (seg && seg->hilite) return true;
+  bool found = seg != nullptr;
   bool wasHovering = mHoveredLink != nullptr;
   ClearHilites(mRoot, mRect.x, mRect.y);
-  if (wasHovering) NotifyHover("");
+  Lustring href;
   if (seg && (seg->flags & kLink)) {
     HitSegment(mRoot, px - mRect.x, py - mRect.y, mRect.x, mRect.y);
     LuSetNodeCursor(sHandCursor);
-    if (mHoveredLink) NotifyHover(mHoveredLink->tag->values[Tag::kHref].c_str());
+    if (mHoveredLink) href = mHoveredLink->tag->values[Tag::kHref];
   } else {
     LuSetNodeCursor(sDefaultCursor);
   }
-  return seg != nullptr;
+  // Everything is decided before the observers run: they may lay the text
+  // out again (which drops the hovered link) or release the node.
+  Segment* hovered = mHoveredLink;
+  if (wasHovering) NotifyHover("");
+  if (hovered && mHoveredLink == hovered) NotifyHover(href.c_str());
+  return found;
 }
 
 bool LuFormattedTextNode::HandleMouseDown(LuNodeView&, unsigned char button) {

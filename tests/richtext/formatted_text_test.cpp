@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -589,6 +590,46 @@ TEST_F(FormattedTextLinks, HoveredLinkIsDrawnLit) {
   Move(150, 10);
   visualtest::DrawInto(s, node);
   EXPECT_EQ(Px(s, 6, 6), Rgba(0, 0, 0));
+}
+
+TEST_F(FormattedTextLinks, ObserversMayLayTheTextOutAgain) {
+  struct Relayout {
+    LuFormattedTextNode* node;
+    LuEventObserver observer{&Static, this};
+    static void Static(void* c, void*, void*) {
+      static_cast<Relayout*>(c)->node->SetText("<a href=z>XXXXXXXXXXXXXXXXXX</a>");
+    }
+  } relayout{node.get()};
+  ConnectionManager::_Connect(node->mLinkHoverOutlet, relayout.observer);
+  Move(25, 10);
+  Move(70, 10);
+  Move(30, 10);
+  Down(30, 10);
+  Up(30, 10);
+  EXPECT_FALSE(hover.values.empty());
+  EXPECT_EQ(node->HoveredLink(), nullptr) << "each new layout drops the hovered link";
+}
+
+TEST_F(FormattedTextTest, ObserversPageBreaksAndAnchors) {
+  auto node = Make("X");
+  struct Sender {
+    LuEventOutlet outlet;
+    void Send(const char* text) { outlet.Notify(&text, this); }
+  } set, add;
+  ConnectionManager::_Connect(set.outlet, node->mTextObserver);
+  ConnectionManager::_Connect(add.outlet, node->mAddTextObserver);
+  set.Send("XXX XXX");
+  add.Send(" <a name=top href=h>XX</a>");
+  EXPECT_STREQ(node->GetText().c_str(), "XXX XXX <a name=top href=h>XX</a>");
+  node->SetBounds(LuRect(0, 0, 50, 0));
+  node->Reformat(50);
+  std::vector<Placed> runs = Runs(*node);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(node->GetPageBreak(10), 5) << "the line across 10 starts at 5";
+  EXPECT_EQ(node->GetPageBreak(19), 19) << "the first line ends at 19";
+  EXPECT_EQ(node->GetPageBreak(1000), INT_MAX);
+  EXPECT_EQ(node->GetAnchorBounds("top"), LuRect(runs[2].x, runs[2].y, 20, 14));
+  EXPECT_EQ(node->GetAnchorBounds("bottom"), LuRect());
 }
 
 // ---------------------------------------------------------------- hostile mark-up
