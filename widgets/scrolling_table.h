@@ -1,0 +1,123 @@
+#ifndef LUMORA_WIDGETS_SCROLLING_TABLE_H
+#define LUMORA_WIDGETS_SCROLLING_TABLE_H
+
+// One table item shown in a rectangle with frozen headers: the header rows
+// stay at the top while the body scrolls up and down under them, the header
+// columns stay at the left while the body scrolls sideways, and the corner
+// where both meet stays put.
+//
+// Up to four table nodes over the same item, each drawing the whole table
+// placed at the rectangle's corner, are shown through a clipping node (the
+// corner) or scroll nodes (the top header, the left header, the body). One
+// x and one y fraction drive every pane that scrolls along that axis: each
+// pane reports its fraction back to this node, which hands it to the others
+// and to the outside (mXFractionOutlet, mYFractionOutlet). Sliders, arrow
+// buttons and scroll bars connect through Connect; each form sends the
+// body's present need of a scroll bar at once.
+//
+// The panes are fixed at construction from the item's header counts and
+// widths. Main thread only; the node holds its panes as counted children
+// and never owns the item, which must outlive it.
+
+#include "foundation/event_outlet.h"
+#include "nodes/group_node.h"
+#include "widgets/scroll_node.h"
+#include "widgets/table_node.h"
+
+class LuButtonNode;
+class LuScrollBarNode;
+class LuSliderNode;
+
+class LuScrollingTableNode : public LuGroupNode {
+ public:
+  // With a null item the node stays an empty group.
+  LuScrollingTableNode(const LuRect& rect, LuSimpleTableItem* item);
+  ~LuScrollingTableNode() override;
+
+  // A vertical slider with its up and down buttons: the body's position and
+  // enabling, and the left header's position.
+  void Connect(LuSliderNode* slider, LuButtonNode* up, LuButtonNode* down);
+  // The same, and the body's vertical need also reaches `observer`.
+  void ConditionalConnect(LuEventObserver& observer, LuSliderNode* slider, LuButtonNode* up, LuButtonNode* down);
+  // A scroll bar along its own axis: a vertical one drives the body and the
+  // left header, a horizontal one the body and the top header.
+  void Connect(LuScrollBarNode* bar);
+  // The same, and the body's need along the bar's axis also reaches
+  // `observer`.
+  void ConditionalConnect(LuEventObserver& observer, LuScrollBarNode* bar);
+
+  // From the body pane.
+  LuEventObserver mXFractionObserver;  // float
+  LuEventObserver mYFractionObserver;  // float
+  // Commands passed on to the panes (bool, value ignored) and a scroll
+  // command (int) passed on to mScrollOutlet.
+  LuEventObserver mScrollUpObserver;
+  LuEventObserver mScrollDownObserver;
+  LuEventObserver mScrollLeftObserver;
+  LuEventObserver mScrollRightObserver;
+  LuEventObserver mScrollPageUpObserver;
+  LuEventObserver mScrollPageDownObserver;
+  LuEventObserver mScrollPageLeftObserver;
+  LuEventObserver mScrollPageRightObserver;
+  LuEventObserver mScrollObserver;
+
+  LuEventOutlet mPaneXFractionOutlet;  // float: what the panes are to show
+  LuEventOutlet mPaneYFractionOutlet;
+  LuEventOutlet mScrollUpOutlet;  // bool: commands to the panes
+  LuEventOutlet mScrollDownOutlet;
+  LuEventOutlet mScrollLeftOutlet;
+  LuEventOutlet mScrollRightOutlet;
+  LuEventOutlet mScrollPageUpOutlet;
+  LuEventOutlet mScrollPageDownOutlet;
+  LuEventOutlet mScrollPageLeftOutlet;
+  LuEventOutlet mScrollPageRightOutlet;
+  LuEventOutlet mScrollOutlet;     // int (connected to nothing here)
+  LuEventOutlet mXFractionOutlet;  // float: the table's position, to sliders and bars
+  LuEventOutlet mYFractionOutlet;
+
+  // Pass a fraction straight to the outside outlets.
+  LuEventObserver mXFractionChangedObserver;
+  LuEventObserver mYFractionChangedObserver;
+
+  // The panes; null where the item has no such headers.
+  LuTypedNode<LuScrollNode> mBodyScroll;
+  LuTypedNode<LuScrollNode> mTopHeaderScroll;
+  LuTypedNode<LuScrollNode> mLeftHeaderScroll;
+  LuTypedNode<LuSimpleTableNode> mBodyTable;
+  LuTypedNode<LuSimpleTableNode> mTopHeaderTable;
+  LuTypedNode<LuSimpleTableNode> mCornerTable;
+  LuTypedNode<LuSimpleTableNode> mLeftHeaderTable;
+
+ protected:
+  static void XFractionStaticCallback(void* context, void* value, void* sender);
+  static void YFractionStaticCallback(void* context, void* value, void* sender);
+  static void ScrollUpStaticCallback(void* context, void* value, void* sender);
+  static void ScrollDownStaticCallback(void* context, void* value, void* sender);
+  static void ScrollLeftStaticCallback(void* context, void* value, void* sender);
+  static void ScrollRightStaticCallback(void* context, void* value, void* sender);
+  static void ScrollPageUpStaticCallback(void* context, void* value, void* sender);
+  static void ScrollPageDownStaticCallback(void* context, void* value, void* sender);
+  static void ScrollPageLeftStaticCallback(void* context, void* value, void* sender);
+  static void ScrollPageRightStaticCallback(void* context, void* value, void* sender);
+  static void ScrollStaticCallback(void* context, void* value, void* sender);
+  static void XFractionChangedStaticCallback(void* context, void* value, void* sender);
+  static void YFractionChangedStaticCallback(void* context, void* value, void* sender);
+  void XFractionCallback(const float& f, void* sender);
+  void YFractionCallback(const float& f, void* sender);
+  void ScrollCallback(const int& command, void* sender);
+  void XFractionChangedCallback(const float& f, void* sender);
+  void YFractionChangedCallback(const float& f, void* sender);
+  // Passes a bool command on to `outlet`.
+  void PassOn(LuEventOutlet& outlet, bool value);
+
+  // The table node placed at the rectangle's corner.
+  LuNode* Placed(LuSimpleTableNode* table);
+  void JoinSlider(LuSliderNode* slider, LuButtonNode* up, LuButtonNode* down, LuEventObserver* extra);
+  void JoinBar(LuScrollBarNode* bar, LuEventObserver* extra);
+  // Sends the body's need along one axis on its needs outlet.
+  void SendNeed(bool vertical);
+
+  LuRect mRect;
+};
+
+#endif
