@@ -155,8 +155,8 @@ void LuRotatableNode::SetOrientation(int o) {
   const int k = (target - mOrientation + n) % n;
   const int eighths = mEightSteps ? k : 2 * k;
   const LuFloatTransformation turn(0, 0, kCos[eighths], kSin[eighths], -kSin[eighths], kCos[eighths]);
-  const LuFloatTransformation t = LuFloatTransformation::Translation(g.x, g.y) * turn *
-                                  LuFloatTransformation::Translation(-g.x, -g.y) * mTransform;
+  const LuFloatTransformation t =
+      LuFloatTransformation::Translation(g.x, g.y) * turn * LuFloatTransformation::Translation(-g.x, -g.y) * mTransform;
   SetTransform(t);
   // The grab point stays under the same point of the parent.
   LuPoint grab(mGrabX, mGrabY);

@@ -196,8 +196,7 @@ TEST(ConstrainedRotatableNode, ATurnAtTheEdgeIsPushedBackInside) {
 JigsawPiece* SquarePiece(SDL_Surface* source) {
   const LuPoint corners[4] = {{-10, -10}, {-10, 10}, {10, 10}, {10, -10}};
   const int heights[4] = {10, 10, 10, 10}, dirs[4] = {0, 0, 0, 0}, angles[4] = {0, 0, 0, 0};
-  return new JigsawPiece(LuRect(-32, -32, 64, 64), corners, heights, dirs, angles, LuPoint(32, 32), source, 4, 3,
-                         3);
+  return new JigsawPiece(LuRect(-32, -32, 64, 64), corners, heights, dirs, angles, LuPoint(32, 32), source, 4, 3, 3);
 }
 
 bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
