@@ -11,6 +11,8 @@ namespace {
 const float kDistantWorld = 1000;
 // Show Loose Pieces sorts only worlds nearer than this.
 const float kSortDepth = 2048;
+// The credit line the developer command gives the pack's puzzles.
+const char* const kPackPhotographer = "Rondix photographers";
 
 }  // namespace
 
@@ -109,8 +111,12 @@ bool OrbelScene::HandleMenuItem(int id) {
       ShowAboutDialog();
       return true;
     case 426:
-      // The developer's pack tool is not part of the game.
-      return false;
+      // Developer command: a pack catalogue fragment from the pack tool's
+      // settings (no menu item or key reaches it).
+      if (!mEarths[0]) return false;
+      mEarths[0]->CreatePack(1, Lustring("Windmills"), Lustring("10 beautiful panoramas of windmills"),
+                             Lustring(kPackPhotographer));
+      return true;
     default:
       return false;
   }

@@ -199,7 +199,7 @@ TEST_F(Scene, DistantWorldsAndGraphicsAndUnknownIds) {
   EXPECT_EQ(Setting("useopengl"), 0);
   EXPECT_TRUE(scene->HandleMenuItem(419));
   EXPECT_EQ(Setting("useopengl"), 1);
-  for (int id : {0, 300, 305, 310, 316, 416, 421, 425, 426, 427, 9999}) EXPECT_FALSE(scene->HandleMenuItem(id)) << id;
+  for (int id : {0, 300, 305, 310, 316, 416, 421, 425, 427, 9999}) EXPECT_FALSE(scene->HandleMenuItem(id)) << id;
 }
 
 TEST_F(Scene, KeyTable) {
