@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/asset_manager.h"
+#include "graphics/asset_test_support.h"
 #include "graphics/test_font.h"
 #include "nodes/visual_test_support.h"
 #include "richtext/skin.h"
@@ -491,6 +493,40 @@ TEST_F(FormattedTextTest, PicturesAndNodesStandOnTheBaseline) {
   plain->RegisterNode(7, new LuRectangleNode(LuRect(0, 0, 4, 4)));
   plain->SetText("<node pointer=7><node pointer=8><node pointer=0><node>");
   EXPECT_EQ(Describe(*plain), "[node] <node> <node> <node>");
+}
+
+// A 6 x 4 green picture as BMP bytes.
+Bytes GreenBmp() {
+  SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 6, 4, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 255, 0));
+  std::vector<Uint8> buffer(4096);
+  SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+  SDL_SaveBMP_RW(s, rw, 0);
+  int size = SDL_RWtell(rw);
+  SDL_RWclose(rw);
+  SDL_FreeSurface(s);
+  return Bytes(buffer.begin(), buffer.begin() + size);
+}
+
+TEST_F(FormattedTextTest, DefaultPicturesComeFromTheAssetManager) {
+  asset_test::MemoryAssetImp* assets = new asset_test::MemoryAssetImp();
+  assets->Add("pic.bmp", GreenBmp());
+  LuAssetManager::GlobalAssetManager().SetAssetImp(assets);
+  {
+    LuTypedNode<LuFormattedTextNode> node = new LuFormattedTextNode(
+        font.get(), LuColor(), LuRect(0, 0, 40, 0), LuColor(255, 255, 255), "<img src=pic.bmp><img src=../pic.bmp>");
+    std::string tree = Describe(*node);
+    EXPECT_EQ(tree, "[node] [node]") << "a missing asset still gives the 2 x 2 spacer";
+    const Segment* picture = node->GetRoot().children->next->next->value.get();
+    EXPECT_EQ(picture->Rect(), LuRect(5, 5, 6, 6)) << "the spacer above, the picture 2 lower";
+    LuSurfacePtr s = visualtest::MakeSurface(40, 16, Rgba(9, 9, 9));
+    visualtest::DrawInto(s, node);
+    EXPECT_EQ(Px(s, 5, 7), Rgba(0, 255, 0));
+    EXPECT_EQ(Px(s, 10, 10), Rgba(0, 255, 0));
+    EXPECT_EQ(Px(s, 5, 6), Rgba(255, 255, 255));
+    EXPECT_EQ(Px(s, 11, 8), Rgba(255, 255, 255)) << "the missing picture draws nothing";
+  }
+  LuAssetManager::GlobalAssetManager().SetAssetImp(nullptr);
 }
 
 // ---------------------------------------------------------------- drawing
