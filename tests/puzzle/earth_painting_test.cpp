@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "graphics/tga_codec.h"
+#include "nodes/group_node.h"
 #include "nodes/rectangle_node.h"
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
@@ -154,6 +155,35 @@ TEST_F(DrawAtTest, DrawsTheNodeOntoTheCellsPiecePicture) {
   EXPECT_EQ(At(25, 0), kMapGrey);
   // Each drawing starts from the cell's texture again.
   EXPECT_EQ(At(0, 0), kMapGrey);
+}
+
+TEST_F(DrawAtTest, ANodeLiesAsThePicturePastedIntoTheMapThere) {
+  // The same marks as a node and as a picture: red 12 to the right (east),
+  // blue 12 down (toward ring 0's pole, rows of the map).
+  LuGroupNode* marks = new LuGroupNode(new LuRectangleNode(LuRect(7, -5, 10, 10), LuColor(224, 16, 16, 255)),
+                                       new LuRectangleNode(LuRect(-5, 7, 10, 10), LuColor(32, 64, 192, 255)));
+  LuNodePtr holder(marks);
+  ASSERT_TRUE(node->DrawAt(640, 128, marks));
+
+  LuSurfacePtr picture(puzzletest::Solid(41, 41, 0));
+  for (int j = -5; j < 5; ++j)
+    for (int i = 7; i < 17; ++i) {
+      putpixel(picture, 20 + i, 20 + j, kRed);
+      putpixel(picture, 20 + j, 20 + i, kBlue);
+    }
+  LuSurfacePtr map(puzzletest::Solid(4096, 2048, kMapGrey));
+  // DrawAt's (640, 128) is map column 1280, row 1280.
+  LuEarthNode::PaintToSurface(picture, map, 1280.5f * kUnit, 1280.5f * kUnit, 0, 20, 20);
+  const int P = node->GetPieceRadius();
+  LuSurfacePtr pasted = node->Surface(LuRect(-P, -P, 2 * P, 2 * P), 1280, 1280, map, 8);
+  ASSERT_NE(pasted.Get(), nullptr);
+  const LuPoint points[4] = {{12, 0}, {0, 12}, {0, 0}, {-12, 0}};
+  const Uint32 expected[4] = {kRed, kBlue, kMapGrey, kMapGrey};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(At(points[k].x, points[k].y), expected[k]);
+    EXPECT_EQ(getpixel(pasted, P + points[k].x, P + points[k].y), expected[k]);
+  }
 }
 
 TEST_F(DrawAtTest, NothingOutsideTheBallOrWithoutANode) {
