@@ -1,0 +1,119 @@
+// The Choose dialog over the game skin of the generated content: its packs,
+// the rows of the chosen pack with their texts, selecting another pack, and
+// Play, which builds the puzzle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/orbel_scene.h"
+#include "app/orbel_skin.h"
+#include "foundation/settings.h"
+#include "graphics/asset_manager.h"
+#include "graphics/null_canvas.h"
+#include "puzzle/puzzle_test_support.h"
+#include "richtext/skin.h"
+#include "support/content_files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Collects every text drawn.
+class TextCanvas : public LuNullCanvas {
+ public:
+  TextCanvas() : LuNullCanvas(LuRect(-4000, -4000, 8000, 8000)) {}
+  void DrawText(LuFont*, int, int, const LuFill&, const char* text, bool, unsigned start, unsigned length,
+                bool) override {
+    std::string all(text ? text : "");
+    texts.push_back(start < all.size() ? all.substr(start, length) : std::string());
+  }
+  void DrawTextWithEllipses(short, LuFont*, int, int, const LuColor&, const char* text, bool, unsigned start,
+                            unsigned length, bool) override {
+    std::string all(text ? text : "");
+    texts.push_back(start < all.size() ? all.substr(start, length) : std::string());
+  }
+  bool Has(const std::string& t) const { return std::find(texts.begin(), texts.end(), t) != texts.end(); }
+  std::vector<std::string> texts;
+};
+
+class ChooseDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CONTENT_OR_SKIP();
+    SDL_RWops* file = SDL_RWFromFile(content::ArchivePath().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
+    LuSkin::GlobalSkin()->SetSkin(new OrbelSkin());
+    std::filesystem::copy_file(content::DataDir() + "/puzzles/EarthDay.8.rxp", data.File("puzzles/Present.rxp"));
+    std::filesystem::copy_file(content::DataDir() + "/puzzles/EarthDay.8.rxp", data.File("puzzles/Small.rxp"));
+    TempFolder::Write(data.File("puzzles/Present.rxs"),
+                      "<JigsawPuzzle3D><JigsawGeneral Snapped='40'><Size Rows='8' Columns='32' Pieces='96'/>"
+                      "</JigsawGeneral></JigsawPuzzle3D>");
+    TempFolder::Write(data.File("3dpuzzles.xml"),
+                      "<mzl><pack><packname>Alpha</packname><description>First pack</description>"
+                      "<puzzle><puzzlename>Present one</puzzlename><puzzlefilename>Present.rxp</puzzlefilename>"
+                      "<pieces>96</pieces><copyright>NASA</copyright></puzzle>"
+                      "<puzzle><puzzlename>Missing one</puzzlename><puzzlefilename>Missing.rxp</puzzlefilename>"
+                      "<hpc>5</hpc><wpc>8</wpc><puzzlethumburl>http://x/../../../etc/passwd</puzzlethumburl>"
+                      "</puzzle></pack>"
+                      "<pack><packname>Beta</packname><puzzle><puzzlename>Small one</puzzlename>"
+                      "<puzzlefilename>Small.rxp</puzzlefilename><pieces>8</pieces></puzzle></pack>"
+                      "<pack><packname>Gamma</packname></pack></mzl>");
+    scene = new OrbelScene(Lustring(""));
+  }
+  void TearDown() override {
+    scene = nullptr;
+    LuSkin::GlobalSkin()->SetSkin(nullptr);
+    LuAssetManager::GlobalAssetManager().SetAssetImp(nullptr);
+    LuSettings::GlobalSettings().SetSettings(nullptr);
+  }
+  TextCanvas Drawn() {
+    TextCanvas canvas;
+    if (LuNode* dialog = scene->DialogHolder()->GetChild()) dialog->Draw(canvas);
+    return canvas;
+  }
+
+  puzzletest::DataFolder data;
+  LuTyped3DNode<OrbelScene> scene;
+};
+
+TEST_F(ChooseDialog, ShowsThePacksAndTheFirstPacksPuzzles) {
+  ASSERT_EQ(scene->Catalogue().mPacks.size, 3u);
+  EXPECT_EQ(scene->SelectedPack(), 0);
+  ASSERT_NE(scene->PuzzleList(), nullptr);
+  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 2);
+  EXPECT_STREQ(scene->PackName()->GetText(), "Alpha");
+  EXPECT_STREQ(scene->ListHeading()->GetText(), "Puzzles in pack \"Alpha\"");
+  TextCanvas canvas = Drawn();
+  for (const char* text : {"Alpha", "Beta", "Gamma", "Present one", "96 pieces", "(c) NASA", "42 % complete", "Play",
+                           "Missing one", "40 pieces", "Download", "Close"})
+    EXPECT_TRUE(canvas.Has(text)) << text;
+}
+
+TEST_F(ChooseDialog, ChoosingATileRefillsTheList) {
+  scene->PackManager()->SetIndex(1);
+  EXPECT_EQ(scene->SelectedPack(), 1);
+  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 1);
+  EXPECT_STREQ(scene->ListHeading()->GetText(), "Puzzles in pack \"Beta\"");
+  scene->PackManager()->SetIndex(2);
+  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 0);
+  // The next dialog opens on the pack chosen last.
+  scene->ShowChooseDialog();
+  EXPECT_EQ(scene->SelectedPack(), 2);
+  EXPECT_EQ(scene->PackManager()->GetIndex(), 2);
+}
+
+TEST_F(ChooseDialog, PlayBuildsThePuzzleAndPlayingItAgainOnlyCloses) {
+  scene->PlayCallback("puzzles/Small.rxs", nullptr);
+  EXPECT_STREQ(scene->Earth()->GetPuzzleName().c_str(), "puzzles/Small.rxs");
+  EXPECT_EQ(scene->Earth()->PieceTotal(), 8);
+  EXPECT_TRUE(scene->DialogClosing());  // the Loading dialog swings out
+  scene->ShowChooseDialog();
+  EXPECT_FALSE(scene->DialogClosing());
+  scene->PlayCallback("puzzles/Small.rxs", nullptr);
+  EXPECT_TRUE(scene->DialogClosing());
+}
+
+}  // namespace
