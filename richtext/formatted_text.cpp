@@ -640,7 +640,9 @@ void Segment::RearrangeTable(Lustring& text, long end, LuFormattedTextNode& node
       if (cell->children && !cell->children->empty()) {
         long from = cell->start;
         int inner = cw - PlainSize(cell->tag->values[Tag::kRightmargin]);
+        node.mDepth += 2;  // the cell's own depth, below the table and its row
         cell->Reformat(text, from, end - from, node, inner < 0 ? 0 : inner, 0);
+        node.mDepth -= 2;
       }
       cell->w = cw;
       cell->x = cellX;
