@@ -847,6 +847,51 @@ void SeedZip(const fs::path& root) {
   out.Put("one.zip", Zip({{"puzzle.xml", "<?xml version=\"1.0\"?><puzzle/>"}}, true));
 }
 
+// ------------------------------------------------------------ BMP parts
+
+Bytes BmpOf(SDL_Surface* s) {
+  Bytes b = Written([&](SDL_RWops* rw) { SDL_SaveBMP_RW(s, rw, 0); });
+  SDL_FreeSurface(s);
+  return b;
+}
+
+void SeedBmpPart(const fs::path& root) {
+  // The first four bytes choose the rectangle (x, y, w, h); SDL writes the
+  // pictures at 32, 24 and 8 bits.
+  SeedFolder out(root, "fuzz_graphics_bmp_part");
+  out.Put("rgba-whole.bmp", Bytes("\0\0\0\0", 4) + BmpOf(Picture(5, 4, true)));
+  out.Put("rgba-part.bmp", Bytes("\1\2\3\2", 4) + BmpOf(Picture(6, 5, false)));
+  SDL_Surface* rgb = CreateSurface(7, 3, kSurfaceRGB24);
+  if (rgb) {
+    for (int y = 0; y < rgb->h; ++y) std::memset(static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch, 40 * y + 7, rgb->w * 3);
+    out.Put("rgb24-part.bmp", Bytes("\2\0\4\3", 4) + BmpOf(rgb));
+  }
+  SDL_Surface* grey = SDL_CreateRGBSurface(SDL_SWSURFACE, 9, 2, 8, 0, 0, 0, 0);
+  if (grey) {
+    SDL_Color ramp[256];
+    for (int i = 0; i < 256; ++i) ramp[i].r = ramp[i].g = ramp[i].b = static_cast<Uint8>(i);
+    SDL_SetColors(grey, ramp, 0, 256);
+    for (int y = 0; y < grey->h; ++y)
+      for (int x = 0; x < grey->w; ++x) static_cast<Uint8*>(grey->pixels)[y * grey->pitch + x] = static_cast<Uint8>(x * 28);
+    out.Put("paletted-part.bmp", Bytes("\3\1\5\1", 4) + BmpOf(grey));
+  }
+}
+
+// ------------------------------------------------------------------- AFM
+
+void SeedAfm(const fs::path& root) {
+  SeedFolder out(root, "fuzz_graphics_afm");
+  out.Put("font.afm",
+          "StartFontMetrics 4.1\nFontName Seed-Regular\nAscender 718\nDescender -207\n"
+          "StartCharMetrics 6\n"
+          "C 32 ; WX 278 ; N space ; B 0 0 0 0 ;\nC 84 ; WX 611 ; N T ; B 25 0 586 718 ;\n"
+          "C 104 ; WX 556 ; N h ; B 65 0 491 718 ;\nC 101 ; WX 556 ; N e ; B 40 -15 516 538 ;\n"
+          "C 113 ; WX 556 ; N q ; B 35 -207 494 538 ;\nC -1 ; WX 500 ; N Euro ; B 0 0 0 0 ;\n"
+          "EndCharMetrics\nStartKernData\nStartKernPairs 2\nKPX T e -120\nKPX T h 15\n"
+          "EndKernPairs\nEndKernData\nEndFontMetrics\n");
+  out.Put("bare.afm", "FontName X\nC 32 ; WX 250 ; N space ;\n");
+}
+
 // ------------------------------------------------------------------- WAV
 
 Bytes Chunk(const char* id, const Bytes& body) {
@@ -989,6 +1034,8 @@ int main(int argc, char** argv) {
   SeedDom(root);
   SeedUrl(root);
   SeedZip(root);
+  SeedBmpPart(root);
+  SeedAfm(root);
   SeedCompress(root);
   SeedPdfDecoders(root);
   SeedWav(root);
