@@ -31,6 +31,12 @@
 #include "widgets/button_companions.h"
 #include "widgets/button_nodes.h"
 
+class LuEditNode;
+class LuMultilineTextNode;
+class LuScrollingTableNode;
+class LuSimpleDropDownNode;
+class LuSimpleTableItem;
+
 class LuDialog : public LuGroupNode, public LuSubKeyboardHandlerManager {
  public:
   static const int kRowHeight = 23;
@@ -66,6 +72,42 @@ class LuDialog : public LuGroupNode, public LuSubKeyboardHandlerManager {
   LuButtonNode* AddButton(int x, int y, LuEventObserver& observer, int value, const char* text, bool unused);
   // The 18 x 18 close button at the content's top right; after the last row.
   LuButtonNode* AddCloseButton(LuEventObserver& observer);
+
+  // Form controls (richtext/dialog_form_controls.cpp). Each returns its
+  // main node, which the dialog holds; entry fields get their keys through
+  // the dialog. Item arrays are null-terminated.
+  // Entry fields: a password, a numeric or a plain edit node. Row form (the
+  // label in the label column), inline form (the label joins the current
+  // row; the leading flag decides nothing) and positioned form (the unit
+  // is not shown).
+  LuEditNode* AddEntryField(const char* label, const char* text, int chars, const char* unit, bool numeric,
+                            bool password);
+  LuEditNode* AddEntryField(const char* label, int value, int chars, const char* unit, bool numeric, bool password);
+  LuEditNode* AddEntryField(bool inlineForm, const char* label, const char* text, int chars, const char* unit,
+                            bool numeric, bool password);
+  LuEditNode* AddEntryField(bool inlineForm, const char* label, int value, int chars, const char* unit,
+                            bool numeric, bool password);
+  LuEditNode* AddEntryField(int x, int y, const char* label, const char* text, int chars, const char* unit,
+                            bool numeric, bool password);
+  LuCheckButtonNode* AddCheckBox(const char* label, bool checked, const char* text, bool newRow);
+  // One row of radio buttons; the returned manager belongs to the row.
+  LuRadioButtonManager* AddRadioButton(const char* label, int selected, const char** texts);
+  // A new manager for the buttons of AddOneRadioButton (the previous one
+  // is let go); the dialog holds it.
+  LuRadioButtonManager* OpenRadioButton();
+  LuCheckButtonNode* AddOneRadioButton(bool checked);
+  // Drop-down lists: the first item, or the last one equal to `selected`,
+  // is chosen; a list taller than maxHeight (> 0) scrolls.
+  LuSimpleDropDownNode* AddDropDown(const char* label, const char** items, int chars, const char* unit);
+  LuSimpleDropDownNode* AddDropDown(int x, int y, const char* label, const char** items, int chars, const char* unit);
+  LuSimpleDropDownNode* AddDropDown(const char* label, const char** items, const char* selected, int chars,
+                                    int maxHeight, const char* unit);
+  LuSimpleDropDownNode* AddDropDown(int x, int y, const char* label, const char** items, const char* selected,
+                                    int chars, int maxHeight, const char* unit);
+  // A scrolling table of the item (not owned; it must outlive the dialog)
+  // and an empty scrolling multi-line text for the caller to fill.
+  LuScrollingTableNode* AddTable(const LuRect& r, LuSimpleTableItem* item);
+  LuMultilineTextNode* AddText(const LuRect& r);
 
   // The row cursor and the label column, for dialogs laid out by hand.
   void SetLabelColumn(int column) { mLabelColumn = column; }
