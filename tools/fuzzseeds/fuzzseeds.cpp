@@ -1016,6 +1016,36 @@ void SeedRss(const fs::path& root) {
 
 }  // namespace
 
+// --------------------------------------------------------------- edit keys
+
+// A kind byte, then events of 6 bytes: key (little-endian), modifiers,
+// Unicode (little-endian), extra (mouse, focus and task steps; 0x80 draws).
+void SeedEditKeys(const fs::path& root) {
+  SeedFolder out(root, "fuzz_widgets_edit_keys");
+  auto key = [](int code, int mod, int unicode, int extra) {
+    Bytes b;
+    b += static_cast<char>(code & 255);
+    b += static_cast<char>(code >> 8);
+    b += static_cast<char>(mod);
+    b += static_cast<char>(unicode & 255);
+    b += static_cast<char>(unicode >> 8);
+    b += static_cast<char>(extra);
+    return b;
+  };
+  for (int kind = 0; kind < 7; ++kind) {
+    Bytes b(1, static_cast<char>(kind));
+    b += key('a', 0, 'a', 0x80);
+    b += key('1', 0, '1', 5);
+    b += key(276, 1, 0, 0x85);    // Shift+Left
+    b += key('z', 0x40, 26, 5);   // Ctrl+Z
+    b += key(8, 0, 8, 0x81);      // Backspace after a press
+    b += key(45, 0, '-', 5);      // the minus key
+    b += key(273, 0, 0, 0x84);    // Up, then a task pass
+    b += key(0, 0, 0x142, 0x82);  // a Unicode value past one byte
+    out.Put("keys" + std::to_string(kind) + ".bin", b);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzzseeds <folder>\n");
@@ -1041,5 +1071,6 @@ int main(int argc, char** argv) {
   SeedWav(root);
   SeedJabber(root);
   SeedRss(root);
+  SeedEditKeys(root);
   return sFailed ? 1 : 0;
 }
