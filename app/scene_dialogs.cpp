@@ -1,0 +1,285 @@
+// The main scene's small dialogs (Shuffle, Loading, Congratulations, Info,
+// Credits, About, Restart), their answers, and the texts of the formatted
+// ones.
+#include "app/scene_dialogs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "app/orbel_scene.h"
+#include "app/utility_functions.h"
+#include "foundation/localisation.h"
+#include "foundation/platform_services.h"
+#include "foundation/text_conversions.h"
+#include "nodes/group_node.h"
+#include "nodes/offset_nodes.h"
+#include "nodes/rectangle_node.h"
+#include "richtext/dialog.h"
+#include "richtext/formatted_text.h"
+#include "richtext/skin.h"
+
+const char kRondixVersion[] = "1.1.0.2";
+
+namespace {
+
+struct Component {
+  const char* name;
+  const char* description;
+  const char* address;  // null: part of this game, no home page of its own
+};
+
+// What the game is built on and ships, with the licences they come under.
+const Component kComponents[] = {
+    {"Lumora", "the object oriented multimedia framework this game is written on, part of the game", nullptr},
+    {"SDL", "a cross-platform multimedia library (GNU LGPL 2.1 or later)", "https://www.libsdl.org/"},
+    {"SDL_mixer", "a multichannel sample and music mixer (zlib licence)", "https://github.com/libsdl-org/SDL_mixer"},
+    {"Mesa", "an open implementation of OpenGL (MIT licence)", "https://www.mesa3d.org/"},
+    {"Zlib", "a general purpose compression library (zlib licence)", "https://zlib.net/"},
+    {"libjpeg-turbo", "a JPEG image codec (IJG, modified BSD and zlib licences)", "https://libjpeg-turbo.org/"},
+    {"libPNG", "the official PNG reference library (libpng licence)", "http://www.libpng.org/pub/png/libpng.html"},
+    {"PCRE", "a library of functions to support regular expressions (BSD licence)", "https://www.pcre.org/"},
+    {"iksemel", "an XML parser library (GNU LGPL 2.1 or later)", "https://github.com/meduketto/iksemel"},
+    {"DejaVu fonts", "the lettering, rendered from DejaVu Sans (Bitstream Vera licence)",
+     "https://dejavu-fonts.github.io/"},
+    {"NASA Visible Earth", "the maps of the Earth by day and at night (public domain)",
+     "https://visibleearth.nasa.gov/"},
+};
+
+// A translation as plain text inside the mark-up.
+Lustring Text(const char* key, const char* english) { return Markup(Lustring(GetString(Lustring(key), english))); }
+
+LuDialog* NewDialog(const char* title, int labelColumn) {
+  LuSurfacePtr atlas = LuSkin::GlobalSkin()->GetSurface(0);
+  return new LuDialog(atlas.Get(), title, labelColumn);
+}
+
+// The end of a formatted-text dialog: a positioned Ok button okOffset right
+// of the label column, a row under it so that the background covers it,
+// and the close button.
+void FinishTextDialog(LuDialog& dialog, int okOffset, const char* ok, LuEventObserver& close) {
+  dialog.AddButton(dialog.GetLabelColumn() + okOffset, dialog.GetRowY(), close, ok, true);
+  dialog.AddDialogChild(new LuRectangleNode(LuRect(0, 0, 100, 23)), false);
+  dialog.AddCloseButton(close);
+}
+
+// A dialog of a title and one formatted text.
+LuDialog* TextDialog(const char* title, const char* text, int width, int okOffset, const char* ok,
+                     LuEventObserver& close, LuEventObserver* links) {
+  LuDialog* dialog = NewDialog(title, 0);
+  dialog->AddHalfSpace();
+  LuFormattedTextNode* node = AddFormattedText(*dialog, LuRect(0, 0, static_cast<uint32_t>(width), 0), text);
+  if (links) ConnectionManager::Connect(node->mLinkOutlet, *links);
+  FinishTextDialog(*dialog, okOffset, ok, close);
+  return dialog;
+}
+
+}  // namespace
+
+LuFormattedTextNode* AddFormattedText(LuDialog& dialog, const LuRect& r, const char* text) {
+  LuSkin* skin = LuSkin::GlobalSkin();
+  LuFormattedTextNode* node = new LuFormattedTextNode(skin ? skin->TextFont() : nullptr, LuColor(0, 0, 0, 255),
+                                                      LuRect(0, 0, r.w, r.h), text);
+  LuGroupNode* group = new LuGroupNode();
+  group->AddChild(LuDialog::SoftRelief(new LuOffsetNode(r.x, r.y, node)));
+  dialog.AddDialogChild(group, false);
+  return node;
+}
+
+Lustring InfoDialogText() {
+  static const char* const kRows[][2] = {
+      {"Dragging a piece:", "Left mouse button"},
+      {"Rotating a piece:",
+       "Scroll wheel or Ctrl plus left or right mouse button (pressing Shift speeds up rotation)"},
+      {"Rotating the sphere:", "Dragging with left mouse button or using arrow keys"},
+      {"Zooming in and out:", "Ctrl + and Ctrl -"},
+      {"Moving away and closer:", "Page up and Page down"},
+      {"Reset sphere position:", "Home or Space"},
+      {"Show loose pieces:", "+"},
+      {"Show this info:", "F1"},
+      {"Full screen:", "F11"},
+      {"Close a dialog:", "Esc"},
+  };
+  Lustring text = "<table>";
+  bool first = true;
+  for (const auto& row : kRows) {
+    text += first ? "<tr><td align=\"right\" width=\"250\">" : "<tr><td align=\"right\">";
+    text += Markup(Lustring(row[0]));
+    text += "     </td>";
+    text += first ? "<td width=\"250\">" : "<td>";
+    text += Markup(Lustring(row[1]));
+    text += "</td></tr>";
+    first = false;
+  }
+  text += "</table>";
+  return text;
+}
+
+Lustring CreditsDialogText() {
+  Lustring text = "<p>This software uses and builds upon:</p>";
+  for (const Component& c : kComponents) {
+    text += "<p><b><font color=\"#c00000\">";
+    text += c.name;
+    text += "</font></b>: ";
+    text += c.description;
+    if (c.address) {
+      text += " <a href=\"";
+      text += c.address;
+      text += "\">";
+      text += c.address;
+      text += "</a>";
+    }
+    text += ".</p>";
+  }
+  return text;
+}
+
+Lustring AboutDialogText() {
+  Lustring text = "<table><tr><td width=\"250\"><p align=\"center\"><img src=\"logo.png\"></p><p align=\"center\">";
+  text += Text("dialoog30", "version:");
+  text += " ";
+  text += kRondixVersion;
+  text += "</p><p align=\"center\">A jigsaw puzzle on a ball.</p>";
+  text += "<p align=\"center\">Free software; see Credits for the parts it is built from.</p></td>";
+  text += "<td width=\"250\"><p align=\"center\"><img src=\"vor_logo.png\"></p>";
+  text += "<p align=\"center\">Written on the Lumora framework.</p></td></tr></table>";
+  return text;
+}
+
+Lustring AboutCreditsText() {
+  static const char* const kRoles[][2] = {
+      {"dialoog32", "Concept & Design:"},
+      {"dialoog33", "Programming:"},
+      {"dialoog34", "UI & Logo Design:"},
+      {"dialoog35", "Sound FX:"},
+  };
+  Lustring text = "<table><tr><td width=\"250\"><p align=\"center\"><b>";
+  text += Text("dialoog31", "Credits:");
+  text += "</b></p>";
+  for (const auto& role : kRoles) {
+    text += "<p align=\"center\">";
+    text += Text(role[0], role[1]);
+    text += " <b>the Rondix developers</b></p>";
+  }
+  text += "</td><td width=\"250\"></td></tr></table>";
+  return text;
+}
+
+bool IsDialogLinkAddress(const char* address) {
+  if (!address) return false;
+  for (const Component& c : kComponents)
+    if (c.address && std::strcmp(c.address, address) == 0) return true;
+  return false;
+}
+
+void OrbelScene::ShowShuffleDialog() {
+  if (!mDialogHolder) return;
+  LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 100);
+  mDialogHolder->SetChild(dialog);
+  dialog->AddHalfSpace();
+  dialog->AddTextField("", GetString(Lustring("dialoog41"), "This will reset your progress."));
+  dialog->AddHalfSpace();
+  dialog->AddTextField("", GetString(Lustring("dialoog42"), "Are you sure you want to shuffle?"));
+  dialog->AddHalfSpace();
+  dialog->AddButton(mShuffleYesObserver, GetString(Lustring("dialoog3"), "Yes"), true);
+  dialog->AddButton(mCloseDialogObserver, GetString(Lustring("dialoog4"), "No"), false);
+  dialog->AddCloseButton(mCloseDialogObserver);
+  ShowDialog(false);
+}
+
+void OrbelScene::ShuffleYesCallback(const bool&, void*) {
+  bool yes = true;
+  mShuffleOutlet.Notify(&yes, this);
+  // The shuffled puzzle can be completed again.
+  mCompletionShown = false;
+  SetPiecesSnapped();
+  CloseDialogCallback(true, nullptr);
+}
+
+void OrbelScene::ShowLoadingDialog() {
+  if (!mDialogHolder) return;
+  LuDialog* dialog = NewDialog(GetString(Lustring("dialoog91"), "L o a d i n g"), 100);
+  mDialogHolder->SetChild(dialog);
+  dialog->AddHalfSpace();
+  dialog->AddTextField("", GetString(Lustring("dialoog92"), "Loading puzzle..."));
+  dialog->AddHalfSpace();
+  // A white bar that fills from the left in grey as the build goes on.
+  mLoadingClip = new LuClippingNode(LuRect(0, 0, 0, 0),
+                                    new LuRectangleNode(LuRect(0, 0, 300, 25), LuColor(180, 180, 180, 255)));
+  dialog->AddNode(new LuGroupNode(new LuRectangleNode(LuRect(0, 0, 300, 25), LuColor(255, 255, 255, 255)),
+                                  mLoadingClip));
+  dialog->AddHalfSpace();
+  ShowDialog(true);
+}
+
+void OrbelScene::LoadingProgressCallback(const float& progress, void*) {
+  if (progress == 0) {
+    // A new build: its completion is still to come.
+    mBuilding = true;
+    mCompletionShown = false;
+    ShowLoadingDialog();
+  }
+  if (progress == 1) CloseDialogCallback(true, nullptr);
+  if (mLoadingClip) {
+    int width = progress > 0 ? static_cast<int>(300 * (progress < 1 ? progress : 1)) : 0;
+    mLoadingClip->SetClipRect(LuRect(0, 0, static_cast<uint32_t>(width), 25));
+  }
+}
+
+void OrbelScene::ShowCongratulationsDialog() {
+  SetDialog(TextDialog("C o n g r a t u l a t i o n s !", "<p>Congratulations, you completed the puzzle.</p>", 250,
+                       41, "Ok", mCloseDialogObserver, nullptr),
+            false);
+}
+
+void OrbelScene::ShowEffectDialog() {
+  if (!mDialogHolder) return;
+  SetDialog(TextDialog("R e s t a r t", "<p>This change will take effect only after restarting the application.</p>",
+                       250, 41, "Ok", mCloseDialogObserver, nullptr),
+            false);
+}
+
+void OrbelScene::ShowInfoDialog() {
+  if (!mDialogHolder) return;
+  SetDialog(TextDialog("I n f o", InfoDialogText().c_str(), 500, 166, "Ok", mCloseDialogObserver, nullptr), false);
+}
+
+void OrbelScene::ShowCreditsDialog() {
+  if (!mDialogHolder) return;
+  SetDialog(TextDialog("C r e d i t s", CreditsDialogText().c_str(), 400, 116, "Ok", mCloseDialogObserver,
+                       &mOpenLinkObserver),
+            false);
+}
+
+void OrbelScene::ShowAboutDialog() {
+  if (!mDialogHolder) return;
+  LuDialog* dialog = NewDialog("A b o u t   R o n d i x", 0);
+  dialog->AddHalfSpace();
+  LuFormattedTextNode* first = AddFormattedText(*dialog, LuRect(0, 0, 500, 0), AboutDialogText().c_str());
+  dialog->AddHalfSpace();
+  LuFormattedTextNode* second = AddFormattedText(*dialog, LuRect(0, 0, 500, 0), AboutCreditsText().c_str());
+  ConnectionManager::Connect(first->mLinkOutlet, mOpenLinkObserver);
+  ConnectionManager::Connect(second->mLinkOutlet, mOpenLinkObserver);
+  FinishTextDialog(*dialog, 150, GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver);
+  SetDialog(dialog, false);
+}
+
+void OrbelScene::OpenLinkCallback(const char* const& address, void*) {
+  // Only the dialogs' own addresses reach the browser.
+  if (IsDialogLinkAddress(address)) BrowseToUrl(address);
+}
+
+void OrbelScene::SaveAs() {
+  static const char* kFilters[] = {"3D Puzzle", "rxp"};
+  Lustring name = FileSaveDialog("3D Puzzle", kFilters, 1);
+  if (name.empty()) return;
+  Lustring nick = NickName(name);
+  if (nick.empty()) return;
+  // The puzzle file is made new; an existing one of that name is never
+  // emptied.
+  int fd = open(StaticFilename(nick).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return;
+  close(fd);
+  mSaveName = nick;
+}

@@ -1,0 +1,40 @@
+// The texts of the main scene's formatted-text dialogs (Info, Credits,
+// About) in the formatted-text mark-up, and the addresses their links may
+// open. The dialogs themselves are members of OrbelScene (orbel_scene.h).
+//
+// Translated texts are escaped before they go into the mark-up, so a
+// language pack shows as plain text and can add no tags, links or
+// pictures. Every text is well formed: each tag is closed. Any thread.
+#ifndef RONDIX_APP_SCENE_DIALOGS_H
+#define RONDIX_APP_SCENE_DIALOGS_H
+
+#include "foundation/lustring.h"
+#include "graphics/geometry.h"
+
+class LuDialog;
+class LuFormattedTextNode;
+
+// The version the About dialog shows.
+extern const char kRondixVersion[];
+
+// The table of mouse actions and keys.
+Lustring InfoDialogText();
+// The components the game is built on, each with its licence and a link
+// to its home page.
+Lustring CreditsDialogText();
+// The About dialog's first table (logo, version, what the game is) and its
+// second (who made what), with the current language's texts.
+Lustring AboutDialogText();
+Lustring AboutCreditsText();
+
+// True only for the addresses the dialogs' own links show (the component
+// home pages); the scene opens nothing else.
+bool IsDialogLinkAddress(const char* address);
+
+// A formatted text in the text font, black, in the soft relief, placed
+// as a new row of the dialog at (r.x, r.y) inside the row; r.h 0 gives an
+// automatic height. The dialog owns the node; the pointer is for
+// connecting its link outlet.
+LuFormattedTextNode* AddFormattedText(LuDialog& dialog, const LuRect& r, const char* text);
+
+#endif
