@@ -253,8 +253,16 @@ bool LuEditNode::CopyKey(bool cut, bool checkReadOnly) {
 
 bool LuEditNode::HandleKeyUp(SDLKey, SDLMod, unsigned short) { return true; }
 
+void LuEditNode::SettleCaret() {
+  // The text node's own text observer replaces the text behind our back.
+  const unsigned length = mText.length();
+  mCaret = std::min(mCaret, length);
+  mAnchor = std::min(mAnchor, length);
+}
+
 bool LuEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) {
   if (!HasFocus()) return false;
+  SettleCaret();
   const bool shift = (modifiers & kShift) != 0;
   const bool ctrl = (modifiers & kCtrl) != 0;
   const unsigned before = mCaret;
@@ -454,6 +462,7 @@ bool LuEditNode::HandleMouseMove(LuNodeView& view, int x, int y) {
 
 bool LuEditNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
   if (button > 3) return false;
+  SettleCaret();
   if (!HasFocus()) {
     SetCursor(LuNode::sCaretCursor);
     SetFocus();
@@ -760,6 +769,7 @@ bool LuDateEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short 
   // Under a broadcasting manager a date field without focus would take
   // every typed key, so it answers only while it has the focus.
   if (!HasFocus()) return false;
+  SettleCaret();
   const bool shift = (modifiers & kShift) != 0;
   const bool ctrl = (modifiers & kCtrl) != 0;
   const unsigned length = mText.length();

@@ -105,6 +105,8 @@ class LuEditNode : public LuTextNode, public LuKeyboardHandler, public LuTask {
   void EraseSelection();
   // Re-fits the rectangle, runs Changed and redraws.
   void ChangePath();
+  // Limits the caret and the anchor to the text.
+  void SettleCaret();
   // Overwrites the node's text copies before they are freed or replaced.
   void WipeTexts();
   // Whether copying and cutting may hand the text out (not a password).

@@ -170,6 +170,18 @@ TEST_F(EditTest, ReadOnlyAndUnfocusedNodesEditNothing) {
   EXPECT_STREQ(edit->GetText(), "abc");
 }
 
+TEST_F(EditTest, ATextSetThroughTheTextNodeObserverKeepsTheCaretInside) {
+  LuEditNode* edit = Focused(new LuEditNode(font.get(), kBlack, LuRect(0, 0, 150, 20), 2, 14, "abcdef"));
+  Press(Plain(SDLK_END));
+  LuEventOutlet outlet;
+  ConnectionManager::Connect(outlet, edit->mSetTextObserver);
+  const char* shorter = "ab";
+  outlet.Notify(&shorter, nullptr);
+  Press(Plain(SDLK_BACKSPACE));
+  EXPECT_STREQ(edit->GetText(), "a");
+  EXPECT_EQ(edit->GetCaret(), 1u);
+}
+
 TEST_F(EditTest, NumericKindsAcceptTheirCharactersAndLimits) {
   struct Case {
     const char* name;
