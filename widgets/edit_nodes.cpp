@@ -36,10 +36,16 @@ int ClampDigits(int digits) { return std::min(std::max(digits, 0), 9); }
 // reference's release would otherwise destroy.
 LuNodePtr Hold(LuNode* node) { return node->RefCount() > 0 ? LuNodePtr(node) : LuNodePtr(); }
 
-// Overwrites a string's bytes (text and terminator) in place.
+// Overwrites a string's whole buffer in place: erasing leaves copies of
+// moved characters past the terminator.
 void Wipe(Lustring& s) {
-  for (unsigned i = 0; i < s.length(); ++i) s[i] = 0;
+  const unsigned capacity = s.capacity();
+  for (unsigned i = 0; i <= capacity; ++i) s[i] = 0;
 }
+
+// Room for a typical password, so that typing never moves its characters
+// into a new buffer and leaves the old one behind unwiped.
+const unsigned kPasswordRoom = 256;
 
 }  // namespace
 
@@ -642,17 +648,29 @@ bool LuConstrainedNumericEditNode::FilterChar(char c) {
 
 LuPasswordNode::LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
                                const char* text)
-    : LuEditNode(font, colour, rect, textX, textY, text) {}
+    : LuEditNode(font, colour, rect, textX, textY, text) {
+  ReserveRoom();
+}
 
 LuPasswordNode::LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
                                const LuColor& fill, const char* text)
-    : LuEditNode(font, colour, rect, textX, textY, fill, text) {}
+    : LuEditNode(font, colour, rect, textX, textY, fill, text) {
+  ReserveRoom();
+}
 
 LuPasswordNode::LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
                                const LuColor& fill, const LuColor& frame, const char* text)
-    : LuEditNode(font, colour, rect, textX, textY, fill, frame, text) {}
+    : LuEditNode(font, colour, rect, textX, textY, fill, frame, text) {
+  ReserveRoom();
+}
 
 LuPasswordNode::~LuPasswordNode() { WipeTexts(); }
+
+void LuPasswordNode::ReserveRoom() {
+  mText.reserve(kPasswordRoom);
+  mUndoText.reserve(kPasswordRoom);
+  mLastText.reserve(kPasswordRoom);
+}
 
 int LuPasswordNode::TextWidth(unsigned start, unsigned count) {
   if (!mFont) return 0;

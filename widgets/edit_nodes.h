@@ -221,6 +221,9 @@ class LuPasswordNode : public LuEditNode {
 
  protected:
   bool ExposesText() const override { return false; }
+
+ private:
+  void ReserveRoom();
 };
 
 // A date as "dd-mm-yyyy" in three fields: typing overwrites a full field
