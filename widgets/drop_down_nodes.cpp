@@ -268,7 +268,9 @@ bool LuSimpleDropDownNode::HandleKeyUp(SDLKey, SDLMod, unsigned short) { return 
 // ---------------------------------------------------------------- menu
 
 LuMenuNode::LuMenuNode(const LuMenuCreator& creator, MenuEntry* entries)
-    : LuDropDownNode(0), mClickedObserver(ClickedStaticCallback, this) {
+    : LuDropDownNode(0),
+      mClickedObserver(ClickedStaticCallback, this),
+      mParentExpandedObserver(ParentExpandedStaticCallback, this) {
   if (!entries) return;
   const int width = creator.GetMenuWidth(entries);
   int y = 0;
@@ -287,6 +289,7 @@ LuMenuNode::LuMenuNode(const LuMenuCreator& creator, MenuEntry* entries)
       AddExpandedChild(new LuOffsetNode(nw, y, sub));
       sub->AddChild(new LuOffsetNode(-nw, 0, node));
       ConnectionManager::Connect(sub->mCommandOutlet, mClickedObserver);
+      ConnectionManager::Connect(mExpandedOutlet, sub->mParentExpandedObserver);
     }
     if (node) y += static_cast<int>(node->GetBounds().h);
   }
@@ -300,6 +303,14 @@ void LuMenuNode::ClickedCallback(const int& command, void*) {
   Close();
   int value = command;
   mCommandOutlet.Notify(&value, this);
+}
+
+void LuMenuNode::ParentExpandedCallback(const bool& open, void*) {
+  if (!open && mExpanded) Close();
+}
+
+void LuMenuNode::ParentExpandedStaticCallback(void* context, void* value, void* sender) {
+  static_cast<LuMenuNode*>(context)->ParentExpandedCallback(*static_cast<bool*>(value), sender);
 }
 
 void LuMenuNode::ClickedStaticCallback(void* context, void* value, void* sender) {

@@ -147,8 +147,14 @@ class LuMenuNode : public LuDropDownNode {
   // Command 0 is ignored; any other closes the menu and is reported.
   void ClickedCallback(const int& command, void* sender);
 
+  // A sub-menu hears its parent's open state here: it closes with the
+  // parent, so it is closed again when the parent next opens.
+  static void ParentExpandedStaticCallback(void* context, void* value, void* sender);
+  void ParentExpandedCallback(const bool& open, void* sender);
+
   LuEventOutlet mCommandOutlet;  // int: the command of the chosen entry
   LuEventObserver mClickedObserver;
+  LuEventObserver mParentExpandedObserver;
 };
 
 // Makes the nodes of a menu's entries.

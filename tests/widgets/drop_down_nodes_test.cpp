@@ -240,6 +240,18 @@ TEST_F(MenuTest, ASubMenuOpensBesideItsEntryAndItsCommandClimbsToTheRoot) {
   EXPECT_EQ(Pixel(30, 45), kBackground);
 }
 
+TEST_F(MenuTest, AnOpenSubMenuClosesWithItsParent) {
+  menu = Place(new LuMenuNode(creator, kMain));
+  Open();
+  Click(30, 45);
+  EXPECT_EQ(Pixel(70, 45), Raw(kWhite));
+  Click(150, 150);
+  EXPECT_FALSE(menu->IsExpanded());
+  Open();
+  EXPECT_EQ(Pixel(30, 45), Raw(kWhite));
+  EXPECT_EQ(Pixel(70, 45), kBackground) << "the sub-menu opens only when asked again";
+}
+
 TEST(MenuNode, ANullTableMakesAnEmptyMenu) {
   LuTextMenuCreator creator(nullptr, 20, kBlack, kWhite, kBlue);
   LuTypedNode<LuMenuNode> menu = new LuMenuNode(creator, nullptr);
