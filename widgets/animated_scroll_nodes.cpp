@@ -4,6 +4,7 @@
 
 #include "foundation/eased_motion.h"
 #include "graphics/canvas.h"
+#include "graphics/canvas3d.h"
 #include "graphics/sdl_canvas.h"
 
 namespace {
@@ -178,6 +179,8 @@ void LuSmartScrollNode::DrawStrip(const LuRect& s) {
     }
     canvas.PopClipRect();
   }
+  // An OpenGL screen draws the cache from a texture: it is made again.
+  Lu3DCanvas::RefreshTexture(mCache.Get(), false);
 }
 
 void LuSmartScrollNode::Draw(LuCanvas& canvas) {
