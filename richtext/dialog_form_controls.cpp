@@ -102,9 +102,10 @@ LuSimpleDropDownNode* BuildDropDown(LuDialog& dialog, bool positioned, int x, in
   LuSimpleListNode* list = new LuSimpleListNode(listRows, n);
 
   LuGroupNode* listGroup = new LuGroupNode();
+  LuScrollNode* scroll = nullptr;
   if (maxHeight > 0 && maxHeight < n * 18) {
     listGroup->AddChild(Skin()->LargeBackground(LuRect(3, 0, Size(chars * 6 + 15), Size(maxHeight))));
-    LuScrollNode* scroll = new LuScrollNode(LuRect(0, 0, Size(w), Size(maxHeight)), list, nullptr, 10);
+    scroll = new LuScrollNode(LuRect(0, 0, Size(w), Size(maxHeight)), list, nullptr, 10);
     listGroup->AddChild(scroll);
     LuScrollBarNode* bar = Skin()->ScrollBar(0, maxHeight - 1, false);
     if (bar) {
@@ -124,6 +125,7 @@ LuSimpleDropDownNode* BuildDropDown(LuDialog& dialog, bool positioned, int x, in
   row->AddChild(positioned ? new LuOffsetNode(chars * 6 + 6, 3, arrow) : new LuOffsetNode(chars * 6 + 3, 2, arrow));
   LuSimpleDropDownNode* drop =
       new LuSimpleDropDownNode(list->mClickedOutlet, listGroup, nullptr, boxRows, Preselect(items, n, selected));
+  drop->SetKeyList(list, scroll);
   row->AddChild(new LuOffsetNode(0, 0, drop));
   if (unit) {
     row->AddChild(new LuOffsetNode(static_cast<int>(drop->GetBounds().w) + 5, 0, LightControlText(unit)));

@@ -185,6 +185,11 @@ void LuSimpleDropDownNode::AddButton(LuButtonNode* button) {
   ConnectionManager::Connect(button->mClickedOutlet, mDownObserver);
 }
 
+void LuSimpleDropDownNode::SetKeyList(LuSimpleListNode* list, LuScrollNode* scroll) {
+  mList = list;
+  mScroll = scroll;
+}
+
 void LuSimpleDropDownNode::Draw(LuCanvas& canvas) {
   LuGroupNode::Draw(canvas);
   if (!mItem || mIndex < 0) return;
@@ -239,8 +244,9 @@ bool LuSimpleDropDownNode::HandleKeyDown(SDLKey key, SDLMod, unsigned short) {
       row += key == SDLK_DOWN ? 1 : -1;
       row = row < 0 ? 0 : (row >= count ? count - 1 : row);
       mList->SetMouseItem(row, true);
-      if (mScroll) {
-        const LuRect r = mItem->mRect;
+      LuSimpleListItem* rows = mList->GetItem();
+      if (mScroll && rows) {
+        const LuRect r = rows->mRect;
         mScroll->ScrollToChildRect(LuRect(r.x, r.y + row * static_cast<int>(r.h), r.w, r.h));
       }
       return true;
@@ -250,7 +256,7 @@ bool LuSimpleDropDownNode::HandleKeyDown(SDLKey key, SDLMod, unsigned short) {
       const int row = mList ? mList->GetMouseRow() : -1;
       if (row >= 0 && row < count) {
         // Chosen as a press on the row chooses it.
-        mItem->Click(row, false, false);
+        if (LuSimpleListItem* rows = mList->GetItem()) rows->Click(row, false, false);
         int value = row;
         LuTypedNode<LuSimpleListNode> list = mList;
         list->mClickedOutlet.Notify(&value, list.get());

@@ -95,8 +95,11 @@ class LuSimpleDropDownNode : public LuDropDownNode, public LuKeyboardHandler {
   void SetIndex(int index);
   int GetIndex() const { return mIndex; }
   LuSimpleListItem* GetItem() const { return mItem; }
-  // The list this drop-down built, null for the expanded-content form.
+  // The list the keys move through: the one this drop-down built, or for
+  // the expanded-content form the one its content holds, once given here
+  // (with the scroll node around it, which may be null).
   LuSimpleListNode* GetList() const { return mList.get(); }
+  void SetKeyList(LuSimpleListNode* list, LuScrollNode* scroll);
 
   // Keys are taken only while open and shown in a view.
   bool AllowFocus() override;

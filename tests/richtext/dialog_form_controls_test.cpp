@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/keyboard_handler.h"
 #include "graphics/canvas.h"
 #include "graphics/font.h"
 #include "nodes/node_view.h"
@@ -286,6 +287,17 @@ TEST_F(FormTest, ADropDownInADialogIsChosenFromWithTheMouse) {
   EXPECT_EQ(chosen, 2);
   EXPECT_FALSE(drop->IsExpanded());
   EXPECT_EQ(drop->GetIndex(), 2);
+
+  // With keys: the list opens on the box and Up, Return choose row 1.
+  LuKeyboardHandlerManager& keys = LuKeyboardHandlerManager::GlobalKeyboardHandlerManager();
+  const bool broadcasting = keys.IsBroadcasting();
+  keys.SetBroadcasting(true);
+  click(60, 70);
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_UP, KMOD_NONE, 0));
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_RETURN, KMOD_NONE, 13));
+  keys.SetBroadcasting(broadcasting);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_FALSE(drop->IsExpanded());
   view->SetChild(nullptr);
 }
 
