@@ -208,6 +208,7 @@ TEST_F(EditTest, NumericKindsAcceptTheirCharactersAndLimits) {
       {"Down at the smallest int stays there", numeric("-2147483648"), {Plain(SDLK_DOWN)}, "-2147483648"},
       {"integer takes digits only", integer(-1), {Char('4'), Char('.'), Char('-'), Char('2')}, "42"},
       {"a negative integer starts empty", integer(-5), {}, ""},
+      {"Ctrl+Z keeps an integer's first value, which came through SetText", integer(42), {Ctrl('z')}, "42"},
       {"two digits refuse a third", constrained(2, -1), {Char('1'), Char('2'), Char('3')}, "12"},
       {"a full field with everything selected takes a digit", constrained(2, 12), {Char('5')}, "5"},
       {"no digits accept nothing", constrained(0, -1), {Char('1')}, ""},

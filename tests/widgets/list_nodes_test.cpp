@@ -98,6 +98,8 @@ TEST_F(RowListTest, RowsFollowThePointerAndReportClicks) {
     EXPECT_EQ(list->GetMouseRow(), k.row) << k.y;
     EXPECT_EQ(Pixel(15, 30 + 20 * k.row + 5), Raw(kGreen)) << k.y;
   }
+  list->HandleMouseMove(*view, 20, 10);
+  EXPECT_EQ(list->GetMouseRow(), -1) << "above the first row";
   Move(20, 100);  // off the list: the row is left
   EXPECT_EQ(list->GetMouseRow(), -1);
   EXPECT_EQ(Pixel(15, 75), Raw(kRed));
