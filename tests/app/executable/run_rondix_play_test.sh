@@ -88,6 +88,18 @@ differs() {
   compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 | cut -d' ' -f1
 }
 
+# ball_shown <name>: waits up to 20 s for the ball to fill the middle of
+# the window (the build and the dialog's swing take their time), leaving
+# the last shot under the name.
+ball_shown() {
+  for _ in $(seq 1 40); do
+    shot "$1"
+    below "$(mean "$1" 200x200+300+200)" 0.6 && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 HOME1=$WORK/home
 mkdir -p "$HOME1"
 DATA=$HOME1/.local/share/Rondix
@@ -114,10 +126,9 @@ sleep 1
 xdotool mousemove --window "$WID" 631 288 2>/dev/null
 sleep 1
 xdotool click 1 2>/dev/null
-sleep 5
+ball_shown ball || fail "the ball does not fill the window after Play ($(mean ball 200x200+300+200))"
+sleep 1
 shot ball
-m=$(mean ball 200x200+300+200)
-below "$m" 0.6 || fail "the ball does not fill the window after Play ($m)"
 m=$(mean ball $PERCENT)
 above "$m" 0.6 || fail "no percentage box over the ball ($m)"
 echo "ok: Play builds the puzzle and shows the ball"
@@ -171,9 +182,7 @@ echo "ok: the frame counter and the puzzle are stored at quitting"
 
 # 6. The next start opens the stored puzzle at once, with the counter.
 start
-shot again
-m=$(mean again 200x200+300+200)
-below "$m" 0.6 || fail "the stored puzzle was not opened ($m)"
+ball_shown again || fail "the stored puzzle was not opened ($(mean again 200x200+300+200))"
 m=$(mean again $COUNTER)
 above "$m" 0.6 || fail "the frame counter is not shown on the next start ($m)"
 key ctrl+q
