@@ -115,6 +115,12 @@ m=$(mean choose 300x40+330+500)
 above "$m" 0.75 || fail "no light dialog face in the middle of the window ($m)"
 m=$(mean choose 90x20+585+280)
 above "$m" 0.7 || fail "no Play button on the first row ($m)"
+# The shipped thumbnails: the first pack tile's and the first row's
+# pictures of the dark Earth.
+m=$(mean choose 40x40+120+110)
+below "$m" 0.45 || fail "no thumbnail on the first pack tile ($m)"
+m=$(mean choose 60x30+240+275)
+below "$m" 0.45 || fail "no thumbnail on the first puzzle row ($m)"
 m=$(mean choose $PERCENT)
 above "$m" 0.6 || fail "no percentage box at the top right ($m)"
 echo "ok: a new player starts with the Choose dialog and the percentage box"
