@@ -1,0 +1,179 @@
+// The main scene's small dialogs: the mark-up of the formatted ones (well
+// formed, translations kept as plain text, the right keys named), the
+// addresses their links may open, the Loading dialog's bar and the
+// Shuffle dialog's answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/menu_bar.h"
+#include "app/orbel_scene.h"
+#include "app/scene_dialogs.h"
+#include "foundation/localisation.h"
+#include "foundation/settings.h"
+#include "platform/menu_model.h"
+#include "puzzle/puzzle_test_support.h"
+#include "richtext/formatted_text.h"
+#include "scene3d/node_view3d.h"
+#include "support/scoped_global.h"
+
+namespace {
+
+// Every tag of the text, in order, as written between "<" and ">"; fails
+// the test on a "<" without its ">".
+std::vector<std::string> Tags(const std::string& text) {
+  std::vector<std::string> tags;
+  for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+    size_t end = text.find('>', at);
+    EXPECT_NE(end, std::string::npos) << "unclosed tag at " << at;
+    if (end == std::string::npos) break;
+    tags.push_back(text.substr(at + 1, end - at - 1));
+  }
+  return tags;
+}
+
+// True when every element is closed in the order it was opened ("img" has
+// no end tag).
+bool WellFormed(const std::string& text) {
+  std::vector<std::string> open;
+  for (const std::string& tag : Tags(text)) {
+    std::string name = tag.substr(tag[0] == '/' ? 1 : 0);
+    name = name.substr(0, name.find(' '));
+    if (name == "img") continue;
+    if (tag[0] != '/') {
+      open.push_back(name);
+    } else {
+      if (open.empty() || open.back() != name) return false;
+      open.pop_back();
+    }
+  }
+  return open.empty();
+}
+
+// A language pack whose every text tries to add a link and a picture.
+class HostileStrings : public LuLocalisationImp {
+ public:
+  const char* GetString(const Lustring&, const char*) override {
+    return "<a href=\"file:///etc/passwd\"><img src=\"x.png\">&amp;</a>";
+  }
+  Lustring GetCode() override { return Lustring("xx"); }
+};
+
+TEST(SceneDialogTexts, AreWellFormedAndNameTheRealKeys) {
+  const Lustring texts[] = {InfoDialogText(), CreditsDialogText(), AboutDialogText(), AboutCreditsText()};
+  for (const Lustring& text : texts) EXPECT_TRUE(WellFormed(text.c_str())) << text.c_str();
+  std::string info = InfoDialogText().c_str();
+  EXPECT_NE(info.find("Full screen:     </td><td>F11<"), std::string::npos);
+  EXPECT_NE(info.find("Close a dialog:     </td><td>Esc<"), std::string::npos);
+  EXPECT_NE(info.find("<td align=\"right\" width=\"250\">Dragging a piece:"), std::string::npos);
+  EXPECT_EQ(info.find("Esc</td></tr><tr><td align=\"right\">Show"), std::string::npos);
+  // The ampersand of a text is an entity, not the start of one.
+  EXPECT_NE(AboutCreditsText().find("Concept &amp; Design:"), Lustring::kNotFound);
+  EXPECT_NE(AboutDialogText().find("version: 1.1.0.2"), Lustring::kNotFound);
+}
+
+TEST(SceneDialogTexts, TranslationsStayPlainText) {
+  LuLocalisation::GlobalLocalisation().SetLocalisation(new HostileStrings);
+  std::string about = AboutDialogText().c_str();
+  std::string credits = AboutCreditsText().c_str();
+  LuLocalisation::GlobalLocalisation().SetLocalisation(nullptr);
+  for (const std::string& text : {about, credits}) {
+    EXPECT_TRUE(WellFormed(text));
+    EXPECT_EQ(text.find("<a "), std::string::npos);
+    EXPECT_NE(text.find("&lt;img src=&quot;x.png&quot;&gt;"), std::string::npos);
+    EXPECT_NE(text.find("&lt;a href=&quot;file:///etc/passwd&quot;&gt;"), std::string::npos);
+    EXPECT_NE(text.find("&amp;amp;"), std::string::npos);
+  }
+  // Only the shipped pictures remain in the mark-up.
+  std::vector<std::string> pictures;
+  for (const std::string& tag : Tags(about))
+    if (tag.compare(0, 4, "img ") == 0) pictures.push_back(tag);
+  EXPECT_EQ(pictures, (std::vector<std::string>{"img src=\"logo.png\"", "img src=\"vor_logo.png\""}));
+}
+
+TEST(SceneDialogTexts, OnlyTheCreditsAddressesMayBeOpened) {
+  std::vector<std::string> addresses;
+  for (const std::string& tag : Tags(CreditsDialogText().c_str()))
+    if (tag.compare(0, 8, "a href=\"") == 0) addresses.push_back(tag.substr(8, tag.size() - 9));
+  ASSERT_EQ(addresses.size(), 10u);
+  for (const std::string& address : addresses) {
+    EXPECT_TRUE(IsDialogLinkAddress(address.c_str())) << address;
+    EXPECT_TRUE(address.compare(0, 7, "http://") == 0 || address.compare(0, 8, "https://") == 0) << address;
+  }
+  for (const char* other : {"file:///etc/passwd", "https://www.libsdl.org/x", "-https://zlib.net/",
+                            "https://zlib.net/\n", "", "javascript:alert(1)"})
+    EXPECT_FALSE(IsDialogLinkAddress(other)) << other;
+  EXPECT_FALSE(IsDialogLinkAddress(nullptr));
+  // The About texts link nowhere: the game has no web pages of its own.
+  for (const std::string& tag : Tags(AboutDialogText().c_str())) EXPECT_NE(tag.compare(0, 2, "a "), 0) << tag;
+}
+
+class SceneDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LuMenuModel::DisposeAll();
+    BuildMenu();
+    LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+    scene = new OrbelScene(Lustring(""));
+  }
+  void TearDown() override {
+    scene = nullptr;
+    LuSettings::GlobalSettings().SetSettings(nullptr);
+    LuMenuModel::DisposeAll();
+  }
+
+  puzzletest::DataFolder data;
+  testsupport::ScopedGlobal<int> zoom{gZoomLevel, 0};
+  testsupport::ScopedGlobal<int> distance{gDistanceLevel, 0};
+  LuTyped3DNode<OrbelScene> scene;
+};
+
+TEST_F(SceneDialogs, LoadingBarFollowsTheBuildAndClosesAtTheEnd) {
+  scene->LoadingProgressCallback(0.0f, nullptr);
+  LuNode* loading = scene->DialogHolder()->GetChild();
+  ASSERT_NE(loading, nullptr);
+  ASSERT_NE(scene->LoadingClip(), nullptr);
+  EXPECT_FALSE(scene->DialogClosing());
+  EXPECT_EQ(scene->LoadingClip()->ClipRect().w, 0u);
+  const struct {
+    float progress;
+    uint32_t width;
+  } steps[] = {{0.5f, 150}, {0.999f, 299}, {-0.25f, 0}, {0.333f, 99}};
+  for (const auto& step : steps) {
+    scene->LoadingProgressCallback(step.progress, nullptr);
+    EXPECT_EQ(scene->LoadingClip()->ClipRect().w, step.width) << step.progress;
+    EXPECT_EQ(scene->LoadingClip()->ClipRect().h, 25u);
+    EXPECT_EQ(scene->DialogHolder()->GetChild(), loading);
+  }
+  // The end: the dialog swings out with its bar full.
+  scene->LoadingProgressCallback(1.0f, nullptr);
+  EXPECT_TRUE(scene->DialogClosing());
+  EXPECT_EQ(scene->LoadingClip()->ClipRect().w, 300u);
+}
+
+TEST_F(SceneDialogs, ShuffleYesShufflesAndCloses) {
+  scene->ShowShuffleDialog();
+  ASSERT_NE(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_FALSE(scene->DialogClosing());
+  scene->ShuffleYesCallback(true, nullptr);
+  EXPECT_TRUE(scene->DialogClosing());
+  EXPECT_STREQ(scene->PercentageText(), "0% completed");
+}
+
+TEST_F(SceneDialogs, EveryDialogReplacesTheOneShown) {
+  scene->ShowInfoDialog();
+  LuNode* before = scene->DialogHolder()->GetChild();
+  void (OrbelScene::*shows[])() = {&OrbelScene::ShowCreditsDialog, &OrbelScene::ShowAboutDialog,
+                                   &OrbelScene::ShowEffectDialog, &OrbelScene::ShowCongratulationsDialog,
+                                   &OrbelScene::ShowShuffleDialog, &OrbelScene::ShowLoadingDialog};
+  for (auto show : shows) {
+    (scene.get()->*show)();
+    LuNode* now = scene->DialogHolder()->GetChild();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, before);
+    before = now;
+  }
+}
+
+}  // namespace
