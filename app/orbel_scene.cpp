@@ -270,6 +270,7 @@ void OrbelScene::PiecesSnappedCallback(const bool&, void*) {
   // new completion, and a puzzle completes once.
   if (mBuilding || mCompletionShown || joins < pieces - 1) return;
   mCompletionShown = true;
+  ++mCompletions;
   if (LuManualRotatorNode::sSound && mCompleteSound) mCompleteSound->Play();
   if (mDialogHolder) ShowCongratulationsDialog();
 }

@@ -141,6 +141,8 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   Lu3DVisibilityNode* PolygonCounterVisibility() const { return mPolygonCounterVisibility; }
   const char* PercentageText() const { return mPercentageText ? mPercentageText->GetText() : ""; }
   bool DialogClosing() const { return mDialogClosing; }
+  // How often the puzzle was completed (sound and Congratulations).
+  int Completions() const { return mCompletions; }
   const JigsawXML& Catalogue() const { return mCatalogue; }
   JigsawXML& Catalogue() { return mCatalogue; }
   int SelectedPack() const { return mSelectedPack; }
@@ -244,6 +246,7 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   // replays the joins of a finished puzzle's progress file.
   bool mCompletionShown = false;
   bool mBuilding = false;
+  int mCompletions = 0;
 };
 
 #endif
