@@ -151,7 +151,8 @@ fi
 m=$(mean ball 400x200+200+150)
 below "$m" 0.75 || fail "a dialog still covers the ball ($m)"
 
-# 2. Ctrl-click turns the piece under the mouse; so does the wheel.
+# 2. Ctrl-click turns the piece under the mouse, so does the wheel, and a
+#    drag moves one.
 xdotool mousemove --window "$WID" 400 120 2>/dev/null
 sleep 0.3
 xdotool keydown ctrl click 1 keyup ctrl 2>/dev/null
@@ -165,6 +166,20 @@ shot wheeled
 n=$(differs turned wheeled $BALL)
 [[ $n -gt 5000 ]] || fail "the wheel turned nothing ($n pixels changed)"
 echo "ok: Ctrl-click and the wheel turn a piece"
+# A drag carries a piece over the ball.
+xdotool mousemove --window "$WID" 150 450 2>/dev/null
+sleep 0.3
+xdotool mousedown 1 2>/dev/null
+for i in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$WID" $((150 + i * 25)) $((450 - i * 15)) 2>/dev/null
+  sleep 0.1
+done
+xdotool mouseup 1 2>/dev/null
+sleep 1
+shot dragged
+n=$(differs wheeled dragged $BALL)
+[[ $n -gt 10000 ]] || fail "dragging a piece changed only $n pixels"
+echo "ok: a dragged piece follows the mouse"
 
 # reddish <name> <region>: how many pixels of the region are a strong red.
 reddish() {
