@@ -237,17 +237,16 @@ pieces=$(grep -c "^		<t row=" "$DATA/$progress")
 tail -n 1 "$DATA/$progress" | grep -q '^</JigsawPuzzle3D>$' || fail "$progress is not whole"
 echo "ok: quitting stores the current puzzle and its progress"
 
-# 5. A progress file of all pieces in place but one: the next start opens
-#    that puzzle at once with its six joins; Shuffle asks, No keeps them,
-#    Yes breaks them up.
-last=$(grep -c "^		<t row=" "$DATA/$progress")
-awk -v last="$last" '
+# 5. A progress file of all pieces in place but one, turned a wheel step
+#    away about the point of the ball under (400, 150): the next start opens
+#    that puzzle at once with its six joins, and a Ctrl-click there makes
+#    the last join: the completion sound and Congratulations.
+awk '
   /^\t\t<t row=/ {
-    n++
     match($0, /row=.[0-9]+. col=.[0-9]+. /)
     cell = substr($0, RSTART, RLENGTH)
-    if (n < last) print "\t\t<t " cell "/>"
-    else print "\t\t<t " cell "XX=\x271.0\x27 XY=\x270\x27 XZ=\x270\x27 YX=\x270\x27 YY=\x270\x27 YZ=\x27-1.0\x27 ZX=\x270\x27 ZY=\x271.0\x27 ZZ=\x270\x27 />"
+    if (cell != "row=\x271\x27 col=\x270\x27 ") print "\t\t<t " cell "/>"
+    else print "\t\t<t " cell "XX=\x270.995\x27 XY=\x270.031\x27 XZ=\x270.093\x27 YX=\x27-0.031\x27 YY=\x271.0\x27 YZ=\x27-0.001\x27 ZX=\x27-0.093\x27 ZY=\x27-0.001\x27 ZZ=\x270.996\x27 />"
     next
   }
   { print }' "$DATA/$progress" >"$WORK/made.rxs"
@@ -259,7 +258,35 @@ below "$m" 0.75 || fail "the stored puzzle was not opened at once ($m)"
 key ctrl+q
 finish
 grep -q "Snapped='6' " "$DATA/$progress" || fail "the made progress did not come back with six joins"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$WORK/audio.raw SDL_DISKAUDIODELAY=10
 start
+xdotool mousemove --window "$WID" 400 150 2>/dev/null
+sleep 0.3
+# loud: how many bytes of the sound written since the last call are not
+# silence (the disk driver writes signed 16-bit samples).
+loud() {
+  local n
+  n=$(od -An -v -tu1 "$WORK/audio.raw" | tr -s ' ' '\n' | grep -cv '^0*$')
+  : >"$WORK/audio.raw"
+  echo "$n"
+}
+loud >/dev/null
+sleep 1
+quiet=$(loud)
+[[ $quiet -lt 100 ]] || fail "the game makes sound while nothing happens ($quiet bytes)"
+xdotool keydown ctrl click 1 keyup ctrl 2>/dev/null
+sleep 1.5
+shot completed
+m=$(mean completed 40x20+498+300)
+above "$m" 0.8 || fail "no Congratulations after the last join ($m)"
+m=$(mean completed 200x20+300+240)
+above "$m" 0.8 || fail "no Congratulations after the last join ($m)"
+sound=$(loud)
+[[ $sound -gt 1000 ]] || fail "the last join was silent ($sound sound bytes)"
+echo "ok: the last join plays its sounds and shows Congratulations"
+key Escape
+sleep 1.2
+export SDL_AUDIODRIVER=dummy
 shot restored
 menu p s
 shot shuffle
