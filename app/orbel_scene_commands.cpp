@@ -3,6 +3,7 @@
 
 #include "app/orbel_scene.h"
 #include "foundation/settings.h"
+#include "puzzle/pack_tool.h"
 #include "scene3d/node_view3d.h"
 
 namespace {
@@ -11,8 +12,6 @@ namespace {
 const float kDistantWorld = 1000;
 // Show Loose Pieces sorts only worlds nearer than this.
 const float kSortDepth = 2048;
-// The credit line the developer command gives the pack's puzzles.
-const char* const kPackPhotographer = "Rondix photographers";
 
 }  // namespace
 
@@ -112,10 +111,10 @@ bool OrbelScene::HandleMenuItem(int id) {
       return true;
     case 426:
       // Developer command: a pack catalogue fragment from the pack tool's
-      // settings (no menu item or key reaches it).
+      // settings, credited to the setting "packrightsholder" (no menu item
+      // or key reaches it).
       if (!mEarths[0]) return false;
-      mEarths[0]->CreatePack(1, Lustring("Windmills"), Lustring("10 beautiful panoramas of windmills"),
-                             Lustring(kPackPhotographer));
+      CreateDeveloperPack(mEarths[0]);
       return true;
     default:
       return false;
