@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Plays the real game under the test display with a fresh home, as a player
 # uses it: a puzzle chosen in the Choose dialog and Play, the Loading
-# dialog closing on the ball, a piece turned with Ctrl-click and the wheel,
-# Shuffle answered Yes, Info (F1), Credits and About from the Help menu,
-# Ctrl+Q, the settings and progress files it leaves, a second start that
-# restores the puzzle, and a damaged progress file met without a crash and
-# without touching the player's other files. Screenshots are measured at
+# dialog closing on the ball, a piece turned with Ctrl-click and the wheel
+# and dragged, Info (F1), Credits and About from the Help menu, the menu bar
+# from F10 and the mouse, Ctrl+Q and the settings and progress files it
+# leaves; a puzzle one join short restored and completed (its sounds and
+# Congratulations), Shuffle's No and Yes; damaged progress and puzzle files
+# met without a crash and without touching the player's other files. Screenshots are measured at
 # known places of the 800 x 600 window.
 #   run_rondix_dialogs_test.sh <rondix> [folder to keep the screenshots in]
 set -u
@@ -222,6 +223,23 @@ shot about-ok
 m=$(mean about-ok 240x120+155+300)
 below "$m" 0.7 || fail "Ok did not close the About dialog ($m)"
 echo "ok: Info, Credits and About show their texts and close"
+# The menu bar opens with F10 and with a click on the tab at the top.
+key F10
+sleep 0.5
+shot menu-key
+n=$(differs about-ok menu-key 800x30+0+0)
+[[ $n -gt 1000 ]] || fail "F10 did not open the menu bar ($n pixels changed)"
+key Escape
+sleep 0.5
+shot menu-closed
+click 399 5
+sleep 0.8
+shot menu-mouse
+n=$(differs menu-closed menu-mouse 800x30+0+0)
+[[ $n -gt 1000 ]] || fail "a click on the tab did not open the menu bar ($n pixels changed)"
+key Escape
+sleep 0.5
+echo "ok: the menu bar opens with F10 and with the mouse"
 
 # 4. Ctrl+Q writes the settings and the puzzle's progress.
 key ctrl+q
