@@ -126,6 +126,8 @@ run_fuzzers() {  # run_fuzzers <seconds>
     name=$(basename "$f")
     local corpus="$ROOT/build-fuzz/corpus/$name" options=() seeds=()
     mkdir -p "$corpus"
+    # Crash inputs land beside the corpus, not in the folder the script runs in.
+    options+=(-artifact_prefix="$corpus.")
     [[ -f $ROOT/fuzz/$name.dict ]] && options+=(-dict="$ROOT/fuzz/$name.dict")
     [[ -d $ROOT/build-fuzz/fuzz/seeds/$name ]] && seeds+=("$ROOT/build-fuzz/fuzz/seeds/$name")
     echo "== $name for $1 s"
@@ -152,9 +154,10 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    build build
+    # Warnings are errors in both test builds.
+    build build -DRONDIX_WERROR=ON
     run_tests build "plain build"
-    build build-asan -DRONDIX_SANITIZE=ON -DRONDIX_BENCH=OFF
+    build build-asan -DRONDIX_SANITIZE=ON -DRONDIX_BENCH=OFF -DRONDIX_WERROR=ON
     run_tests build-asan "AddressSanitizer + UBSan build"
     run_fuzzers "${RONDIX_FUZZ_SECONDS:-5}"
     ((${#BUILD_COUNTS[@]})) && printf '%s\n' "${BUILD_COUNTS[@]}"
