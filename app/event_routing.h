@@ -36,7 +36,7 @@ struct LuEventRouter {
   LuMenuBarNode* menuBar = nullptr;  // offered events first; may be null
   int lastX = 0;                     // the last mouse position the view got
   int lastY = 0;
-  unsigned gamePresses = 0;          // bit b: the game has a press of button b
+  unsigned gamePresses = 0;  // bit b: the game has a press of button b
 
   // Routes one event. modifiers is the current modifier state (Ctrl-clicks
   // read it); motionWaiting tells whether another motion event is queued.

@@ -43,11 +43,13 @@ JigsawXMLPuzzle::JigsawXMLPuzzle(LuXMLHandler* parent, iksparser_struct* parser)
 void JigsawXMLPuzzle::StartElementHandler(const Lustring&) { ClearText(); }
 
 void JigsawXMLPuzzle::EndElementHandler(const Lustring& name) {
-  const TextField texts[] = {{"puzzlename", &mName},         {"puzzlefilename", &mFileName},
-                             {"puzzleurl", &mAddress},       {"puzzlethumburl", &mThumbAddress},
+  const TextField texts[] = {{"puzzlename", &mName},
+                             {"puzzlefilename", &mFileName},
+                             {"puzzleurl", &mAddress},
+                             {"puzzlethumburl", &mThumbAddress},
                              {"copyright", &mCopyright}};
-  const NumberField numbers[] = {{"puzzleid", &mPuzzleId}, {"type", &mType},          {"hpc", &mHeightPieces},
-                                 {"wpc", &mWidthPieces},   {"hpx", &mHeightPixels},   {"wpx", &mWidthPixels},
+  const NumberField numbers[] = {{"puzzleid", &mPuzzleId}, {"type", &mType},        {"hpc", &mHeightPieces},
+                                 {"wpc", &mWidthPieces},   {"hpx", &mHeightPixels}, {"wpx", &mWidthPixels},
                                  {"pieces", &mPieces}};
   StoreField(name, *this, texts, numbers);
   if (name == "pieces") mHavePieces = true;
@@ -72,8 +74,7 @@ void JigsawXMLPack::StartElementHandler(const Lustring& name) {
 }
 
 void JigsawXMLPack::EndElementHandler(const Lustring& name) {
-  const TextField texts[] = {
-      {"packname", &mName}, {"packthumburl", &mThumbAddress}, {"description", &mDescription}};
+  const TextField texts[] = {{"packname", &mName}, {"packthumburl", &mThumbAddress}, {"description", &mDescription}};
   const NumberField numbers[] = {{"packid", &mPackId}, {"type", &mType}};
   StoreField(name, *this, texts, numbers);
   LuXMLHandler::EndElementHandler(name);

@@ -23,9 +23,7 @@ const unsigned kSwingMs = 1000;
 
 // The scene that answers the sphere puzzle's catalogue question.
 OrbelScene* sCatalogueScene = nullptr;
-int CataloguePieces(const Lustring& name) {
-  return sCatalogueScene ? sCatalogueScene->Catalogue().PiecesOf(name) : 0;
-}
+int CataloguePieces(const Lustring& name) { return sCatalogueScene ? sCatalogueScene->Catalogue().PiecesOf(name) : 0; }
 
 bool ReadSwitch(const char* key, long defaultValue) {
   long value = defaultValue;
@@ -158,10 +156,9 @@ OrbelScene::OrbelScene(const Lustring& name)
   // Polygon counter.
   {
     LuSurfacePtr atlas = LuSkin::GlobalSkin()->GetSurface(0);
-    mPolygonCounterOffset =
-        new Lu3DOffsetNode(-395, -270, 0,
-                           new LuPolygonCounter(atlas.Get(), LuSkin::GlobalSkin()->GetXOffset(0),
-                                                LuSkin::GlobalSkin()->GetYOffset(0), buttonFont));
+    mPolygonCounterOffset = new Lu3DOffsetNode(-395, -270, 0,
+                                               new LuPolygonCounter(atlas.Get(), LuSkin::GlobalSkin()->GetXOffset(0),
+                                                                    LuSkin::GlobalSkin()->GetYOffset(0), buttonFont));
   }
   mPolygonCounterVisibility = new Lu3DVisibilityNode(mPolygonCounterOffset, mShowPolygonCounter);
   mHUDGroup->AddChild(mPolygonCounterVisibility);
@@ -184,14 +181,12 @@ OrbelScene::~OrbelScene() {
   if (mDialogHolder) mDialogHolder->SetChild(nullptr);
 }
 
-
 LuNode* OrbelScene::SkinnedBox(LuNode* label) {
   LuSkin* skin = LuSkin::GlobalSkin();
   LuSurfacePtr atlas = skin->GetSurface(0);
   LuNode* picture = new LuPictureNode(atlas.Get(), LuRect(0, 150, 100, 30), skin->GetXOffset(0), skin->GetYOffset(0));
   LuNode* box = new LuStretchAndTileNode(LuRect(0, 0, 125, 30), 10, 10, 10, 10, picture, false);
-  LuNode* relief =
-      LuVignetNode::CreateVignet(LuColor(0, 0, 0, 255), 96, LuColor(255, 255, 255, 255), 192, 0, 1, label);
+  LuNode* relief = LuVignetNode::CreateVignet(LuColor(0, 0, 0, 255), 96, LuColor(255, 255, 255, 255), 192, 0, 1, label);
   return new LuGroupNode(box, relief);
 }
 
@@ -285,9 +280,9 @@ void OrbelScene::InitialisedCallback(const bool&, void*) {
 
 // Static forwarders.
 
-#define ORBEL_FORWARD(Name, Type, Call)                                   \
+#define ORBEL_FORWARD(Name, Type, Call)                                             \
   void OrbelScene::Name##StaticCallback(void* context, void* value, void* sender) { \
-    static_cast<OrbelScene*>(context)->Call(*static_cast<Type*>(value), sender);      \
+    static_cast<OrbelScene*>(context)->Call(*static_cast<Type*>(value), sender);    \
   }
 
 ORBEL_FORWARD(Show, const int, ShowCallback)

@@ -101,15 +101,16 @@ void OrbelScene::ShowChooseDialog() {
     LuNode* looks[3];
     for (int look = 0; look < 3; ++look) {
       LuGroupNode* group = new LuGroupNode();
-      group->AddChild(look == 1 ? new LuRectangleNode(LuRect(0, 0, 100, 86), kGrey) : new LuRectangleNode(LuRect(0, 0, 100, 86)));
+      group->AddChild(look == 1 ? new LuRectangleNode(LuRect(0, 0, 100, 86), kGrey)
+                                : new LuRectangleNode(LuRect(0, 0, 100, 86)));
       if (look == 2) group->AddChild(new LuRectangleNode(LuRect(5, 4, 86, 66), kGrey));
       group->AddChild(CentredPicture(thumb.Get(), 48, 37));
       group->AddChild(Text(skin->TextFont(), look == 1 ? kWhite : kBlack, LuRect(0, 69, 100, 17), 50, 11,
                            pack.mName.c_str(), LuTextNode::kAlignCentre));
       looks[look] = group;
     }
-    LuCheckButtonNode* tile =
-        new LuCheckButtonNode(looks[0], looks[1], looks[2], looks[1], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    LuCheckButtonNode* tile = new LuCheckButtonNode(looks[0], looks[1], looks[2], looks[1], nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr);
     tiles->AddChild(tile);
     mPackManager->AddChild(tile, false);
   }
@@ -154,10 +155,10 @@ void OrbelScene::ShowChooseDialog() {
   const uint32_t frameHeight = static_cast<uint32_t>(dialog->GetRowY() - y0);
   dialog->SetLabelColumn(160);
   dialog->SetRowCursor(0, y0);
-  dialog->AddDialogChild(new LuGroupNode(new LuRectangleNode(true, LuRect(1, 1, 490, frameHeight), kWhite),
-                                         new LuRectangleNode(true, LuRect(0, 0, 490, frameHeight),
-                                                             LuColor(128, 128, 128, 255))),
-                         false);
+  dialog->AddDialogChild(
+      new LuGroupNode(new LuRectangleNode(true, LuRect(1, 1, 490, frameHeight), kWhite),
+                      new LuRectangleNode(true, LuRect(0, 0, 490, frameHeight), LuColor(128, 128, 128, 255))),
+      false);
   dialog->AddButton(mCloseDialogObserver, GetString(Lustring("dialoog80"), "Close"), true);
   dialog->AddCloseButton(mCloseDialogObserver);
 
@@ -199,9 +200,9 @@ LuNode* OrbelScene::PuzzleRow(const JigsawXMLPuzzle& puzzle, int index) {
   }
   Lustring progressName = DynamicFilename(puzzle.mFileName);
   LuButtonNode* button =
-      present ? skin->Button(mPlayObserver, progressName.c_str(),
-                             GetString(Lustring("choosepuzzledialoog4"), "Play"), 0)
-              : skin->Button(mDownloadObserver, index, GetString(Lustring("choosepuzzledialoog6"), "Download"), 0);
+      present
+          ? skin->Button(mPlayObserver, progressName.c_str(), GetString(Lustring("choosepuzzledialoog4"), "Play"), 0)
+          : skin->Button(mDownloadObserver, index, GetString(Lustring("choosepuzzledialoog6"), "Download"), 0);
   LuNodePtr heldButton = button;
   LuSurfacePtr thumb(GetThumb(puzzle.mThumbAddress));
 
@@ -209,7 +210,8 @@ LuNode* OrbelScene::PuzzleRow(const JigsawXMLPuzzle& puzzle, int index) {
   for (int look = 0; look < 2; ++look) {
     const LuColor& ink = look ? kWhite : kBlack;
     LuGroupNode* group = new LuGroupNode();
-    group->AddChild(look ? new LuRectangleNode(LuRect(0, 0, 450, 74), kGrey) : new LuRectangleNode(LuRect(0, 0, 450, 74)));
+    group->AddChild(look ? new LuRectangleNode(LuRect(0, 0, 450, 74), kGrey)
+                         : new LuRectangleNode(LuRect(0, 0, 450, 74)));
     if (!look) group->AddChild(new LuRectangleNode(LuRect(0, 73, 450, 1), kGrey));
     group->AddChild(CentredPicture(thumb.Get(), 48, 37));
     group->AddChild(Text(skin->ButtonFont(), ink, LuRect(100, 7, 350, 17), 0, 11, puzzle.mName.c_str()));

@@ -1,5 +1,4 @@
 #include "app/orbel_scene.h"
-
 #include "puzzle/puzzle_names.h"
 
 Lustring OrbelScene::StaticFilename(const Lustring& reference) { return PuzzleStaticFilename(reference); }

@@ -124,10 +124,12 @@ void OrbelSkin::ButtonPictures(const char* text, int width, LuNode** normal, LuN
   LuNode** out[3] = {normal, hover, pressed};
   for (int s = 0; s < 3; ++s) {
     LuNode* picture = Piece(kButton[s]);
-    if (width >= 1) picture = new LuStretchAndTileNode(LuRect(0, 0, static_cast<uint32_t>(width), height), 10, 10,
-                                                       10, 10, picture, false);
+    if (width >= 1)
+      picture =
+          new LuStretchAndTileNode(LuRect(0, 0, static_cast<uint32_t>(width), height), 10, 10, 10, 10, picture, false);
     int sink = s == 2 ? 1 : 0;
-    *out[s] = new LuGroupNode(picture, LuDialog::SoftRelief(LuDialog::Caption(ButtonFont(), text, centre, baseline + sink)));
+    *out[s] =
+        new LuGroupNode(picture, LuDialog::SoftRelief(LuDialog::Caption(ButtonFont(), text, centre, baseline + sink)));
   }
 }
 

@@ -79,8 +79,8 @@ LuDialog* TextDialog(const char* title, const char* text, int width, int okOffse
 
 LuFormattedTextNode* AddFormattedText(LuDialog& dialog, const LuRect& r, const char* text) {
   LuSkin* skin = LuSkin::GlobalSkin();
-  LuFormattedTextNode* node = new LuFormattedTextNode(skin ? skin->TextFont() : nullptr, LuColor(0, 0, 0, 255),
-                                                      LuRect(0, 0, r.w, r.h), text);
+  LuFormattedTextNode* node =
+      new LuFormattedTextNode(skin ? skin->TextFont() : nullptr, LuColor(0, 0, 0, 255), LuRect(0, 0, r.w, r.h), text);
   LuGroupNode* group = new LuGroupNode();
   group->AddChild(LuDialog::SoftRelief(new LuOffsetNode(r.x, r.y, node)));
   dialog.AddDialogChild(group, false);
@@ -90,8 +90,7 @@ LuFormattedTextNode* AddFormattedText(LuDialog& dialog, const LuRect& r, const c
 Lustring InfoDialogText() {
   static const char* const kRows[][2] = {
       {"Dragging a piece:", "Left mouse button"},
-      {"Rotating a piece:",
-       "Scroll wheel or Ctrl plus left or right mouse button (pressing Shift speeds up rotation)"},
+      {"Rotating a piece:", "Scroll wheel or Ctrl plus left or right mouse button (pressing Shift speeds up rotation)"},
       {"Rotating the sphere:", "Dragging with left mouse button or using arrow keys"},
       {"Zooming in and out:", "Ctrl + and Ctrl -"},
       {"Moving away and closer:", "Page up and Page down"},
@@ -205,10 +204,10 @@ void OrbelScene::ShowLoadingDialog() {
   dialog->AddTextField("", GetString(Lustring("dialoog92"), "Loading puzzle..."));
   dialog->AddHalfSpace();
   // A white bar that fills from the left in grey as the build goes on.
-  mLoadingClip = new LuClippingNode(LuRect(0, 0, 0, 0),
-                                    new LuRectangleNode(LuRect(0, 0, 300, 25), LuColor(180, 180, 180, 255)));
-  dialog->AddNode(new LuGroupNode(new LuRectangleNode(LuRect(0, 0, 300, 25), LuColor(255, 255, 255, 255)),
-                                  mLoadingClip));
+  mLoadingClip =
+      new LuClippingNode(LuRect(0, 0, 0, 0), new LuRectangleNode(LuRect(0, 0, 300, 25), LuColor(180, 180, 180, 255)));
+  dialog->AddNode(
+      new LuGroupNode(new LuRectangleNode(LuRect(0, 0, 300, 25), LuColor(255, 255, 255, 255)), mLoadingClip));
   dialog->AddHalfSpace();
   ShowDialog(true);
 }
@@ -228,8 +227,8 @@ void OrbelScene::LoadingProgressCallback(const float& progress, void*) {
 }
 
 void OrbelScene::ShowCongratulationsDialog() {
-  SetDialog(TextDialog("C o n g r a t u l a t i o n s !", "<p>Congratulations, you completed the puzzle.</p>", 250,
-                       41, "Ok", mCloseDialogObserver, nullptr),
+  SetDialog(TextDialog("C o n g r a t u l a t i o n s !", "<p>Congratulations, you completed the puzzle.</p>", 250, 41,
+                       "Ok", mCloseDialogObserver, nullptr),
             false);
 }
 

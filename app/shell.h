@@ -15,7 +15,7 @@ class Lu3DNodeView;
 class LuNodeView;
 class OrbelScene;
 
-extern int w;                    // window size in pixels
+extern int w;  // window size in pixels
 extern int h;
 extern int bpp;                  // colour depth asked of the video mode; 0: the display's
 extern uint32_t flags;           // SDL video flags chosen by the command line
@@ -28,7 +28,7 @@ extern bool gSolved;             // "-s": start the puzzle solved and keep no pr
 extern Lustring theMZLFilename;  // the puzzle file named on the command line
 extern SDL_EventFilter theOldFilter;
 extern SDL_EventFilter theNewFilter;
-extern LuNodeView* gView;        // (nodes) a second, 2D-only view; never set by the game
+extern LuNodeView* gView;  // (nodes) a second, 2D-only view; never set by the game
 // How the window switch and resizes set video modes (SDL_SetVideoMode;
 // tests put a failing one in its place).
 extern SDL_Surface* (*gShellSetVideoMode)(int, int, int, Uint32);

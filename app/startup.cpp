@@ -129,7 +129,8 @@ int SDL_main(int argc, char** argv) {
   SDL_RWops* archiveFile = SDL_RWFromFile(archive.c_str(), "rb");
   // Without it every text, picture and sound is missing, so the player is
   // told why; the game runs on.
-  if (!archiveFile) fprintf(stderr, "Rondix: no asset archive Rondix.lmz; running without fonts, pictures and sounds\n");
+  if (!archiveFile)
+    fprintf(stderr, "Rondix: no asset archive Rondix.lmz; running without fonts, pictures and sounds\n");
   SDL_RWops* archiveStream = SDL_RWCompress(archiveFile, false, nullptr, 0);
   LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(archiveStream));
 
@@ -219,8 +220,8 @@ int SDL_main(int argc, char** argv) {
         break;
       }
       SDL_Event next;
-      bool motionWaiting = event.type == SDL_MOUSEMOTION &&
-                           SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_MOUSEMOTIONMASK) > 0;
+      bool motionWaiting =
+          event.type == SDL_MOUSEMOTION && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_MOUSEMOTIONMASK) > 0;
       LuRouteResult result = router.Route(event, SDL_GetModState(), motionWaiting);
       if (result == LuRouteResult::kSkipped) continue;
       if (result == LuRouteResult::kQuit) running = false;

@@ -1,11 +1,9 @@
 // Anti-aliased fill of a jigsaw-piece outline (a 220-pixel square with a
 // curved tab on every side, about 310 pixels across) through FlashSubShape,
 // beside the same outline filled by Cairo.
-#include <benchmark/benchmark.h>
-
-#include <cairo.h>
-
 #include <SDL/SDL.h>
+#include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <vector>
 
@@ -26,9 +24,8 @@ struct Quad {  // start, control, end, in pixels; control = start for a line
 // One side in its own frame: along u from 0 to kSide, the tab reaching v =
 // 45 outward.
 const Quad kSidePath[] = {
-    {0, 0, 0, 0, 80, 0, false},       {80, 0, 100, 0, 95, 15, true},
-    {95, 15, 85, 45, 110, 45, true},  {110, 45, 135, 45, 125, 15, true},
-    {125, 15, 120, 0, 140, 0, true},  {140, 0, 140, 0, kSide, 0, false},
+    {0, 0, 0, 0, 80, 0, false},        {80, 0, 100, 0, 95, 15, true},   {95, 15, 85, 45, 110, 45, true},
+    {110, 45, 135, 45, 125, 15, true}, {125, 15, 120, 0, 140, 0, true}, {140, 0, 140, 0, kSide, 0, false},
 };
 
 // The piece outline, clockwise on screen, as straight and quadratic parts.
@@ -64,8 +61,8 @@ FlashSubShape PieceShape() {
   FlashSubShape shape(LuRect(0, 0, Twips(kSize), Twips(kSize)), LuColor(200, 150, 90));
   for (const Quad& q : PieceOutline()) {
     if (q.curve)
-      SubDivideBezierCurve(shape.edges, Twips(q.x0), Twips(q.y0), Twips(q.cx), Twips(q.cy),
-                           Twips(q.x1), Twips(q.y1), 0, 0, 1, 3);
+      SubDivideBezierCurve(shape.edges, Twips(q.x0), Twips(q.y0), Twips(q.cx), Twips(q.cy), Twips(q.x1), Twips(q.y1), 0,
+                           0, 1, 3);
     else
       shape.AddEdge(Twips(q.x0), Twips(q.y0), Twips(q.x1), Twips(q.y1));
   }
@@ -115,8 +112,8 @@ void CairoPath(cairo_t* cr, bool flattened) {
         continue;
       }
       // The quadratic as the equivalent cubic.
-      cairo_curve_to(cr, q.x0 + 2.0 / 3 * (q.cx - q.x0), q.y0 + 2.0 / 3 * (q.cy - q.y0),
-                     q.x1 + 2.0 / 3 * (q.cx - q.x1), q.y1 + 2.0 / 3 * (q.cy - q.y1), q.x1, q.y1);
+      cairo_curve_to(cr, q.x0 + 2.0 / 3 * (q.cx - q.x0), q.y0 + 2.0 / 3 * (q.cy - q.y0), q.x1 + 2.0 / 3 * (q.cx - q.x1),
+                     q.y1 + 2.0 / 3 * (q.cy - q.y1), q.x1, q.y1);
     }
   }
   cairo_close_path(cr);

@@ -29,7 +29,8 @@ SDL_Surface* Panorama() {
   map = CreateSurface(4096, 2048, kSurfaceRGBA);
   for (int y = 0; y < 2048; ++y) {
     Uint32* row = reinterpret_cast<Uint32*>(PPointer(map, y, 0));
-    for (int x = 0; x < 4096; ++x) row[x] = (static_cast<Uint32>(x) & 0xFF) << 24 | (static_cast<Uint32>(y) & 0xFF) << 16 | 0x80FFu;
+    for (int x = 0; x < 4096; ++x)
+      row[x] = (static_cast<Uint32>(x) & 0xFF) << 24 | (static_cast<Uint32>(y) & 0xFF) << 16 | 0x80FFu;
   }
   return map;
 }
@@ -50,7 +51,8 @@ void Projection(benchmark::State& state) {
       for (int c = 0; c < layout.GetPieceCount(r); ++c) {
         int lon, lat;
         layout.TextureCentre(r, c, lon, lat);
-        LuSurfacePtr t = projector.Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, Panorama(), layout.GetPieceCount(r), faces);
+        LuSurfacePtr t =
+            projector.Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, Panorama(), layout.GetPieceCount(r), faces);
         benchmark::DoNotOptimize(t.Get());
       }
   }

@@ -145,4 +145,11 @@ void BallFrames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BallFrames)->Args({800, 600, 1})->Args({800, 600, 0})->Args({1024, 768, 1})->Args({1024, 768, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(BallFrames)
+    ->Args({800, 600, 1})
+    ->Args({800, 600, 0})
+    ->Args({1024, 768, 1})
+    ->Args({1024, 768, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(4.0);

@@ -62,8 +62,8 @@ class Puzzles {
     }
   }
   ~Puzzles() {
-    for (const char* f : {"puzzles/one.rxp", "puzzles/two.rxp", "puzzles/one.rxs", "puzzles/two.rxs", "tile.png",
-                          "config.xml"})
+    for (const char* f :
+         {"puzzles/one.rxp", "puzzles/two.rxp", "puzzles/one.rxs", "puzzles/two.rxs", "tile.png", "config.xml"})
       unlink(f);
     rmdir("puzzles");
     if (mOld && chdir(mOld) == 0 && !mFolder.empty()) rmdir(mFolder.c_str());

@@ -1,16 +1,15 @@
 // SDL_RWCompress: a stream that inflates zlib (or raw deflate) data on read,
 // passes other data through, and deflates on write.
-#include <algorithm>
-#include "foundation/stream_filters.h"
-
 #include <SDL/SDL.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "foundation/filter_stream.h"
+#include "foundation/stream_filters.h"
 
 namespace {
 
@@ -42,9 +41,7 @@ struct CompressState {
   bool failed;     // a write failed; the written data is incomplete
 };
 
-CompressState* StateOf(SDL_RWops* rw) {
-  return rw ? static_cast<CompressState*>(rw->hidden.unknown.data1) : nullptr;
-}
+CompressState* StateOf(SDL_RWops* rw) { return rw ? static_cast<CompressState*>(rw->hidden.unknown.data1) : nullptr; }
 
 bool AllocateBuffers(CompressState* st) {
   if (!st->input) st->input = static_cast<Uint8*>(malloc(kBufferSize));
@@ -99,8 +96,7 @@ long long Inflate(CompressState* st, Uint8* out, long long len) {
     done += chunk - st->zs.avail_out;
     if (r == Z_NEED_DICT) {
       if (st->dictionary && st->dictionaryLength != 0 &&
-          inflateSetDictionary(&st->zs, static_cast<const Bytef*>(st->dictionary),
-                               st->dictionaryLength) == Z_OK)
+          inflateSetDictionary(&st->zs, static_cast<const Bytef*>(st->dictionary), st->dictionaryLength) == Z_OK)
         continue;
       st->ended = true;
     } else if (r == Z_BUF_ERROR && st->zs.avail_in == 0) {
@@ -132,8 +128,7 @@ void SkipTo(CompressState* st, Sint32 target) {
 
 bool WriteOutput(CompressState* st, long long have) {
   if (have <= 0) return true;
-  if (!SourceSeek(st, st->sourcePosition) ||
-      SDL_RWwrite(st->source, st->input, 1, static_cast<int>(have)) != have) {
+  if (!SourceSeek(st, st->sourcePosition) || SDL_RWwrite(st->source, st->input, 1, static_cast<int>(have)) != have) {
     st->failed = true;
     return false;
   }
@@ -167,9 +162,12 @@ bool FinishDeflater(CompressState* st) {
     st->zs.next_out = st->input;
     st->zs.avail_out = kBufferSize;
     int r = deflate(&st->zs, Z_FINISH);
-    if (!WriteOutput(st, kBufferSize - st->zs.avail_out)) ok = false;
-    else if (r == Z_STREAM_END) break;
-    else if (r != Z_OK) ok = false;
+    if (!WriteOutput(st, kBufferSize - st->zs.avail_out))
+      ok = false;
+    else if (r == Z_STREAM_END)
+      break;
+    else if (r != Z_OK)
+      ok = false;
   }
   if (deflateEnd(&st->zs) != Z_OK || !ok) {
     SDL_SetError(kDeflateEndError);
@@ -290,8 +288,12 @@ int CompressSeek(SDL_RWops* rw, int offset, int whence) {
   }
   long long target;
   switch (whence) {
-    case 0: target = offset; break;
-    case 1: target = static_cast<long long>(st->position) + offset; break;
+    case 0:
+      target = offset;
+      break;
+    case 1:
+      target = static_cast<long long>(st->position) + offset;
+      break;
     case 2: {
       if (!st->reading) CompressRead(rw, nullptr, 1, 0);
       if (!st->compressed) {

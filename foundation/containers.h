@@ -200,7 +200,7 @@ class Lupair {
 // operator[] inserts a missing key at the front, so the newest key comes
 // first in iteration order.
 template <class K, class V>
-class Lulookup : public Luvector<Lupair<K, V> > {
+class Lulookup : public Luvector<Lupair<K, V>> {
  public:
   typedef Lupair<K, V> Pair;
   typedef Luvector<Pair> Base;
@@ -216,9 +216,7 @@ class Lulookup : public Luvector<Lupair<K, V> > {
     }
     return end;
   }
-  Pair* c_find(const K& key) {
-    return const_cast<Pair*>(static_cast<const Lulookup*>(this)->c_find(key));
-  }
+  Pair* c_find(const K& key) { return const_cast<Pair*>(static_cast<const Lulookup*>(this)->c_find(key)); }
 
   V& operator[](const K& key) {
     Pair* p = c_find(key);

@@ -59,8 +59,8 @@ iks* ParseDOMTree(const char* xml, size_t length, int* error) {
 
 // ---- DOMNode ---------------------------------------------------------------
 
-DOMNode::DOMNode(iks* node) : mNode(node), mParent(node ? iks_parent(node) : nullptr),
-                              mBefore(node ? iks_prev(node) : nullptr) {}
+DOMNode::DOMNode(iks* node)
+    : mNode(node), mParent(node ? iks_parent(node) : nullptr), mBefore(node ? iks_prev(node) : nullptr) {}
 
 const char* DOMNode::GetName() const { return IsElement(mNode) ? iks_name(mNode) : nullptr; }
 
@@ -203,8 +203,6 @@ AttributeMap::iterator AttributeMap::iterator::operator--(int) {
   return old;
 }
 
-AttributeMap::iterator AttributeMap::begin() const {
-  return iterator(mOwner, FirstAttribute(mOwner));
-}
+AttributeMap::iterator AttributeMap::begin() const { return iterator(mOwner, FirstAttribute(mOwner)); }
 
 AttributeMap::iterator AttributeMap::end() const { return iterator(mOwner, nullptr); }

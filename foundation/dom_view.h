@@ -11,10 +11,10 @@
 #ifndef LUMORA_FOUNDATION_DOM_VIEW_H
 #define LUMORA_FOUNDATION_DOM_VIEW_H
 
+#include <cstddef>
+
 #include "foundation/containers.h"
 #include "foundation/lustring.h"
-
-#include <cstddef>
 
 struct iks_struct;
 
@@ -52,9 +52,7 @@ class DOMNode {
   // position designates no node.
   DOMNode GetGrandChild(const Lustring& name, int index) const;
 
-  bool operator==(const DOMNode& o) const {
-    return mNode == o.mNode && mParent == o.mParent && mBefore == o.mBefore;
-  }
+  bool operator==(const DOMNode& o) const { return mNode == o.mNode && mParent == o.mParent && mBefore == o.mBefore; }
   bool operator!=(const DOMNode& o) const { return !(*this == o); }
 
  private:

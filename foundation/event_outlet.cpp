@@ -27,9 +27,7 @@ LuEventOutlet::~LuEventOutlet() {
   ConnectionManager::Disconnect(*this);
 }
 
-void LuEventOutlet::Notify(void* value, void* sender) {
-  ConnectionManager::_Notify(*this, value, sender);
-}
+void LuEventOutlet::Notify(void* value, void* sender) { ConnectionManager::_Notify(*this, value, sender); }
 
 LuEventObserver::~LuEventObserver() { ConnectionManager::Disconnect(*this); }
 

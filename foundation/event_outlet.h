@@ -43,8 +43,7 @@ class LuEventOutlet {
 
 class LuEventObserver {
  public:
-  LuEventObserver(LuEventCallback callback, void* context)
-      : mContext(context), mCallback(callback) {}
+  LuEventObserver(LuEventCallback callback, void* context) : mContext(context), mCallback(callback) {}
   ~LuEventObserver();
   LuEventObserver(const LuEventObserver&) = delete;
   LuEventObserver& operator=(const LuEventObserver&) = delete;

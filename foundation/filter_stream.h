@@ -9,8 +9,7 @@
 // for a null source. When the stream cannot be allocated, the source is
 // closed and null returned.
 SDL_RWops* LuNewFilterStream(SDL_RWops* source, int (*seek)(SDL_RWops*, int, int),
-                             int (*read)(SDL_RWops*, void*, int, int),
-                             int (*write)(SDL_RWops*, const void*, int, int),
+                             int (*read)(SDL_RWops*, void*, int, int), int (*write)(SDL_RWops*, const void*, int, int),
                              int (*close)(SDL_RWops*));
 
 #endif

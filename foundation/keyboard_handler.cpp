@@ -12,8 +12,7 @@ const int kShiftMask = KMOD_LSHIFT | KMOD_RSHIFT;  // 0x0003
 // LuKeyboardHandler
 
 LuKeyboardHandler::LuKeyboardHandler(LuKeyboardHandlerManager* manager) {
-  LuKeyboardHandlerManager* target =
-      manager ? manager : &LuKeyboardHandlerManager::GlobalKeyboardHandlerManager();
+  LuKeyboardHandlerManager* target = manager ? manager : &LuKeyboardHandlerManager::GlobalKeyboardHandlerManager();
   target->AddKeyboardHandler(this);
 }
 
@@ -162,13 +161,12 @@ bool LuKeyboardHandlerManager::ManagerSetFocus(LuKeyboardHandler* handler) {
   return true;
 }
 
-bool LuKeyboardHandlerManager::OfferKeyDown(LuKeyboardHandler* handler, SDLKey key,
-                                            SDLMod modifiers, unsigned short unicode) {
+bool LuKeyboardHandlerManager::OfferKeyDown(LuKeyboardHandler* handler, SDLKey key, SDLMod modifiers,
+                                            unsigned short unicode) {
   return handler->AllowFocus() && handler->HandleKeyDown(key, modifiers, unicode);
 }
 
-bool LuKeyboardHandlerManager::ManagerHandleKeyDown(SDLKey key, SDLMod modifiers,
-                                                    unsigned short unicode) {
+bool LuKeyboardHandlerManager::ManagerHandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) {
   LuKeyboardHandler* focused = FocusedHandler();
   if (!mBroadcasting) {
     if (!focused) return false;
@@ -191,8 +189,7 @@ bool LuKeyboardHandlerManager::ManagerHandleKeyDown(SDLKey key, SDLMod modifiers
   return false;
 }
 
-bool LuKeyboardHandlerManager::ManagerHandleKeyUp(SDLKey key, SDLMod modifiers,
-                                                  unsigned short unicode) {
+bool LuKeyboardHandlerManager::ManagerHandleKeyUp(SDLKey key, SDLMod modifiers, unsigned short unicode) {
   if (!mBroadcasting) {
     LuKeyboardHandler* focused = FocusedHandler();
     return focused && focused->AllowFocus() && focused->HandleKeyUp(key, modifiers, unicode);
@@ -212,13 +209,11 @@ LuSubKeyboardHandlerManager::LuSubKeyboardHandlerManager() : LuKeyboardHandler(n
 
 LuSubKeyboardHandlerManager::~LuSubKeyboardHandlerManager() = default;
 
-bool LuSubKeyboardHandlerManager::HandleKeyDown(SDLKey key, SDLMod modifiers,
-                                                unsigned short unicode) {
+bool LuSubKeyboardHandlerManager::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) {
   return ManagerHandleKeyDown(key, modifiers, unicode);
 }
 
-bool LuSubKeyboardHandlerManager::HandleKeyUp(SDLKey key, SDLMod modifiers,
-                                              unsigned short unicode) {
+bool LuSubKeyboardHandlerManager::HandleKeyUp(SDLKey key, SDLMod modifiers, unsigned short unicode) {
   ManagerHandleKeyUp(key, modifiers, unicode);
   return true;
 }

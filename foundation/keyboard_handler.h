@@ -96,15 +96,12 @@ class LuKeyboardHandlerManager {
   int HandlerCount() const { return mCount; }
   int SlotCapacity() const { return mCapacity; }
   int FocusIndex() const { return mFocusIndex; }
-  LuKeyboardHandler* HandlerAt(int slot) const {
-    return slot >= 0 && slot < mCapacity ? mSlots[slot] : nullptr;
-  }
+  LuKeyboardHandler* HandlerAt(int slot) const { return slot >= 0 && slot < mCapacity ? mSlots[slot] : nullptr; }
   LuKeyboardHandler* FocusedHandler() const { return HandlerAt(mFocusIndex); }
 
  private:
   int SlotOf(LuKeyboardHandler* handler) const;
-  bool OfferKeyDown(LuKeyboardHandler* handler, SDLKey key, SDLMod modifiers,
-                    unsigned short unicode);
+  bool OfferKeyDown(LuKeyboardHandler* handler, SDLKey key, SDLMod modifiers, unsigned short unicode);
   // After nobody accepted the focus: the focus index falls back to slot 0.
   void FocusFallBack(int oldIndex);
 

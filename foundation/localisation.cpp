@@ -83,9 +83,7 @@ bool IsPlainLanguageCode(const Lustring& code) {
 
 // ------------------------------------------------------ LuXMLLocalisationImp
 
-LuXMLLocalisationImp::LuXMLLocalisationImp(const Lustring& code) : LuXMLHandler("xml"), mCode(code) {
-  Init();
-}
+LuXMLLocalisationImp::LuXMLLocalisationImp(const Lustring& code) : LuXMLHandler("xml"), mCode(code) { Init(); }
 
 void LuXMLLocalisationImp::Init() {
   mStrings.clear();

@@ -11,8 +11,7 @@ namespace {
 const unsigned long kMaxLength = 0x7FFFFFF0ul;
 }  // namespace
 
-Lustring::Lustring(const char* s, unsigned long n)
-    : mBuffer(nullptr), mAllocated(0), mLength(0) {
+Lustring::Lustring(const char* s, unsigned long n) : mBuffer(nullptr), mAllocated(0), mLength(0) {
   if (!s) return;
   unsigned long count = 0;
   while (count < n && s[count]) ++count;
@@ -181,9 +180,7 @@ Lustring Lustring::operator+(const Lustring& s) const {
   return result;
 }
 
-Lustring Lustring::substr(unsigned long pos, unsigned long n) const {
-  return Lustring(*this, pos, n);
-}
+Lustring Lustring::substr(unsigned long pos, unsigned long n) const { return Lustring(*this, pos, n); }
 
 bool Lustring::operator==(const Lustring& s) const {
   if (mLength != s.mLength) return false;

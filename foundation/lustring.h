@@ -11,7 +11,7 @@
 
 class Lustring {
  public:
-  static constexpr unsigned long kRest = 134217727;  // 2^27 - 1
+  static constexpr unsigned long kRest = 134217727;   // 2^27 - 1
   static constexpr unsigned kNotFound = 0xFFFFFFFFu;  // -1
 
   Lustring() : mBuffer(nullptr), mAllocated(0), mLength(0) {}

@@ -31,8 +31,7 @@ LuMenuHandler::~LuMenuHandler() {
   if (mManager) mManager->RemoveMenuHandler(this);
 }
 
-LuMenuHandlerManager::LuMenuHandlerManager()
-    : mSlots(nullptr), mCount(0), mCapacity(0), mMenu(nullptr) {}
+LuMenuHandlerManager::LuMenuHandlerManager() : mSlots(nullptr), mCount(0), mCapacity(0), mMenu(nullptr) {}
 
 LuMenuHandlerManager::~LuMenuHandlerManager() {
   for (int i = 0; i < mCapacity; ++i)
@@ -95,15 +94,11 @@ int LuMenuHandlerManager::HandlePendingMenuCommands() {
   return handled;
 }
 
-MenuRef LuMenuHandlerManager::CreateMenu(const char* label, int id) {
-  return NewTitledMenu(id, label);
-}
+MenuRef LuMenuHandlerManager::CreateMenu(const char* label, int id) { return NewTitledMenu(id, label); }
 
 MenuRef LuMenuHandlerManager::CreatePopupMenu() { return CreateMenu("Popup", 0); }
 
-void LuMenuHandlerManager::InsertMenu(MenuRef menu, int beforeId) {
-  LuMenuModel::InsertMenu(menu, beforeId);
-}
+void LuMenuHandlerManager::InsertMenu(MenuRef menu, int beforeId) { LuMenuModel::InsertMenu(menu, beforeId); }
 
 MenuRef LuMenuHandlerManager::AddMenu(MenuRef parent, const char* label, int id) {
   if (parent) {
@@ -153,8 +148,7 @@ void LuMenuHandlerManager::InsertSeparator(MenuRef menu, int after) {
 void LuMenuHandlerManager::EnableMenuItem(int command, bool enabled) {
   MenuRef menu = nullptr;
   int index = 0;
-  if (!LuMenuModel::GetIndMenuItemWithCommandID(mMenu, static_cast<uint32_t>(command), 1, &menu, &index))
-    return;
+  if (!LuMenuModel::GetIndMenuItemWithCommandID(mMenu, static_cast<uint32_t>(command), 1, &menu, &index)) return;
   if (enabled)
     LuMenuModel::ChangeMenuItemAttributes(menu, index, 0, kLuMenuItemAttrDisabled);
   else
@@ -199,8 +193,8 @@ const unsigned char* Windows2MacOs(const char* label) {
   static unsigned char buffer[64];
   unsigned n = 0;
   bool ampersandSeen = false;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(label ? label : "");
-       *p && *p != '\t' && n < 62; ++p) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(label ? label : ""); *p && *p != '\t' && n < 62;
+       ++p) {
     if (*p == '&' && !ampersandSeen) {
       ampersandSeen = true;
       continue;
@@ -238,8 +232,7 @@ LuMenuLabelHints MenuLabelHints(const char* label) {
 const char* Windows2MacOs2(const char* label) {
   static char buffer[256];
   unsigned n = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(label ? label : ""); *p && n < 255;
-       ++p) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(label ? label : ""); *p && n < 255; ++p) {
     unsigned char mac = MacRomanOf(*p);
     if (mac) buffer[n++] = static_cast<char>(mac);
   }

@@ -84,9 +84,9 @@ class LuMenuHandlerManager {
   // hierarchy; an id without an item changes nothing.
   void EnableMenuItem(int command, bool enabled);
   void CheckMenuItem(int command, bool on);
-  bool MenuItemIsChecked(int command) const;  // always false
+  bool MenuItemIsChecked(int command) const;            // always false
   void RenameMenuItem(int command, const char* label);  // does nothing
-  void RemoveMenuItem(int command);  // does nothing
+  void RemoveMenuItem(int command);                     // does nothing
   MenuRef GetSubMenu(int item) const;
 
   // Pops up the stored menu at a window position; returns (menu id << 16) |

@@ -94,12 +94,14 @@ int qv_stdio_seek(SDL_RWops* stream, int offset, int whence) {
 
 int qv_stdio_read(SDL_RWops* stream, void* buffer, int size, int count) {
   if (size <= 0 || count <= 0) return 0;
-  return static_cast<int>(fread(buffer, static_cast<size_t>(size), static_cast<size_t>(count), stream->hidden.stdio.fp));
+  return static_cast<int>(
+      fread(buffer, static_cast<size_t>(size), static_cast<size_t>(count), stream->hidden.stdio.fp));
 }
 
 int qv_stdio_write(SDL_RWops* stream, const void* buffer, int size, int count) {
   if (size <= 0 || count <= 0) return 0;
-  return static_cast<int>(fwrite(buffer, static_cast<size_t>(size), static_cast<size_t>(count), stream->hidden.stdio.fp));
+  return static_cast<int>(
+      fwrite(buffer, static_cast<size_t>(size), static_cast<size_t>(count), stream->hidden.stdio.fp));
 }
 
 int qv_stdio_close(SDL_RWops* stream) {

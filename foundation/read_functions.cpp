@@ -38,6 +38,4 @@ long GetFileOffset(SDL_RWops* rw) { return rw ? SDL_RWseek(rw, 0, 1) : 0; }
 
 long GetFileSize(SDL_RWops* rw) { return rw ? SDL_RWseek(rw, 0, 2) : 0; }
 
-long SetFileOffset(SDL_RWops* rw, unsigned long offset) {
-  return rw ? SDL_RWseek(rw, static_cast<int>(offset), 0) : 0;
-}
+long SetFileOffset(SDL_RWops* rw, unsigned long offset) { return rw ? SDL_RWseek(rw, static_cast<int>(offset), 0) : 0; }

@@ -116,7 +116,8 @@ bool LuRegExpString::ReplaceMatches(const Lustring& pattern, bool caseSensitive,
     unsigned long r = replacement.length();
     if (rescan && s >= ownStart && s < ownEnd && r >= e - s) break;
     if (r == e - s) {
-      for (unsigned long k = 0; k < r; ++k) (*this)[static_cast<unsigned>(s + k)] = replacement[static_cast<unsigned>(k)];
+      for (unsigned long k = 0; k < r; ++k)
+        (*this)[static_cast<unsigned>(s + k)] = replacement[static_cast<unsigned>(k)];
     } else {
       erase(s, e - s);
       insert(s, replacement.c_str(), r);
@@ -224,14 +225,13 @@ bool LuRegExpString::Extract(const Lustring& pattern, Lustring& g1, Lustring& g2
   return ExtractGroups(pattern, out, 2, pos, caseSensitive);
 }
 
-bool LuRegExpString::Extract(const Lustring& pattern, Lustring& g1, Lustring& g2, Lustring& g3,
-                             unsigned long& pos, bool caseSensitive) const {
+bool LuRegExpString::Extract(const Lustring& pattern, Lustring& g1, Lustring& g2, Lustring& g3, unsigned long& pos,
+                             bool caseSensitive) const {
   Lustring* out[] = {&g1, &g2, &g3};
   return ExtractGroups(pattern, out, 3, pos, caseSensitive);
 }
 
-bool LuRegExpString::Extract(const Lustring& pattern, Lustring* groups, unsigned long& pos,
-                             bool caseSensitive) const {
+bool LuRegExpString::Extract(const Lustring& pattern, Lustring* groups, unsigned long& pos, bool caseSensitive) const {
   MatchGroups match(pattern, caseSensitive);
   if (!match.ok || pos > length()) return false;
   if (!match.MatchFrom(*this, pos)) return false;

@@ -52,21 +52,20 @@ class LuRegExpString : public Lustring {
   // The match becomes replacement.
   bool SearchAndReplace(const Lustring& pattern, const Lustring& replacement, bool caseSensitive, bool all);
   // The match becomes before + group 1 + after.
-  bool SearchAndReplace(const Lustring& pattern, const Lustring& before, const Lustring& after,
-                        bool caseSensitive, bool all);
+  bool SearchAndReplace(const Lustring& pattern, const Lustring& before, const Lustring& after, bool caseSensitive,
+                        bool all);
   // The match becomes first + group 1 + middle + group 2 + last.
-  bool SearchAndReplace(const Lustring& pattern, const Lustring& first, const Lustring& middle,
-                        const Lustring& last, bool caseSensitive, bool all);
+  bool SearchAndReplace(const Lustring& pattern, const Lustring& first, const Lustring& middle, const Lustring& last,
+                        bool caseSensitive, bool all);
   // The match stays, with before in front of it and after behind it.
-  bool SearchAndMarkup(const Lustring& pattern, const Lustring& before, const Lustring& after,
-                       bool caseSensitive, bool all);
+  bool SearchAndMarkup(const Lustring& pattern, const Lustring& before, const Lustring& after, bool caseSensitive,
+                       bool all);
   // The match becomes the template, in which a backslash and a digit N stand
   // for group N (0: the whole match) when the pattern has that group and it
   // took part; every other character is copied. With rescan the inserted
   // text is searched again; a replacement that would match its own output
   // without shortening the text ends the run instead of repeating forever.
-  bool Replace(const Lustring& pattern, const Lustring& replacement, bool caseSensitive, bool all,
-               bool rescan);
+  bool Replace(const Lustring& pattern, const Lustring& replacement, bool caseSensitive, bool all, bool rescan);
   // Calls action for each match; the search goes on from pos as the action
   // left it. The run ends when the action neither moved pos past the match's
   // start nor shortened the text. Returns the action's last answer.
@@ -76,8 +75,7 @@ class LuRegExpString : public Lustring {
   // the groups (empty for a group that took no part), moves pos to the
   // match's end and returns true; false and pos unchanged otherwise.
   bool Extract(const Lustring& pattern, Lustring& g1, unsigned long& pos, bool caseSensitive) const;
-  bool Extract(const Lustring& pattern, Lustring& g1, Lustring& g2, unsigned long& pos,
-               bool caseSensitive) const;
+  bool Extract(const Lustring& pattern, Lustring& g1, Lustring& g2, unsigned long& pos, bool caseSensitive) const;
   bool Extract(const Lustring& pattern, Lustring& g1, Lustring& g2, Lustring& g3, unsigned long& pos,
                bool caseSensitive) const;
   // The same for every group of the pattern, into groups[0], groups[1], ...
@@ -106,8 +104,7 @@ class LuUrl : public LuRegExpString {
  public:
   LuUrl() {}
   explicit LuUrl(const char* url) : LuRegExpString(url) { Parse(); }
-  LuUrl(const Lustring& source, unsigned long start, unsigned long length)
-      : LuRegExpString(source, start, length) {
+  LuUrl(const Lustring& source, unsigned long start, unsigned long length) : LuRegExpString(source, start, length) {
     Parse();
   }
 

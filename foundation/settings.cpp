@@ -30,19 +30,13 @@ bool LuSettings::ReadKey(const char* key, long& value, long defaultValue) {
   return mStore && mStore->ReadKey(key, value, defaultValue);
 }
 
-bool LuSettings::ReadKey(const char* key, void* data, int size) {
-  return mStore && mStore->ReadKey(key, data, size);
-}
+bool LuSettings::ReadKey(const char* key, void* data, int size) { return mStore && mStore->ReadKey(key, data, size); }
 
-bool LuSettings::WriteKey(const char* key, const char* value) {
-  return mStore && mStore->WriteKey(key, value);
-}
+bool LuSettings::WriteKey(const char* key, const char* value) { return mStore && mStore->WriteKey(key, value); }
 
 bool LuSettings::WriteKey(const char* key, long value) { return mStore && mStore->WriteKey(key, value); }
 
-bool LuSettings::WriteKey(const char* key, void* data, int size) {
-  return mStore && mStore->WriteKey(key, data, size);
-}
+bool LuSettings::WriteKey(const char* key, void* data, int size) { return mStore && mStore->WriteKey(key, data, size); }
 
 bool LuSettings::RemoveKey(const char* key) { return mStore && mStore->RemoveKey(key); }
 
@@ -75,8 +69,8 @@ bool LuSettings::WriteColorKey(const char* key, uint8_t r, uint8_t g, uint8_t b)
   return mStore->WriteKey(key, text.c_str());
 }
 
-void LuSettings::ReadColorKey(const char* key, uint8_t defaultR, uint8_t defaultG, uint8_t defaultB,
-                              uint8_t& r, uint8_t& g, uint8_t& b) {
+void LuSettings::ReadColorKey(const char* key, uint8_t defaultR, uint8_t defaultG, uint8_t defaultB, uint8_t& r,
+                              uint8_t& g, uint8_t& b) {
   Lustring defaultText;
   AppendHex(defaultText, defaultR);
   AppendHex(defaultText, defaultG);

@@ -56,8 +56,8 @@ class LuSettings {
   // Colours are stored as six lower-case hex digits rrggbb (no alpha). Read
   // back, a missing or non-hex digit counts as 0 and alpha is 255.
   bool WriteColorKey(const char* key, uint8_t r, uint8_t g, uint8_t b);
-  void ReadColorKey(const char* key, uint8_t defaultR, uint8_t defaultG, uint8_t defaultB,
-                    uint8_t& r, uint8_t& g, uint8_t& b);
+  void ReadColorKey(const char* key, uint8_t defaultR, uint8_t defaultG, uint8_t defaultB, uint8_t& r, uint8_t& g,
+                    uint8_t& b);
   // The same for any colour type with r, g, b and a members.
   template <class Colour>
   bool WriteColorKey(const char* key, const Colour& colour) {

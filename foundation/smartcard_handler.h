@@ -59,9 +59,7 @@ class LuSmartCardHandlerManager final : public LuThreadObject {
   // Removes the handler; the ones after it move up a slot.
   void RemoveSmartCardHandler(LuSmartCardHandler* handler);
   int HandlerCount() const { return mCount; }
-  LuSmartCardHandler* HandlerAt(int slot) const {
-    return slot >= 0 && slot < mCapacity ? mSlots[slot] : nullptr;
-  }
+  LuSmartCardHandler* HandlerAt(int slot) const { return slot >= 0 && slot < mCapacity ? mSlots[slot] : nullptr; }
 
   // Offers the tag to the first handler only; false without handlers.
   bool ManagerHandleTag(const Lustring& tag);
@@ -79,8 +77,7 @@ class LuSmartCardHandlerManager final : public LuThreadObject {
   // Sends a command to the card. On this platform nothing is sent: an
   // answer buffer with room gets a 0 in its first byte and an answer length
   // of 0, and the result is false.
-  bool Send(unsigned char* command, unsigned int commandLength, unsigned char* answer,
-            unsigned int* answerLength);
+  bool Send(unsigned char* command, unsigned int commandLength, unsigned char* answer, unsigned int* answerLength);
 
   // The reader layer, empty on this platform.
   void Initialize() {}

@@ -68,10 +68,17 @@ int ViewSeek(SDL_RWops* rw, int offset, int whence) {
   if (!st || !st->source) return SeekFailed();
   long long base;
   switch (whence) {
-    case 0: base = st->start; break;
-    case 1: base = static_cast<long long>(st->start) + st->position; break;
-    case 2: base = static_cast<long long>(st->start) + st->size; break;
-    default: return SeekFailed();
+    case 0:
+      base = st->start;
+      break;
+    case 1:
+      base = static_cast<long long>(st->start) + st->position;
+      break;
+    case 2:
+      base = static_cast<long long>(st->start) + st->size;
+      break;
+    default:
+      return SeekFailed();
   }
   long long target = base + offset;
   long long lo = st->start, hi = static_cast<long long>(st->start) + st->size;
@@ -230,10 +237,17 @@ int PreloadSeek(SDL_RWops* rw, int offset, int whence) {
   if (!st) return SeekFailed();
   long long target;
   switch (whence) {
-    case 0: target = offset; break;
-    case 1: target = static_cast<long long>(st->position) + offset; break;
-    case 2: target = static_cast<long long>(st->size) + offset; break;
-    default: return SeekFailed();
+    case 0:
+      target = offset;
+      break;
+    case 1:
+      target = static_cast<long long>(st->position) + offset;
+      break;
+    case 2:
+      target = static_cast<long long>(st->size) + offset;
+      break;
+    default:
+      return SeekFailed();
   }
   if (target < 0) target = 0;
   if (target > st->size) target = st->size;
@@ -361,8 +375,7 @@ int ShareClose(SDL_RWops* rw) {
 }  // namespace
 
 SDL_RWops* LuNewFilterStream(SDL_RWops* source, int (*seek)(SDL_RWops*, int, int),
-                             int (*read)(SDL_RWops*, void*, int, int),
-                             int (*write)(SDL_RWops*, const void*, int, int),
+                             int (*read)(SDL_RWops*, void*, int, int), int (*write)(SDL_RWops*, const void*, int, int),
                              int (*close)(SDL_RWops*)) {
   if (!source) return nullptr;
   SDL_RWops* rw = SDL_AllocRW();

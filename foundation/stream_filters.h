@@ -29,14 +29,13 @@ extern int sBytesPreloaded;
 // one holder and the last close really closes the source.
 SDL_RWops* SDL_RWShare(SDL_RWops* source);
 int SDL_RWShareAddHolder(SDL_RWops* share);  // returns the new count, -1 on error
-int SDL_RWShareHolders(SDL_RWops* share);     // -1 when share is not usable
+int SDL_RWShareHolders(SDL_RWops* share);    // -1 when share is not usable
 
 // Inflates on read when the data starts with a zlib header (or, with raw set,
 // is raw deflate data not starting like a PNG file); other data is passed
 // through unchanged. Deflates on write (zlib format, raw deflate with raw
 // set); the data is complete once the stream is closed. The dictionary is a
 // preset zlib dictionary, not owned, or null.
-SDL_RWops* SDL_RWCompress(SDL_RWops* source, bool raw, const void* dictionary,
-                          unsigned dictionaryLength);
+SDL_RWops* SDL_RWCompress(SDL_RWops* source, bool raw, const void* dictionary, unsigned dictionaryLength);
 
 #endif

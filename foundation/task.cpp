@@ -14,9 +14,7 @@ LuTickSource gTickSource = &SdlTicks;
 
 // ---- LuTask ----------------------------------------------------------------
 
-LuTask::LuTask(bool enabled) : mEnabled(enabled), mStart(0), mCalls(0) {
-  LuTaskManager::AddGlobalTask(this);
-}
+LuTask::LuTask(bool enabled) : mEnabled(enabled), mStart(0), mCalls(0) { LuTaskManager::AddGlobalTask(this); }
 
 LuTask::~LuTask() { LuTaskManager::RemoveGlobalTask(this); }
 
@@ -70,8 +68,7 @@ void LuTask::Resume() {
 
 // ---- LuTaskManager ---------------------------------------------------------
 
-LuTaskManager::LuTaskManager()
-    : mSlots(nullptr), mCount(0), mCapacity(0), mCursor(0) {}
+LuTaskManager::LuTaskManager() : mSlots(nullptr), mCount(0), mCapacity(0), mCursor(0) {}
 
 LuTaskManager::~LuTaskManager() {
   delete[] mSlots;
@@ -148,10 +145,6 @@ uint32_t LuTaskManager::GetLowResolutionTicks() {
   return GlobalTaskManager().TicksToMilliseconds(GlobalTaskManager().GetTicks());
 }
 
-uint64_t LuTaskManager::GetHighResolutionTicks() {
-  return static_cast<uint64_t>(GetLowResolutionTicks()) * 1000u;
-}
+uint64_t LuTaskManager::GetHighResolutionTicks() { return static_cast<uint64_t>(GetLowResolutionTicks()) * 1000u; }
 
-void LuTaskManager::SetTickSource(LuTickSource source) {
-  gTickSource = source ? source : &SdlTicks;
-}
+void LuTaskManager::SetTickSource(LuTickSource source) { gTickSource = source ? source : &SdlTicks; }

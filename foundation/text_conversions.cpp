@@ -93,12 +93,24 @@ Lustring Markup(const Lustring& text) {
   const char* s = text.c_str();
   for (unsigned i = 0; i < text.length(); ++i) {
     switch (s[i]) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += s[i]; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += s[i];
+        break;
     }
   }
   return out;

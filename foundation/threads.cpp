@@ -146,7 +146,7 @@ bool LuThreadObject::StartThread(int (*entry)(void*)) {
 
 void LuThreadObject::Run() {
   if (IsRunning()) return;
-  AddReference();  // the thread's, released at the end of ThreadStart
+  AddReference();   // the thread's, released at the end of ThreadStart
   mRunning = true;  // before the thread exists: a second Run sees it at once
   Join();
   if (!StartThread(sThreadStartFunction)) {

@@ -84,7 +84,7 @@ class LuThreadObject : public LuRefCountable {
   std::atomic<bool> mRunning{false};
 
  private:
-  std::thread::id mWorker;          // the thread running ThreadStart
+  std::thread::id mWorker;           // the thread running ThreadStart
   bool mDestroyedUnderLock = false;  // Release deletes while holding mLock
   bool mCountedEnding = false;       // only its own thread's reference is left
 };

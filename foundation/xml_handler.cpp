@@ -97,7 +97,7 @@ void ReduceUTF8(const unsigned char* s, size_t length, std::string& out, std::st
 
 bool IsLatin1Name(std::string name) {
   for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  static const char* const kNames[] = {"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "latin-1",
+  static const char* const kNames[] = {"iso-8859-1", "iso8859-1", "iso_8859-1",   "latin1", "latin-1",
                                        "l1",         "cp819",     "windows-1252", "cp1252", nullptr};
   for (const char* const* n = kNames; *n; ++n)
     if (name == *n) return true;
@@ -175,8 +175,7 @@ struct LuXMLHandlerHooks {
     if (type == IKS_OPEN || type == IKS_SINGLE) {
       LuXMLHandler* h = session->current;
       if (h) {
-        h->mAttributes =
-            session->encoding == LuXMLSession::kLatin1 ? Latin1List(session, attributes) : attributes;
+        h->mAttributes = session->encoding == LuXMLSession::kLatin1 ? Latin1List(session, attributes) : attributes;
         h->mDecoded.clear();
         h->StartElementHandler(tagName);
         // The list belongs to the parser and dies with this tag. The handler
@@ -347,9 +346,12 @@ std::string LuXMLHandler::DecodeAttributeValue(const char* raw, bool latin1) {
       for (;; ++k) {
         int d = -1;
         unsigned char c = s[k];
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+          d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+          d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+          d = c - 'A' + 10;
         if (d < 0) break;
         v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
         if (v > 0x10FFFF) v = 0x110000;  // keeps the value bounded
@@ -438,10 +440,18 @@ void LuXMLHandler::Feed(const char* data, unsigned length, bool last) {
   }
   if (result == IKS_OK) return;
   switch (result) {
-    case IKS_NOMEM: mError = "not enough memory at line "; break;
-    case IKS_BADXML: mError = "document is malformed at line "; break;
-    case IKS_HOOK: mError = "hook reported error at line "; break;
-    default: mError = "unknown"; return;
+    case IKS_NOMEM:
+      mError = "not enough memory at line ";
+      break;
+    case IKS_BADXML:
+      mError = "document is malformed at line ";
+      break;
+    case IKS_HOOK:
+      mError = "hook reported error at line ";
+      break;
+    default:
+      mError = "unknown";
+      return;
   }
   AppendNumber(mError, iks_nr_lines(mParser));
   mError += " byte ";

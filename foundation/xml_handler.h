@@ -92,7 +92,7 @@ class LuXMLHandler {
   Lustring mText;
   LuXMLHandler* mParent;
   iksparser_struct* mParser;
-  bool mOwnsParser;  // this handler made mParser and deletes it
+  bool mOwnsParser;                  // this handler made mParser and deletes it
   std::deque<std::string> mDecoded;  // results of GetTextAttribute for this tag
 
   void StartParse();

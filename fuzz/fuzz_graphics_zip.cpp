@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SDL_RWops* rw = zip.GetAsset(i, name);
     if (!rw) continue;
     unsigned char chunk[4096];
-    while (SDL_RWread(rw, chunk, 1, sizeof chunk) > 0) {
-    }
+    while (SDL_RWread(rw, chunk, 1, sizeof chunk) > 0) {}
     SDL_RWclose(rw);
   }
   return 0;

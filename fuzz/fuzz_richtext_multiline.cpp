@@ -39,9 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unsigned width = data[0];
   size_t split = 2 + (size - 2) * data[1] / 256;
   std::string text(reinterpret_cast<const char*>(data + 2), split - 2);
-  {
-    LuNodePtr plain = new LuMultilineTextNode(font, LuColor(), LuRect(0, 0, width, 0), text.c_str(), data[1] % 3);
-  }
+  { LuNodePtr plain = new LuMultilineTextNode(font, LuColor(), LuRect(0, 0, width, 0), text.c_str(), data[1] % 3); }
   LuMultilineEditNode* edit = new LuMultilineEditNode(font, LuColor(), LuRect(0, 0, width, 0), text.c_str());
   LuNodePtr keep = static_cast<LuNode*>(edit);
   edit->SetFocus();

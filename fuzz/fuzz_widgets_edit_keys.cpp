@@ -45,13 +45,20 @@ LuEditNode* MakeNode(uint8_t kind, LuFont* font) {
   const LuColor black(0, 0, 0), white(255, 255, 255);
   const LuRect r(2, 2, 40, 14);
   switch (kind % 7) {
-    case 0: return new LuEditNode(font, black, r, 2, 10, white, "text");
-    case 1: return new LuNumericEditNode(font, black, r, 2, 10, "12.5");
-    case 2: return new LuIntegerEditNode(font, black, r, 2, 10, 42);
-    case 3: return new LuConstrainedIntegerEditNode(kind % 11, font, black, r, 2, 10, 7);
-    case 4: return new LuConstrainedNumericEditNode(kind % 5, font, black, r, 2, 10, "3");
-    case 5: return new LuPasswordNode(font, black, r, 2, 10, white, black, "secret");
-    default: return new LuDateEditNode(font, black, r, 2, 10, "15-05-2026");
+    case 0:
+      return new LuEditNode(font, black, r, 2, 10, white, "text");
+    case 1:
+      return new LuNumericEditNode(font, black, r, 2, 10, "12.5");
+    case 2:
+      return new LuIntegerEditNode(font, black, r, 2, 10, 42);
+    case 3:
+      return new LuConstrainedIntegerEditNode(kind % 11, font, black, r, 2, 10, 7);
+    case 4:
+      return new LuConstrainedNumericEditNode(kind % 5, font, black, r, 2, 10, "3");
+    case 5:
+      return new LuPasswordNode(font, black, r, 2, 10, white, black, "secret");
+    default:
+      return new LuDateEditNode(font, black, r, 2, 10, "15-05-2026");
   }
 }
 
@@ -76,12 +83,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned short unicode = static_cast<unsigned short>(data[i + 3] | data[i + 4] << 8);
     const uint8_t extra = data[i + 5];
     switch (extra % 8) {
-      case 0: view->HandleMouseMove(*view, extra % 48, 8); break;
-      case 1: view->HandleMouseDown(*view, 1 + extra % 5); break;
-      case 2: view->HandleMouseUp(*view, 1); break;
-      case 3: node->SetFocus(); break;
-      case 4: LuTaskManager::GlobalTaskManager().DoTasks(); break;
-      default: break;
+      case 0:
+        view->HandleMouseMove(*view, extra % 48, 8);
+        break;
+      case 1:
+        view->HandleMouseDown(*view, 1 + extra % 5);
+        break;
+      case 2:
+        view->HandleMouseUp(*view, 1);
+        break;
+      case 3:
+        node->SetFocus();
+        break;
+      case 4:
+        LuTaskManager::GlobalTaskManager().DoTasks();
+        break;
+      default:
+        break;
     }
     node->HandleKeyDown(key, mod, unicode);
     Check(node);

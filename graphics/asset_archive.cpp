@@ -195,7 +195,7 @@ bool LuAssetReader::ReadOldForm(unsigned version, long long fileSize) {
     static const struct {
       const char* tag;
       unsigned type;
-    } kTags[] = {{"RIW ", kAssetRIW}, {"TEXT", kAssetText}, {"RIX ", kAssetRIX}, {"RAX ", kAssetRAX},
+    } kTags[] = {{"RIW ", kAssetRIW},  {"TEXT", kAssetText}, {"RIX ", kAssetRIX},  {"RAX ", kAssetRAX},
                  {"JPEG", kAssetJPEG}, {"WAVE", kAssetRIFF}, {"MPG ", kAssetMPEG}, {"8BPS", kAssetPhotoshop}};
     unsigned type = kAssetOther;
     for (const auto& t : kTags)

@@ -64,7 +64,7 @@ class LuAsset {
   unsigned int size;    // stored byte count
   unsigned int offset;  // absolute position of the data
   unsigned int type;
-  bool flag;            // bit 15 of the type word
+  bool flag;  // bit 15 of the type word
 
   // The empty entry; both arguments are ignored.
   LuAsset(LuXMLHandler* handler = nullptr, iksparser_struct* parser = nullptr);

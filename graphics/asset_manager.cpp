@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/stream_filters.h"
 #include "graphics/image_drawing.h"
 #include "graphics/image_surface.h"
 #include "graphics/jpeg_codec.h"
@@ -14,7 +15,6 @@
 #include "graphics/raw_readers.h"
 #include "graphics/surface.h"
 #include "graphics/tga_codec.h"
-#include "foundation/stream_filters.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ constexpr int kChunk = 4096;
 
 LuAssetManager sGlobalAssetManager;
 
-Uint32 Le32(const unsigned char* b) {
-  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<Uint32>(b[3]) << 24);
-}
+Uint32 Le32(const unsigned char* b) { return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<Uint32>(b[3]) << 24); }
 
 // The four zlib header values the decompressing stream inflates.
 bool LooksLikeZlib(const unsigned char* b, int count) {
@@ -322,9 +320,9 @@ int LuAssetManager::WriteToFile(SDL_RWops* out, const LuArchiveWriteOptions& opt
   for (size_t i = 0; ok && i < entries.size(); ++i) {
     const WrittenEntry& e = entries[i];
     Uint32 n = e.name.length();
-    ok = WriteU32(out, 2 * n + 34) && WriteU32(out, n) && WriteAll(out, e.name.c_str(), n + 1) &&
-         WriteU32(out, n) && WriteAll(out, e.name.c_str(), n + 1) && WriteU32(out, e.type) && WriteU32(out, 0) &&
-         WriteU32(out, 0) && WriteU32(out, e.size) && WriteU32(out, e.size) && WriteU32(out, e.offset);
+    ok = WriteU32(out, 2 * n + 34) && WriteU32(out, n) && WriteAll(out, e.name.c_str(), n + 1) && WriteU32(out, n) &&
+         WriteAll(out, e.name.c_str(), n + 1) && WriteU32(out, e.type) && WriteU32(out, 0) && WriteU32(out, 0) &&
+         WriteU32(out, e.size) && WriteU32(out, e.size) && WriteU32(out, e.offset);
   }
   ok = ok && WriteU32(out, 0);
   int closed = SDL_RWclose(out);

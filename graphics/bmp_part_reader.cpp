@@ -118,8 +118,8 @@ SDL_Surface* SDL_LoadBMPPart_RW(SDL_RWops* src, int freesrc, SDL_Rect* part) {
     gm = h.masks[1];
     bm = h.masks[2];
   }
-  SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(w), static_cast<int>(hh), depth, rm, gm,
-                                              bm, 0);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(w), static_cast<int>(hh), depth, rm, gm, bm, 0);
   if (!surface) return nullptr;
 
   if (depth == 8) {
@@ -128,7 +128,8 @@ SDL_Surface* SDL_LoadBMPPart_RW(SDL_RWops* src, int freesrc, SDL_Rect* part) {
     const uint32_t most = 1u << bits;
     const uint32_t count = h.coloursUsed == 0 || h.coloursUsed > most ? most : h.coloursUsed;
     const int entry = h.headerSize == 12 ? 3 : 4;
-    if (!SeekTo(src, static_cast<long long>(start) + 14 + h.headerSize + (h.compression == 3 && h.headerSize == 40 ? 12 : 0))) {
+    if (!SeekTo(src, static_cast<long long>(start) + 14 + h.headerSize +
+                         (h.compression == 3 && h.headerSize == 40 ? 12 : 0))) {
       SDL_FreeSurface(surface);
       return nullptr;
     }

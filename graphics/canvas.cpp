@@ -2,8 +2,7 @@
 
 #include "graphics/raster_bounds.h"
 
-LuCanvas::LuCanvas(const LuRect& canvasRect)
-    : interlace(0), primitiveCount(0), blank(true), layer(0), highestLayer(0) {
+LuCanvas::LuCanvas(const LuRect& canvasRect) : interlace(0), primitiveCount(0), blank(true), layer(0), highestLayer(0) {
   transformations.push_back(LuFloatTransformation());
   clipRects.push_back(canvasRect);
   opacities.push_back(255);
@@ -73,8 +72,7 @@ bool LuCanvas::IntersectRect(const LuRect* a, const LuRect* b, LuRect* out) {
   return out->w != 0 && out->h != 0;
 }
 
-LuCanvasTranslator::LuCanvasTranslator(LuCanvas& canvas, int dx, int dy)
-    : mCanvas(canvas), mDx(dx), mDy(dy) {
+LuCanvasTranslator::LuCanvasTranslator(LuCanvas& canvas, int dx, int dy) : mCanvas(canvas), mDx(dx), mDy(dy) {
   LuFloatTransformation& t = mCanvas.Transformation();
   t.tx += t.a * dx + t.b * dy;
   t.ty += t.c * dx + t.d * dy;

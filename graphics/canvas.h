@@ -49,13 +49,11 @@ class LuCanvas {
   // y is the baseline; x is where the text starts (or ends, right to left).
   virtual void DrawText(LuFont* font, int x, int y, const LuFill& fill, const char* text, bool knockOut,
                         unsigned int start, unsigned int length, bool rightToLeft) = 0;
-  virtual void DrawTextWithEllipses(short maxWidth, LuFont* font, int x, int y, const LuColor& colour,
-                                    const char* text, bool knockOut, unsigned int start,
-                                    unsigned int length, bool rightToLeft) = 0;
+  virtual void DrawTextWithEllipses(short maxWidth, LuFont* font, int x, int y, const LuColor& colour, const char* text,
+                                    bool knockOut, unsigned int start, unsigned int length, bool rightToLeft) = 0;
   virtual void DrawLine(const LuPoint& a, const LuPoint& b, const LuColor& colour) = 0;
   virtual void DrawAntiAliasedLine(const LuPoint& a, const LuPoint& b, const LuColor& colour) = 0;
-  virtual void DrawWideAntiAliasedLine(const LuPoint& a, const LuPoint& b, short width,
-                                       const LuColor& colour) = 0;
+  virtual void DrawWideAntiAliasedLine(const LuPoint& a, const LuPoint& b, short width, const LuColor& colour) = 0;
   virtual void DrawPolygon(LuPoint* points, int count, const LuColor& colour) = 0;
   virtual void DrawAntiAliasedPolygon(LuPoint* points, int count, const LuColor& colour) = 0;
   virtual void DrawFlashSubShape(FlashSubShape* shape) = 0;

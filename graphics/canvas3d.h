@@ -44,8 +44,8 @@ class Lu3DCanvas {
   virtual void PushName(Lu3DNamed* node) = 0;
   virtual void PopName() = 0;
   virtual void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height) = 0;
-  virtual void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height,
-                           unsigned int textureWidth, unsigned int textureHeight) = 0;
+  virtual void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height, unsigned int textureWidth,
+                           unsigned int textureHeight) = 0;
   virtual void EnableLighting(bool on) = 0;
 
   static bool UseOpenGL() { return sUseOpenGL; }

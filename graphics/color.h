@@ -24,8 +24,8 @@ struct LuColor {
   LuColor(const Lustring& name);
 
   uint32_t Word() const {
-    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 |
-           static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(a) << 24;
+    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+           static_cast<uint32_t>(a) << 24;
   }
 
   // Per channel trunc(c1 + (c2 - c1) * t) in single precision, low 8 bits
@@ -46,8 +46,7 @@ struct LuColorTransformation {
   int16_t mul[4];  // red, green, blue, alpha
 
   LuColorTransformation() : add{0, 0, 0, 0}, mul{256, 256, 256, 256} {}
-  LuColorTransformation(int16_t ar, int16_t ag, int16_t ab, int16_t aa, int16_t mr, int16_t mg,
-                        int16_t mb, int16_t ma)
+  LuColorTransformation(int16_t ar, int16_t ag, int16_t ab, int16_t aa, int16_t mr, int16_t mg, int16_t mb, int16_t ma)
       : add{ar, ag, ab, aa}, mul{mr, mg, mb, ma} {}
 
   LuColor operator*(const LuColor& c) const;

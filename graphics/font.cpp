@@ -12,8 +12,7 @@
 // ---------------------------------------------------------------------------
 // LuFont: the defaults of the interface.
 
-void LuFont::Draw(LuCanvas&, int, int, const LuFill&, const char*, bool, unsigned int, unsigned int,
-                  bool) {}
+void LuFont::Draw(LuCanvas&, int, int, const LuFill&, const char*, bool, unsigned int, unsigned int, bool) {}
 
 short LuFont::TextAdvance(const char* text, unsigned int start, unsigned int length) {
   return TextWidth(text, start, length);
@@ -38,16 +37,15 @@ int LuFont::GetnHeight() { return ascent; }
 int LuFont::GetLeftBearing(unsigned short) { return 0; }
 unsigned int LuFont::GetMemoryUsage() { return 0; }
 
-void LuFont::DrawWithEllipses(short maxWidth, LuCanvas& canvas, int x, int y, const LuColor& colour,
-                              const char* text, bool knockOut, unsigned int start, unsigned int length,
-                              bool rightToLeft) {
+void LuFont::DrawWithEllipses(short maxWidth, LuCanvas& canvas, int x, int y, const LuColor& colour, const char* text,
+                              bool knockOut, unsigned int start, unsigned int length, bool rightToLeft) {
   LuFill fill(colour);
   if (TextWidth(text, start, length) > maxWidth) {
     short n = MaxFit(maxWidth - TextWidth("...", 0, kAllText), text, start, length);
     if (n < 0) n = 0;
     Draw(canvas, x, y, fill, text, knockOut, start, static_cast<unsigned int>(n), rightToLeft);
-    Draw(canvas, x + TextWidth(text, start, static_cast<unsigned int>(n)), y, fill, "...", knockOut, 0,
-         kAllText, false);
+    Draw(canvas, x + TextWidth(text, start, static_cast<unsigned int>(n)), y, fill, "...", knockOut, 0, kAllText,
+         false);
   } else {
     Draw(canvas, x, y, fill, text, knockOut, start, length, rightToLeft);
   }
@@ -138,8 +136,7 @@ int LuBitmapFont::TrackingStep() const {
 }
 
 template <class Visit>
-int LuBitmapFont::WalkGlyphs(const char* text, unsigned int start, unsigned int length, int pen,
-                             Visit visit) {
+int LuBitmapFont::WalkGlyphs(const char* text, unsigned int start, unsigned int length, int pen, Visit visit) {
   const int step = TrackingStep();
   for (unsigned int n = 0; n < length; ++n) {
     unsigned int index = start + n;
@@ -156,11 +153,11 @@ int LuBitmapFont::WalkGlyphs(const char* text, unsigned int start, unsigned int 
 short LuBitmapFont::TextWidth(const char* text, unsigned int start, unsigned int length) {
   if (!text || length == 0) return 0;
   int right = 0;
-  int pen = WalkGlyphs(text, start, length, GetNegativeLeftBearing(text, start),
-                       [&](unsigned int, LuFontGlyph* g, int at) {
-                         right = std::max(right, at + (g->leftBearing + g->advance) * 64);
-                         return true;
-                       });
+  int pen =
+      WalkGlyphs(text, start, length, GetNegativeLeftBearing(text, start), [&](unsigned int, LuFontGlyph* g, int at) {
+        right = std::max(right, at + (g->leftBearing + g->advance) * 64);
+        return true;
+      });
   return static_cast<short>((std::max(pen, right) + 63) >> 6);
 }
 
@@ -240,9 +237,7 @@ void ForEachBitmapGlyph(LuBitmapFont& font, F f) {
   }
 }
 
-unsigned int CeilDiv(unsigned long long a, unsigned long long b) {
-  return static_cast<unsigned int>((a + b - 1) / b);
-}
+unsigned int CeilDiv(unsigned long long a, unsigned long long b) { return static_cast<unsigned int>((a + b - 1) / b); }
 
 }  // namespace
 
@@ -265,9 +260,7 @@ void LuBitmapFont::CreateTexture() {
     unsigned int r1 = CeilDiv(total, W);
     unsigned int r2 = CeilDiv(static_cast<unsigned long long>(r1) * maxW + total, W);
     unsigned int rows = CeilDiv(static_cast<unsigned long long>(r2) * maxW + total, W);
-    if (W >= static_cast<unsigned int>(maxW) &&
-        static_cast<unsigned long long>(cellH) * rows <= W)
-      break;
+    if (W >= static_cast<unsigned int>(maxW) && static_cast<unsigned long long>(cellH) * rows <= W) break;
     if (W >= (1u << 15)) return;  // far beyond any texture
     W *= 2;
   }
@@ -306,8 +299,8 @@ void LuBitmapFont::CreateTexture() {
 // ---------------------------------------------------------------------------
 // Drawing.
 
-void LuBitmapFont::DrawOpenGL(LuCanvas& canvas, int x, int y, const LuFill& fill, const char* text,
-                              unsigned int start, unsigned int length, bool rightToLeft) {
+void LuBitmapFont::DrawOpenGL(LuCanvas& canvas, int x, int y, const LuFill& fill, const char* text, unsigned int start,
+                              unsigned int length, bool rightToLeft) {
   glColor3ub(fill.colour.r, fill.colour.g, fill.colour.b);
   const LuRect visible = canvas.GetClipRect();
   const int step = TrackingStep();
@@ -320,8 +313,10 @@ void LuBitmapFont::DrawOpenGL(LuCanvas& canvas, int x, int y, const LuFill& fill
     if (!g) break;
     if (n > 0) pen += step;
     if (!g->bitmap) {
-      if (!rightToLeft) pen += Advance(g);
-      else pen -= Advance(g);
+      if (!rightToLeft)
+        pen += Advance(g);
+      else
+        pen -= Advance(g);
       continue;
     }
     if (rightToLeft) pen -= Advance(g);
@@ -371,8 +366,7 @@ void LuBitmapFont::Draw(LuCanvas& canvas, int x, int y, const LuFill& fill, cons
   if (textBuffer && textBuffer->w >= w && textBuffer->h == bufH) {
     // Columns 0 to w + 2, within the buffer.
     cleared = std::min(w + 3, textBuffer->w);
-    for (int r = 0; r < bufH; ++r)
-      std::memset(PPointer(textBuffer, r, 0), 0, static_cast<size_t>(cleared) * 4);
+    for (int r = 0; r < bufH; ++r) std::memset(PPointer(textBuffer, r, 0), 0, static_cast<size_t>(cleared) * 4);
   } else {
     SDL_Surface* s = CreateSurface(w, bufH, kSurfaceRGBA);
     if (!s) return;
@@ -450,8 +444,10 @@ void LuBitmapFont::Draw(LuCanvas& canvas, int x, int y, const LuFill& fill, cons
       }
       if (!rightToLeft) pen += Advance(g);
     } else {
-      if (rightToLeft) pen -= Advance(g);
-      else pen += Advance(g);
+      if (rightToLeft)
+        pen -= Advance(g);
+      else
+        pen += Advance(g);
     }
   }
 

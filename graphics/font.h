@@ -62,9 +62,8 @@ class LuFont {
 
   // Draws the text with a plain colour, ending it in "..." (never split)
   // when it is wider than maxWidth.
-  void DrawWithEllipses(short maxWidth, LuCanvas& canvas, int x, int y, const LuColor& colour,
-                        const char* text, bool knockOut, unsigned int start, unsigned int length,
-                        bool rightToLeft);
+  void DrawWithEllipses(short maxWidth, LuCanvas& canvas, int x, int y, const LuColor& colour, const char* text,
+                        bool knockOut, unsigned int start, unsigned int length, bool rightToLeft);
 };
 
 class LuFontGlyph {
@@ -156,8 +155,8 @@ class LuBitmapFont : public LuFont {
   // Stores a range (owned from then on) at the given place of the tables.
   void SetRange(unsigned int variant, unsigned int index, LuFontGlyphRange* range);
 
-  void Draw(LuCanvas& canvas, int x, int y, const LuFill& fill, const char* text, bool knockOut,
-            unsigned int start, unsigned int length, bool rightToLeft) override;
+  void Draw(LuCanvas& canvas, int x, int y, const LuFill& fill, const char* text, bool knockOut, unsigned int start,
+            unsigned int length, bool rightToLeft) override;
   short TextAdvance(const char* text, unsigned int start, unsigned int length) override;
   short TextWidth(const char* text, unsigned int start, unsigned int length) override;
   short MaxFit(int maxWidth, const char* text, unsigned int start, unsigned int length) override;
@@ -171,8 +170,7 @@ class LuBitmapFont : public LuFont {
   // characters (codes from 33).
   LuFontGlyph* GetGlyphOrSquare(unsigned short code, unsigned short variant);
   // Looks up the byte at text[index] and advances index.
-  LuFontGlyph* GetGlyphOrSquare(const char* text, unsigned int length, unsigned int& index,
-                                unsigned short variant);
+  LuFontGlyph* GetGlyphOrSquare(const char* text, unsigned int length, unsigned int& index, unsigned short variant);
   // 26.6: minus the left bearing of the character at text[start] when it is
   // negative, else 0.
   int GetNegativeLeftBearing(const char* text, unsigned int start);
@@ -191,8 +189,8 @@ class LuBitmapFont : public LuFont {
   // false to stop there. Returns the pen after the last glyph walked.
   template <class Visit>
   int WalkGlyphs(const char* text, unsigned int start, unsigned int length, int pen, Visit visit);
-  void DrawOpenGL(LuCanvas& canvas, int x, int y, const LuFill& fill, const char* text,
-                  unsigned int start, unsigned int length, bool rightToLeft);
+  void DrawOpenGL(LuCanvas& canvas, int x, int y, const LuFill& fill, const char* text, unsigned int start,
+                  unsigned int length, bool rightToLeft);
 };
 
 #endif

@@ -217,8 +217,8 @@ bool ReadGlyph(FontReader& in, LuFontGlyph& g, unsigned int version) {
   }
   if (!in.ok()) return false;
   if (g.advance26 < -kMaxAdvance26 - 1 || g.advance26 > kMaxAdvance26 || g.leftBearing < -kMaxMetric ||
-      g.leftBearing > kMaxMetric || g.top < -kMaxMetric || g.top > kMaxMetric || w < 0 || h < 0 ||
-      w > kMaxGlyphSide || h > kMaxGlyphSide || static_cast<int64_t>(w) * h > kMaxGlyphBytes)
+      g.leftBearing > kMaxMetric || g.top < -kMaxMetric || g.top > kMaxMetric || w < 0 || h < 0 || w > kMaxGlyphSide ||
+      h > kMaxGlyphSide || static_cast<int64_t>(w) * h > kMaxGlyphBytes)
     return in.Fail("Error invalid glyph record");
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h);
 
@@ -278,9 +278,9 @@ bool ReadRange(FontReader& in, unsigned int version, LuFontGlyphRange*& out) {
   const bool valid =
       first <= last && last <= first + LuBitmapFont::kMaxRangeSpan && count <= static_cast<uint64_t>(last - first) + 1;
   if (!valid) SDL_SetError("Error invalid glyph range");
-  LuFontGlyphRange* range = valid ? new LuFontGlyphRange(static_cast<unsigned short>(first),
-                                                         static_cast<unsigned short>(last), false)
-                                  : nullptr;
+  LuFontGlyphRange* range =
+      valid ? new LuFontGlyphRange(static_cast<unsigned short>(first), static_cast<unsigned short>(last), false)
+            : nullptr;
   for (uint64_t n = 0; n < count; ++n) {
     const unsigned short code = in.U16();
     LuFontGlyph* g = new LuFontGlyph();
@@ -289,8 +289,10 @@ bool ReadRange(FontReader& in, unsigned int version, LuFontGlyphRange*& out) {
       delete range;
       return false;
     }
-    if (range) range->Set(code, g);
-    else delete g;
+    if (range)
+      range->Set(code, g);
+    else
+      delete g;
   }
   out = range;
   return true;
@@ -400,8 +402,7 @@ bool LuBitmapFont::Read(SDL_RWops* rw) {
     SDL_SetError("Error font file has %u variants", variants);
     return false;
   }
-  if (fileAscent < -kMaxMetric || fileAscent > kMaxMetric || fileDescent < -kMaxMetric ||
-      fileDescent > kMaxMetric) {
+  if (fileAscent < -kMaxMetric || fileAscent > kMaxMetric || fileDescent < -kMaxMetric || fileDescent > kMaxMetric) {
     SDL_SetError("Error invalid font metrics");
     return false;
   }
@@ -446,8 +447,7 @@ bool LuBitmapFont::Write(SDL_RWops* rw, bool closeStream, unsigned int fileVersi
   if (fileVersion == 3) {
     ok = Put32(rw, 3) && PutZeros(rw, 3) && Put32(rw, 0) && Put32(rw, 0) && PutZeros(rw, 2 + 4 + 4 + 1 + 20 + 1) &&
          Put32(rw, static_cast<uint32_t>(ascent)) && Put32(rw, static_cast<uint32_t>(descent)) &&
-         Put32(rw, static_cast<uint32_t>(gap)) && PutZeros(rw, 8) &&
-         Put32(rw, variantCount ? rangeCount : 0);
+         Put32(rw, static_cast<uint32_t>(gap)) && PutZeros(rw, 8) && Put32(rw, variantCount ? rangeCount : 0);
     for (uint32_t i = 0; ok && variantCount && i < rangeCount; ++i) {
       const LuFontGlyphRange* r = ranges[0][i];
       if (!r || !r->glyphs) {  // reads back as an empty range
@@ -474,8 +474,8 @@ bool LuBitmapFont::Write(SDL_RWops* rw, bool closeStream, unsigned int fileVersi
         // A version-4 range has one record per code. A missing glyph gets a
         // blank record under a code outside the range, which the reader
         // drops, so the entry stays missing.
-        const unsigned short outside = r->first > 0 ? static_cast<unsigned short>(r->first - 1)
-                                                    : static_cast<unsigned short>(r->last + 1);
+        const unsigned short outside =
+            r->first > 0 ? static_cast<unsigned short>(r->first - 1) : static_cast<unsigned short>(r->last + 1);
         static const LuFontGlyph blank;
         for (unsigned int k = 0; ok && k < r->Count(); ++k) {
           const LuFontGlyph* g = r->glyphs[k];

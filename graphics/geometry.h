@@ -83,15 +83,21 @@ struct LuFixed {
   // NaN gives 0.
   static LuFixed FromDouble(double value);
 
-  LuFixed operator+(const LuFixed& b) const { return FromRaw(Wrap(static_cast<uint64_t>(v) + static_cast<uint64_t>(b.v))); }
-  LuFixed operator-(const LuFixed& b) const { return FromRaw(Wrap(static_cast<uint64_t>(v) - static_cast<uint64_t>(b.v))); }
+  LuFixed operator+(const LuFixed& b) const {
+    return FromRaw(Wrap(static_cast<uint64_t>(v) + static_cast<uint64_t>(b.v)));
+  }
+  LuFixed operator-(const LuFixed& b) const {
+    return FromRaw(Wrap(static_cast<uint64_t>(v) - static_cast<uint64_t>(b.v)));
+  }
   LuFixed& operator+=(const LuFixed& b) { return *this = *this + b; }
   LuFixed& operator-=(const LuFixed& b) { return *this = *this - b; }
   // Bits 32 to 95 of the exact 128-bit product (rounds toward -infinity).
   LuFixed operator*(const LuFixed& b) const;
   LuFixed& operator*=(const LuFixed& b) { return *this = *this * b; }
   // raw * n.
-  LuFixed operator*(int n) const { return FromRaw(Wrap(static_cast<uint64_t>(v) * static_cast<uint64_t>(static_cast<int64_t>(n)))); }
+  LuFixed operator*(int n) const {
+    return FromRaw(Wrap(static_cast<uint64_t>(v) * static_cast<uint64_t>(static_cast<int64_t>(n))));
+  }
   // (2^62 div v) * 4, truncating; raw 1 for 0.
   LuFixed Inverse() const;
   // this * b.Inverse(): not exact, up to two low bits are lost.

@@ -48,31 +48,45 @@ bool ClipTo(SDL_Surface* dst, LuRect const& r, Box* out) {
 // SDL blit of the w x h block at (sx, sy) of src to (dx, dy) of dst, clipped
 // here in 32-bit against both surfaces and the writable area, so that SDL
 // only ever sees coordinates that fit its 16-bit rectangles.
-void ClippedBlit(SDL_Surface* src, int64_t sx, int64_t sy, int64_t w, int64_t h, SDL_Surface* dst,
-                 int64_t dx, int64_t dy) {
+void ClippedBlit(SDL_Surface* src, int64_t sx, int64_t sy, int64_t w, int64_t h, SDL_Surface* dst, int64_t dx,
+                 int64_t dy) {
   Box area;
   if (!src || !src->pixels || !WritableBox(dst, &area) || w <= 0 || h <= 0) return;
   // Source bounds.
-  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+  if (sx < 0) {
+    dx -= sx;
+    w += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    dy -= sy;
+    h += sy;
+    sy = 0;
+  }
   w = Min64(w, src->w - sx);
   h = Min64(h, src->h - sy);
   // Destination bounds.
-  if (dx < area.x0) { sx += area.x0 - dx; w -= area.x0 - dx; dx = area.x0; }
-  if (dy < area.y0) { sy += area.y0 - dy; h -= area.y0 - dy; dy = area.y0; }
+  if (dx < area.x0) {
+    sx += area.x0 - dx;
+    w -= area.x0 - dx;
+    dx = area.x0;
+  }
+  if (dy < area.y0) {
+    sy += area.y0 - dy;
+    h -= area.y0 - dy;
+    dy = area.y0;
+  }
   w = Min64(w, area.x1 - dx);
   h = Min64(h, area.y1 - dy);
   if (w <= 0 || h <= 0) return;
-  SDL_Rect s = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w),
-                static_cast<Uint16>(h)};
+  SDL_Rect s = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};
   SDL_Rect d = {static_cast<Sint16>(dx), static_cast<Sint16>(dy), 0, 0};
   SDL_UpperBlit(src, &s, dst, &d);
 }
 
 // SDL fill of a box that lies inside the writable area.
 void FillBox(SDL_Surface* dst, int x, int y, int w, int h, Uint32 pixel) {
-  SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
-                static_cast<Uint16>(h)};
+  SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
   SDL_FillRect(dst, &r, pixel);
 }
 
@@ -97,8 +111,7 @@ class Writer {
     mOpaque = info && info->opaque && opacity == 255;
     SDL_PixelFormat* f = dst->format;
     mFast = f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
-            f->Rmask == 0xFFu << f->Rshift && f->Gmask == 0xFFu << f->Gshift &&
-            f->Bmask == 0xFFu << f->Bshift &&
+            f->Rmask == 0xFFu << f->Rshift && f->Gmask == 0xFFu << f->Gshift && f->Bmask == 0xFFu << f->Bshift &&
             (f->Amask == 0 || (f->Aloss == 0 && f->Amask == 0xFFu << f->Ashift));
     mRs = f->Rshift;
     mGs = f->Gshift;
@@ -140,8 +153,7 @@ class Writer {
       std::memcpy(mRow + static_cast<ptrdiff_t>(x) * 4, &out, 4);
       return;
     }
-    int r = static_cast<int>(c >> 24), g = static_cast<int>((c >> 16) & 0xFF),
-        b = static_cast<int>((c >> 8) & 0xFF);
+    int r = static_cast<int>(c >> 24), g = static_cast<int>((c >> 16) & 0xFF), b = static_cast<int>((c >> 8) & 0xFF);
     if (!mFast) {
       putpixelalpha(mDst, x, mY, static_cast<unsigned char>(r), static_cast<unsigned char>(g),
                     static_cast<unsigned char>(b), static_cast<unsigned char>(a));
@@ -152,8 +164,8 @@ class Writer {
     std::memcpy(&d, p, 4);
     Uint32 out;
     if (a == 255 || (mAmask && (d & mAmask) == 0)) {
-      out = static_cast<Uint32>(r) << mRs | static_cast<Uint32>(g) << mGs |
-            static_cast<Uint32>(b) << mBs | (mAmask ? a << mAs : 0u);
+      out = static_cast<Uint32>(r) << mRs | static_cast<Uint32>(g) << mGs | static_cast<Uint32>(b) << mBs |
+            (mAmask ? a << mAs : 0u);
     } else {
       int ia = static_cast<int>(a);
       out = static_cast<Uint32>(Channel((d >> mRs) & 0xFF, r, ia)) << mRs |
@@ -179,7 +191,9 @@ class Writer {
 // ---------------------------------------------------------------------------
 // Source samples
 
-inline unsigned int Fraction8(int64_t raw) { return static_cast<unsigned int>((static_cast<uint64_t>(raw) >> 24) & 0xFF); }
+inline unsigned int Fraction8(int64_t raw) {
+  return static_cast<unsigned int>((static_cast<uint64_t>(raw) >> 24) & 0xFF);
+}
 inline int IntPart(int64_t raw) { return static_cast<int>(raw >> 32); }
 
 inline uint32_t Load32(const unsigned char* p) {
@@ -195,8 +209,7 @@ inline uint64_t LanesOdd(uint32_t p) { return ((p >> 8) & 0xFFu) | (static_cast<
 
 // Byte-wise (p00 w00 + p10 w10 + p01 w01 + p11 w11) >> 16 with weights that
 // add up to 65536, two bytes per 64-bit multiply.
-inline uint32_t Bilinear4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, unsigned fx,
-                          unsigned fy) {
+inline uint32_t Bilinear4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, unsigned fx, unsigned fy) {
   uint64_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
   uint64_t e = LanesEven(p00) * w00 + LanesEven(p10) * w10 + LanesEven(p01) * w01 + LanesEven(p11) * w11;
   uint64_t o = LanesOdd(p00) * w00 + LanesOdd(p10) * w10 + LanesOdd(p01) * w01 + LanesOdd(p11) * w11;
@@ -323,8 +336,7 @@ class Source {
     if (mIs32 && ix >= 0 && iy >= 0 && ix < mSrc->w - 1 && iy < mSrc->h - 1) {
       const unsigned char* p = Row(iy) + static_cast<ptrdiff_t>(ix) * 4;
       const unsigned char* q = p + mSrc->pitch;
-      return Convert(Bilinear4(Load32(p), Load32(p + 4), Load32(q), Load32(q + 4), Fraction8(x), Fraction8(y)),
-                     ix, iy);
+      return Convert(Bilinear4(Load32(p), Load32(p + 4), Load32(q), Load32(q + 4), Fraction8(x), Fraction8(y)), ix, iy);
     }
     return Convert(getpixel(mSrc, LuFixed::FromRaw(x), LuFixed::FromRaw(y)), ix, iy);
   }
@@ -437,8 +449,8 @@ inline void BilinearSpan(RowWriter const& out, int i, int width, Source const& i
 #if defined(LU_BILINEAR_TWO)
     int ixn = IntPart(next);
     if (i + 1 < width && static_cast<unsigned>(ix) < limit && static_cast<unsigned>(ixn) < limit) {
-      out.PutTwo(i, BilinearTwo(row0 + static_cast<ptrdiff_t>(ix) * 4, row0 + static_cast<ptrdiff_t>(ixn) * 4,
-                                pitch, wy, Fraction8(x), Fraction8(next)));
+      out.PutTwo(i, BilinearTwo(row0 + static_cast<ptrdiff_t>(ix) * 4, row0 + static_cast<ptrdiff_t>(ixn) * 4, pitch,
+                                wy, Fraction8(x), Fraction8(next)));
       i += 2;
       x = WrapAdd(next, xs);
       continue;
@@ -537,8 +549,8 @@ __attribute__((target("avx2"))) inline void BlendFour(unsigned char* q, __m128i 
   const __m256i c255 = _mm256_set1_epi16(255), c256 = _mm256_set1_epi16(256);
   const __m256i alphaLanes = _mm256_set1_epi64x(0xFFFF);
   // Each pixel's alpha (its first lane) in all four of its lanes.
-  const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8, 9,
-                                          8, 9, 8, 9, 8, 9);
+  const __m256i spread =
+      _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9);
   __m256i A = _mm256_shuffle_epi8(c, spread);
   __m256i dA = _mm256_shuffle_epi8(d, spread);
   // ((A + 1)(opacity + 1) - 1) >> 8: the product 65536 wraps to 0, and the
@@ -549,10 +561,10 @@ __attribute__((target("avx2"))) inline void BlendFour(unsigned char* q, __m128i 
       8);
   __m256i mixed = _mm256_srli_epi16(
       _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c256, a)), _mm256_mullo_epi16(c, a)), 8);
-  __m256i over = _mm256_srli_epi16(
-      _mm256_sub_epi16(_mm256_set1_epi16(static_cast<short>(65280)),
-                       _mm256_mullo_epi16(_mm256_sub_epi16(c255, dA), _mm256_sub_epi16(c255, a))),
-      8);
+  __m256i over =
+      _mm256_srli_epi16(_mm256_sub_epi16(_mm256_set1_epi16(static_cast<short>(65280)),
+                                         _mm256_mullo_epi16(_mm256_sub_epi16(c255, dA), _mm256_sub_epi16(c255, a))),
+                        8);
   __m256i res = _mm256_blendv_epi8(mixed, over, alphaLanes);
   __m256i useDirect = _mm256_or_si256(_mm256_cmpeq_epi16(a, c255), _mm256_cmpeq_epi16(dA, zero));
   __m256i keep = _mm256_cmpeq_epi16(a, zero);  // also every A = 0, which gives a = 0
@@ -567,9 +579,8 @@ __attribute__((target("avx2"))) inline void BlendFour(unsigned char* q, __m128i 
 }
 
 template <AlphaMode M>
-__attribute__((target("avx2"))) void BilinearRowAVX2(unsigned char* d, int width, Source const& in, int iy,
-                                                     int64_t x0, int64_t xs, int64_t y, unsigned opacity,
-                                                     ColumnTable const& t) {
+__attribute__((target("avx2"))) void BilinearRowAVX2(unsigned char* d, int width, Source const& in, int iy, int64_t x0,
+                                                     int64_t xs, int64_t y, unsigned opacity, ColumnTable const& t) {
   const unsigned char* row0 = in.Row(iy);
   const int pitch = in.Surface()->pitch;
   const unsigned fy = Fraction8(y);
@@ -666,14 +677,15 @@ void CopyRow(Writer& out, Source const& in, int dstX, int width, int64_t sx, int
       else
         CopySpanDefault<kWithOpacity>(d, s, n, out.Opacity());
     } else {
-      for (int64_t i = lo; i < hi; ++i)
-        out.Put(dstX + static_cast<int>(i), in.Nearest(static_cast<int>(sx + i), row));
+      for (int64_t i = lo; i < hi; ++i) out.Put(dstX + static_cast<int>(i), in.Nearest(static_cast<int>(sx + i), row));
     }
   }
   for (int64_t i = hi; i < width; ++i) out.Put(dstX + static_cast<int>(i), 0);
 }
 
-inline bool IsWholeStep(int64_t step, int64_t start) { return step == (int64_t(1) << 32) && (start & 0xFFFFFFFFLL) == 0; }
+inline bool IsWholeStep(int64_t step, int64_t start) {
+  return step == (int64_t(1) << 32) && (start & 0xFFFFFFFFLL) == 0;
+}
 
 using raster::FloatToRaw;
 
@@ -695,8 +707,8 @@ inline LuFixed Step(uint32_t src, uint32_t dst) {
 
 // Rows of a scaled copy: positions start at (x0, y0) and step by (xs, ys)
 // per pixel and per drawn row. kind: 0 nearest, 1 bilinear, 2 box.
-void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interlace, unsigned char opacity,
-                int64_t x0, int64_t y0, int64_t xs, int64_t ys, int kind) {
+void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interlace, unsigned char opacity, int64_t x0,
+                int64_t y0, int64_t xs, int64_t ys, int kind) {
   Writer out(dst, src, opacity);
   if (out.Invisible()) return;
   Source in(src);
@@ -760,8 +772,8 @@ void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interla
 // One turned row: destination pixels (x0 + i, row) for i < width read the
 // source at (col(i), row(i)).
 inline bool InsideSource(SDL_Surface* src, LuRect const& s, int64_t col, int64_t row) {
-  return col >= s.x && col < static_cast<int64_t>(s.x) + s.w && row >= s.y &&
-         row < static_cast<int64_t>(s.y) + s.h && col >= 0 && row >= 0 && col < src->w && row < src->h;
+  return col >= s.x && col < static_cast<int64_t>(s.x) + s.w && row >= s.y && row < static_cast<int64_t>(s.y) + s.h &&
+         col >= 0 && row >= 0 && col < src->w && row < src->h;
 }
 
 }  // namespace
@@ -786,8 +798,7 @@ void DrawRect(SDL_Surface* dst, LuRect const& rect, unsigned int pixel, int inte
   for (int64_t y = first; y < b.y1; y += 2) FillBox(dst, b.x0, static_cast<int>(y), b.W(), 1, pixel);
 }
 
-void DrawRect(SDL_Surface* dst, LuRect const& rect, LuColor const& colour, unsigned char alpha,
-              int interlace) {
+void DrawRect(SDL_Surface* dst, LuRect const& rect, LuColor const& colour, unsigned char alpha, int interlace) {
   (void)alpha;  // fills are opaque
   if (OnOpenGLScreen(dst)) {
     if (rect.IsEmpty()) return;
@@ -808,8 +819,8 @@ void DrawRect(SDL_Surface* dst, LuRect const& rect, LuColor const& colour, unsig
   DrawRect(dst, rect, SDL_MapRGBA(dst->format, colour.r, colour.g, colour.b, 255), interlace);
 }
 
-void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
-              unsigned char opacity, int interlace) {
+void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect, unsigned char opacity,
+              int interlace) {
   if (!dst || !src || !src->format) return;
   if (OnOpenGLScreen(dst)) {
     if (dstRect.IsEmpty()) return;
@@ -870,8 +881,8 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect 
     for (; writable && r < limit; r += 2) {
       int64_t dy = static_cast<int64_t>(dstRect.y) + r;
       if (dy >= area.y1) break;
-      ClippedBlit(src, srcRect.x, static_cast<int64_t>(srcRect.y) + r, Min64(srcRect.w, dstRect.w), 1, dst,
-                  dstRect.x, dy);
+      ClippedBlit(src, srcRect.x, static_cast<int64_t>(srcRect.y) + r, Min64(srcRect.w, dstRect.w), 1, dst, dstRect.x,
+                  dy);
     }
   }
   src->format->alpha = savedAlpha;
@@ -936,8 +947,8 @@ void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, L
   ScaledRows(dst, src, clip, interlace, opacity, x0.v, y0.v, xs, ys, kind);
 }
 
-void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect,
-                              LuRect const& dstRect, unsigned char opacity, int interlace) {
+void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                              unsigned char opacity, int interlace) {
   Box clip;
   if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
   Writer out(dst, src, opacity);

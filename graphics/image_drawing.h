@@ -35,30 +35,29 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& rect);
 void DrawRect(SDL_Surface* dst, LuRect const& rect, unsigned int pixel, int interlace);
 // Opaque fill with the colour's red, green and blue (alpha is not applied);
 // on an OpenGL screen one untextured quad.
-void DrawRect(SDL_Surface* dst, LuRect const& rect, LuColor const& colour, unsigned char alpha,
-              int interlace);
+void DrawRect(SDL_Surface* dst, LuRect const& rect, LuColor const& colour, unsigned char alpha, int interlace);
 // Rectangle copy (a horizontal stretch when the widths differ); on an
 // OpenGL screen one textured quad.
-void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
-              unsigned char opacity, int interlace);
+void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect, unsigned char opacity,
+              int interlace);
 // Stretched horizontally from srcRect.w to dstRect.w; rows map one to one.
-void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect,
-                     LuRect const& dstRect, unsigned char opacity, int interlace);
+void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                     unsigned char opacity, int interlace);
 // Stretched in both directions; bilinear when filtering.
-void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect,
-                    LuRect const& dstRect, unsigned char opacity, int interlace);
+void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                    unsigned char opacity, int interlace);
 // Stretched to a float rectangle; bilinear, or box-filtered when shrinking
 // strongly.
-void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect,
-                    LuFloatRect const& dstRect, unsigned char opacity, int interlace);
+void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuFloatRect const& dstRect,
+                    unsigned char opacity, int interlace);
 // Stretched copy of a source whose odd and even rows are separate fields:
 // each destination row takes source rows of its own parity only.
-void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect,
-                              LuRect const& dstRect, unsigned char opacity, int interlace);
+void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                              unsigned char opacity, int interlace);
 // Turned by a quarter without scaling; dstRect is normally srcRect turned
 // (width srcRect.h, height srcRect.w). Destination pixels that would map
 // outside the source rectangle or the source surface are left alone.
-void DrawRotatedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect,
-                     LuRect const& dstRect, unsigned char opacity, int interlace, bool clockwise);
+void DrawRotatedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                     unsigned char opacity, int interlace, bool clockwise);
 
 #endif

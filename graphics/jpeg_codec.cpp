@@ -305,12 +305,24 @@ bool Encode(SDL_RWops* dst, SDL_Surface* surface, SDL_Rect rect, int quality, JS
       const int sx = rect.x + c;
       Uint32 v = 0;
       if (sx >= 0 && sy >= 0 && sx < surface->w && sy < surface->h) {
-        const Uint8* p = static_cast<const Uint8*>(surface->pixels) + static_cast<size_t>(sy) * surface->pitch + sx * bpp;
+        const Uint8* p =
+            static_cast<const Uint8*>(surface->pixels) + static_cast<size_t>(sy) * surface->pitch + sx * bpp;
         switch (bpp) {
-          case 1: v = *p; break;
-          case 2: { Uint16 w; std::memcpy(&w, p, 2); v = w; break; }
-          case 3: v = p[0] | (p[1] << 8) | (p[2] << 16); break;
-          default: std::memcpy(&v, p, 4); break;
+          case 1:
+            v = *p;
+            break;
+          case 2: {
+            Uint16 w;
+            std::memcpy(&w, p, 2);
+            v = w;
+            break;
+          }
+          case 3:
+            v = p[0] | (p[1] << 8) | (p[2] << 16);
+            break;
+          default:
+            std::memcpy(&v, p, 4);
+            break;
         }
       } else {
         v = 0;

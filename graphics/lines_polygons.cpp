@@ -28,8 +28,7 @@ inline void OrderLeftToRight(T* x0, T* y0, T* x1, T* y1) {
 }
 
 // Row of raw writes [xa, xb) clipped to the box.
-void RawSpan(SDL_Surface* dst, const Box& box, int64_t y, int64_t xa, int64_t xb,
-             unsigned int pixel) {
+void RawSpan(SDL_Surface* dst, const Box& box, int64_t y, int64_t xa, int64_t xb, unsigned int pixel) {
   if (y < box.y0 || y >= box.y1) return;
   xa = Max64(xa, box.x0);
   xb = Min64(xb, box.x1);
@@ -43,8 +42,7 @@ void RawSpan(SDL_Surface* dst, const Box& box, int64_t y, int64_t xa, int64_t xb
 }
 
 // Column of raw writes [ya, yb) clipped to the box.
-void RawColumn(SDL_Surface* dst, const Box& box, int64_t x, int64_t ya, int64_t yb,
-               unsigned int pixel) {
+void RawColumn(SDL_Surface* dst, const Box& box, int64_t x, int64_t ya, int64_t yb, unsigned int pixel) {
   if (x < box.x0 || x >= box.x1) return;
   ya = Max64(ya, box.y0);
   yb = Min64(yb, box.y1);
@@ -117,8 +115,7 @@ LuEdge::LuEdge(LuPoint a, LuPoint b) {
 }
 
 void LuEdge::SetCurrentX(int y) {
-  x = raster::FromRaw(raster::WrapAdd(int64_t(x1) * kOne,
-                                      raster::WrapMul(raster::Raw(slope), int64_t(y) - y1)));
+  x = raster::FromRaw(raster::WrapAdd(int64_t(x1) * kOne, raster::WrapMul(raster::Raw(slope), int64_t(y) - y1)));
 }
 
 bool operator<(LuEdge const& a, LuEdge const& b) {
@@ -230,12 +227,10 @@ void DrawAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, unsig
 
 void DrawAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, LuColor const& colour) {
   if (!dst) return;
-  DrawAntiAliasedLine(dst, x0, y0, x1, y1,
-                      SDL_MapRGBA(dst->format, colour.r, colour.g, colour.b, 255));
+  DrawAntiAliasedLine(dst, x0, y0, x1, y1, SDL_MapRGBA(dst->format, colour.r, colour.g, colour.b, 255));
 }
 
-void DrawAntiAliasedLine(SDL_Surface* dst, LuFixed fx0, LuFixed fy0, LuFixed fx1, LuFixed fy1,
-                         unsigned int pixel) {
+void DrawAntiAliasedLine(SDL_Surface* dst, LuFixed fx0, LuFixed fy0, LuFixed fx1, LuFixed fy1, unsigned int pixel) {
   Box box;
   if (!raster::WritableBox(dst, &box)) return;
   int64_t ax = raster::Raw(fx0), ay = raster::Raw(fy0);
@@ -261,8 +256,7 @@ void DrawAntiAliasedLine(SDL_Surface* dst, LuFixed fx0, LuFixed fy0, LuFixed fx1
   // integer part is the first minor position and its fraction, measured in
   // the direction the line moves, seeds the accumulator; a line going up
   // starts in the row below a fractional position (the value wraps).
-  __int128 back = (static_cast<__int128>(shallow ? (ax & 0xFFFFFFFF) : (ay & 0xFFFFFFFF)) * minor) /
-                  major;
+  __int128 back = (static_cast<__int128>(shallow ? (ax & 0xFFFFFFFF) : (ay & 0xFFFFFFFF)) * minor) / major;
   __int128 pos;
   if (shallow)
     pos = sy > 0 ? static_cast<__int128>(ay) - back : static_cast<__int128>(ay) + back;
@@ -298,8 +292,7 @@ void DrawAntiAliasedLine(SDL_Surface* dst, LuFixed fx0, LuFixed fy0, LuFixed fx1
   raster::Put(dst, box, ix1, iy1, pixel);
 }
 
-void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width,
-                             unsigned int pixel) {
+void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width, unsigned int pixel) {
   Box box;
   if (!raster::WritableBox(dst, &box)) return;
   if (x0 == x1 && y0 == y1) {
@@ -362,8 +355,7 @@ namespace {
 // polygon's points are moved by (dx, dy) into the destination; spans are
 // handed to the painter in destination coordinates as [xa, xb) on row y.
 template <class Painter>
-void ScanPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n, int interlace,
-                 Painter& paint) {
+void ScanPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n, int interlace, Painter& paint) {
   Box box;
   if (!raster::WritableBox(dst, &box) || !points || n < 3) return;
   Luvector<LuEdge> table;
@@ -397,8 +389,8 @@ void ScanPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
     int y = static_cast<int>(row - dy);
     for (Lulist<LuEdge>* e = active.next; e != &active;) {
       if (y < e->value.y2) {
-        e->value.x = raster::FromRaw(raster::WrapAdd(raster::Raw(e->value.x),
-                                                     raster::WrapMul(raster::Raw(e->value.slope), step)));
+        e->value.x = raster::FromRaw(
+            raster::WrapAdd(raster::Raw(e->value.x), raster::WrapMul(raster::Raw(e->value.slope), step)));
         e = e->next;
       } else {
         e = active.erase(e);
@@ -452,8 +444,7 @@ struct SolidPainter {
     }
     for (int64_t x = xa; x < xb; ++x)
       raster::BlendColor(dst, box, x, y, static_cast<unsigned char>(pixel >> 24),
-                         static_cast<unsigned char>(pixel >> 16),
-                         static_cast<unsigned char>(pixel >> 8), alpha);
+                         static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8), alpha);
   }
 };
 
@@ -475,14 +466,12 @@ struct TexturePainter {
   void Begin(int64_t x0, int64_t y0) {
     left = x0;
     float fx = static_cast<float>(x0), fy = static_cast<float>(y0);
-    startU = raster::WrapAdd(
-        raster::FloatToRaw(static_cast<float>(inv.a) * fx + static_cast<float>(inv.b) * fy +
-                           static_cast<float>(inv.tx)),
-        int64_t(srcRect.x) * kOne);
-    startV = raster::WrapAdd(
-        raster::FloatToRaw(static_cast<float>(inv.c) * fx + static_cast<float>(inv.d) * fy +
-                           static_cast<float>(inv.ty)),
-        int64_t(srcRect.y) * kOne);
+    startU = raster::WrapAdd(raster::FloatToRaw(static_cast<float>(inv.a) * fx + static_cast<float>(inv.b) * fy +
+                                                static_cast<float>(inv.tx)),
+                             int64_t(srcRect.x) * kOne);
+    startV = raster::WrapAdd(raster::FloatToRaw(static_cast<float>(inv.c) * fx + static_cast<float>(inv.d) * fy +
+                                                static_cast<float>(inv.ty)),
+                             int64_t(srcRect.y) * kOne);
     stepU = raster::FloatToRaw(static_cast<float>(inv.a));
     stepV = raster::FloatToRaw(static_cast<float>(inv.c));
     areaTop = y0;
@@ -511,8 +500,7 @@ struct TexturePainter {
       int64_t su = raster::IntPart(u), sv = raster::IntPart(v);
       // Wholly outside the source (a filtered sample reaches one pixel to
       // the right and down): transparent, and not sampled at all.
-      if (su < (filtered ? -1 : 0) || sv < (filtered ? -1 : 0) || su >= src->w || sv >= src->h)
-        continue;
+      if (su < (filtered ? -1 : 0) || sv < (filtered ? -1 : 0) || su >= src->w || sv >= src->h) continue;
       if (filtered && wide) {
         // The bilinear sample of a 32-bit source is in the source's layout.
         Uint32 s = getpixel(src, LuFixed::FromRaw(u), LuFixed::FromRaw(v));
@@ -548,8 +536,8 @@ inline int Moved(int v, int d) {
 
 }  // namespace
 
-void DrawPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
-                 unsigned int pixel, unsigned char alpha, int interlace) {
+void DrawPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n, unsigned int pixel,
+                 unsigned char alpha, int interlace) {
   SolidPainter paint;
   if (!raster::WritableBox(dst, &paint.box)) return;
   paint.dst = dst;
@@ -558,8 +546,8 @@ void DrawPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
   ScanPolygon(dst, points, dx, dy, n, interlace, paint);
 }
 
-void DrawAntiAliasedPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
-                            unsigned int pixel, int interlace) {
+void DrawAntiAliasedPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n, unsigned int pixel,
+                            int interlace) {
   // One or two points fill nothing but still get their outline: one pixel,
   // or the line there and back.
   if (!dst || !points || n < 1) return;
@@ -572,9 +560,8 @@ void DrawAntiAliasedPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int
   }
 }
 
-void DrawPolygon(SDL_Surface* dst, SDL_Surface* src, SDL_Rect const& srcRect,
-                 LuPoint const* points, LuFloatTransformation const& t, int n,
-                 unsigned char opacity, int interlace) {
+void DrawPolygon(SDL_Surface* dst, SDL_Surface* src, SDL_Rect const& srcRect, LuPoint const* points,
+                 LuFloatTransformation const& t, int n, unsigned char opacity, int interlace) {
   if (!src || !src->format || !src->pixels) return;
   if (!t.IsInvertible()) return;  // a singular mapping has no inverse
   TexturePainter paint;

@@ -42,30 +42,27 @@ void DrawAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, unsig
 // The line above in the colour (the SDL canvas draws its OpenGL lines itself).
 void DrawAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, LuColor const& colour);
 // Anti-aliased line with sub-pixel end points.
-void DrawAntiAliasedLine(SDL_Surface* dst, LuFixed x0, LuFixed y0, LuFixed x1, LuFixed y1,
-                         unsigned int pixel);
+void DrawAntiAliasedLine(SDL_Surface* dst, LuFixed x0, LuFixed y0, LuFixed x1, LuFixed y1, unsigned int pixel);
 
 // Wide anti-aliased line: a span of width pixels across the line per step.
-void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width,
-                             unsigned int pixel);
+void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width, unsigned int pixel);
 
 // Fills the polygon of n points moved by (dx, dy) with the even-odd rule.
 // alpha 255 writes the raw pixel; lower alphas blend the pixel's colour
 // (read as red, green, blue in the three top bytes). interlace 1 fills only
 // odd destination rows, 2 only even ones. Fewer than 3 points draw nothing.
-void DrawPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
-                 unsigned int pixel, unsigned char alpha, int interlace);
+void DrawPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n, unsigned int pixel,
+                 unsigned char alpha, int interlace);
 
 // Opaque fill, then (interlace 0 only) the outline in anti-aliased lines.
 // The points are only read; no points draw nothing.
-void DrawAntiAliasedPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n,
-                            unsigned int pixel, int interlace);
+void DrawAntiAliasedPolygon(SDL_Surface* dst, LuPoint const* points, int dx, int dy, int n, unsigned int pixel,
+                            int interlace);
 
 // Fills the polygon (destination coordinates) with the source image mapped
 // by t; only srcRect's corner is used, to offset the source position. A
 // transformation that cannot be inverted draws nothing.
-void DrawPolygon(SDL_Surface* dst, SDL_Surface* src, SDL_Rect const& srcRect,
-                 LuPoint const* points, LuFloatTransformation const& t, int n,
-                 unsigned char opacity, int interlace);
+void DrawPolygon(SDL_Surface* dst, SDL_Surface* src, SDL_Rect const& srcRect, LuPoint const* points,
+                 LuFloatTransformation const& t, int n, unsigned char opacity, int interlace);
 
 #endif

@@ -17,10 +17,9 @@ class LuNullCanvas : public LuCanvas {
   void DrawRect(SDL_Surface*, const LuRect&, const LuRect&) override {}
   void DrawRect(const LuRect&, const LuColor&) override {}
   void DrawLine(int, int, int, int, const LuColor&) override {}
-  void DrawText(LuFont*, int, int, const LuFill&, const char*, bool, unsigned int, unsigned int,
-                bool) override {}
-  void DrawTextWithEllipses(short, LuFont*, int, int, const LuColor&, const char*, bool, unsigned int,
-                            unsigned int, bool) override {}
+  void DrawText(LuFont*, int, int, const LuFill&, const char*, bool, unsigned int, unsigned int, bool) override {}
+  void DrawTextWithEllipses(short, LuFont*, int, int, const LuColor&, const char*, bool, unsigned int, unsigned int,
+                            bool) override {}
   void DrawLine(const LuPoint&, const LuPoint&, const LuColor&) override {}
   void DrawAntiAliasedLine(const LuPoint&, const LuPoint&, const LuColor&) override {}
   void DrawWideAntiAliasedLine(const LuPoint&, const LuPoint&, short, const LuColor&) override {}

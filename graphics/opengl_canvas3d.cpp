@@ -103,8 +103,7 @@ void Lu3DOpenGLCanvas::BindTexture(SDL_Surface* surface, unsigned int& width, un
   }
   width = static_cast<unsigned int>(surface->w);
   height = static_cast<unsigned int>(surface->h);
-  if (!LuSurfaceInfo::IsTexture(surface) && surface->w > 0 && surface->h > 0 && textureWidth > 0 &&
-      textureHeight > 0) {
+  if (!LuSurfaceInfo::IsTexture(surface) && surface->w > 0 && surface->h > 0 && textureWidth > 0 && textureHeight > 0) {
     // The whole surface stretched over a texture of the asked size, so that
     // texture coordinates 0 to 1 cover it and repeat it.
     LuSurfacePtr scaled(CreateSurface(static_cast<int>(textureWidth), static_cast<int>(textureHeight), 0));

@@ -20,8 +20,8 @@ class Lu3DOpenGLCanvas : public Lu3DCanvas {
   void PushName(Lu3DNamed* node) override;
   void PopName() override;
   void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height) override;
-  void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height,
-                   unsigned int textureWidth, unsigned int textureHeight) override;
+  void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height, unsigned int textureWidth,
+                   unsigned int textureHeight) override;
   void EnableLighting(bool on) override;
 
   // Makes a texture of the smallest power-of-two size from 16 that holds the

@@ -9,10 +9,10 @@
 #include "graphics/pixel_access.h"
 
 const char* const LuPDFCanvas::sFontName[kFontCount] = {
-    "Courier",        "Courier-Bold",          "Courier-BoldOblique", "Courier-Oblique",
-    "Helvetica",      "Helvetica-Bold",        "Helvetica-BoldOblique", "Helvetica-Oblique",
-    "Times-Roman",    "Times-Bold",            "Times-Italic",        "Times-BoldItalic",
-    "Symbol",         "ZapfDingbats"};
+    "Courier",     "Courier-Bold",   "Courier-BoldOblique",   "Courier-Oblique",
+    "Helvetica",   "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-Oblique",
+    "Times-Roman", "Times-Bold",     "Times-Italic",          "Times-BoldItalic",
+    "Symbol",      "ZapfDingbats"};
 
 namespace {
 
@@ -44,8 +44,8 @@ class EncodedStream {
 
 }  // namespace
 
-LuPDFCanvas::LuPDFCanvas(SDL_RWops* rw, const LuRect& page, const Lustring& title,
-                         const Lustring& subject, const Lustring& author)
+LuPDFCanvas::LuPDFCanvas(SDL_RWops* rw, const LuRect& page, const Lustring& title, const Lustring& subject,
+                         const Lustring& author)
     : LuCanvas(page),
       fontScale(1.0f),
       mPage(page),
@@ -374,8 +374,7 @@ void LuPDFCanvas::DrawAntiAliasedLine(const LuPoint& a, const LuPoint& b, const 
   DrawLine(a.x, a.y, b.x, b.y, colour);
 }
 
-void LuPDFCanvas::DrawWideAntiAliasedLine(const LuPoint& a, const LuPoint& b, short width,
-                                          const LuColor& colour) {
+void LuPDFCanvas::DrawWideAntiAliasedLine(const LuPoint& a, const LuPoint& b, short width, const LuColor& colour) {
   if (!CanDraw()) return;
   BeginFragment();
   AppendColour(mContent, colour);
@@ -428,8 +427,7 @@ void LuPDFCanvas::DrawRect(SDL_Surface* image, const LuRect& source, const LuRec
   LuRect placed = destination;
   if (clipped != source) {
     auto scale = [](int64_t offset, uint32_t from, uint32_t to) -> int64_t {
-      return (offset * static_cast<int64_t>(to) + static_cast<int64_t>(from) / 2) /
-             static_cast<int64_t>(from);
+      return (offset * static_cast<int64_t>(to) + static_cast<int64_t>(from) / 2) / static_cast<int64_t>(from);
     };
     int64_t left = scale(clipped.x - static_cast<int64_t>(source.x), source.w, destination.w);
     int64_t right = scale(clipped.Right() - static_cast<int64_t>(source.x), source.w, destination.w);
@@ -545,8 +543,8 @@ int LuPDFCanvas::GetFontNumberFromName(const Lustring& name) {
   return 6;
 }
 
-void LuPDFCanvas::AppendTextFragment(int fontNumber, float size, int x, int y, const char* text,
-                                     unsigned int start, unsigned int length) {
+void LuPDFCanvas::AppendTextFragment(int fontNumber, float size, int x, int y, const char* text, unsigned int start,
+                                     unsigned int length) {
   mContent += "BT\n1 0 0 -1 0 0 Tm /F";
   mContent << fontNumber;
   mContent += " ";
@@ -565,8 +563,8 @@ void LuPDFCanvas::AppendTextFragment(int fontNumber, float size, int x, int y, c
   mContent += ") Tj\nET\n";
 }
 
-void LuPDFCanvas::DrawText(LuFont* font, int x, int y, const LuFill&, const char* text, bool,
-                           unsigned int start, unsigned int length, bool) {
+void LuPDFCanvas::DrawText(LuFont* font, int x, int y, const LuFill&, const char* text, bool, unsigned int start,
+                           unsigned int length, bool) {
   if (!font || !CanDraw()) return;
   int number = GetFontNumberFromName(font->name);
   BeginFragment();
@@ -575,15 +573,13 @@ void LuPDFCanvas::DrawText(LuFont* font, int x, int y, const LuFill&, const char
   EndFragment();
 }
 
-void LuPDFCanvas::DrawTextWithEllipses(short, LuFont* font, int x, int y, const LuColor& colour,
-                                       const char* text, bool knockOut, unsigned int start,
-                                       unsigned int length, bool) {
+void LuPDFCanvas::DrawTextWithEllipses(short, LuFont* font, int x, int y, const LuColor& colour, const char* text,
+                                       bool knockOut, unsigned int start, unsigned int length, bool) {
   DrawText(font, x, y, LuFill(colour), text, knockOut, start, length, false);
 }
 
-void LuPDFCanvas::DrawText(int size, int x, int y, const LuColor& colour, const char* text, bool bold,
-                           bool italic, bool serif, bool, unsigned int start, unsigned int length,
-                           bool) {
+void LuPDFCanvas::DrawText(int size, int x, int y, const LuColor& colour, const char* text, bool bold, bool italic,
+                           bool serif, bool, unsigned int start, unsigned int length, bool) {
   if (!CanDraw()) return;
   int number;
   if (serif) {
@@ -657,8 +653,8 @@ void LuPDFCanvas::DrawFlashSubShape(FlashSubShape* shape) {
     int ls = lineStyle(e.lineStyle);
     int f0 = fillStyle(e.fillStyle0);
     int f1 = fillStyle(e.fillStyle1);
-    if (open && previous && previous->x2 == e.x1 && previous->y2 == e.y1 && ls == openLine &&
-        f0 == openFill0 && f1 == openFill1) {
+    if (open && previous && previous->x2 == e.x1 && previous->y2 == e.y1 && ls == openLine && f0 == openFill0 &&
+        f1 == openFill1) {
       point(e.x2, e.y2);
       mContent += " l\n";
       previous = &e;

@@ -67,16 +67,14 @@ class LuPDFCanvas : public LuCanvas {
   // Text in black at the font's height times fontScale, in the standard
   // font named like the font (Helvetica-Bold otherwise); nothing without a
   // font. Fill, knock-out and direction are not used.
-  void DrawText(LuFont* font, int x, int y, const LuFill& fill, const char* text, bool knockOut,
-                unsigned int start, unsigned int length, bool rightToLeft) override;
+  void DrawText(LuFont* font, int x, int y, const LuFill& fill, const char* text, bool knockOut, unsigned int start,
+                unsigned int length, bool rightToLeft) override;
   // The whole text, never shortened.
-  void DrawTextWithEllipses(short maxWidth, LuFont* font, int x, int y, const LuColor& colour,
-                            const char* text, bool knockOut, unsigned int start, unsigned int length,
-                            bool rightToLeft) override;
+  void DrawTextWithEllipses(short maxWidth, LuFont* font, int x, int y, const LuColor& colour, const char* text,
+                            bool knockOut, unsigned int start, unsigned int length, bool rightToLeft) override;
   void DrawLine(const LuPoint& a, const LuPoint& b, const LuColor& colour) override;
   void DrawAntiAliasedLine(const LuPoint& a, const LuPoint& b, const LuColor& colour) override;
-  void DrawWideAntiAliasedLine(const LuPoint& a, const LuPoint& b, short width,
-                               const LuColor& colour) override;
+  void DrawWideAntiAliasedLine(const LuPoint& a, const LuPoint& b, short width, const LuColor& colour) override;
   void DrawPolygon(LuPoint* points, int count, const LuColor& colour) override;
   void DrawAntiAliasedPolygon(LuPoint* points, int count, const LuColor& colour) override;
   // Puts the edges in chain order (also without a stream), then writes them
@@ -87,8 +85,8 @@ class LuPDFCanvas : public LuCanvas {
 
   // Text of the given size in the sans-serif or serif standard font chosen
   // by the bold and italic flags; the two unnamed flags are not used.
-  void DrawText(int size, int x, int y, const LuColor& colour, const char* text, bool bold,
-                bool italic, bool serif, bool, unsigned int start, unsigned int length, bool);
+  void DrawText(int size, int x, int y, const LuColor& colour, const char* text, bool bold, bool italic, bool serif,
+                bool, unsigned int start, unsigned int length, bool);
 
   // 1-based position of the name in sFontName; 6 (Helvetica-Bold) for any
   // other name.
@@ -126,8 +124,8 @@ class LuPDFCanvas : public LuCanvas {
   // "x y w h", the operands of a rectangle path.
   static void AppendRect(Lustring& out, const LuRect& r);
   static void AppendFloat(Lustring& out, double v);
-  void AppendTextFragment(int fontNumber, float size, int x, int y, const char* text,
-                          unsigned int start, unsigned int length);
+  void AppendTextFragment(int fontNumber, float size, int x, int y, const char* text, unsigned int start,
+                          unsigned int length);
 
   LuRect mPage;
   int32_t mObjectCount;

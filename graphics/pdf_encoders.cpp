@@ -10,9 +10,7 @@ namespace {
 
 const unsigned int kBlock = 4096;
 
-bool IsPdfWhiteSpace(unsigned char c) {
-  return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32;
-}
+bool IsPdfWhiteSpace(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
 
 }  // namespace
 
@@ -114,9 +112,12 @@ unsigned int FilterASCIIHexDecode::Read(void* data, unsigned int size) {
       break;
     }
     if (IsPdfWhiteSpace(c)) continue;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
     else {
       Fail("Error invalid hexadecimal data");
       break;
@@ -229,8 +230,7 @@ unsigned int FilterASCII85Decode::Read(void* data, unsigned int size) {
     if (IsPdfWhiteSpace(c)) continue;
     if (c == '~') {
       unsigned char d = 0;
-      while (ReadByte(d) && IsPdfWhiteSpace(d)) {
-      }
+      while (ReadByte(d) && IsPdfWhiteSpace(d)) {}
       mEnded = true;
       if (d != '>') {
         Fail("Error invalid ASCII85 data");
@@ -476,7 +476,8 @@ unsigned int FilterLZWDecode::Read(void* data, unsigned int size) {
   if (!mTable) {
     mTable = new Entry[4096];
     mString = new unsigned char[4096];
-    for (unsigned int i = 0; i < 256; ++i) mTable[i] = Entry{0, 1, static_cast<unsigned char>(i), static_cast<unsigned char>(i)};
+    for (unsigned int i = 0; i < 256; ++i)
+      mTable[i] = Entry{0, 1, static_cast<unsigned char>(i), static_cast<unsigned char>(i)};
     mNextCode = 258;
     mWidth = 9;
     mBits = 0;

@@ -127,9 +127,9 @@ class FilterFlateDecode : public LuRWopsFilter {
   unsigned char* mOut = nullptr;
   unsigned char* mIn = nullptr;
   z_stream mZ{};
-  bool mStarted = false;    // deflating
+  bool mStarted = false;  // deflating
   bool mInflating = false;
-  bool mEnded = false;      // decoding: the compressed data ended
+  bool mEnded = false;  // decoding: the compressed data ended
   bool mInputEnded = false;
 };
 

@@ -18,8 +18,8 @@ constexpr GammaTable kGamma;
 // as well.
 inline bool Writable(SDL_Surface* s, int x, int y) {
   const SDL_Rect& c = s->clip_rect;
-  return x >= c.x && x < c.x + static_cast<int>(c.w) && y >= c.y &&
-         y < c.y + static_cast<int>(c.h) && x >= 0 && y >= 0 && x < s->w && y < s->h;
+  return x >= c.x && x < c.x + static_cast<int>(c.w) && y >= c.y && y < c.y + static_cast<int>(c.h) && x >= 0 &&
+         y >= 0 && x < s->w && y < s->h;
 }
 
 inline unsigned char* Address(SDL_Surface* s, int x, int y) {
@@ -101,20 +101,19 @@ inline Uint32 Convert(int c, Uint32 mask, int shift, int loss) {
 // surface without one.
 inline SDL_Color PaletteColor(SDL_PixelFormat const* f, unsigned int index) {
   SDL_Color c = {0, 0, 0, 0};
-  if (f->palette && index < static_cast<unsigned int>(f->palette->ncolors))
-    c = f->palette->colors[index];
+  if (f->palette && index < static_cast<unsigned int>(f->palette->ncolors)) c = f->palette->colors[index];
   return c;
 }
 
 inline int Fraction8(LuFixed const& v) { return static_cast<int>((static_cast<uint64_t>(v.v) >> 24) & 0xFF); }
 
 // Byte-wise sum of four raw values with weights that add up to 65536.
-inline unsigned int Weigh4(unsigned int p00, unsigned int p10, unsigned int p01, unsigned int p11,
-                           unsigned int w00, unsigned int w10, unsigned int w01, unsigned int w11) {
+inline unsigned int Weigh4(unsigned int p00, unsigned int p10, unsigned int p01, unsigned int p11, unsigned int w00,
+                           unsigned int w10, unsigned int w01, unsigned int w11) {
   unsigned int out = 0;
   for (int sh = 0; sh < 32; sh += 8) {
-    unsigned int v = ((p00 >> sh) & 0xFF) * w00 + ((p10 >> sh) & 0xFF) * w10 +
-                     ((p01 >> sh) & 0xFF) * w01 + ((p11 >> sh) & 0xFF) * w11;
+    unsigned int v = ((p00 >> sh) & 0xFF) * w00 + ((p10 >> sh) & 0xFF) * w10 + ((p01 >> sh) & 0xFF) * w01 +
+                     ((p11 >> sh) & 0xFF) * w11;
     out |= ((v >> 16) & 0xFF) << sh;
   }
   return out;
@@ -151,16 +150,16 @@ const unsigned char sGamma[256] = {
 };
 
 bool IsColorSampleFormat(SDL_PixelFormat const* f) {
-  return f->BytesPerPixel == 4 && f->Rmask == 0xFF000000u && f->Gmask == 0x00FF0000u &&
-         f->Bmask == 0x0000FF00u && f->Amask == 0x000000FFu;
+  return f->BytesPerPixel == 4 && f->Rmask == 0xFF000000u && f->Gmask == 0x00FF0000u && f->Bmask == 0x0000FF00u &&
+         f->Amask == 0x000000FFu;
 }
 
 unsigned int ColorSample(SDL_PixelFormat const* f, unsigned int raw) {
   if (IsColorSampleFormat(f)) return raw;
   Uint8 r, g, b, a;
   SDL_GetRGBA(raw, const_cast<SDL_PixelFormat*>(f), &r, &g, &b, &a);
-  return static_cast<unsigned int>(r) << 24 | static_cast<unsigned int>(g) << 16 |
-         static_cast<unsigned int>(b) << 8 | a;
+  return static_cast<unsigned int>(r) << 24 | static_cast<unsigned int>(g) << 16 | static_cast<unsigned int>(b) << 8 |
+         a;
 }
 
 void putpixel(SDL_Surface* s, int x, int y, unsigned int pixel) {
@@ -186,15 +185,13 @@ void putpixelalpha(SDL_Surface* s, int x, int y, unsigned int pixel, unsigned ch
       SDL_Color dc = PaletteColor(f, d);
       SDL_Color sc = PaletteColor(f, pixel & 0xFF);
       Store(s, x, y,
-            SDL_MapRGB(f, static_cast<Uint8>(Channel(dc.r, sc.r, a)),
-                       static_cast<Uint8>(Channel(dc.g, sc.g, a)),
+            SDL_MapRGB(f, static_cast<Uint8>(Channel(dc.r, sc.r, a)), static_cast<Uint8>(Channel(dc.g, sc.g, a)),
                        static_cast<Uint8>(Channel(dc.b, sc.b, a))));
       break;
     }
     case 2:
     case 4: {
-      Uint32 out = BlendMasked(d, pixel, f->Rmask, f->Rshift, a) |
-                   BlendMasked(d, pixel, f->Gmask, f->Gshift, a) |
+      Uint32 out = BlendMasked(d, pixel, f->Rmask, f->Rshift, a) | BlendMasked(d, pixel, f->Gmask, f->Gshift, a) |
                    BlendMasked(d, pixel, f->Bmask, f->Bshift, a);
       if (f->Amask) out |= BlendMasked(d, pixel, f->Amask, f->Ashift, a);
       // Bits outside the four masks are kept as they were.
@@ -214,8 +211,7 @@ void putpixelalpha(SDL_Surface* s, int x, int y, unsigned int pixel, unsigned ch
   }
 }
 
-void putpixelalpha(SDL_Surface* s, int x, int y, unsigned char r, unsigned char g, unsigned char b,
-                   unsigned char a) {
+void putpixelalpha(SDL_Surface* s, int x, int y, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
   if (a == 0 || !Writable(s, x, y)) return;
   SDL_PixelFormat* f = s->format;
   switch (f->BytesPerPixel) {
@@ -228,8 +224,7 @@ void putpixelalpha(SDL_Surface* s, int x, int y, unsigned char r, unsigned char 
       SDL_Color sc = PaletteColor(f, index);
       SDL_Color dc = PaletteColor(f, Load(s, x, y));
       Store(s, x, y,
-            SDL_MapRGB(f, static_cast<Uint8>(Channel(dc.r, sc.r, a)),
-                       static_cast<Uint8>(Channel(dc.g, sc.g, a)),
+            SDL_MapRGB(f, static_cast<Uint8>(Channel(dc.r, sc.r, a)), static_cast<Uint8>(Channel(dc.g, sc.g, a)),
                        static_cast<Uint8>(Channel(dc.b, sc.b, a))));
       return;
     }
@@ -237,8 +232,7 @@ void putpixelalpha(SDL_Surface* s, int x, int y, unsigned char r, unsigned char 
       if (a == 255) {
         Store(s, x, y,
               Convert(r, f->Rmask, f->Rshift, f->Rloss) | Convert(g, f->Gmask, f->Gshift, f->Gloss) |
-                  Convert(b, f->Bmask, f->Bshift, f->Bloss) |
-                  Convert(255, f->Amask, f->Ashift, f->Aloss));
+                  Convert(b, f->Bmask, f->Bshift, f->Bloss) | Convert(255, f->Amask, f->Ashift, f->Aloss));
         return;
       }
       Uint32 d = Load(s, x, y);
@@ -268,8 +262,7 @@ void putpixelalpha(SDL_Surface* s, int x, int y, unsigned char r, unsigned char 
       if (a == 255 || (f->Amask && (d & f->Amask) == 0)) {
         Store(s, x, y,
               Convert(r, f->Rmask, f->Rshift, f->Rloss) | Convert(g, f->Gmask, f->Gshift, f->Gloss) |
-                  Convert(b, f->Bmask, f->Bshift, f->Bloss) |
-                  Convert(a, f->Amask, f->Ashift, f->Aloss));
+                  Convert(b, f->Bmask, f->Bshift, f->Bloss) | Convert(a, f->Amask, f->Ashift, f->Aloss));
         return;
       }
       Uint32 out = BlendComponent(d, r, f->Rmask, f->Rshift, f->Rloss, a) |
@@ -288,8 +281,7 @@ void putpixelalpha(SDL_Surface* s, int x, int y, unsigned char r, unsigned char 
   }
 }
 
-void putpixelalpha(unsigned int* pixel, unsigned char r, unsigned char g, unsigned char b,
-                   unsigned char a) {
+void putpixelalpha(unsigned int* pixel, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
   unsigned int d = *pixel;
   unsigned int nr = static_cast<unsigned int>(Channel((d >> 24) & 0xFF, r, a)) & 0xFF;
   unsigned int ng = static_cast<unsigned int>(Channel((d >> 16) & 0xFF, g, a)) & 0xFF;
@@ -336,8 +328,7 @@ unsigned int getpixel(SDL_Surface* s, LuFixed const& x, LuFixed const& y) {
       std::memcpy(&p10, p + 4, 4);
       std::memcpy(&p01, p + s->pitch, 4);
       std::memcpy(&p11, p + s->pitch + 4, 4);
-      return Weigh4(p00, p10, p01, p11, (256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
-                    fx * fy);
+      return Weigh4(p00, p10, p01, p11, (256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy);
     }
     if (ix < s->w - 1 && iy == s->h - 1) {
       unsigned int p0, p1;
@@ -355,12 +346,10 @@ unsigned int getpixel(SDL_Surface* s, LuFixed const& x, LuFixed const& y) {
   // Neighbours in 64-bit: ix + 1 must not wrap at the largest position.
   int64_t x0 = ix, y0 = iy;
   return Weigh4(FilterRead(s, x0, y0), FilterRead(s, x0 + 1, y0), FilterRead(s, x0, y0 + 1),
-                FilterRead(s, x0 + 1, y0 + 1), (256 - fx) * (256 - fy), fx * (256 - fy),
-                (256 - fx) * fy, fx * fy);
+                FilterRead(s, x0 + 1, y0 + 1), (256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy);
 }
 
-unsigned int getpixel(SDL_Surface* s, LuFixed const& x, LuFixed const& y, LuFixed const& w,
-                      LuFixed const& h) {
+unsigned int getpixel(SDL_Surface* s, LuFixed const& x, LuFixed const& y, LuFixed const& w, LuFixed const& h) {
   LuFixed xe = x + w;
   LuFixed ye = y + h;
   int c0 = x.Floor(), c1 = xe.Floor();

@@ -31,12 +31,11 @@ unsigned int getpixel(SDL_Surface* surface, int x, int y);
 // stores it as it is). Bounded like putpixel.
 void putpixelalpha(SDL_Surface* surface, int x, int y, unsigned int pixel, unsigned char a);
 // Blends a colour into one pixel (a = 0 does nothing). Bounded like putpixel.
-void putpixelalpha(SDL_Surface* surface, int x, int y, unsigned char r, unsigned char g,
-                   unsigned char b, unsigned char a);
+void putpixelalpha(SDL_Surface* surface, int x, int y, unsigned char r, unsigned char g, unsigned char b,
+                   unsigned char a);
 // Blends a colour into a 32-bit pixel of the default layout, given by
 // address (no bounds test). No short-cut for a = 0 or 255.
-void putpixelalpha(unsigned int* pixel, unsigned char r, unsigned char g, unsigned char b,
-                   unsigned char a);
+void putpixelalpha(unsigned int* pixel, unsigned char r, unsigned char g, unsigned char b, unsigned char a);
 // Blends a packed value into a 32-bit pixel whose alpha is the top byte,
 // given by address (no bounds test).
 void putpixelalphafast(unsigned int* pixel, unsigned int value, unsigned char a);
@@ -46,8 +45,7 @@ unsigned int getpixel(SDL_Surface* surface, LuFixed const& x, int y);
 // Bilinear sample; the edges fade toward transparent black.
 unsigned int getpixel(SDL_Surface* surface, LuFixed const& x, LuFixed const& y);
 // Alpha-weighted box average of [x, x + w) x [y, y + h) as a colour sample.
-unsigned int getpixel(SDL_Surface* surface, LuFixed const& x, LuFixed const& y, LuFixed const& w,
-                      LuFixed const& h);
+unsigned int getpixel(SDL_Surface* surface, LuFixed const& x, LuFixed const& y, LuFixed const& w, LuFixed const& h);
 
 // Copies n bytes (no overlap) and returns to.
 void* LuCopy(void* to, void const* from, unsigned long n);

@@ -91,20 +91,27 @@ void ReadInto(SDL_RWops* src, ReadState* volatile st) {
       bool early = false;
       for (int i = 0; i < numTrans; ++i) {
         if (trans[i] == 0) {
-          if (t >= 0) { early = true; break; }
+          if (t >= 0) {
+            early = true;
+            break;
+          }
           t = i;
         } else if (trans[i] != 255) {
           early = true;
           break;
         }
       }
-      if (early) png_set_expand(st->png);
-      else key = t;  // -1 when every entry is opaque: no key
+      if (early)
+        png_set_expand(st->png);
+      else
+        key = t;  // -1 when every entry is opaque: no key
     } else if (transColour && colourType == PNG_COLOR_TYPE_GRAY) {
       // The grey sample, scaled as the row transformations scale it.
       int g = transColour->gray;
-      if (originalDepth == 16) g >>= 8;
-      else if (originalDepth < 8) g = g * 255 / ((1 << originalDepth) - 1);
+      if (originalDepth == 16)
+        g >>= 8;
+      else if (originalDepth < 8)
+        g = g * 255 / ((1 << originalDepth) - 1);
       key = g & 0xFF;
     } else if (transColour && colourType == PNG_COLOR_TYPE_RGB) {
       keyIsPixel = true;
@@ -219,8 +226,8 @@ bool WriteRows(png_structp png, png_infop info, WriteState* ws, SDL_Surface* s, 
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, ws, png_write_data, nullptr);
   png_set_compression_level(png, 1);
-  png_set_IHDR(png, info, rect.w, rect.h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, rect.w, rect.h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_text text[2];
   std::memset(text, 0, sizeof text);
   text[0].compression = PNG_TEXT_COMPRESSION_NONE;

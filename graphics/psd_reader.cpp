@@ -60,20 +60,41 @@ struct Header {
 bool ReadHeader(SDL_RWops* src, Header* h) {
   SDL_ClearError();
   char sig[4];
-  if (!ReadBytes(src, sig, 4)) { SDL_SetError(kStreamError); return false; }
-  if (std::memcmp(sig, "8BPS", 4) != 0) { SDL_SetError("File is not a Photoshop file"); return false; }
+  if (!ReadBytes(src, sig, 4)) {
+    SDL_SetError(kStreamError);
+    return false;
+  }
+  if (std::memcmp(sig, "8BPS", 4) != 0) {
+    SDL_SetError("File is not a Photoshop file");
+    return false;
+  }
   Uint32 version, depth, mode, len;
-  if (!ReadU16(src, &version)) { SDL_SetError(kStreamError); return false; }
-  if (version != 1) { SDL_SetError("File is not a Photoshop version 1 file"); return false; }
+  if (!ReadU16(src, &version)) {
+    SDL_SetError(kStreamError);
+    return false;
+  }
+  if (version != 1) {
+    SDL_SetError("File is not a Photoshop version 1 file");
+    return false;
+  }
   Uint8 reserved[6];
   if (!ReadBytes(src, reserved, 6) || !ReadU16(src, &h->channels) || !ReadU32(src, &h->height) ||
       !ReadU32(src, &h->width) || !ReadU16(src, &depth) || !ReadU16(src, &mode)) {
     SDL_SetError(kStreamError);
     return false;
   }
-  if (mode != 3) { SDL_SetError("Only mode3 RGB is supported"); return false; }
-  if (!ReadU32(src, &len) || !SkipBytes(src, len)) { SDL_SetError(kStreamError); return false; }
-  if (!ReadU32(src, &len)) { SDL_SetError(kStreamError); return false; }
+  if (mode != 3) {
+    SDL_SetError("Only mode3 RGB is supported");
+    return false;
+  }
+  if (!ReadU32(src, &len) || !SkipBytes(src, len)) {
+    SDL_SetError(kStreamError);
+    return false;
+  }
+  if (!ReadU32(src, &len)) {
+    SDL_SetError(kStreamError);
+    return false;
+  }
   const int afterLength = SDL_RWtell(src);
   if (afterLength < 0 || !SeekTo(src, static_cast<long long>(afterLength) + len) || !ReadU32(src, &h->layerLength)) {
     SDL_SetError(kStreamError);
@@ -152,7 +173,10 @@ bool DecodeLayer(SDL_RWops* src, const LayerRecord& r, SDL_Surface* s) {
   bool ok = true;
   for (Uint32 c = 0; c < r.channels && ok; ++c) {
     Uint32 compression;
-    if (!ReadU16(src, &compression)) { ok = false; break; }
+    if (!ReadU16(src, &compression)) {
+      ok = false;
+      break;
+    }
     int shift = 0, loss = 0;
     if (f && c < 4) {
       const Uint8 shifts[4] = {f->Ashift, f->Rshift, f->Gshift, f->Bshift};
@@ -191,7 +215,10 @@ int Psd_ReadLayerInfo(SDL_RWops* src, SDL_Surface** surfaces, int* x, int* y, in
   const int keep = Clamp(max);
   Uint32 length, rawCount;
   if (!ReadU32(src, &length) || length == 0) return 0;
-  if (!ReadU16(src, &rawCount)) { SDL_SetError(kStreamError); return 0; }
+  if (!ReadU16(src, &rawCount)) {
+    SDL_SetError(kStreamError);
+    return 0;
+  }
   const int count = std::abs(static_cast<int>(static_cast<Sint16>(rawCount)));
   std::vector<LayerRecord> records(static_cast<size_t>(count < keep ? count : keep));
   long long pixels = 0;
@@ -254,7 +281,8 @@ void CompositeOver(SDL_Surface* doc, SDL_Surface* layer, int ox, int oy) {
   for (int v = 0; v < layer->h; ++v) {
     const long long dy = static_cast<long long>(v) + oy;
     if (dy < 0 || dy >= doc->h) continue;
-    const Uint32* srow = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(layer->pixels) + static_cast<size_t>(v) * layer->pitch);
+    const Uint32* srow =
+        reinterpret_cast<const Uint32*>(static_cast<Uint8*>(layer->pixels) + static_cast<size_t>(v) * layer->pitch);
     Uint32* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(doc->pixels) + static_cast<size_t>(dy) * doc->pitch);
     for (int u = 0; u < layer->w; ++u) {
       const long long dx = static_cast<long long>(u) + ox;
@@ -381,7 +409,8 @@ SDL_Surface* IMG_LoadPSD_RWY(SDL_RWops* src, int freesrc) {
     if (x[i] + static_cast<long long>(layers[i]->w) > w) w = x[i] + static_cast<long long>(layers[i]->w);
     if (y[i] + static_cast<long long>(layers[i]->h) > h) h = y[i] + static_cast<long long>(layers[i]->h);
   }
-  SDL_Surface* canvas = ImageSizeAllowed(w, h) ? CreateStandardImage(static_cast<int>(w), static_cast<int>(h)) : nullptr;
+  SDL_Surface* canvas =
+      ImageSizeAllowed(w, h) ? CreateStandardImage(static_cast<int>(w), static_cast<int>(h)) : nullptr;
   for (int i = 0; canvas && i < kept; ++i) {
     SDL_Surface* l = layers[i];
     if (!l) continue;
@@ -389,8 +418,10 @@ SDL_Surface* IMG_LoadPSD_RWY(SDL_RWops* src, int freesrc) {
     for (int v = 0; v < l->h; ++v) {
       const long long cy = static_cast<long long>(v) + y[i];
       if (cy < 0 || cy >= canvas->h) continue;
-      const Uint32* srow = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(l->pixels) + static_cast<size_t>(v) * l->pitch);
-      Uint32* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(canvas->pixels) + static_cast<size_t>(cy) * canvas->pitch);
+      const Uint32* srow =
+          reinterpret_cast<const Uint32*>(static_cast<Uint8*>(l->pixels) + static_cast<size_t>(v) * l->pitch);
+      Uint32* drow =
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(canvas->pixels) + static_cast<size_t>(cy) * canvas->pitch);
       for (int u = 0; u < l->w; ++u) {
         const long long cx = static_cast<long long>(u) + x[i];
         if (cx < 0 || cx >= canvas->w) continue;

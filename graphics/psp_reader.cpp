@@ -144,8 +144,7 @@ PspReader::Outcome PspReader::ReadLayer(long long blockEnd, SDL_Surface** surfac
       char marker[4];
       uint32_t id, length;
       if (!ReadBytes(mSrc, marker, 4) || std::memcmp(marker, "~BK", 4) != 0 || !ReadU16LE(mSrc, id) ||
-          !ReadU32LE(mSrc, length) || !SkipBytes(mSrc, length))
-        {
+          !ReadU32LE(mSrc, length) || !SkipBytes(mSrc, length)) {
         SDL_SetError("%s", kStreamError);
         return kNoExtension;
       }
@@ -163,8 +162,8 @@ PspReader::Outcome PspReader::ReadLayer(long long blockEnd, SDL_Surface** surfac
   if (w < 0 || h < 0 || !ImageSizeAllowed(w, h, true) || mPixels + w * h > kMaxLayerPixels)
     return Failed("Paint Shop Pro layer too large");
   mPixels += w * h;
-  SDL_Surface* s =
-      CreateDecodingSurface(static_cast<int>(w), static_cast<int>(h), 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
+  SDL_Surface* s = CreateDecodingSurface(static_cast<int>(w), static_cast<int>(h), 32, 0xFF000000, 0x00FF0000,
+                                         0x0000FF00, 0x000000FF);
   if (!s) return Failed("Out of memory");
   const bool three = channels == 3;
   if (s->pixels) {

@@ -52,17 +52,14 @@ inline void Put(SDL_Surface* dst, const Box& box, int64_t x, int64_t y, unsigned
 }
 
 // Raw-value blend inside the box.
-inline void Blend(SDL_Surface* dst, const Box& box, int64_t x, int64_t y, unsigned int pixel,
-                  unsigned char a) {
-  if (box.Contains(x, y))
-    putpixelalpha(dst, static_cast<int>(x), static_cast<int>(y), pixel, a);
+inline void Blend(SDL_Surface* dst, const Box& box, int64_t x, int64_t y, unsigned int pixel, unsigned char a) {
+  if (box.Contains(x, y)) putpixelalpha(dst, static_cast<int>(x), static_cast<int>(y), pixel, a);
 }
 
 // Colour blend inside the box.
-inline void BlendColor(SDL_Surface* dst, const Box& box, int64_t x, int64_t y, unsigned char r,
-                       unsigned char g, unsigned char b, unsigned char a) {
-  if (box.Contains(x, y))
-    putpixelalpha(dst, static_cast<int>(x), static_cast<int>(y), r, g, b, a);
+inline void BlendColor(SDL_Surface* dst, const Box& box, int64_t x, int64_t y, unsigned char r, unsigned char g,
+                       unsigned char b, unsigned char a) {
+  if (box.Contains(x, y)) putpixelalpha(dst, static_cast<int>(x), static_cast<int>(y), r, g, b, a);
 }
 
 // The opacity rule: a sample of alpha `alpha` drawn at `opacity` counts

@@ -148,10 +148,16 @@ SDL_Surface* IMG_LoadRIW_RW(SDL_RWops* src) {
   const int bits = Le16(hd + 4);
   if (w < 0) return nullptr;
   switch (bits) {
-    case 8: return DecodeRaw(src, w, h, 0x10000);
-    case 15: case 16: return DecodeRaw(src, w, h, 16);
-    case 24: case 32: return DecodeRaw(src, w, h, bits);
-    default: return nullptr;
+    case 8:
+      return DecodeRaw(src, w, h, 0x10000);
+    case 15:
+    case 16:
+      return DecodeRaw(src, w, h, 16);
+    case 24:
+    case 32:
+      return DecodeRaw(src, w, h, bits);
+    default:
+      return nullptr;
   }
 }
 

@@ -31,15 +31,13 @@ void Corners(const LuFloatTransformation& t, int w, int h, LuPoint* out) {
 }
 
 int Clamp16(long long v) { return static_cast<int>(std::min<long long>(std::max<long long>(v, 0), 65535)); }
-int ClampSigned16(long long v) {
-  return static_cast<int>(std::min<long long>(std::max<long long>(v, -32768), 32767));
-}
+int ClampSigned16(long long v) { return static_cast<int>(std::min<long long>(std::max<long long>(v, -32768), 32767)); }
 
 // GLU tessellator callbacks (even-odd fill, as the software filler).
 void GLAPIENTRY TessBegin(GLenum type) { glBegin(type); }
 void GLAPIENTRY TessEnd() { glEnd(); }
 void GLAPIENTRY TessVertex(void* data) { glVertex3dv(static_cast<GLdouble*>(data)); }
-void GLAPIENTRY TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* user) {
+void GLAPIENTRY TessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
   auto* extra = static_cast<std::vector<GLdouble*>*>(user);
   GLdouble* v = new GLdouble[3]{coords[0], coords[1], coords[2]};
   extra->push_back(v);
@@ -48,8 +46,7 @@ void GLAPIENTRY TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out
 
 }  // namespace
 
-LuSDLCanvas::LuSDLCanvas(SDL_Surface* target, const LuRect& canvasRect)
-    : LuCanvas(canvasRect), surface(target) {
+LuSDLCanvas::LuSDLCanvas(SDL_Surface* target, const LuRect& canvasRect) : LuCanvas(canvasRect), surface(target) {
   if (Lu3DCanvas::UseOpenGL() && surface && (surface->flags & SDL_OPENGL)) blank = false;
 }
 

@@ -32,15 +32,13 @@ class LuSDLCanvas : public LuCanvas {
   void DrawRect(const LuRect& r, const LuColor& colour) override;
   // Always anti-aliased.
   void DrawLine(int x1, int y1, int x2, int y2, const LuColor& colour) override;
-  void DrawText(LuFont* font, int x, int y, const LuFill& fill, const char* text, bool knockOut,
-                unsigned int start, unsigned int length, bool rightToLeft) override;
-  void DrawTextWithEllipses(short maxWidth, LuFont* font, int x, int y, const LuColor& colour,
-                            const char* text, bool knockOut, unsigned int start, unsigned int length,
-                            bool rightToLeft) override;
+  void DrawText(LuFont* font, int x, int y, const LuFill& fill, const char* text, bool knockOut, unsigned int start,
+                unsigned int length, bool rightToLeft) override;
+  void DrawTextWithEllipses(short maxWidth, LuFont* font, int x, int y, const LuColor& colour, const char* text,
+                            bool knockOut, unsigned int start, unsigned int length, bool rightToLeft) override;
   void DrawLine(const LuPoint& a, const LuPoint& b, const LuColor& colour) override;
   void DrawAntiAliasedLine(const LuPoint& a, const LuPoint& b, const LuColor& colour) override;
-  void DrawWideAntiAliasedLine(const LuPoint& a, const LuPoint& b, short width,
-                               const LuColor& colour) override;
+  void DrawWideAntiAliasedLine(const LuPoint& a, const LuPoint& b, short width, const LuColor& colour) override;
   // The caller's points are only read.
   void DrawPolygon(LuPoint* points, int count, const LuColor& colour) override;
   void DrawAntiAliasedPolygon(LuPoint* points, int count, const LuColor& colour) override;

@@ -45,8 +45,7 @@ SDL_Surface* CreateSurface(int w, int h, int format) {
 
 SDL_Surface* CreateSurface(int w, int h, SDL_PixelFormat* format) {
   if (!format) return nullptr;
-  return Make(w, h, format->BitsPerPixel, format->Rmask, format->Gmask, format->Bmask, format->Amask,
-              false);
+  return Make(w, h, format->BitsPerPixel, format->Rmask, format->Gmask, format->Bmask, format->Amask, false);
 }
 
 LuSurfacePtr& LuSurfacePtr::operator=(LuSurfacePtr&& other) noexcept {

@@ -12,8 +12,7 @@ SDL_Surface* LuSurfaceConverter::Convert() {
   return mSurface.Get();
 }
 
-ColorToKeyConverter::ColorToKeyConverter(LuColor key, SDL_Surface* surface)
-    : LuSurfaceConverter(surface), mKey(key) {}
+ColorToKeyConverter::ColorToKeyConverter(LuColor key, SDL_Surface* surface) : LuSurfaceConverter(surface), mKey(key) {}
 
 void ColorToKeyConverter::DoConvert() {
   SDL_Surface* s = mSurface.Get();

@@ -191,8 +191,7 @@ unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int&
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_ALPHA : GL_RGBA, tw, th, 0, format, GL_UNSIGNED_BYTE,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_ALPHA : GL_RGBA, tw, th, 0, format, GL_UNSIGNED_BYTE, nullptr);
 
   if (static_cast<unsigned long>(tw) * th >
       static_cast<unsigned long>(source->w) * static_cast<unsigned long>(source->h)) {
@@ -206,8 +205,7 @@ unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int&
 
   glPixelStorei(GL_UNPACK_ROW_LENGTH, source->pitch / source->format->BytesPerPixel);
   if (source->w > 0 && source->h > 0)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source->w, source->h, format, GL_UNSIGNED_BYTE,
-                    source->pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source->w, source->h, format, GL_UNSIGNED_BYTE, source->pixels);
   if (converted) SDL_FreeSurface(converted);
   return name;
 }

@@ -19,40 +19,65 @@ bool Skip(SDL_RWops* src, int n) {
 
 Uint32 Raw(const Uint8* p, int bpp) {
   switch (bpp) {
-    case 1: return p[0];
-    case 2: return p[0] | (p[1] << 8);
-    case 3: return p[0] | (p[1] << 8) | (p[2] << 16);
-    default: return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<Uint32>(p[3]) << 24);
+    case 1:
+      return p[0];
+    case 2:
+      return p[0] | (p[1] << 8);
+    case 3:
+      return p[0] | (p[1] << 8) | (p[2] << 16);
+    default:
+      return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<Uint32>(p[3]) << 24);
   }
 }
 
 // Stores a pixel value of bpp bytes in SDL's in-memory layout.
 void Store(Uint8* at, int bpp, Uint32 v) {
   switch (bpp) {
-    case 1: *at = static_cast<Uint8>(v); break;
-    case 2: { Uint16 w = static_cast<Uint16>(v); std::memcpy(at, &w, 2); break; }
+    case 1:
+      *at = static_cast<Uint8>(v);
+      break;
+    case 2: {
+      Uint16 w = static_cast<Uint16>(v);
+      std::memcpy(at, &w, 2);
+      break;
+    }
     case 3:
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
-      at[0] = v & 0xFF; at[1] = (v >> 8) & 0xFF; at[2] = (v >> 16) & 0xFF;
+      at[0] = v & 0xFF;
+      at[1] = (v >> 8) & 0xFF;
+      at[2] = (v >> 16) & 0xFF;
 #else
-      at[2] = v & 0xFF; at[1] = (v >> 8) & 0xFF; at[0] = (v >> 16) & 0xFF;
+      at[2] = v & 0xFF;
+      at[1] = (v >> 8) & 0xFF;
+      at[0] = (v >> 16) & 0xFF;
 #endif
       break;
-    default: std::memcpy(at, &v, 4); break;
+    default:
+      std::memcpy(at, &v, 4);
+      break;
   }
 }
 
 Uint32 Load(const Uint8* at, int bpp) {
   switch (bpp) {
-    case 1: return *at;
-    case 2: { Uint16 w; std::memcpy(&w, at, 2); return w; }
+    case 1:
+      return *at;
+    case 2: {
+      Uint16 w;
+      std::memcpy(&w, at, 2);
+      return w;
+    }
     case 3:
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
       return at[0] | (at[1] << 8) | (at[2] << 16);
 #else
       return at[2] | (at[1] << 8) | (at[0] << 16);
 #endif
-    default: { Uint32 w; std::memcpy(&w, at, 4); return w; }
+    default: {
+      Uint32 w;
+      std::memcpy(&w, at, 4);
+      return w;
+    }
   }
 }
 
@@ -102,29 +127,75 @@ SDL_Surface* Decode(SDL_RWops* src) {
 
   bool rle = false, mapped = false, grey = false;
   switch (type) {
-    case 1: case 9: mapped = true; break;
-    case 2: case 10: break;
-    case 3: case 11: grey = true; break;
-    default: SDL_SetError(kUnsupported); return nullptr;
+    case 1:
+    case 9:
+      mapped = true;
+      break;
+    case 2:
+    case 10:
+      break;
+    case 3:
+    case 11:
+      grey = true;
+      break;
+    default:
+      SDL_SetError(kUnsupported);
+      return nullptr;
   }
   rle = type >= 9;
-  if (mapped && (!hasMap || bits != 8 || mapLength > 256)) { SDL_SetError(kReadError); return nullptr; }
-  if (grey && bits != 8) { SDL_SetError(kReadError); return nullptr; }
+  if (mapped && (!hasMap || bits != 8 || mapLength > 256)) {
+    SDL_SetError(kReadError);
+    return nullptr;
+  }
+  if (grey && bits != 8) {
+    SDL_SetError(kReadError);
+    return nullptr;
+  }
 
   Uint32 rm = 0, gm = 0, bm = 0, am = 0;
   switch (bits) {
-    case 8: if (!mapped && !grey) { SDL_SetError(kUnsupported); return nullptr; } break;
-    case 15: case 16: rm = 0x7C00; gm = 0x03E0; bm = 0x001F; break;
-    case 24: rm = 0xFF0000; gm = 0x00FF00; bm = 0x0000FF; break;
-    case 32: rm = 0xFF0000; gm = 0x00FF00; bm = 0x0000FF; am = 0xFF000000u; break;
-    default: SDL_SetError(kUnsupported); return nullptr;
+    case 8:
+      if (!mapped && !grey) {
+        SDL_SetError(kUnsupported);
+        return nullptr;
+      }
+      break;
+    case 15:
+    case 16:
+      rm = 0x7C00;
+      gm = 0x03E0;
+      bm = 0x001F;
+      break;
+    case 24:
+      rm = 0xFF0000;
+      gm = 0x00FF00;
+      bm = 0x0000FF;
+      break;
+    case 32:
+      rm = 0xFF0000;
+      gm = 0x00FF00;
+      bm = 0x0000FF;
+      am = 0xFF000000u;
+      break;
+    default:
+      SDL_SetError(kUnsupported);
+      return nullptr;
   }
-  if (descriptor & 0xD0) { SDL_SetError(kUnsupported); return nullptr; }
+  if (descriptor & 0xD0) {
+    SDL_SetError(kUnsupported);
+    return nullptr;
+  }
   const int bpp = (bits + 7) / 8;
   const bool topDown = (descriptor & 0x20) != 0;
 
-  if (!Skip(src, idLength)) { SDL_SetError(kReadError); return nullptr; }
-  if (!ImageSizeAllowed(w, h)) { SDL_SetError(kReadError); return nullptr; }
+  if (!Skip(src, idLength)) {
+    SDL_SetError(kReadError);
+    return nullptr;
+  }
+  if (!ImageSizeAllowed(w, h)) {
+    SDL_SetError(kReadError);
+    return nullptr;
+  }
   SDL_Surface* s = CreateDecodingSurface(w, h, bpp * 8, rm, gm, bm, am);
   if (!s) return nullptr;
 
@@ -243,8 +314,10 @@ SDL_Surface* IMG_LoadTGAWithMatte_RW(SDL_RWops* colour, SDL_RWops* matte, int de
       if (r < 0) continue;
       Uint8* row = px + static_cast<size_t>(r) * pic->pitch;
       if (r == 0) {
-        if (h > 1) std::memcpy(row, row + pic->pitch, rowBytes);
-        else std::memset(row, 0, rowBytes);
+        if (h > 1)
+          std::memcpy(row, row + pic->pitch, rowBytes);
+        else
+          std::memset(row, 0, rowBytes);
       } else if (r == h - 1) {
         std::memcpy(row, row - pic->pitch, rowBytes);
       } else {

@@ -28,8 +28,7 @@ LuPoint LuFloatTransformation::operator*(const LuPoint& p) const {
 }
 
 LuFloatTransformation LuFloatTransformation::operator*(const LuFloatTransformation& t) const {
-  return LuFloatTransformation(a * t.tx + b * t.ty + tx, c * t.tx + d * t.ty + ty,
-                               a * t.a + b * t.c, a * t.b + b * t.d,
+  return LuFloatTransformation(a * t.tx + b * t.ty + tx, c * t.tx + d * t.ty + ty, a * t.a + b * t.c, a * t.b + b * t.d,
                                c * t.a + d * t.c, c * t.b + d * t.d);
 }
 

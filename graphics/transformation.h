@@ -11,8 +11,7 @@ struct LuFloatTransformation {
   double tx, ty, a, b, c, d;
 
   LuFloatTransformation() : tx(0), ty(0), a(1), b(0), c(0), d(1) {}
-  LuFloatTransformation(double ttx, double tty, double ta = 1, double tb = 0, double tc = 0,
-                        double td = 1)
+  LuFloatTransformation(double ttx, double tty, double ta = 1, double tb = 0, double tc = 0, double td = 1)
       : tx(ttx), ty(tty), a(ta), b(tb), c(tc), d(td) {}
 
   static LuFloatTransformation Translation(double dx, double dy) { return LuFloatTransformation(dx, dy); }
@@ -22,8 +21,8 @@ struct LuFloatTransformation {
   double Determinant() const { return a * d - b * c; }
   // All six terms are finite numbers.
   bool IsFinite() const {
-    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
-           std::isfinite(tx) && std::isfinite(ty);
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(tx) &&
+           std::isfinite(ty);
   }
   // The determinant is a finite number other than 0, so Inverse() exists.
   bool IsInvertible() const {

@@ -18,16 +18,32 @@ Lu3DTransformation::Lu3DTransformation()
     : tx(0), ty(0), tz(0), m00(1), m01(0), m02(0), m10(0), m11(1), m12(0), m20(0), m21(0), m22(1) {}
 
 Lu3DTransformation::Lu3DTransformation(const LuFloatTransformation& t)
-    : tx(static_cast<float>(t.tx)), ty(static_cast<float>(t.ty)), tz(0),
-      m00(static_cast<float>(t.a)), m01(static_cast<float>(t.b)), m02(0),
-      m10(static_cast<float>(t.c)), m11(static_cast<float>(t.d)), m12(0),
-      m20(0), m21(0), m22(1) {}
+    : tx(static_cast<float>(t.tx)),
+      ty(static_cast<float>(t.ty)),
+      tz(0),
+      m00(static_cast<float>(t.a)),
+      m01(static_cast<float>(t.b)),
+      m02(0),
+      m10(static_cast<float>(t.c)),
+      m11(static_cast<float>(t.d)),
+      m12(0),
+      m20(0),
+      m21(0),
+      m22(1) {}
 
 Lu3DTransformation::Lu3DTransformation(const float* m)
-    : tx(m[12]), ty(m[13]), tz(m[14]),
-      m00(m[0]), m01(m[4]), m02(m[8]),
-      m10(m[1]), m11(m[5]), m12(m[9]),
-      m20(m[2]), m21(m[6]), m22(m[10]) {}
+    : tx(m[12]),
+      ty(m[13]),
+      tz(m[14]),
+      m00(m[0]),
+      m01(m[4]),
+      m02(m[8]),
+      m10(m[1]),
+      m11(m[5]),
+      m12(m[9]),
+      m20(m[2]),
+      m21(m[6]),
+      m22(m[10]) {}
 
 Lu3DTransformation::Lu3DTransformation(float rx, float ry, float rz, float cx, float cy, float cz)
     : Lu3DTransformation() {
@@ -51,26 +67,45 @@ Lu3DTransformation::Lu3DTransformation(float rx, float ry, float rz, float cx, f
   float c1x = b * c0z - w * c0y, c1y = w * c0x - a * c0z, c1z = a * c0y - b * c0x;
 
   Lu3DTransformation r;  // columns c0, c1, c2: takes the z axis to c2
-  r.m00 = c0x; r.m01 = c1x; r.m02 = a;
-  r.m10 = c0y; r.m11 = c1y; r.m12 = b;
-  r.m20 = c0z; r.m21 = c1z; r.m22 = w;
+  r.m00 = c0x;
+  r.m01 = c1x;
+  r.m02 = a;
+  r.m10 = c0y;
+  r.m11 = c1y;
+  r.m12 = b;
+  r.m20 = c0z;
+  r.m21 = c1z;
+  r.m22 = w;
   Lu3DTransformation z;
   float cs = std::cos(theta), sn = std::sin(theta);
-  z.m00 = cs; z.m01 = sn;
-  z.m10 = -sn; z.m11 = cs;
+  z.m00 = cs;
+  z.m01 = sn;
+  z.m10 = -sn;
+  z.m11 = cs;
   *this = Translation(-cx, -cy, -cz) * r * z * r.Inverse() * Translation(cx, cy, cz);
 }
 
 void Lu3DTransformation::CopyToFloats(float* m) const {
-  m[0] = m00; m[1] = m10; m[2] = m20; m[3] = 0;
-  m[4] = m01; m[5] = m11; m[6] = m21; m[7] = 0;
-  m[8] = m02; m[9] = m12; m[10] = m22; m[11] = 0;
-  m[12] = tx; m[13] = ty; m[14] = tz; m[15] = 1;
+  m[0] = m00;
+  m[1] = m10;
+  m[2] = m20;
+  m[3] = 0;
+  m[4] = m01;
+  m[5] = m11;
+  m[6] = m21;
+  m[7] = 0;
+  m[8] = m02;
+  m[9] = m12;
+  m[10] = m22;
+  m[11] = 0;
+  m[12] = tx;
+  m[13] = ty;
+  m[14] = tz;
+  m[15] = 1;
 }
 
 Lu3DPoint Lu3DTransformation::operator*(const Lu3DPoint& p) const {
-  return Lu3DPoint(m00 * p.x + m01 * p.y + m02 * p.z + tx,
-                   m10 * p.x + m11 * p.y + m12 * p.z + ty,
+  return Lu3DPoint(m00 * p.x + m01 * p.y + m02 * p.z + tx, m10 * p.x + m11 * p.y + m12 * p.z + ty,
                    m20 * p.x + m21 * p.y + m22 * p.z + tz);
 }
 
@@ -93,8 +128,7 @@ Lu3DTransformation Lu3DTransformation::operator*(const Lu3DTransformation& t) co
 }
 
 Lu3DTransformation Lu3DTransformation::Inverse() const {
-  float det = m00 * (m11 * m22 - m12 * m21) - m01 * (m10 * m22 - m12 * m20) +
-              m02 * (m10 * m21 - m11 * m20);
+  float det = m00 * (m11 * m22 - m12 * m21) - m01 * (m10 * m22 - m12 * m20) + m02 * (m10 * m21 - m11 * m20);
   Lu3DTransformation r;
   r.m00 = (m11 * m22 - m12 * m21) / det;
   r.m01 = (m02 * m21 - m01 * m22) / det;
@@ -112,8 +146,8 @@ Lu3DTransformation Lu3DTransformation::Inverse() const {
 }
 
 bool Lu3DTransformation::operator==(const Lu3DTransformation& t) const {
-  return tx == t.tx && ty == t.ty && tz == t.tz && m00 == t.m00 && m01 == t.m01 && m02 == t.m02 &&
-         m10 == t.m10 && m11 == t.m11 && m12 == t.m12 && m20 == t.m20 && m21 == t.m21 && m22 == t.m22;
+  return tx == t.tx && ty == t.ty && tz == t.tz && m00 == t.m00 && m01 == t.m01 && m02 == t.m02 && m10 == t.m10 &&
+         m11 == t.m11 && m12 == t.m12 && m20 == t.m20 && m21 == t.m21 && m22 == t.m22;
 }
 
 Lu3DTransformation Lu3DRotationX(float a) {

@@ -18,8 +18,8 @@ inline int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
 // Integer halving toward zero without overflow of the sum.
 inline int Half(int64_t sum) { return static_cast<int>(sum / 2); }
 
-FlashEdge MakeEdge(int x0, int y0, int x1, int y1, unsigned long lineStyle,
-                   unsigned long fillStyle0, unsigned long fillStyle1) {
+FlashEdge MakeEdge(int x0, int y0, int x1, int y1, unsigned long lineStyle, unsigned long fillStyle0,
+                   unsigned long fillStyle1) {
   FlashEdge e;
   e.x1 = x0;
   e.y1 = y0;
@@ -41,8 +41,15 @@ bool SameTransformation(LuFloatTransformation const& a, LuFloatTransformation co
 // ---------------------------------------------------------------- records
 
 FlashEdge::FlashEdge()
-    : x1(0), y1(0), x2(0), y2(0), lineStyle(0), fillStyle0(0), fillStyle1(0),
-      orientedFillStyle0(0), orientedFillStyle1(0) {}
+    : x1(0),
+      y1(0),
+      x2(0),
+      y2(0),
+      lineStyle(0),
+      fillStyle0(0),
+      fillStyle1(0),
+      orientedFillStyle0(0),
+      orientedFillStyle1(0) {}
 
 void FlashEdge::SetCurrentX(int y) {
   LuFixed fy(y);
@@ -70,8 +77,7 @@ bool FlashEdge::operator<(FlashEdge const& other) const {
 
 FlashLineStyle::FlashLineStyle() : width(0), width2(0) {}
 
-FlashFillStyle::FlashFillStyle()
-    : type(0), spreadMode(0), bitmapId(0), gradientCount(0), bitmapFlag(0), extra(0) {
+FlashFillStyle::FlashFillStyle() : type(0), spreadMode(0), bitmapId(0), gradientCount(0), bitmapFlag(0), extra(0) {
   for (int i = 0; i < 10; ++i) gradientRatios[i] = 0;
 }
 
@@ -206,15 +212,13 @@ LuRect FlashSubShape::GetHull() const {
       if (ys[k] + 1 > bottom) bottom = ys[k] + 1;
     }
   }
-  return LuRect(left, top, static_cast<uint32_t>(int64_t(right) - left),
-                static_cast<uint32_t>(int64_t(bottom) - top));
+  return LuRect(left, top, static_cast<uint32_t>(int64_t(right) - left), static_cast<uint32_t>(int64_t(bottom) - top));
 }
 
 // ---------------------------------------------------------------- subdivision
 
-void SubDivideBezierCurve(Luvector<FlashEdge>& edges, int x0, int y0, int cx, int cy, int x1,
-                          int y1, unsigned long lineStyle, unsigned long fillStyle0,
-                          unsigned long fillStyle1, int depth) {
+void SubDivideBezierCurve(Luvector<FlashEdge>& edges, int x0, int y0, int cx, int cy, int x1, int y1,
+                          unsigned long lineStyle, unsigned long fillStyle0, unsigned long fillStyle1, int depth) {
   // Squared leg lengths in 64 bits: legs of more than 46340 twips would
   // overflow 32-bit squares.
   int64_t ax = int64_t(cx) - x0, ay = int64_t(cy) - y0;
@@ -224,18 +228,16 @@ void SubDivideBezierCurve(Luvector<FlashEdge>& edges, int x0, int y0, int cx, in
     int m0x = Half(int64_t(x0) + cx), m0y = Half(int64_t(y0) + cy);
     int m1x = Half(int64_t(cx) + x1), m1y = Half(int64_t(cy) + y1);
     int mx = Half(int64_t(m0x) + m1x), my = Half(int64_t(m0y) + m1y);
-    SubDivideBezierCurve(edges, x0, y0, m0x, m0y, mx, my, lineStyle, fillStyle0, fillStyle1,
-                         depth - 1);
-    SubDivideBezierCurve(edges, mx, my, m1x, m1y, x1, y1, lineStyle, fillStyle0, fillStyle1,
-                         depth - 1);
+    SubDivideBezierCurve(edges, x0, y0, m0x, m0y, mx, my, lineStyle, fillStyle0, fillStyle1, depth - 1);
+    SubDivideBezierCurve(edges, mx, my, m1x, m1y, x1, y1, lineStyle, fillStyle0, fillStyle1, depth - 1);
     return;
   }
   edges.push_back(MakeEdge(x0, y0, x1, y1, lineStyle, fillStyle0, fillStyle1));
 }
 
-void SubDivideCubicBezierCurve(Luvector<FlashEdge>& edges, int x0, int y0, int c1x, int c1y,
-                               int c2x, int c2y, int x1, int y1, unsigned long lineStyle,
-                               unsigned long fillStyle0, unsigned long fillStyle1, int depth) {
+void SubDivideCubicBezierCurve(Luvector<FlashEdge>& edges, int x0, int y0, int c1x, int c1y, int c2x, int c2y, int x1,
+                               int y1, unsigned long lineStyle, unsigned long fillStyle0, unsigned long fillStyle1,
+                               int depth) {
   if (depth > 0) {
     int q1x = static_cast<int>((int64_t(x0) + c1x) / 2);
     int q1y = static_cast<int>((int64_t(y0) + c1y) / 2);
@@ -247,10 +249,8 @@ void SubDivideCubicBezierCurve(Luvector<FlashEdge>& edges, int x0, int y0, int c
     int r2y = static_cast<int>((int64_t(c2y) + y1) / 2);
     int mx = static_cast<int>((int64_t(q2x) + r1x) / 2);
     int my = static_cast<int>((int64_t(q2y) + r1y) / 2);
-    SubDivideCubicBezierCurve(edges, x0, y0, q1x, q1y, q2x, q2y, mx, my, lineStyle, fillStyle0,
-                              fillStyle1, depth - 1);
-    SubDivideCubicBezierCurve(edges, mx, my, r1x, r1y, r2x, r2y, x1, y1, lineStyle, fillStyle0,
-                              fillStyle1, depth - 1);
+    SubDivideCubicBezierCurve(edges, x0, y0, q1x, q1y, q2x, q2y, mx, my, lineStyle, fillStyle0, fillStyle1, depth - 1);
+    SubDivideCubicBezierCurve(edges, mx, my, r1x, r1y, r2x, r2y, x1, y1, lineStyle, fillStyle0, fillStyle1, depth - 1);
     return;
   }
   edges.push_back(MakeEdge(x0, y0, x1, y1, lineStyle, fillStyle0, fillStyle1));
@@ -272,8 +272,7 @@ struct ShapeWriter {
 
   void Pixel(int64_t x, int64_t y, unsigned alpha) {
     if (alpha == 0) return;
-    putpixelalpha(dst, static_cast<int>(x), static_cast<int>(y), r, g, b,
-                  static_cast<unsigned char>(alpha));
+    putpixelalpha(dst, static_cast<int>(x), static_cast<int>(y), r, g, b, static_cast<unsigned char>(alpha));
   }
   void Run(int64_t y, int64_t xa, int64_t xb) {
     if (direct) {
@@ -403,8 +402,7 @@ void DrawFlashSubShape(SDL_Surface* dst, FlashSubShape* shape) {
 
 // ---------------------------------------------------------------- wide line
 
-void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width,
-                             LuColor const& colour) {
+void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width, LuColor const& colour) {
   if (!dst) return;
   double ddx = double(x1) - x0, ddy = double(y1) - y0;
   float length = static_cast<float>(std::sqrt(ddx * ddx + ddy * ddy));
@@ -436,15 +434,15 @@ void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, s
   float fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
   Luvector<FlashEdge>& edges = shape.edges;
   edges.push_back(MakeEdge(tw(fx0 + uy), tw(fy0 - ux), tw(fx1 + uy), tw(fy1 - ux), 0, 0, 1));
-  SubDivideBezierCurve(edges, tw(fx1 + uy), tw(fy1 - ux), tw(fx1 + uy + ux), tw(fy1 - ux + uy),
-                       tw(fx1 + ux), tw(fy1 + uy), 0, 0, 1, 3);
-  SubDivideBezierCurve(edges, tw(fx1 + ux), tw(fy1 + uy), tw(fx1 + ux - uy), tw(fy1 + uy + ux),
-                       tw(fx1 - uy), tw(fy1 + ux), 0, 0, 1, 3);
+  SubDivideBezierCurve(edges, tw(fx1 + uy), tw(fy1 - ux), tw(fx1 + uy + ux), tw(fy1 - ux + uy), tw(fx1 + ux),
+                       tw(fy1 + uy), 0, 0, 1, 3);
+  SubDivideBezierCurve(edges, tw(fx1 + ux), tw(fy1 + uy), tw(fx1 + ux - uy), tw(fy1 + uy + ux), tw(fx1 - uy),
+                       tw(fy1 + ux), 0, 0, 1, 3);
   edges.push_back(MakeEdge(tw(fx1 - uy), tw(fy1 + ux), tw(fx0 - uy), tw(fy0 + ux), 0, 0, 1));
-  SubDivideBezierCurve(edges, tw(fx0 - uy), tw(fy0 + ux), tw(fx0 - uy - ux), tw(fy0 + ux - uy),
-                       tw(fx0 - ux), tw(fy0 - uy), 0, 0, 1, 3);
-  SubDivideBezierCurve(edges, tw(fx0 - ux), tw(fy0 - uy), tw(fx0 - ux + uy), tw(fy0 - uy - ux),
-                       tw(fx0 + uy), tw(fy0 - ux), 0, 0, 1, 3);
+  SubDivideBezierCurve(edges, tw(fx0 - uy), tw(fy0 + ux), tw(fx0 - uy - ux), tw(fy0 + ux - uy), tw(fx0 - ux),
+                       tw(fy0 - uy), 0, 0, 1, 3);
+  SubDivideBezierCurve(edges, tw(fx0 - ux), tw(fy0 - uy), tw(fx0 - ux + uy), tw(fy0 - uy - ux), tw(fx0 + uy),
+                       tw(fy0 - ux), 0, 0, 1, 3);
   shape.changed = true;
   shape.Transform(LuFloatTransformation());
   DrawFlashSubShape(dst, &shape);

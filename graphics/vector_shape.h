@@ -15,15 +15,15 @@
 #include "graphics/geometry.h"
 
 struct FlashEdge {
-  int x1, y1, x2, y2;          // end points in twips, as added
-  LuFixed fx1, fy1, fx2, fy2;  // in pixels after Transform; (fx1, fy1) the upper end
-  int lineStyle;               // 1-based; 0 = no outline
-  int fillStyle0, fillStyle1;  // 1-based, for the two sides; 0 = none
+  int x1, y1, x2, y2;                          // end points in twips, as added
+  LuFixed fx1, fy1, fx2, fy2;                  // in pixels after Transform; (fx1, fy1) the upper end
+  int lineStyle;                               // 1-based; 0 = no outline
+  int fillStyle0, fillStyle1;                  // 1-based, for the two sides; 0 = none
   int orientedFillStyle0, orientedFillStyle1;  // after Transform (see there)
-  LuFixed slope;               // dx/dy in pixels of the oriented edge
-  LuFixed x;                   // x on the current scanline
-  LuFixed leftX, rightX;       // extent within the current pixel row
-  LuFixed topY;                // y1 as integer when added; fy1 after Transform
+  LuFixed slope;                               // dx/dy in pixels of the oriented edge
+  LuFixed x;                                   // x on the current scanline
+  LuFixed leftX, rightX;                       // extent within the current pixel row
+  LuFixed topY;                                // y1 as integer when added; fy1 after Transform
 
   FlashEdge();
 
@@ -93,13 +93,12 @@ class FlashSubShape {
 
 // Appends the straight edges of a quadratic curve, split in the middle
 // while the control legs are longer than about one pixel and depth allows.
-void SubDivideBezierCurve(Luvector<FlashEdge>& edges, int x0, int y0, int cx, int cy, int x1,
-                          int y1, unsigned long lineStyle, unsigned long fillStyle0,
-                          unsigned long fillStyle1, int depth);
+void SubDivideBezierCurve(Luvector<FlashEdge>& edges, int x0, int y0, int cx, int cy, int x1, int y1,
+                          unsigned long lineStyle, unsigned long fillStyle0, unsigned long fillStyle1, int depth);
 // Appends exactly 2^depth straight edges of a cubic curve.
-void SubDivideCubicBezierCurve(Luvector<FlashEdge>& edges, int x0, int y0, int c1x, int c1y,
-                               int c2x, int c2y, int x1, int y1, unsigned long lineStyle,
-                               unsigned long fillStyle0, unsigned long fillStyle1, int depth);
+void SubDivideCubicBezierCurve(Luvector<FlashEdge>& edges, int x0, int y0, int c1x, int c1y, int c2x, int c2y, int x1,
+                               int y1, unsigned long lineStyle, unsigned long fillStyle0, unsigned long fillStyle1,
+                               int depth);
 
 // Fills the transformed shape (even-odd, anti-aliased along x) in the first
 // colour of its first fill style (opaque red without fill styles) and draws
@@ -110,7 +109,6 @@ void DrawFlashSubShape(SDL_Surface* dst, FlashSubShape* shape);
 
 // A wide line with round caps drawn as a shape: a band reaching width
 // pixels to each side of the centre line.
-void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width,
-                             LuColor const& colour);
+void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width, LuColor const& colour);
 
 #endif

@@ -212,15 +212,15 @@ void LuJabberClient::CloseGroupChat(LuJabberGroupChat* chat) {
 }
 
 void LuJabberClient::ReleaseChats() {
-  Luvector<LuRefCountPtr<LuJabberChat> > chats = mChats;
-  Luvector<LuRefCountPtr<LuJabberGroupChat> > groups = mGroupChats;
+  Luvector<LuRefCountPtr<LuJabberChat>> chats = mChats;
+  Luvector<LuRefCountPtr<LuJabberGroupChat>> groups = mGroupChats;
   mChats.clear();
   mGroupChats.clear();
   for (LuRefCountPtr<LuJabberChat>& c : chats) c->Detach();
   for (LuRefCountPtr<LuJabberGroupChat>& g : groups) g->Detach();
 }
 
-static LuJabberGroupChat* FindRoom(Luvector<LuRefCountPtr<LuJabberGroupChat> >& rooms, const Lustring& room) {
+static LuJabberGroupChat* FindRoom(Luvector<LuRefCountPtr<LuJabberGroupChat>>& rooms, const Lustring& room) {
   for (LuRefCountPtr<LuJabberGroupChat>& g : rooms) {
     if (g->GetRoom() == room) return g.get();
   }

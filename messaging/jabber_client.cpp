@@ -465,9 +465,7 @@ void LuJabberClient::Auth() {
   iks_stack_delete(stack);
 }
 
-void LuJabberClient::Register() {
-  mRegisterFirst = true;
-}
+void LuJabberClient::Register() { mRegisterFirst = true; }
 
 void LuJabberClient::SendRegistration() {
   iks* x = iks_new("iq");
@@ -506,22 +504,22 @@ void LuJabberClient::AddRules() {
                       IKS_RULE_SUBTYPE, IKS_TYPE_ERROR, IKS_RULE_ID, "register", IKS_RULE_DONE);
   iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnResultRoster), IKS_RULE_TYPE, IKS_PAK_IQ,
                       IKS_RULE_SUBTYPE, IKS_TYPE_RESULT, IKS_RULE_ID, "roster", IKS_RULE_DONE);
-  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnPresenceUnavailable), IKS_RULE_TYPE,
-                      IKS_PAK_PRESENCE, IKS_RULE_SUBTYPE, IKS_TYPE_UNAVAILABLE, IKS_RULE_DONE);
-  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnPresenceAvailable), IKS_RULE_TYPE,
-                      IKS_PAK_PRESENCE, IKS_RULE_SUBTYPE, IKS_TYPE_AVAILABLE, IKS_RULE_DONE);
+  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnPresenceUnavailable), IKS_RULE_TYPE, IKS_PAK_PRESENCE,
+                      IKS_RULE_SUBTYPE, IKS_TYPE_UNAVAILABLE, IKS_RULE_DONE);
+  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnPresenceAvailable), IKS_RULE_TYPE, IKS_PAK_PRESENCE,
+                      IKS_RULE_SUBTYPE, IKS_TYPE_AVAILABLE, IKS_RULE_DONE);
   iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnMessageChat), IKS_RULE_TYPE, IKS_PAK_MESSAGE,
                       IKS_RULE_SUBTYPE, IKS_TYPE_CHAT, IKS_RULE_DONE);
-  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnMessageGroupchat), IKS_RULE_TYPE,
-                      IKS_PAK_MESSAGE, IKS_RULE_SUBTYPE, IKS_TYPE_GROUPCHAT, IKS_RULE_DONE);
-  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnIgnore), IKS_RULE_TYPE, IKS_PAK_IQ,
-                      IKS_RULE_SUBTYPE, IKS_TYPE_RESULT, IKS_RULE_ID, "browse", IKS_RULE_DONE);
-  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnPresenceSubscribe), IKS_RULE_TYPE,
-                      IKS_PAK_S10N, IKS_RULE_SUBTYPE, IKS_TYPE_SUBSCRIBE, IKS_RULE_DONE);
-  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnIqGet), IKS_RULE_TYPE, IKS_PAK_IQ,
-                      IKS_RULE_SUBTYPE, IKS_TYPE_GET, IKS_RULE_DONE);
-  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnIqSet), IKS_RULE_TYPE, IKS_PAK_IQ,
-                      IKS_RULE_SUBTYPE, IKS_TYPE_SET, IKS_RULE_DONE);
+  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnMessageGroupchat), IKS_RULE_TYPE, IKS_PAK_MESSAGE,
+                      IKS_RULE_SUBTYPE, IKS_TYPE_GROUPCHAT, IKS_RULE_DONE);
+  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnIgnore), IKS_RULE_TYPE, IKS_PAK_IQ, IKS_RULE_SUBTYPE,
+                      IKS_TYPE_RESULT, IKS_RULE_ID, "browse", IKS_RULE_DONE);
+  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnPresenceSubscribe), IKS_RULE_TYPE, IKS_PAK_S10N,
+                      IKS_RULE_SUBTYPE, IKS_TYPE_SUBSCRIBE, IKS_RULE_DONE);
+  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnIqGet), IKS_RULE_TYPE, IKS_PAK_IQ, IKS_RULE_SUBTYPE,
+                      IKS_TYPE_GET, IKS_RULE_DONE);
+  iks_filter_add_rule(f, FilterStaticHook, add(&LuJabberClient::OnIqSet), IKS_RULE_TYPE, IKS_PAK_IQ, IKS_RULE_SUBTYPE,
+                      IKS_TYPE_SET, IKS_RULE_DONE);
 }
 
 int LuJabberClient::OnIgnore(ikspak_struct*) { return IKS_FILTER_EAT; }

@@ -143,7 +143,18 @@ class LuJabberClient : public LuRefCountable, public LuTask {
   LuEventOutlet mSubscriptionOutlet;  // SubscriptionRequest
 
  private:
-  enum LoginState { kIdle, kConnecting, kStreamOpen, kStartTls, kRegistering, kSasl, kLegacy, kBinding, kSession, kOnline };
+  enum LoginState {
+    kIdle,
+    kConnecting,
+    kStreamOpen,
+    kStartTls,
+    kRegistering,
+    kSasl,
+    kLegacy,
+    kBinding,
+    kSession,
+    kOnline
+  };
 
   static void ConnectionStaticHook(void* context, LuJabberConnection::Event event, iks_struct* node);
   void ConnectionHook(LuJabberConnection::Event event, iks_struct* node);
@@ -199,8 +210,8 @@ class LuJabberClient : public LuRefCountable, public LuTask {
   LuJabberConnection mConnection;
   iksfilter_struct* mFilter;
   ikstack_struct* mStack;
-  Luvector<LuRefCountPtr<LuJabberChat> > mChats;
-  Luvector<LuRefCountPtr<LuJabberGroupChat> > mGroupChats;
+  Luvector<LuRefCountPtr<LuJabberChat>> mChats;
+  Luvector<LuRefCountPtr<LuJabberGroupChat>> mGroupChats;
   Luvector<RosterEntry> mRoster;
 
   LoginState mLogin;
@@ -211,7 +222,7 @@ class LuJabberClient : public LuRefCountable, public LuTask {
   bool mRegisterFirst;
   bool mAuthenticated;  // SASL succeeded: the new stream binds a resource
   bool mSessionOffered;
-  bool mOfferScram;     // what the server's features offered
+  bool mOfferScram;  // what the server's features offered
   bool mOfferPlain;
   bool mOfferSasl;
   class LuScramSha1* mScram;

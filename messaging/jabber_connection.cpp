@@ -447,7 +447,7 @@ int LuJabberConnection::TagHook(char* name, char** attributes, int type) {
       return IKS_OK;
     }
     if (!top) return IKS_OK;  // an empty child
-    mCurrent = x;            // an empty top-level element
+    mCurrent = x;             // an empty top-level element
   }
   // A whole top-level element.
   iks* element = mCurrent;

@@ -33,8 +33,7 @@ void LuDrawNode::Draw(LuCanvas& canvas) {
   for (unsigned i = 0; i < mEntries.size; ++i) {
     const Entry& e = mEntries[i];
     LuPoint p(e.x, e.y);
-    if (e.kind == kLineTo)
-      canvas.DrawWideAntiAliasedLine(previous, p, static_cast<short>(e.width), e.colour);
+    if (e.kind == kLineTo) canvas.DrawWideAntiAliasedLine(previous, p, static_cast<short>(e.width), e.colour);
     previous = p;
   }
   canvas.PopClipRect();

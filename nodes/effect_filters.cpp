@@ -15,12 +15,9 @@
 namespace {
 
 const uint8_t kK3[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
-const uint8_t kK5[5][5] = {{0, 4, 8, 4, 0},
-                           {4, 16, 16, 16, 4},
-                           {8, 16, 64, 16, 8},
-                           {4, 16, 16, 16, 4},
-                           {0, 4, 8, 4, 0}};
-const uint8_t kK7[7][7] = {{0, 2, 2, 4, 2, 2, 0},  {2, 4, 4, 8, 4, 4, 2},  {2, 4, 8, 16, 8, 4, 2},
+const uint8_t kK5[5][5] = {
+    {0, 4, 8, 4, 0}, {4, 16, 16, 16, 4}, {8, 16, 64, 16, 8}, {4, 16, 16, 16, 4}, {0, 4, 8, 4, 0}};
+const uint8_t kK7[7][7] = {{0, 2, 2, 4, 2, 2, 0},    {2, 4, 4, 8, 4, 4, 2},  {2, 4, 8, 16, 8, 4, 2},
                            {4, 8, 16, 32, 16, 8, 4}, {2, 4, 8, 16, 8, 4, 2}, {2, 4, 4, 8, 4, 4, 2},
                            {0, 2, 2, 4, 2, 2, 0}};
 
@@ -71,8 +68,7 @@ using raster::ScaleAlpha;
 // bits. Kernel taps outside, pixels inside, so the inner loop runs along a
 // row of bytes.
 template <int N>
-void KernelAllChannels(const LuRect& r, SDL_Surface* source, SDL_Surface* destination,
-                       const uint8_t (&kernel)[N][N]) {
+void KernelAllChannels(const LuRect& r, SDL_Surface* source, SDL_Surface* destination, const uint8_t (&kernel)[N][N]) {
   const int bytes = static_cast<int>(r.w) * 4;
   std::vector<uint16_t> acc(static_cast<size_t>(bytes));
   for (int j = r.y; j < r.y + static_cast<int>(r.h); ++j) {
@@ -142,9 +138,7 @@ void LuBlurNode::Filter(const LuRect& rect, SDL_Surface* source, SDL_Surface* de
   KernelAllChannels(r, source, destination, kK5);
 }
 
-LuBlurMoreNode::LuBlurMoreNode(LuNode* child, bool enable) : LuFilterNode(child, 3, enable) {
-  Enable(enable);
-}
+LuBlurMoreNode::LuBlurMoreNode(LuNode* child, bool enable) : LuFilterNode(child, 3, enable) { Enable(enable); }
 
 void LuBlurMoreNode::Filter(const LuRect& rect, SDL_Surface* source, SDL_Surface* destination) {
   LuRect r;
@@ -152,8 +146,7 @@ void LuBlurMoreNode::Filter(const LuRect& rect, SDL_Surface* source, SDL_Surface
   KernelAllChannels(r, source, destination, kK7);
 }
 
-LuShadowNode::LuShadowNode(LuNode* child, bool enable)
-    : LuFilterNode(child, 3, enable), mColour(0, 0, 0, 255) {
+LuShadowNode::LuShadowNode(LuNode* child, bool enable) : LuFilterNode(child, 3, enable), mColour(0, 0, 0, 255) {
   Enable(enable);
 }
 
@@ -186,8 +179,7 @@ LuGroupNode* LuShadowNode::CreateShadow(int dx, int dy, LuNode* node) {
   return CreateShadow(LuColor(0, 0, 0, 255), dx, dy, node);
 }
 
-LuGroupNode* LuShadowNode::CreateVignet(const LuColor& colour1, const LuColor& colour2, int dx, int dy,
-                                        LuNode* node) {
+LuGroupNode* LuShadowNode::CreateVignet(const LuColor& colour1, const LuColor& colour2, int dx, int dy, LuNode* node) {
   LuShareNode* share = new LuShareNode(node);
   LuShadowNode* lower = new LuShadowNode(colour2, share, true);
   LuShadowNode* upper = new LuShadowNode(colour1, share, true);
@@ -218,9 +210,8 @@ void LuVignetNode::Filter(const LuRect& rect, SDL_Surface* source, SDL_Surface* 
   });
 }
 
-LuGroupNode* LuVignetNode::CreateVignet(const LuColor& colour1, unsigned char opacity1,
-                                        const LuColor& colour2, unsigned char opacity2, int dx, int dy,
-                                        LuNode* node) {
+LuGroupNode* LuVignetNode::CreateVignet(const LuColor& colour1, unsigned char opacity1, const LuColor& colour2,
+                                        unsigned char opacity2, int dx, int dy, LuNode* node) {
   LuShareNode* share = new LuShareNode(node);
   LuVignetNode* lower = new LuVignetNode(colour2, opacity2, share, true);
   LuVignetNode* upper = new LuVignetNode(colour1, opacity1, share, true);

@@ -41,8 +41,7 @@ class LuShadowNode : public LuFilterNode {
   static LuGroupNode* CreateShadow(int dx, int dy, LuNode* node);
   // A relief: a colour2 shadow moved by (dx, dy), a colour1 shadow moved by
   // (-dx, -dy), the node on top. Without colours: white and black.
-  static LuGroupNode* CreateVignet(const LuColor& colour1, const LuColor& colour2, int dx, int dy,
-                                   LuNode* node);
+  static LuGroupNode* CreateVignet(const LuColor& colour1, const LuColor& colour2, int dx, int dy, LuNode* node);
   static LuGroupNode* CreateVignet(int dx, int dy, LuNode* node);
 
   const LuColor& Colour() const { return mColour; }

@@ -7,8 +7,7 @@
 namespace {
 
 LuRect Grown(const LuRect& r, int by) {
-  return LuRect(r.x - by, r.y - by, r.w + 2u * static_cast<uint32_t>(by),
-                r.h + 2u * static_cast<uint32_t>(by));
+  return LuRect(r.x - by, r.y - by, r.w + 2u * static_cast<uint32_t>(by), r.h + 2u * static_cast<uint32_t>(by));
 }
 
 }  // namespace
@@ -45,11 +44,9 @@ void LuFilterNode::Enable(bool on) {
       mWork = Grown(child, 2 * m);
       if (!mDestination) {
         if (m > 0 && !mWorkSurface) {
-          mWorkSurface = LuSurfacePtr(
-              CreateSurface(static_cast<int>(mWork.w), static_cast<int>(mWork.h), 0));
+          mWorkSurface = LuSurfacePtr(CreateSurface(static_cast<int>(mWork.w), static_cast<int>(mWork.h), 0));
         }
-        mDestination =
-            LuSurfacePtr(CreateSurface(static_cast<int>(mBounds.w), static_cast<int>(mBounds.h), 0));
+        mDestination = LuSurfacePtr(CreateSurface(static_cast<int>(mBounds.w), static_cast<int>(mBounds.h), 0));
       }
       if (!mDestination || (m > 0 && !mWorkSurface)) {
         // Nothing may be drawn into, filtered or blitted from a missing
@@ -69,8 +66,8 @@ void LuFilterNode::Invalidate(const LuRect& rect, int pass) {
   LuRect up = rect;
   if (mEnabled) {
     LuRect child = LuWrapperNode::GetBounds();
-    if (child.x < mChildBounds.x || child.y < mChildBounds.y ||
-        child.Right() > mChildBounds.Right() || child.Bottom() > mChildBounds.Bottom()) {
+    if (child.x < mChildBounds.x || child.y < mChildBounds.y || child.Right() > mChildBounds.Right() ||
+        child.Bottom() > mChildBounds.Bottom()) {
       Enable(false);
       Enable(true);
       return;

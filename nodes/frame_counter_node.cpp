@@ -41,20 +41,20 @@ void LuFrameCounterNode::PerformTask(unsigned elapsed, unsigned) {
 // ---------------------------------------------------------------------------
 // LuViewInfoNode
 
-LuViewInfoNode::LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset,
-                               int yOffset, int alignment)
+LuViewInfoNode::LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
+                               int alignment)
     : LuTextNode(font, colour, rect, xOffset, yOffset, "", alignment, false),
       LuTask(true),
       mValueObserver(ValueStaticCallback, this) {}
 
-LuViewInfoNode::LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset,
-                               int yOffset, const LuColor& fill, int alignment)
+LuViewInfoNode::LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
+                               const LuColor& fill, int alignment)
     : LuTextNode(font, colour, rect, xOffset, yOffset, fill, "", alignment),
       LuTask(true),
       mValueObserver(ValueStaticCallback, this) {}
 
-LuViewInfoNode::LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset,
-                               int yOffset, const LuColor& fill, const LuColor& frame, int alignment)
+LuViewInfoNode::LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
+                               const LuColor& fill, const LuColor& frame, int alignment)
     : LuTextNode(font, colour, rect, xOffset, yOffset, fill, frame, "", alignment),
       LuTask(true),
       mValueObserver(ValueStaticCallback, this) {}

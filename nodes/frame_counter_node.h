@@ -16,8 +16,7 @@
 class LuFrameCounterNode : public LuTextNode, public LuTask {
  public:
   // Neither filled nor framed; the rectangle shrinks around the text.
-  LuFrameCounterNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
-                     int alignment);
+  LuFrameCounterNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset, int alignment);
   LuFrameCounterNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
                      const LuColor& fill, int alignment);
   LuFrameCounterNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
@@ -35,12 +34,11 @@ class LuFrameCounterNode : public LuTextNode, public LuTask {
 // (missing ones count as 0), truncated toward zero.
 class LuViewInfoNode : public LuTextNode, public LuTask {
  public:
-  LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
+  LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset, int alignment);
+  LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset, const LuColor& fill,
                  int alignment);
-  LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
-                 const LuColor& fill, int alignment);
-  LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
-                 const LuColor& fill, const LuColor& frame, int alignment);
+  LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset, const LuColor& fill,
+                 const LuColor& frame, int alignment);
 
   void PerformTask(unsigned, unsigned) override {}
 

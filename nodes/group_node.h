@@ -43,9 +43,7 @@ class LuGroupNode : public LuParentNode {
 
   int ChildCount() const { return mChildCount; }
   int SlotCount() const { return mSlotCount; }
-  LuNode* ChildAt(int slot) const {
-    return slot >= 0 && slot < mSlotCount ? mChildren[slot].get() : nullptr;
-  }
+  LuNode* ChildAt(int slot) const { return slot >= 0 && slot < mSlotCount ? mChildren[slot].get() : nullptr; }
 
   // Connected to a child's outlet, these bring the notifying node (the
   // sender) to the front or to the back.

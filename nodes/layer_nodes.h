@@ -54,9 +54,7 @@ class LuTwoLayerGroupNode : public LuGroupNode {
 
   int TopChildCount() const { return mTopCount; }
   int TopSlotCount() const { return mTopCapacity; }
-  LuNode* TopChildAt(int slot) const {
-    return slot >= 0 && slot < mTopCapacity ? mTopChildren[slot].get() : nullptr;
-  }
+  LuNode* TopChildAt(int slot) const { return slot >= 0 && slot < mTopCapacity ? mTopChildren[slot].get() : nullptr; }
 
  private:
   int TopSlotOf(LuNode* node) const;

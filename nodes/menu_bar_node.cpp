@@ -19,8 +19,8 @@ namespace {
 
 // Width given to a title or label when there is no font to measure it.
 const int kNoFontWidth = 40;
-const int kTitlePadding = 8;     // left and right of a title's text
-const int kShortcutGap = 24;     // between an item's label and its hint
+const int kTitlePadding = 8;  // left and right of a title's text
+const int kShortcutGap = 24;  // between an item's label and its hint
 const int kRightMargin = 10;
 
 int Lower(int c) { return std::tolower(static_cast<unsigned char>(c)); }
@@ -34,7 +34,14 @@ int MnemonicLetter(const std::string& label, int mnemonic) {
 }  // namespace
 
 LuMenuBarNode::LuMenuBarNode(LuFont* font)
-    : mFont(font), mWidth(800), mHeight(600), mOpen(false), mMenu(0), mItem(0), mTabPressed(false), mSwallowRelease(false) {}
+    : mFont(font),
+      mWidth(800),
+      mHeight(600),
+      mOpen(false),
+      mMenu(0),
+      mItem(0),
+      mTabPressed(false),
+      mSwallowRelease(false) {}
 
 void LuMenuBarNode::SetFont(LuFont* font) {
   mFont = font;
@@ -47,7 +54,9 @@ void LuMenuBarNode::SetWindowSize(int width, int height) {
   Changed();
 }
 
-void LuMenuBarNode::Changed() { Invalidate(LuRect(0, 0, static_cast<uint32_t>(std::max(mWidth, 0)), static_cast<uint32_t>(std::max(mHeight, 0))), 0); }
+void LuMenuBarNode::Changed() {
+  Invalidate(LuRect(0, 0, static_cast<uint32_t>(std::max(mWidth, 0)), static_cast<uint32_t>(std::max(mHeight, 0))), 0);
+}
 
 // ---- model access
 
@@ -97,9 +106,7 @@ int LuMenuBarNode::ItemHeight() const { return (mFont ? mFont->height : 12) + 6;
 
 int LuMenuBarNode::BarHeight() const { return ItemHeight() + 2; }
 
-LuRect LuMenuBarNode::TabRect() const {
-  return LuRect((mWidth - kTabWidth) / 2, 0, kTabWidth, kTabHeight);
-}
+LuRect LuMenuBarNode::TabRect() const { return LuRect((mWidth - kTabWidth) / 2, 0, kTabWidth, kTabHeight); }
 
 LuRect LuMenuBarNode::BarRect() const {
   return LuRect(0, 0, static_cast<uint32_t>(std::max(mWidth, 0)), static_cast<uint32_t>(BarHeight()));
@@ -173,13 +180,13 @@ int LuMenuBarNode::ItemAt(int x, int y) {
 
 // ---- drawing
 
-void LuMenuBarNode::DrawLabel(LuCanvas& canvas, const std::string& label, int mnemonic, int x, int top,
-                              int height, const LuColor& colour) {
+void LuMenuBarNode::DrawLabel(LuCanvas& canvas, const std::string& label, int mnemonic, int x, int top, int height,
+                              const LuColor& colour) {
   if (!mFont) return;
   std::string latin = Latin1(label);
   int baseline = top + (height - mFont->height) / 2 + mFont->ascent;
-  canvas.DrawText(mFont, x, baseline, LuFill(colour), latin.c_str(), false, 0,
-                  static_cast<unsigned>(latin.size()), false);
+  canvas.DrawText(mFont, x, baseline, LuFill(colour), latin.c_str(), false, 0, static_cast<unsigned>(latin.size()),
+                  false);
   if (mnemonic >= 0 && mnemonic < static_cast<int>(latin.size())) {
     int from = x + TextWidth(label, mnemonic);
     int to = x + TextWidth(label, mnemonic + 1);
@@ -409,8 +416,7 @@ bool LuMenuBarNode::HandleEvent(const SDL_Event& event) {
       return HandleMouseMotion(event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      return HandleMouseButton(event.button.x, event.button.y, event.button.button,
-                               event.type == SDL_MOUSEBUTTONDOWN);
+      return HandleMouseButton(event.button.x, event.button.y, event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
     default:
       return false;
   }

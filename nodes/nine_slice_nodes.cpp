@@ -115,15 +115,9 @@ LuNineSliceAxis LuNineSliceRows(int32_t y, uint32_t h, unsigned top, unsigned bo
 
 // ---------------------------------------------------------------- nine-slice
 
-LuStretchAndTileNode::LuStretchAndTileNode(const LuRect& bounds, unsigned left, unsigned top,
-                                           unsigned right, unsigned bottom, LuNode* child,
-                                           bool hideCentre)
-    : mLeft(left),
-      mTop(top),
-      mRight(right),
-      mBottom(bottom),
-      mRequested(bounds),
-      mHideCentre(hideCentre) {
+LuStretchAndTileNode::LuStretchAndTileNode(const LuRect& bounds, unsigned left, unsigned top, unsigned right,
+                                           unsigned bottom, LuNode* child, bool hideCentre)
+    : mLeft(left), mTop(top), mRight(right), mBottom(bottom), mRequested(bounds), mHideCentre(hideCentre) {
   if (!child) return;
   LuNodePtr picture = child;  // kept alive while the parts take it
   LuRect p = child->GetBounds();

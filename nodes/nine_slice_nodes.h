@@ -61,8 +61,8 @@ class LuStretchAndTileNode : public LuGroupNode {
  public:
   // Without a child the group stays empty. With hideCentre the centre part
   // is not built.
-  LuStretchAndTileNode(const LuRect& bounds, unsigned left, unsigned top, unsigned right,
-                       unsigned bottom, LuNode* child, bool hideCentre);
+  LuStretchAndTileNode(const LuRect& bounds, unsigned left, unsigned top, unsigned right, unsigned bottom,
+                       LuNode* child, bool hideCentre);
 
   // Moves and resizes the cells for the new bounds; nothing when unchanged.
   void SetBounds(const LuRect& rect) override;

@@ -133,13 +133,9 @@ void LuNode::ObservedBounds(const LuRect& bounds) { SetBounds(bounds); }
 
 LuParentNode::LuParentNode() : mChildBoundsObserver(ChildBoundsStaticCallback, this) {}
 
-void LuParentNode::InvalidateChild(const LuRect& rect, LuNode*, int pass) {
-  Invalidate(rect, pass);
-}
+void LuParentNode::InvalidateChild(const LuRect& rect, LuNode*, int pass) { Invalidate(rect, pass); }
 
-LuNodeView* LuParentNode::GetNodeView(LuNode*) {
-  return mParent ? mParent->GetNodeView(this) : nullptr;
-}
+LuNodeView* LuParentNode::GetNodeView(LuNode*) { return mParent ? mParent->GetNodeView(this) : nullptr; }
 
 void LuParentNode::ForceMousePath(LuNode* child) {
   if (child && GetNodeView(child)) {

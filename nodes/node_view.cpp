@@ -46,9 +46,7 @@ void LuNodeView::SetScreen(SDL_Surface* screen) {
   }
 }
 
-bool LuNodeView::OpenGLScreen() const {
-  return mScreen && Lu3DCanvas::UseOpenGL() && (mScreen->flags & SDL_OPENGL);
-}
+bool LuNodeView::OpenGLScreen() const { return mScreen && Lu3DCanvas::UseOpenGL() && (mScreen->flags & SDL_OPENGL); }
 
 void LuNodeView::UpdateLogicalScreen(LuRect& rect) {
   if (!mScreen) return;

@@ -6,11 +6,7 @@
 // ---------------------------------------------------------------- offset
 
 LuOffsetNode::LuOffsetNode(int x, int y, LuNode* child)
-    : LuWrapperNode(child),
-      mXObserver(XStaticCallback, this),
-      mYObserver(YStaticCallback, this),
-      mX(x),
-      mY(y) {}
+    : LuWrapperNode(child), mXObserver(XStaticCallback, this), mYObserver(YStaticCallback, this), mX(x), mY(y) {}
 
 void LuOffsetNode::XStaticCallback(void* context, void* value, void* sender) {
   static_cast<LuOffsetNode*>(context)->XCallback(*static_cast<int*>(value), sender);
@@ -75,8 +71,7 @@ void LuOffsetNode::SetOffset(int x, int y) {
 
 // ---------------------------------------------------------------- transform
 
-LuTransformNode::LuTransformNode(const LuFloatTransformation& t, LuNode* child)
-    : LuWrapperNode(child), mTransform(t) {}
+LuTransformNode::LuTransformNode(const LuFloatTransformation& t, LuNode* child) : LuWrapperNode(child), mTransform(t) {}
 
 void LuTransformNode::Filter(bool on) { sUseFiltering = on; }
 
@@ -159,8 +154,7 @@ LuRect LuCenterNode::GetBounds() {
   LuRect b = LuWrapperNode::GetBounds();
   Recompute(b);
   return LuRect(static_cast<int32_t>(static_cast<uint32_t>(b.x) + static_cast<uint32_t>(mOffsetX)),
-                static_cast<int32_t>(static_cast<uint32_t>(b.y) + static_cast<uint32_t>(mOffsetY)), b.w,
-                b.h);
+                static_cast<int32_t>(static_cast<uint32_t>(b.y) + static_cast<uint32_t>(mOffsetY)), b.w, b.h);
 }
 
 void LuCenterNode::InvalidateChild(const LuRect& rect, LuNode* child, int pass) {

@@ -85,8 +85,8 @@ void LuPerspectiveNode::Enable(bool on) {
     mSourceArea = child;
     if (!mDestination) {
       if (!mSource) mSource = LuSurfacePtr(CreateSurface(static_cast<int>(child.w), static_cast<int>(child.h), 0));
-      mDestination = LuSurfacePtr(
-          CreateSurface(static_cast<int>(mDestinationArea.w), static_cast<int>(mDestinationArea.h), 0));
+      mDestination =
+          LuSurfacePtr(CreateSurface(static_cast<int>(mDestinationArea.w), static_cast<int>(mDestinationArea.h), 0));
     }
   } else {
     mDestination.Release();

@@ -7,8 +7,8 @@
 // ---------------------------------------------------------------------------
 // LuRectangleNode
 
-void LuRectangleNode::Init(const LuRect& rect, const LuColor& fill, const LuColor& frame, bool filled,
-                           bool framed, int width) {
+void LuRectangleNode::Init(const LuRect& rect, const LuColor& fill, const LuColor& frame, bool filled, bool framed,
+                           int width) {
   mRect = rect;
   mFillColor = fill;
   mFrameColor = frame;
@@ -17,44 +17,31 @@ void LuRectangleNode::Init(const LuRect& rect, const LuColor& fill, const LuColo
   mFrameWidth = width;
 }
 
-LuRectangleNode::LuRectangleNode() {
-  Init(LuRect(), LuColor(), LuColor(), false, false, 1);
-}
+LuRectangleNode::LuRectangleNode() { Init(LuRect(), LuColor(), LuColor(), false, false, 1); }
 
-LuRectangleNode::LuRectangleNode(const LuColor& fill) {
-  Init(LuRect(), fill, LuColor(), true, false, 1);
-}
+LuRectangleNode::LuRectangleNode(const LuColor& fill) { Init(LuRect(), fill, LuColor(), true, false, 1); }
 
-LuRectangleNode::LuRectangleNode(bool, const LuColor& frame) {
-  Init(LuRect(), LuColor(), frame, false, true, 1);
-}
+LuRectangleNode::LuRectangleNode(bool, const LuColor& frame) { Init(LuRect(), LuColor(), frame, false, true, 1); }
 
-LuRectangleNode::LuRectangleNode(const LuColor& fill, const LuColor& frame)
-    {
+LuRectangleNode::LuRectangleNode(const LuColor& fill, const LuColor& frame) {
   Init(LuRect(), fill, frame, true, true, 1);
 }
 
-LuRectangleNode::LuRectangleNode(const LuRect& rect) {
-  Init(rect, LuColor(), LuColor(), false, false, 1);
-}
+LuRectangleNode::LuRectangleNode(const LuRect& rect) { Init(rect, LuColor(), LuColor(), false, false, 1); }
 
-LuRectangleNode::LuRectangleNode(const LuRect& rect, const LuColor& fill)
-    {
+LuRectangleNode::LuRectangleNode(const LuRect& rect, const LuColor& fill) {
   Init(rect, fill, LuColor(), true, false, 1);
 }
 
-LuRectangleNode::LuRectangleNode(bool, const LuRect& rect, const LuColor& frame)
-    {
+LuRectangleNode::LuRectangleNode(bool, const LuRect& rect, const LuColor& frame) {
   Init(rect, LuColor(), frame, false, true, 1);
 }
 
-LuRectangleNode::LuRectangleNode(const LuRect& rect, const LuColor& fill, const LuColor& frame)
-    {
+LuRectangleNode::LuRectangleNode(const LuRect& rect, const LuColor& fill, const LuColor& frame) {
   Init(rect, fill, frame, true, true, 1);
 }
 
-LuRectangleNode::LuRectangleNode(bool, const LuRect& rect, const LuColor& frame, int width)
-    {
+LuRectangleNode::LuRectangleNode(bool, const LuRect& rect, const LuColor& frame, int width) {
   Init(rect, LuColor(), frame, false, true, width);
 }
 
@@ -98,8 +85,8 @@ void LuRectangleNode::Draw(LuCanvas& canvas) {
 // ---------------------------------------------------------------------------
 // LuTransparentRectangleNode
 
-LuTransparentRectangleNode::LuTransparentRectangleNode(const LuRect& rect, const LuColor& fill,
-                                                       const LuColor& frame, unsigned char opacity)
+LuTransparentRectangleNode::LuTransparentRectangleNode(const LuRect& rect, const LuColor& fill, const LuColor& frame,
+                                                       unsigned char opacity)
     : LuRectangleNode(rect, fill, frame), mFillOpacity(opacity) {}
 
 void LuTransparentRectangleNode::Draw(LuCanvas& canvas) {

@@ -51,16 +51,14 @@ class LuRectangleNode : public LuNode {
   void DrawFrame(LuCanvas& canvas);
 
  private:
-  void Init(const LuRect& rect, const LuColor& fill, const LuColor& frame, bool filled, bool framed,
-            int width);
+  void Init(const LuRect& rect, const LuColor& fill, const LuColor& frame, bool filled, bool framed, int width);
 };
 
 // Filled and framed; the fill is drawn at the fill opacity (combined with the
 // canvas's), the frame at the canvas's own opacity.
 class LuTransparentRectangleNode : public LuRectangleNode {
  public:
-  LuTransparentRectangleNode(const LuRect& rect, const LuColor& fill, const LuColor& frame,
-                             unsigned char opacity);
+  LuTransparentRectangleNode(const LuRect& rect, const LuColor& fill, const LuColor& frame, unsigned char opacity);
 
   void Draw(LuCanvas& canvas) override;
 

@@ -31,9 +31,7 @@ class LuShareNode : public LuWrapperNode {
 
   int ParentCount() const { return mParentCount; }
   int ParentSlotCount() const { return mParentCapacity; }
-  LuNodeParent* ParentAt(int slot) const {
-    return slot >= 0 && slot < mParentCapacity ? mParents[slot] : nullptr;
-  }
+  LuNodeParent* ParentAt(int slot) const { return slot >= 0 && slot < mParentCapacity ? mParents[slot] : nullptr; }
 
  private:
   LuNodeParent** mParents = nullptr;

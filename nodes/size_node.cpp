@@ -34,9 +34,7 @@ SDL_Cursor* HandleCursor(int handle) {
   }
 }
 
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
-}
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); }
 
 }  // namespace
 
@@ -148,17 +146,42 @@ void LuSizeNode::Resize(int mx, int my) {
       x0 = mx - (w / 2 + mGrabX);
       y0 = my - (h / 2 + mGrabY);
       break;
-    case 1: top(); break;
-    case 2: bottom(); break;
-    case 3: left(); break;
-    case 4: right(); break;
-    case 5: left(); top(); break;
-    case 6: right(); top(); break;
-    case 7: left(); bottom(); break;
-    case 8: right(); bottom(); break;
+    case 1:
+      top();
+      break;
+    case 2:
+      bottom();
+      break;
+    case 3:
+      left();
+      break;
+    case 4:
+      right();
+      break;
+    case 5:
+      left();
+      top();
+      break;
+    case 6:
+      right();
+      top();
+      break;
+    case 7:
+      left();
+      bottom();
+      break;
+    case 8:
+      right();
+      bottom();
+      break;
   }
-  mRect = LuRect(Clamp32(x0), Clamp32(y0), static_cast<uint32_t>(w < 0 ? 0 : w > UINT32_MAX ? UINT32_MAX : w),
-                 static_cast<uint32_t>(h < 0 ? 0 : h > UINT32_MAX ? UINT32_MAX : h));
+  mRect = LuRect(Clamp32(x0), Clamp32(y0),
+                 static_cast<uint32_t>(w < 0            ? 0
+                                       : w > UINT32_MAX ? UINT32_MAX
+                                                        : w),
+                 static_cast<uint32_t>(h < 0            ? 0
+                                       : h > UINT32_MAX ? UINT32_MAX
+                                                        : h));
 }
 
 bool LuSizeNode::HandleMouseDown(LuNodeView& view, unsigned char) {

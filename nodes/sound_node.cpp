@@ -18,8 +18,7 @@ std::vector<uint8_t> ReadAndClose(SDL_RWops* rw) {
 
 // The mixer hands data starting "RIFF" or "WAVE" to SDL's WAV reader.
 bool IsWav(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 4 &&
-         (std::memcmp(bytes.data(), "RIFF", 4) == 0 || std::memcmp(bytes.data(), "WAVE", 4) == 0);
+  return bytes.size() >= 4 && (std::memcmp(bytes.data(), "RIFF", 4) == 0 || std::memcmp(bytes.data(), "WAVE", 4) == 0);
 }
 
 uint32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -97,8 +96,7 @@ Mix_Chunk* LoadChunk(SDL_RWops* rw) {
 
 }  // namespace
 
-LuSoundNode::LuSoundNode(SDL_RWops* rw)
-    : LuTask(false), mPlayObserver(&LuSoundNode::PlayStaticCallback, this) {
+LuSoundNode::LuSoundNode(SDL_RWops* rw) : LuTask(false), mPlayObserver(&LuSoundNode::PlayStaticCallback, this) {
   SetSound(rw);
 }
 

@@ -52,9 +52,7 @@ class LuSwitchNode : public LuParentNode {
   int GetIndex() const { return mCurrent; }
   int ChildCount() const { return mCount; }
   int SlotCount() const { return mCapacity; }
-  LuNode* ChildAt(int slot) const {
-    return slot >= 0 && slot < mCapacity ? mSlots[slot].get() : nullptr;
-  }
+  LuNode* ChildAt(int slot) const { return slot >= 0 && slot < mCapacity ? mSlots[slot].get() : nullptr; }
 
   LuEventObserver mSwitchToObserver;       // int: SwitchTo(value, false)
   LuEventObserver mSwitchToChildObserver;  // LuNode*: SwitchToChild(value)

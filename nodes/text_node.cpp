@@ -47,8 +47,8 @@ LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, 
   if (mShrinkToText) SetText(text);
 }
 
-LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, int maxWidth, const LuColor& fill,
-                       const LuColor& frame, const char* text, int alignment)
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, int maxWidth, const LuColor& fill, const LuColor& frame,
+                       const char* text, int alignment)
     : LuRectangleNode(fill, frame),
       mSetTextObserver(SetTextStaticCallback, this),
       mAlignment(alignment),
@@ -57,8 +57,8 @@ LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, int maxWidth, const 
   InitSized(maxWidth, text);
 }
 
-LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const LuColor& frame,
-                       const char* text, int alignment)
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const LuColor& frame, const char* text,
+                       int alignment)
     : LuRectangleNode(fill, frame),
       mSetTextObserver(SetTextStaticCallback, this),
       mAlignment(alignment),
@@ -67,8 +67,7 @@ LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill,
   InitSized(0, text);
 }
 
-LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const char* text,
-                       int alignment)
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const char* text, int alignment)
     : LuRectangleNode(fill),
       mSetTextObserver(SetTextStaticCallback, this),
       mAlignment(alignment),
@@ -104,9 +103,7 @@ void LuTextNode::SetTextCallback(const char* text, void*) { SetText(text); }
 // ---------------------------------------------------------------------------
 // Text and layout
 
-short LuTextNode::TextWidth() const {
-  return mFont ? mFont->TextWidth(mText.c_str(), 0, kAllText) : 0;
-}
+short LuTextNode::TextWidth() const { return mFont ? mFont->TextWidth(mText.c_str(), 0, kAllText) : 0; }
 
 void LuTextNode::SetText(const char* text) {
   mText = text ? text : "";
@@ -158,9 +155,15 @@ void LuTextNode::FitAroundText() {
   const int ascent = mFont->ascent;
   int left;
   switch (mAlignment) {
-    case kAlignRight: left = w + 2; break;
-    case kAlignCentre: left = w / 2 + 2; break;
-    default: left = 2; break;
+    case kAlignRight:
+      left = w + 2;
+      break;
+    case kAlignCentre:
+      left = w / 2 + 2;
+      break;
+    default:
+      left = 2;
+      break;
   }
   mRect = LuRect(anchorX - left, anchorY - ascent - 2, static_cast<uint32_t>(std::max(w + 4, 0)),
                  static_cast<uint32_t>(std::max(mFont->height + 4, 0)));
@@ -186,8 +189,10 @@ void LuTextNode::Draw(LuCanvas& canvas) {
   if (mFont) {
     const int w = TextWidth();
     int dx = 0;
-    if (mAlignment == kAlignRight) dx = -w;
-    else if (mAlignment == kAlignCentre) dx = -(w / 2);
+    if (mAlignment == kAlignRight)
+      dx = -w;
+    else if (mAlignment == kAlignCentre)
+      dx = -(w / 2);
     const int x = mRect.x + dx + mTextXOffset;
     const int y = mRect.y + mTextYOffset;
     if (mMaxWidth > 0 && mMargin + w > mMaxWidth) {
@@ -195,8 +200,8 @@ void LuTextNode::Draw(LuCanvas& canvas) {
       // measured inside the rectangle so that it does not depend on where
       // the node sits.
       const int available = std::min(std::max(mMaxWidth - (dx + mTextXOffset), SHRT_MIN), SHRT_MAX);
-      canvas.DrawTextWithEllipses(static_cast<short>(available), mFont, x, y, mTextColor, mText.c_str(),
-                                  false, 0, kAllText, false);
+      canvas.DrawTextWithEllipses(static_cast<short>(available), mFont, x, y, mTextColor, mText.c_str(), false, 0,
+                                  kAllText, false);
     } else {
       canvas.DrawText(mFont, x, y, LuFill(mTextColor), mText.c_str(), false, 0, kAllText, false);
     }

@@ -29,21 +29,21 @@ class LuTextNode : public LuRectangleNode {
   enum { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
 
   // Given rectangle and text offsets, filled and framed.
-  LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
-             const LuColor& fill, const LuColor& frame, const char* text, int alignment);
+  LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset, const LuColor& fill,
+             const LuColor& frame, const char* text, int alignment);
   // Given rectangle and text offsets, filled.
-  LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
-             const LuColor& fill, const char* text, int alignment);
+  LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset, const LuColor& fill,
+             const char* text, int alignment);
   // Given rectangle and text offsets, neither filled nor framed; with
   // shrinkToText the rectangle is fitted around the text at once and on
   // every SetText.
-  LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
-             const char* text, int alignment, bool shrinkToText);
+  LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset, const char* text,
+             int alignment, bool shrinkToText);
   // Sized to the text (margin 4) on every SetText:
   LuTextNode(LuFont* font, const LuColor& colour, int maxWidth, const LuColor& fill, const LuColor& frame,
              const char* text, int alignment);
-  LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const LuColor& frame,
-             const char* text, int alignment);
+  LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const LuColor& frame, const char* text,
+             int alignment);
   LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const char* text, int alignment);
   LuTextNode(LuFont* font, const LuColor& colour, int maxWidth, const char* text, int alignment);
   LuTextNode(LuFont* font, const LuColor& colour, const char* text, int alignment);

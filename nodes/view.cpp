@@ -20,9 +20,7 @@ LuRect ScreenRect(SDL_Surface* screen) {
 
 // SDL_UpdateRect and SDL_GL_SwapBuffers read the video device without a
 // check, so they are only called for the live video surface.
-bool IsVideoSurface(SDL_Surface* screen) {
-  return screen != nullptr && SDL_GetVideoSurface() == screen;
-}
+bool IsVideoSurface(SDL_Surface* screen) { return screen != nullptr && SDL_GetVideoSurface() == screen; }
 
 }  // namespace
 

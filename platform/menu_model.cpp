@@ -34,8 +34,7 @@ bool Owned(MenuRef menu) {
   return false;
 }
 
-bool Find(MenuRef menu, uint32_t command, int& remaining, MenuRef* outMenu, int* outIndex,
-          int depth) {
+bool Find(MenuRef menu, uint32_t command, int& remaining, MenuRef* outMenu, int* outIndex, int depth) {
   // A sub-menu hierarchy is a tree in every sensible use; the depth bound
   // keeps a menu hung below itself from recursing forever.
   if (!menu || depth > 32) return false;
@@ -46,8 +45,7 @@ bool Find(MenuRef menu, uint32_t command, int& remaining, MenuRef* outMenu, int*
       if (outIndex) *outIndex = i;
       return true;
     }
-    if (item.subMenu && Find(item.subMenu, command, remaining, outMenu, outIndex, depth + 1))
-      return true;
+    if (item.subMenu && Find(item.subMenu, command, remaining, outMenu, outIndex, depth + 1)) return true;
   }
   return false;
 }
@@ -110,9 +108,8 @@ void InsertMenu(MenuRef menu, int beforeId) {
     if (item.subMenu == menu) return;
   auto pos = items.end();
   if (beforeId != 0) {
-    pos = std::find_if(items.begin(), items.end(), [beforeId](const LuPlatformMenuItem& i) {
-      return i.subMenu && i.subMenu->id == beforeId;
-    });
+    pos = std::find_if(items.begin(), items.end(),
+                       [beforeId](const LuPlatformMenuItem& i) { return i.subMenu && i.subMenu->id == beforeId; });
   }
   LuPlatformMenuItem item;
   item.label = menu->title;
@@ -190,8 +187,7 @@ bool IsMenuItemChecked(MenuRef menu, int item) {
   return i && i->checked;
 }
 
-bool GetIndMenuItemWithCommandID(MenuRef menu, uint32_t command, int instance, MenuRef* outMenu,
-                                 int* outIndex) {
+bool GetIndMenuItemWithCommandID(MenuRef menu, uint32_t command, int instance, MenuRef* outMenu, int* outIndex) {
   if (!Owned(menu) || instance < 1) return false;
   int remaining = instance;
   return Find(menu, command, remaining, outMenu, outIndex, 0);

@@ -43,7 +43,7 @@ struct LuPlatformMenuItem {
 
 struct LuPlatformMenu {
   int id = 0;
-  std::string title;  // Mac Roman bytes, no length byte
+  std::string title;       // Mac Roman bytes, no length byte
   int titleMnemonic = -1;  // index in title of the mnemonic letter, -1: none
   std::vector<LuPlatformMenuItem> items;
 
@@ -90,8 +90,7 @@ bool IsMenuItemChecked(MenuRef menu, int item);
 // Finds the instance-th item (from 1) with the command id in the menu and
 // its sub-menus, depth first in item order. On success stores the menu
 // holding it and its index (either pointer may be null).
-bool GetIndMenuItemWithCommandID(MenuRef menu, uint32_t command, int instance,
-                                 MenuRef* outMenu, int* outIndex);
+bool GetIndMenuItemWithCommandID(MenuRef menu, uint32_t command, int instance, MenuRef* outMenu, int* outIndex);
 
 // Window to screen coordinates. The SDL window is the screen here, so this
 // adds the window origin, (0, 0) unless set.

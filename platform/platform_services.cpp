@@ -47,8 +47,7 @@ std::vector<char*> ArgumentArray(const std::vector<std::string>& argv) {
 }
 
 void WaitFor(pid_t pid, int* status) {
-  while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, status, 0) < 0 && errno == EINTR) {}
 }
 
 // Reports errno through the pipe and ends a forked child; only calls that

@@ -135,8 +135,7 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // ball whose progress is never written. CreatePack returns the name of
   // the fragment written (empty when none was), CreateAllSizes the number
   // of puzzle files made.
-  Lustring CreatePack(int packId, const Lustring& packName, const Lustring& description,
-                      const Lustring& rightsHolder);
+  Lustring CreatePack(int packId, const Lustring& packName, const Lustring& description, const Lustring& rightsHolder);
   int CreateAllSizes(const Lustring& puzzleBase, const Lustring& fileBase, const Lustring& picturePath);
 
   // Painting tools for ball pictures (earth_painting.cpp).
@@ -161,7 +160,7 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   EarthPieceGroup* GetGroup(int ring, int column) const;
 
   // Outlets and observers (see the file comment of each operation).
-  LuEventOutlet mInitialisedOutlet;  // bool: true at the end of a full build
+  LuEventOutlet mInitialisedOutlet;   // bool: true at the end of a full build
   LuEventObserver mDraggingObserver;  // the piece rotators' dragging outlets
   LuEventOutlet mRemovedOutlet;       // LuManualRotatorNode*: rotators emptied away
   LuEventObserver mAddNodeObserver;   // LuManualRotatorNode*

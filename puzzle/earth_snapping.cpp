@@ -38,7 +38,8 @@ bool LuEarthNode::Adjacent(int r1, int c1, int r2, int c2, float& longitude, flo
   }
 
   // The ring boundary the two cells share.
-  const float boundary = r2 == r1 + 1 ? kPi - static_cast<float>(r1 + 1) * kPi / fR : kPi - static_cast<float>(r1) * kPi / fR;
+  const float boundary =
+      r2 == r1 + 1 ? kPi - static_cast<float>(r1 + 1) * kPi / fR : kPi - static_cast<float>(r1) * kPi / fR;
   if (k1 == k2) {
     if (c1 != c2) return false;
     longitude = 2 * kPi * (static_cast<float>(c2) + 0.5f) / static_cast<float>(k2);

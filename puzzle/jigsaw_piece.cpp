@@ -65,8 +65,7 @@ void ShapeNode::Draw(LuCanvas& canvas) {
 LuRect ShapeNode::GetBounds() { return LuRect(mBounds.x - 1, mBounds.y - 1, mBounds.w + 2, mBounds.h + 2); }
 
 JigsawPiece::JigsawPiece(const LuRect& bounds, const LuPoint* corners, const int* heights, const int* dirs,
-                         const int* angles, const LuPoint& offset, SDL_Surface* source, int count, int mx,
-                         int my)
+                         const int* angles, const LuPoint& offset, SDL_Surface* source, int count, int mx, int my)
     : mOrientationObserver(OrientationStaticCallback, this), mBounds(bounds), mOffset(offset) {
   mCount = count < 0 ? 0 : (count > kJigsawMaxCorners ? kJigsawMaxCorners : count);
   for (int k = 0; k < kJigsawMaxCorners; ++k) {
@@ -145,11 +144,20 @@ void JigsawPiece::Render(int orientation, int mx, int my) {
   // alpha is read, and alpha never changes, so the pass order is free.
   int dx = 0, dy = 0;
   switch (orientation) {
-    case 0: dx = mx, dy = my; break;
-    case 1: dx = -my, dy = mx; break;
-    case 2: dx = -mx, dy = -my; break;
-    case 3: dx = my, dy = -mx; break;
-    default: break;
+    case 0:
+      dx = mx, dy = my;
+      break;
+    case 1:
+      dx = -my, dy = mx;
+      break;
+    case 2:
+      dx = -mx, dy = -my;
+      break;
+    case 3:
+      dx = my, dy = -mx;
+      break;
+    default:
+      break;
   }
   const SDL_PixelFormat* f = picture->format;
   const unsigned shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
@@ -184,7 +192,8 @@ bool JigsawPiece::SetMousePath(int x, int y) {
   if (mRendered) {
     long long px = static_cast<long long>(x) - mBounds.x, py = static_cast<long long>(y) - mBounds.y;
     if (px >= 0 && py >= 0 && px < mRendered->w && py < mRendered->h) {
-      unsigned a = (getpixel(mRendered.Get(), static_cast<int>(px), static_cast<int>(py)) >> mRendered->format->Ashift) & 0xFF;
+      unsigned a =
+          (getpixel(mRendered.Get(), static_cast<int>(px), static_cast<int>(py)) >> mRendered->format->Ashift) & 0xFF;
       hit = a > kJigsawHitAlpha;
     }
   }

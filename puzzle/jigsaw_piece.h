@@ -56,8 +56,8 @@ class JigsawPiece : public LuNode {
   // reference to the source (may be null) and renders with orientation 0
   // and margins (mx, my). The corners are in the piece's coordinates; the
   // offset places the piece's origin in the source picture.
-  JigsawPiece(const LuRect& bounds, const LuPoint* corners, const int* heights, const int* dirs,
-              const int* angles, const LuPoint& offset, SDL_Surface* source, int count, int mx, int my);
+  JigsawPiece(const LuRect& bounds, const LuPoint* corners, const int* heights, const int* dirs, const int* angles,
+              const LuPoint& offset, SDL_Surface* source, int count, int mx, int my);
   ~JigsawPiece() override;
 
   // Computes the bounds and, with a source, the rendered picture: the

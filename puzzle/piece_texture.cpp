@@ -58,10 +58,10 @@ unsigned int MapPixel(SDL_Surface* map, float a, float b) {
   SDL_PixelFormat* f = map->format;
   if (f->BytesPerPixel != 4)
     for (Uint32& p : block) p = ColorSample(f, p);
-  SDL_Surface* quad = f->BytesPerPixel == 4
-                          ? SDL_CreateRGBSurfaceFrom(block, 2, 2, 32, 8, f->Rmask, f->Gmask, f->Bmask, f->Amask)
-                          : SDL_CreateRGBSurfaceFrom(block, 2, 2, 32, 8, 0xFF000000u, 0x00FF0000u, 0x0000FF00u,
-                                                     0x000000FFu);
+  SDL_Surface* quad =
+      f->BytesPerPixel == 4
+          ? SDL_CreateRGBSurfaceFrom(block, 2, 2, 32, 8, f->Rmask, f->Gmask, f->Bmask, f->Amask)
+          : SDL_CreateRGBSurfaceFrom(block, 2, 2, 32, 8, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu);
   if (!quad) return block[0];
   unsigned int value = getpixel(quad, LuFixed::FromRaw(fa.v & 0xFFFFFFFFLL), LuFixed::FromRaw(fb.v & 0xFFFFFFFFLL));
   SDL_FreeSurface(quad);
@@ -76,8 +76,8 @@ LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int l
   if (!result || !result->pixels) return LuSurfacePtr();
   const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
 
-  if (map && rect.x == mBounds.x && rect.y == mBounds.y && rect.w == mBounds.w && rect.h == mBounds.h &&
-      lat == mY && mSrcX.size() == count) {
+  if (map && rect.x == mBounds.x && rect.y == mBounds.y && rect.w == mBounds.w && rect.h == mBounds.h && lat == mY &&
+      mSrcX.size() == count) {
     // Turning about the polar axis shifts every source longitude alike.
     const float shift = static_cast<float>(lon - mX);
     // Row by row: neighbouring texels read neighbouring map pixels.

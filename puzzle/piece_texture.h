@@ -33,8 +33,7 @@ class LuPieceTextureProjector {
   // The texture of the cell centred at (lon, lat) in a ring of n pieces:
   // from map when it is not null, else from the cube faces (six entries,
   // any may be null). Null when there is neither a map nor cube face 0.
-  LuSurfacePtr Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n,
-                       SDL_Surface* const* cubeFaces);
+  LuSurfacePtr Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n, SDL_Surface* const* cubeFaces);
 
   // Full projections made (cache misses), for tests and benchmarks.
   int FullProjections() const { return mFullProjections; }

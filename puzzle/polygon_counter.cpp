@@ -16,8 +16,7 @@ LuPolygonCounter::LuPolygonCounter(SDL_Surface* atlas, int atlasX, int atlasY, L
   LuStretchAndTileNode* box = new LuStretchAndTileNode(LuRect(0, 0, 125, 30), 10, 10, 10, 10, picture, false);
   mText = new LuTextNode(buttonFont, LuColor(0, 0, 0, 255), LuRect(0, 0, 125, 30), 62, 16, "polygons",
                          LuTextNode::kAlignCentre, true);
-  LuNode* relief = LuVignetNode::CreateVignet(LuColor(0, 0, 0, 255), 96, LuColor(255, 255, 255, 255), 192, 0, 1,
-                                              mText);
+  LuNode* relief = LuVignetNode::CreateVignet(LuColor(0, 0, 0, 255), 96, LuColor(255, 255, 255, 255), 192, 0, 1, mText);
   LuNode* panel = new LuOffsetNode(0, 0, new LuGroupNode(box, relief));
   mChild = new Lu3D2DWrapperNode(LuRect(0, 0, 300, 30), panel);
 }

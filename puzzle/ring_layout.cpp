@@ -59,17 +59,29 @@ const LayoutRow* FindRow(int pieces) {
 
 int TabHeight(int total) {
   switch (total) {
-    case 8: case 16: case 24: return 95;
-    case 32: case 40: case 56: case 72: return 55;
-    case 88: return 45;
-    case 64: case 80: case 96: return 50;
-    default: return 35;
+    case 8:
+    case 16:
+    case 24:
+      return 95;
+    case 32:
+    case 40:
+    case 56:
+    case 72:
+      return 55;
+    case 88:
+      return 45;
+    case 64:
+    case 80:
+    case 96:
+      return 50;
+    default:
+      return 35;
   }
 }
 
 }  // namespace
 
-const int LuRingLayout::kTotals[19] = {8, 16, 24, 32, 40, 56, 64, 72, 80, 88,
+const int LuRingLayout::kTotals[19] = {8,  16,  24,  32,  40,  56,  64,  72,  80, 88,
                                        96, 120, 152, 184, 216, 248, 280, 344, 376};
 
 LuRingLayout::LuRingLayout(int pieces) {

@@ -107,7 +107,8 @@ void LuBarcodeScannerNode::Draw(LuCanvas& canvas) {
       int sum = 0;
       if (static_cast<int>(x) < strip->w)
         for (int r = 0; r < 5; ++r) {
-          const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(strip->pixels) + r * strip->pitch)[x];
+          const Uint32 p =
+              reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(strip->pixels) + r * strip->pitch)[x];
           sum += static_cast<int>((p >> 8) & 0xFF);
         }
       mColumns[x] = sum;

@@ -30,22 +30,20 @@ LuFont* ButtonFont() { return LuSkin::GlobalSkin()->ButtonFont(); }
 
 }  // namespace
 
-LuNode* LuDialog::SoftRelief(LuNode* node) {
-  return LuVignetNode::CreateVignet(kBlack, 96, kWhite, 192, 0, 1, node);
-}
+LuNode* LuDialog::SoftRelief(LuNode* node) { return LuVignetNode::CreateVignet(kBlack, 96, kWhite, 192, 0, 1, node); }
 
 LuTextNode* LuDialog::Caption(LuFont* font, const char* text, int centreX, int baseline) {
   // Fitted around the text with the anchor kept: the box grows both ways
   // from the centre.
-  return new LuTextNode(font, kBlack, LuRect(0, 0, 0, 0), centreX, baseline, text ? text : "",
-                        LuTextNode::kAlignCentre, true);
+  return new LuTextNode(font, kBlack, LuRect(0, 0, 0, 0), centreX, baseline, text ? text : "", LuTextNode::kAlignCentre,
+                        true);
 }
 
 LuNode* LuDialog::MakeLabel(LuFont* font, const LuColor& colour, const char* text) {
   // The width is the font's, taken as a signed 16-bit value.
   int w = font ? static_cast<short>(font->TextWidth(text ? text : "", 0, kAllText)) : 0;
-  return new LuTextNode(font, colour, LuRect(-(w + 18), 0, static_cast<uint32_t>(w + 18 > 0 ? w + 18 : 0), 23),
-                        w + 10, 15, text ? text : "", LuTextNode::kAlignRight, true);
+  return new LuTextNode(font, colour, LuRect(-(w + 18), 0, static_cast<uint32_t>(w + 18 > 0 ? w + 18 : 0), 23), w + 10,
+                        15, text ? text : "", LuTextNode::kAlignRight, true);
 }
 
 LuDialog::LuDialog(SDL_Surface* atlas, const char* title, int labelColumn) : mLabelColumn(labelColumn) {
@@ -53,8 +51,8 @@ LuDialog::LuDialog(SDL_Surface* atlas, const char* title, int labelColumn) : mLa
   mBackground = new LuStretchAndTileNode(kBackgroundRegion, 10, 40, 15, 32,
                                          new LuPictureNode(atlas, kBackgroundRegion, 0, 0), false);
   AddChild(mBackground);
-  LuTextNode* caption = new LuTextNode(LuSkin::GlobalSkin()->TitleFont(), kTitleColour, title ? title : "",
-                                       LuTextNode::kAlignLeft);
+  LuTextNode* caption =
+      new LuTextNode(LuSkin::GlobalSkin()->TitleFont(), kTitleColour, title ? title : "", LuTextNode::kAlignLeft);
   mTitle = new LuOffsetNode(0, -28, SoftRelief(caption));
   AddChild(mTitle);
   mContent = new LuGroupNode();
@@ -131,15 +129,16 @@ void LuDialog::AddTextField(int x, int y, const char* label, const char* text) {
 
 void LuDialog::AddHeader(const char* text) {
   int w = mLabelColumn - 38;
-  LuTextNode* header = new LuTextNode(ButtonFont(), kWhite, LuRect(0, 0, static_cast<uint32_t>(w > 0 ? w : 0), 23),
-                                      0, 15, text ? text : "", LuTextNode::kAlignLeft, true);
+  LuTextNode* header = new LuTextNode(ButtonFont(), kWhite, LuRect(0, 0, static_cast<uint32_t>(w > 0 ? w : 0), 23), 0,
+                                      15, text ? text : "", LuTextNode::kAlignLeft, true);
   LuNodePtr held = header;
   if (mContent) mContent->AddChild(new LuOffsetNode(0, mRowY, header));
 }
 
 void LuDialog::ButtonPictures(const char* text, LuNode** normal, LuNode** hover, LuNode** pressed) {
   auto picture = [&](const LuRect& region, int baseline) {
-    return new LuGroupNode(new LuPictureNode(mSurface.Get(), region, 0, 0), SoftRelief(Caption(ButtonFont(), text, 50, baseline)));
+    return new LuGroupNode(new LuPictureNode(mSurface.Get(), region, 0, 0),
+                           SoftRelief(Caption(ButtonFont(), text, 50, baseline)));
   };
   *normal = picture(kButtonNormal, 16);
   *hover = picture(kButtonHover, 16);
@@ -190,9 +189,9 @@ LuButtonNode* LuDialog::AddCloseButton(LuEventObserver& observer) {
   if (!mContent) return nullptr;
   LuRect c = mContent->GetBounds();
   SDL_Surface* atlas = mSurface.Get();
-  LuButtonNode* button =
-      new LuButtonNode(observer, new LuPictureNode(atlas, kCloseNormal, 0, 0), new LuPictureNode(atlas, kClosePressed, 0, 0),
-                       new LuPictureNode(atlas, kCloseHover, 0, 0), nullptr, nullptr);
+  LuButtonNode* button = new LuButtonNode(observer, new LuPictureNode(atlas, kCloseNormal, 0, 0),
+                                          new LuPictureNode(atlas, kClosePressed, 0, 0),
+                                          new LuPictureNode(atlas, kCloseHover, 0, 0), nullptr, nullptr);
   AddChild(new LuOffsetNode(c.x + static_cast<int>(c.w) - 10, c.y - 42, button));
   return button;
 }

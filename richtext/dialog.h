@@ -85,8 +85,8 @@ class LuDialog : public LuGroupNode, public LuSubKeyboardHandlerManager {
   LuEditNode* AddEntryField(const char* label, int value, int chars, const char* unit, bool numeric, bool password);
   LuEditNode* AddEntryField(bool inlineForm, const char* label, const char* text, int chars, const char* unit,
                             bool numeric, bool password);
-  LuEditNode* AddEntryField(bool inlineForm, const char* label, int value, int chars, const char* unit,
-                            bool numeric, bool password);
+  LuEditNode* AddEntryField(bool inlineForm, const char* label, int value, int chars, const char* unit, bool numeric,
+                            bool password);
   LuEditNode* AddEntryField(int x, int y, const char* label, const char* text, int chars, const char* unit,
                             bool numeric, bool password);
   LuCheckButtonNode* AddCheckBox(const char* label, bool checked, const char* text, bool newRow);

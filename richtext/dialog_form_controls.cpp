@@ -142,8 +142,7 @@ LuSimpleDropDownNode* BuildDropDown(LuDialog& dialog, bool positioned, int x, in
 
 // ---------------------------------------------------------------- list item
 
-LuDialogListItem::LuDialogListItem(LuRect rect, const char** texts, int count)
-    : LuSimpleListItem(rect), mTextCount(0) {
+LuDialogListItem::LuDialogListItem(LuRect rect, const char** texts, int count) : LuSimpleListItem(rect), mTextCount(0) {
   if (!texts || count < 0) return;
   for (int i = 0; i < count; ++i) mTexts.push_back(Lustring(texts[i] ? texts[i] : ""));
   mTextCount = count;
@@ -271,8 +270,8 @@ LuSimpleDropDownNode* LuDialog::AddDropDown(const char* label, const char** item
   return BuildDropDown(*this, false, 0, 0, label, items, selected, chars, maxHeight, unit);
 }
 
-LuSimpleDropDownNode* LuDialog::AddDropDown(int x, int y, const char* label, const char** items,
-                                            const char* selected, int chars, int maxHeight, const char* unit) {
+LuSimpleDropDownNode* LuDialog::AddDropDown(int x, int y, const char* label, const char** items, const char* selected,
+                                            int chars, int maxHeight, const char* unit) {
   return BuildDropDown(*this, true, x, y, label, items, selected, chars, maxHeight, unit);
 }
 

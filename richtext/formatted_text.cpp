@@ -297,8 +297,7 @@ long Segment::Reformat(Lustring& text, long begin, long count, LuFormattedTextNo
         counted = true;
         code = static_cast<int>(v);
       } else {
-        while (k < end && k - pos - 1 < kMaxEntityName && s[k] != ';' && s[k] != '\r' && s[k] != '\n' &&
-               s[k] != ' ')
+        while (k < end && k - pos - 1 < kMaxEntityName && s[k] != ';' && s[k] != '\r' && s[k] != '\n' && s[k] != ' ')
           ++k;
         if (k < end && s[k] == ';' && k > pos + 1) {
           counted = true;
@@ -314,8 +313,8 @@ long Segment::Reformat(Lustring& text, long begin, long count, LuFormattedTextNo
         if (k < end && s[k] == ';') ++k;
         pos = k;
       } else {
-        seg = new Segment(textFlags(), pos, 1, 0, 0, Width(node.mFont, s, pos, 1), FontHeight(node.mFont),
-                          node.mFont, node.mColor, false);
+        seg = new Segment(textFlags(), pos, 1, 0, 0, Width(node.mFont, s, pos, 1), FontHeight(node.mFont), node.mFont,
+                          node.mColor, false);
         pos = pos + 1;
       }
       pen.lineStart = false;
@@ -327,8 +326,8 @@ long Segment::Reformat(Lustring& text, long begin, long count, LuFormattedTextNo
     // ---- a tag
     long close = pos + 1;
     while (close < end && s[close] != '>') ++close;
-    Segment* seg = new Segment(kTag | (pen.link ? kLink : 0), pos, close - pos, pen.x, pen.y, 0, 0, node.mFont,
-                               node.mColor, true);
+    Segment* seg =
+        new Segment(kTag | (pen.link ? kLink : 0), pos, close - pos, pen.x, pen.y, 0, 0, node.mFont, node.mColor, true);
     SegmentPtr hold(seg);
     seg->tag = new Tag();
     Tag& t = *seg->tag;
@@ -408,8 +407,8 @@ long Segment::Reformat(Lustring& text, long begin, long count, LuFormattedTextNo
         seg->flags |= kRule;
         Cover(pen.x, pen.y);
         FinishLine(maxWidth, pen.x, pen.y, false, false);
-        int ruleWidth = t.present[Tag::kWidth] ? WidthValue(t.values[Tag::kWidth], maxWidth)
-                                               : maxWidth - leftMargin - rightMargin;
+        int ruleWidth =
+            t.present[Tag::kWidth] ? WidthValue(t.values[Tag::kWidth], maxWidth) : maxWidth - leftMargin - rightMargin;
         if (ruleWidth < 0) ruleWidth = 0;
         int ruleHeight = t.present[Tag::kSize] ? PlainSize(t.values[Tag::kSize]) : 2;
         int x0 = Limit(static_cast<long long>(leftMargin) + (pen.y <= dropBottom ? dropIndent : 0));
@@ -673,8 +672,8 @@ LuFormattedTextNode::LuFormattedTextNode(LuFont* font, const LuColor& colour, co
   Init(text);
 }
 
-LuFormattedTextNode::LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect,
-                                         const LuColor& fill, const char* text)
+LuFormattedTextNode::LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
+                                         const char* text)
     : LuRectangleNode(rect, fill),
       mTextObserver(InTextStaticCallback, this),
       mAddTextObserver(InAddTextStaticCallback, this),
@@ -685,8 +684,8 @@ LuFormattedTextNode::LuFormattedTextNode(LuFont* font, const LuColor& colour, co
   Init(text);
 }
 
-LuFormattedTextNode::LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect,
-                                         const LuColor& fill, const LuColor& frame, const char* text)
+LuFormattedTextNode::LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
+                                         const LuColor& frame, const char* text)
     : LuRectangleNode(rect, fill, frame),
       mTextObserver(InTextStaticCallback, this),
       mAddTextObserver(InAddTextStaticCallback, this),

@@ -150,8 +150,7 @@ class LuFormattedTextNode : public LuRectangleNode {
   };
 
   LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const char* text);
-  LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
-                      const char* text);
+  LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill, const char* text);
   LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
                       const LuColor& frame, const char* text);
   ~LuFormattedTextNode() override;
@@ -221,7 +220,7 @@ class LuFormattedTextNode : public LuRectangleNode {
   Segment* mPressedLink = nullptr;
   LuFont* mFont;
   LuColor mColor;
-  Luvector<Lupair<int, LuNodePtr> > mNodes;
+  Luvector<Lupair<int, LuNodePtr>> mNodes;
 
  private:
   friend class Segment;

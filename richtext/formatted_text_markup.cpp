@@ -41,9 +41,9 @@ const Entity sEntities[] = {
 };
 const size_t kNamedEntities = 101;
 
-const char* const sDeepTags[] = {"center", "div", "drop", "p",  "h1",    "h2", "h3", "h4", "h5", "h6", "body",
-                                 "head",   "table", "tr",  "td", "th", "title", "ul", "ol", "li", nullptr};
-const char* const sLineBreakTags[] = {"center", "p",    "div",  "h1",    "h2", "h3", "h4", "h5", "h6",
+const char* const sDeepTags[] = {"center", "div",   "drop", "p",  "h1", "h2",    "h3", "h4", "h5", "h6",   "body",
+                                 "head",   "table", "tr",   "td", "th", "title", "ul", "ol", "li", nullptr};
+const char* const sLineBreakTags[] = {"center", "p",    "div",   "h1", "h2", "h3", "h4", "h5",   "h6",
                                       "body",   "head", "table", "tr", "ul", "ol", "li", nullptr};
 const char* const sTableTags[] = {"table", "tr", "td", "th", nullptr};
 
@@ -64,7 +64,9 @@ unsigned char HexByte(const char* s) { return static_cast<unsigned char>(HexDigi
 
 const long kSaturation = 1000000000;
 
-int Clamp(long long v) { return v < 0 ? 0 : v > formattedtext::kMaxSize ? formattedtext::kMaxSize : static_cast<int>(v); }
+int Clamp(long long v) {
+  return v < 0 ? 0 : v > formattedtext::kMaxSize ? formattedtext::kMaxSize : static_cast<int>(v);
+}
 
 }  // namespace
 
@@ -120,8 +122,8 @@ void ParseColor(const Lustring& text, LuColor& out, const LuColor& def) {
 // ---------------------------------------------------------------- tags
 
 const char* const LuFormattedTextNode::Tag::sAttributeNames[kAttributeCount] = {
-    "align", "bgcolor", "bottommargin", "color",  "height", "href",      "leftmargin", "name",
-    "pointer", "rightmargin", "size", "src", "style", "topmargin", "width"};
+    "align",   "bgcolor",     "bottommargin", "color", "height", "href",      "leftmargin", "name",
+    "pointer", "rightmargin", "size",         "src",   "style",  "topmargin", "width"};
 
 int LuFormattedTextNode::Tag::Slot(const char* name) {
   if (!name) return -1;
@@ -148,8 +150,9 @@ int LuFormattedTextNode::Tag::GetNumericAttribute(const Lustring& attribute, int
   const Lustring& v = values[slot];
   if (!v.empty() && v[v.length() - 1] == '%') {
     long long n = static_cast<long long>(formattedtext::PlainInteger(v)) * base / 100;
-    return n > kSaturation ? static_cast<int>(kSaturation) : n < -kSaturation ? static_cast<int>(-kSaturation)
-                                                                              : static_cast<int>(n);
+    return n > kSaturation    ? static_cast<int>(kSaturation)
+           : n < -kSaturation ? static_cast<int>(-kSaturation)
+                              : static_cast<int>(n);
   }
   return formattedtext::PlainInteger(v);
 }

@@ -31,8 +31,8 @@ LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, co
   Init(text);
 }
 
-LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect,
-                                         const LuColor& fill, const char* text, int alignment)
+LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
+                                         const char* text, int alignment)
     : LuRectangleNode(rect, fill),
       mSetTextObserver(SetTextStaticCallback, this),
       mAppendTextObserver(AppendTextStaticCallback, this),
@@ -44,8 +44,8 @@ LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, co
   Init(text);
 }
 
-LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect,
-                                         const LuColor& fill, const LuColor& frame, const char* text, int alignment)
+LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
+                                         const LuColor& frame, const char* text, int alignment)
     : LuRectangleNode(rect, fill, frame),
       mSetTextObserver(SetTextStaticCallback, this),
       mAppendTextObserver(AppendTextStaticCallback, this),
@@ -57,9 +57,8 @@ LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, co
   Init(text);
 }
 
-LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
-                                         int textY, const LuColor& fill, const LuColor& frame, const char* text,
-                                         int alignment)
+LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                                         const LuColor& fill, const LuColor& frame, const char* text, int alignment)
     : LuRectangleNode(rect, fill, frame),
       mSetTextObserver(SetTextStaticCallback, this),
       mAppendTextObserver(AppendTextStaticCallback, this),

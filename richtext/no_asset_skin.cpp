@@ -53,8 +53,19 @@ LuNode* NoAssetSkin::CheckButtonState(bool radio, int state, bool checked) {
     g->AddChild(new LuRectangleNode(LuRect(0, 0, 15, 15), kNoAssetSkinWhite, kNoAssetSkinDarkBlue));
     if (checked) {
       g->AddChild(Path(15, 15, kNoAssetSkinDarkBlue,
-                       {{7, 5}, {10, 2}, {12, 4}, {9, 7}, {12, 10}, {10, 12}, {7, 9}, {4, 12}, {2, 10}, {5, 7},
-                        {2, 4}, {4, 2}, {7, 5}}));
+                       {{7, 5},
+                        {10, 2},
+                        {12, 4},
+                        {9, 7},
+                        {12, 10},
+                        {10, 12},
+                        {7, 9},
+                        {4, 12},
+                        {2, 10},
+                        {5, 7},
+                        {2, 4},
+                        {4, 2},
+                        {7, 5}}));
     }
   } else {
     g->AddChild(Path(15, 15, kNoAssetSkinDarkBlue,
@@ -76,11 +87,21 @@ LuNode* NoAssetSkin::ScrollButtonState(int direction, int state) {
   g->AddChild(GreyBox(upDown ? 15 : 17, upDown ? 17 : 15));
   LuDrawNode* arrow;
   switch (direction) {
-    case 0: arrow = Path(15, 17, kNoAssetSkinDarkBlue, {{7, 4}, {3, 11}, {11, 11}, {7, 4}}); break;
-    case 1: arrow = Path(15, 17, kNoAssetSkinDarkBlue, {{7, 12}, {3, 5}, {11, 5}, {7, 12}}); break;
-    case 2: arrow = Path(15, 17, kNoAssetSkinDarkBlue, {{4, 7}, {11, 3}, {11, 11}, {4, 7}}); break;
-    case 3: arrow = Path(15, 17, kNoAssetSkinDarkBlue, {{12, 7}, {5, 3}, {5, 11}, {12, 7}}); break;
-    default: arrow = Path(15, 17, kNoAssetSkinDarkBlue, {}); break;
+    case 0:
+      arrow = Path(15, 17, kNoAssetSkinDarkBlue, {{7, 4}, {3, 11}, {11, 11}, {7, 4}});
+      break;
+    case 1:
+      arrow = Path(15, 17, kNoAssetSkinDarkBlue, {{7, 12}, {3, 5}, {11, 5}, {7, 12}});
+      break;
+    case 2:
+      arrow = Path(15, 17, kNoAssetSkinDarkBlue, {{4, 7}, {11, 3}, {11, 11}, {4, 7}});
+      break;
+    case 3:
+      arrow = Path(15, 17, kNoAssetSkinDarkBlue, {{12, 7}, {5, 3}, {5, 11}, {12, 7}});
+      break;
+    default:
+      arrow = Path(15, 17, kNoAssetSkinDarkBlue, {});
+      break;
   }
   g->AddChild(arrow);
   return g;

@@ -17,8 +17,7 @@ Lu3DAnimatedOffsetNode::Lu3DAnimatedOffsetNode(unsigned int ms, float ox, float 
       mDurationMode(true) {}
 
 // Speed mode: the duration form with the speed in place of the duration.
-Lu3DAnimatedOffsetNode::Lu3DAnimatedOffsetNode(bool, unsigned int speed, float ox, float oy, float oz,
-                                               Lu3DNode* child)
+Lu3DAnimatedOffsetNode::Lu3DAnimatedOffsetNode(bool, unsigned int speed, float ox, float oy, float oz, Lu3DNode* child)
     : Lu3DAnimatedOffsetNode(speed, ox, oy, oz, child) {
   mDurationMode = false;
 }
@@ -28,8 +27,7 @@ Lu3DAnimatedOffsetNode::~Lu3DAnimatedOffsetNode() {}
 void Lu3DAnimatedOffsetNode::NotifyAnimating(bool on) { mAnimatingOutlet.Notify(&on, this); }
 
 void Lu3DAnimatedOffsetNode::SetAnimatedOffset(float nx, float ny, float nz) {
-  if (nx == mTargetX && ny == mTargetY && nz == mTargetZ && (IsEnabled() || (x == nx && y == ny && z == nz)))
-    return;
+  if (nx == mTargetX && ny == mTargetY && nz == mTargetZ && (IsEnabled() || (x == nx && y == ny && z == nz))) return;
   mTargetX = nx;
   mTargetY = ny;
   mTargetZ = nz;

@@ -57,9 +57,7 @@ void Lu3DBoxNode::Draw(Lu3DCanvas& canvas) {
   canvas.PopName();
 }
 
-bool Lu3DBoxNode::IsSolid(Lu3DPoint p) {
-  return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1 && p.z >= 0 && p.z <= 1;
-}
+bool Lu3DBoxNode::IsSolid(Lu3DPoint p) { return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1 && p.z >= 0 && p.z <= 1; }
 
 bool Lu3DBoxNode::HandleMouseEnter() {
   mEntered = true;
@@ -86,12 +84,24 @@ int Lu3DBoxNode::HitFace(const Lu3DPoint& p1, const Lu3DPoint& p2) const {
     const float x = o[0] + t * d[0], y = o[1] + t * d[1], z = o[2] + t * d[2];
     float u = 0, v = 0;
     switch (f) {
-      case 0: u = x, v = y; break;
-      case 1: u = 1 - x, v = y; break;
-      case 2: u = x, v = z; break;
-      case 3: u = x, v = 1 - z; break;
-      case 4: u = 1 - z, v = y; break;
-      default: u = z, v = y; break;
+      case 0:
+        u = x, v = y;
+        break;
+      case 1:
+        u = 1 - x, v = y;
+        break;
+      case 2:
+        u = x, v = z;
+        break;
+      case 3:
+        u = x, v = 1 - z;
+        break;
+      case 4:
+        u = 1 - z, v = y;
+        break;
+      default:
+        u = z, v = y;
+        break;
     }
     if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;
     const LuRect& r = mRects[f];

@@ -21,9 +21,8 @@ class Lu3DBoxNode : public Lu3DNode {
   static const float sNormal[6][3];
 
   // Six picture and rectangle pairs in face order; any picture may be null.
-  Lu3DBoxNode(SDL_Surface* s0, const LuRect& r0, SDL_Surface* s1, const LuRect& r1, SDL_Surface* s2,
-              const LuRect& r2, SDL_Surface* s3, const LuRect& r3, SDL_Surface* s4, const LuRect& r4,
-              SDL_Surface* s5, const LuRect& r5);
+  Lu3DBoxNode(SDL_Surface* s0, const LuRect& r0, SDL_Surface* s1, const LuRect& r1, SDL_Surface* s2, const LuRect& r2,
+              SDL_Surface* s3, const LuRect& r3, SDL_Surface* s4, const LuRect& r4, SDL_Surface* s5, const LuRect& r5);
   ~Lu3DBoxNode() override;
 
   using Lu3DNode::SetMousePath;

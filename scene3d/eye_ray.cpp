@@ -22,7 +22,7 @@ bool Lu3DEyeRay(int x, int y, int w, int h, int zoomLevel, Lu3DPoint& p1, Lu3DPo
   float bx = qx + qx;
   float by = qy + qy;
   p1 = Lu3DPoint(0, 0, 0);
-  p2 = Lu3DPoint(static_cast<float>(bx * 0.68359375 * f * w / 800),
-                 static_cast<float>(by * 0.5126953125 * f * h / 600), 1);
+  p2 = Lu3DPoint(static_cast<float>(bx * 0.68359375 * f * w / 800), static_cast<float>(by * 0.5126953125 * f * h / 600),
+                 1);
   return true;
 }

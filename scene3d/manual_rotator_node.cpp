@@ -10,7 +10,7 @@
 namespace {
 
 const float kHalfPi = 1.5707964f;
-const float kWheelStep = 0.09817477f;   // pi / 32
+const float kWheelStep = 0.09817477f;      // pi / 32
 const float kShiftWheelStep = 0.7853982f;  // pi / 4
 
 LuSoundNode* LoadSound(const char* name) {
@@ -26,8 +26,8 @@ void SetCursor(SDL_Cursor* cursor) {
 
 bool LuManualRotatorNode::sSound = false;
 
-LuManualRotatorNode::LuManualRotatorNode(bool reverseKeys, float R, Lu3DNode* child, int dragButton,
-                                         bool rotateMode, float theta, float phi)
+LuManualRotatorNode::LuManualRotatorNode(bool reverseKeys, float R, Lu3DNode* child, int dragButton, bool rotateMode,
+                                         float theta, float phi)
     : Lu3DTransformNode(Lu3DTransformation(), child),
       LuKeyboardHandler(nullptr),
       LuTask(false),
@@ -54,8 +54,7 @@ void LuManualRotatorNode::SetPreviousTransformation(const Lu3DTransformation& t)
 // ---------------------------------------------------------------------------
 // Geometry
 
-bool LuManualRotatorNode::ThetaPhiFromLine(const Lu3DPoint& p1, const Lu3DPoint& p2, float& theta,
-                                           float& phi) const {
+bool LuManualRotatorNode::ThetaPhiFromLine(const Lu3DPoint& p1, const Lu3DPoint& p2, float& theta, float& phi) const {
   float dx = p2.x - p1.x, dy = p2.y - p1.y, dz = p2.z - p1.z;
   float a = dx * dx + dy * dy + dz * dz;
   if (!(a > 0)) return false;
@@ -76,7 +75,8 @@ Lu3DTransformation LuManualRotatorNode::DragRotation() const {
 }
 
 Lu3DTransformation LuManualRotatorNode::SpinRotation(float a) const {
-  return Lu3DRotationZ(mHitPhi) * Lu3DRotationY(mHitTheta) * Lu3DRotationZ(a) * Lu3DRotationY(-mHitTheta) * Lu3DRotationZ(-mHitPhi);
+  return Lu3DRotationZ(mHitPhi) * Lu3DRotationY(mHitTheta) * Lu3DRotationZ(a) * Lu3DRotationY(-mHitTheta) *
+         Lu3DRotationZ(-mHitPhi);
 }
 
 Lu3DTransformation LuManualRotatorNode::AnimationEnd(float z, float x) const {

@@ -36,8 +36,8 @@ class LuManualRotatorNode : public Lu3DTransformNode, public LuKeyboardHandler, 
   // keyboard handler and task managers (the task disabled) and loads the
   // sounds "mzlrotateleft.wav", "mzlrotateright.wav" and "mzlrotate.wav"
   // from the global asset manager (a missing one stays silent).
-  LuManualRotatorNode(bool reverseKeys, float R, Lu3DNode* child, int dragButton, bool rotateMode,
-                      float theta, float phi);
+  LuManualRotatorNode(bool reverseKeys, float R, Lu3DNode* child, int dragButton, bool rotateMode, float theta,
+                      float phi);
   ~LuManualRotatorNode() override;
 
   // Places the node: sets both the current and the committed transformation.

@@ -44,8 +44,7 @@ void Lu3DMouseNavigator::PerformTask(unsigned int, unsigned int) {
 }
 
 void Lu3DMouseNavigator::Draw(Lu3DCanvas& canvas) {
-  if (mSpeed != 0 && mChild && mChild->IsSolid(mTransformation.Inverse() * Lu3DPoint(0, 0, -mSpeed)))
-    mSpeed = 0;
+  if (mSpeed != 0 && mChild && mChild->IsSolid(mTransformation.Inverse() * Lu3DPoint(0, 0, -mSpeed))) mSpeed = 0;
   Lu3DTransformation step = Lu3DRotationY(mTurn);
   step.tz = mSpeed;
   canvas.PushTransformation(step);

@@ -24,8 +24,7 @@ unsigned int Lu3DSphereTextureEdge(int edge) {
   return 64;
 }
 
-bool Lu3DSpherePatchHit(SDL_Surface* surface, const LuRect& rect, float R, const Lu3DPoint& p1,
-                        const Lu3DPoint& p2) {
+bool Lu3DSpherePatchHit(SDL_Surface* surface, const LuRect& rect, float R, const Lu3DPoint& p1, const Lu3DPoint& p2) {
   if (!surface) return false;
   if (!(p2.z > p1.z)) return false;
   float k = (R - p1.z) / (p2.z - p1.z);
@@ -34,8 +33,7 @@ bool Lu3DSpherePatchHit(SDL_Surface* surface, const LuRect& rect, float R, const
   // Written so that a non-finite crossing misses.
   float dx = x - static_cast<float>(rect.x);
   float dy = y - static_cast<float>(rect.y);
-  if (!(dx >= 0 && dx < static_cast<float>(surface->w) && dy >= 0 && dy < static_cast<float>(surface->h)))
-    return false;
+  if (!(dx >= 0 && dx < static_cast<float>(surface->w) && dy >= 0 && dy < static_cast<float>(surface->h))) return false;
   int px = static_cast<int>(dx);
   int py = static_cast<int>(dy);
   // Guards against the float edge rounding up to the width.

@@ -31,8 +31,7 @@ unsigned int Lu3DSphereTextureEdge(int edge);
 // The hit rule of a patch: the ray p1 -> p2 (running into the screen) meets
 // the plane z = R at (x, y); the patch is hit when that point lies on the
 // picture, placed at rect's corner, over a texel of alpha >= 65.
-bool Lu3DSpherePatchHit(SDL_Surface* surface, const LuRect& rect, float R, const Lu3DPoint& p1,
-                        const Lu3DPoint& p2);
+bool Lu3DSpherePatchHit(SDL_Surface* surface, const LuRect& rect, float R, const Lu3DPoint& p1, const Lu3DPoint& p2);
 
 class Lu3DSphereNode : public Lu3DNode {
  public:

@@ -7,8 +7,7 @@
 #include "graphics/canvas3d.h"
 
 const unsigned int LuVertexBuffer::sArrayType[8] = {
-    GL_V3F,     GL_N3F_V3F,     GL_C3F_V3F,     GL_C4F_N3F_V3F,
-    GL_T2F_V3F, GL_T2F_N3F_V3F, GL_T2F_C3F_V3F, GL_T2F_C4F_N3F_V3F,
+    GL_V3F, GL_N3F_V3F, GL_C3F_V3F, GL_C4F_N3F_V3F, GL_T2F_V3F, GL_T2F_N3F_V3F, GL_T2F_C3F_V3F, GL_T2F_C4F_N3F_V3F,
 };
 
 LuVertexBuffer::LuVertexBuffer(int count, bool vertex, bool texture, bool colour, bool normal, void* user)

@@ -116,8 +116,8 @@ void LuRadioButtonManager::CheckCallback(const bool& checked, void* sender) {
 
 // ---------------------------------------------------------------- multi-state button
 
-LuNStateButtonNode::LuNStateButtonNode(int count, int initialRow, LuNode* normal, LuNode* pressed,
-                                       LuNode* hover, LuNode* disabled, LuNode* pressedOutside)
+LuNStateButtonNode::LuNStateButtonNode(int count, int initialRow, LuNode* normal, LuNode* pressed, LuNode* hover,
+                                       LuNode* disabled, LuNode* pressedOutside)
     : LuButtonNode(normal, pressed, hover, disabled, pressedOutside),
       mNStateObserver(NStateStaticCallback, this),
       mNStateCount(count < 1 ? 1 : count),

@@ -56,7 +56,7 @@ class LuRadioButtonManager : public LuPointlessNode {
 
   bool mOneMustStayChecked;
   // Every one of the capacity slots is in use as a slot; null is empty.
-  Luvector<LuTypedNode<LuCheckButtonNode> > mButtons;
+  Luvector<LuTypedNode<LuCheckButtonNode>> mButtons;
   int mCount = 0;
   bool mBusy = false;
   int mIndex = -1;
@@ -68,8 +68,8 @@ class LuRadioButtonManager : public LuPointlessNode {
 class LuNStateButtonNode : public LuButtonNode {
  public:
   // count is at least 1 and the initial row is clamped into 0..count-1.
-  LuNStateButtonNode(int count, int initialRow, LuNode* normal, LuNode* pressed, LuNode* hover,
-                     LuNode* disabled, LuNode* pressedOutside);
+  LuNStateButtonNode(int count, int initialRow, LuNode* normal, LuNode* pressed, LuNode* hover, LuNode* disabled,
+                     LuNode* pressedOutside);
   ~LuNStateButtonNode() override;
 
   // Shows another row and sends it on mNStateOutlet; rows outside

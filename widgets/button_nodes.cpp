@@ -22,27 +22,26 @@ const unsigned kRepeatMs = 100;
 
 // ---------------------------------------------------------------- push button
 
-LuButtonNode::LuButtonNode(LuNode* normal, LuNode* pressed, LuNode* hover, LuNode* disabled,
-                           LuNode* pressedOutside)
+LuButtonNode::LuButtonNode(LuNode* normal, LuNode* pressed, LuNode* hover, LuNode* disabled, LuNode* pressedOutside)
     : mEnableObserver(EnableStaticCallback, this), mDisableObserver(DisableStaticCallback, this) {
   InitStates(normal, pressed, hover, disabled, pressedOutside);
 }
 
-LuButtonNode::LuButtonNode(LuEventObserver& observer, LuNode* normal, LuNode* pressed, LuNode* hover,
-                           LuNode* disabled, LuNode* pressedOutside)
+LuButtonNode::LuButtonNode(LuEventObserver& observer, LuNode* normal, LuNode* pressed, LuNode* hover, LuNode* disabled,
+                           LuNode* pressedOutside)
     : LuButtonNode(normal, pressed, hover, disabled, pressedOutside) {
   ConnectionManager::_Connect(mClickedOutlet, observer);
 }
 
-LuButtonNode::LuButtonNode(LuEventObserver& observer, int value, LuNode* normal, LuNode* pressed,
-                           LuNode* hover, LuNode* disabled, LuNode* pressedOutside)
+LuButtonNode::LuButtonNode(LuEventObserver& observer, int value, LuNode* normal, LuNode* pressed, LuNode* hover,
+                           LuNode* disabled, LuNode* pressedOutside)
     : LuButtonNode(normal, pressed, hover, disabled, pressedOutside) {
   mValue = value;
   ConnectionManager::_Connect(mValueOutlet, observer);
 }
 
-LuButtonNode::LuButtonNode(LuEventObserver& observer, const Lustring& value, LuNode* normal,
-                           LuNode* pressed, LuNode* hover, LuNode* disabled, LuNode* pressedOutside)
+LuButtonNode::LuButtonNode(LuEventObserver& observer, const Lustring& value, LuNode* normal, LuNode* pressed,
+                           LuNode* hover, LuNode* disabled, LuNode* pressedOutside)
     : LuButtonNode(normal, pressed, hover, disabled, pressedOutside) {
   mStringValue = value;
   ConnectionManager::_Connect(mStringOutlet, observer);
@@ -269,8 +268,8 @@ void LuRepeatingButtonNode::SetMouseButtonSource(MouseButtonSource source) {
   gMouseButtons = source ? source : &SdlMouseButtons;
 }
 
-LuRepeatingButtonNode::LuRepeatingButtonNode(LuNode* normal, LuNode* pressed, LuNode* hover,
-                                             LuNode* disabled, LuNode* pressedOutside)
+LuRepeatingButtonNode::LuRepeatingButtonNode(LuNode* normal, LuNode* pressed, LuNode* hover, LuNode* disabled,
+                                             LuNode* pressedOutside)
     : LuButtonNode(normal, pressed, hover, disabled, pressedOutside), LuTask(false) {
   LuTask::Enable(false, 0);
 }
@@ -318,9 +317,8 @@ void LuRepeatingButtonNode::PerformTask(unsigned elapsed, unsigned) {
 // ---------------------------------------------------------------- check button
 
 LuCheckButtonNode::LuCheckButtonNode(bool checked, LuNode* normal, LuNode* checkedNormal, LuNode* pressed,
-                                     LuNode* checkedPressed, LuNode* hover, LuNode* checkedHover,
-                                     LuNode* disabled, LuNode* checkedDisabled, LuNode* pressedOutside,
-                                     LuNode* checkedPressedOutside)
+                                     LuNode* checkedPressed, LuNode* hover, LuNode* checkedHover, LuNode* disabled,
+                                     LuNode* checkedDisabled, LuNode* pressedOutside, LuNode* checkedPressedOutside)
     : LuButtonNode(normal, pressed, hover, disabled, pressedOutside),
       mCheckObserver(CheckStaticCallback, this),
       mUnCheckObserver(UnCheckStaticCallback, this),
@@ -340,10 +338,9 @@ LuCheckButtonNode::LuCheckButtonNode(bool checked, LuNode* normal, LuNode* check
   }
 }
 
-LuCheckButtonNode::LuCheckButtonNode(LuNode* normal, LuNode* checkedNormal, LuNode* pressed,
-                                     LuNode* checkedPressed, LuNode* hover, LuNode* checkedHover,
-                                     LuNode* disabled, LuNode* checkedDisabled, LuNode* pressedOutside,
-                                     LuNode* checkedPressedOutside)
+LuCheckButtonNode::LuCheckButtonNode(LuNode* normal, LuNode* checkedNormal, LuNode* pressed, LuNode* checkedPressed,
+                                     LuNode* hover, LuNode* checkedHover, LuNode* disabled, LuNode* checkedDisabled,
+                                     LuNode* pressedOutside, LuNode* checkedPressedOutside)
     : LuCheckButtonNode(false, normal, checkedNormal, pressed, checkedPressed, hover, checkedHover, disabled,
                         checkedDisabled, pressedOutside, checkedPressedOutside) {}
 

@@ -31,12 +31,12 @@ class LuButtonNode : public LuParentNode {
   LuButtonNode(LuEventObserver& observer, LuNode* normal, LuNode* pressed, LuNode* hover, LuNode* disabled,
                LuNode* pressedOutside);
   // Sends `value` on mValueOutlet (connected to `observer`) at each click.
-  LuButtonNode(LuEventObserver& observer, int value, LuNode* normal, LuNode* pressed, LuNode* hover,
-               LuNode* disabled, LuNode* pressedOutside);
+  LuButtonNode(LuEventObserver& observer, int value, LuNode* normal, LuNode* pressed, LuNode* hover, LuNode* disabled,
+               LuNode* pressedOutside);
   // Sends the characters of `value` on mStringOutlet (connected to
   // `observer`) at each click.
-  LuButtonNode(LuEventObserver& observer, const Lustring& value, LuNode* normal, LuNode* pressed,
-               LuNode* hover, LuNode* disabled, LuNode* pressedOutside);
+  LuButtonNode(LuEventObserver& observer, const Lustring& value, LuNode* normal, LuNode* pressed, LuNode* hover,
+               LuNode* disabled, LuNode* pressedOutside);
   // Shows the disabled node (restoring a showing hand cursor), then lets go
   // of the state nodes.
   ~LuButtonNode() override;
@@ -72,10 +72,10 @@ class LuButtonNode : public LuParentNode {
   int GetValue() const { return mValue; }
   const Lustring& GetStringValue() const { return mStringValue; }
 
-  LuEventOutlet mClickedOutlet;  // bool true at each completed click
-  LuEventOutlet mValueOutlet;    // int mValue at each completed click
-  LuEventOutlet mStringOutlet;   // const char* of mStringValue at each click
-  LuEventOutlet mHoverOutlet;    // bool: true on entering, false on leaving
+  LuEventOutlet mClickedOutlet;      // bool true at each completed click
+  LuEventOutlet mValueOutlet;        // int mValue at each completed click
+  LuEventOutlet mStringOutlet;       // const char* of mStringValue at each click
+  LuEventOutlet mHoverOutlet;        // bool: true on entering, false on leaving
   LuEventObserver mEnableObserver;   // bool: Enable(value)
   LuEventObserver mDisableObserver;  // bool: Enable(!value)
 
@@ -111,8 +111,7 @@ class LuButtonNode : public LuParentNode {
 // The int and string outlets are sent only by the final release.
 class LuRepeatingButtonNode : public LuButtonNode, public LuTask {
  public:
-  LuRepeatingButtonNode(LuNode* normal, LuNode* pressed, LuNode* hover, LuNode* disabled,
-                        LuNode* pressedOutside);
+  LuRepeatingButtonNode(LuNode* normal, LuNode* pressed, LuNode* hover, LuNode* disabled, LuNode* pressedOutside);
   ~LuRepeatingButtonNode() override;
 
   using LuButtonNode::Enable;
@@ -138,12 +137,12 @@ class LuRepeatingButtonNode : public LuButtonNode, public LuTask {
 class LuCheckButtonNode : public LuButtonNode {
  public:
   // Unchecked and checked nodes alternate, state by state.
-  LuCheckButtonNode(bool checked, LuNode* normal, LuNode* checkedNormal, LuNode* pressed,
-                    LuNode* checkedPressed, LuNode* hover, LuNode* checkedHover, LuNode* disabled,
-                    LuNode* checkedDisabled, LuNode* pressedOutside, LuNode* checkedPressedOutside);
-  LuCheckButtonNode(LuNode* normal, LuNode* checkedNormal, LuNode* pressed, LuNode* checkedPressed,
+  LuCheckButtonNode(bool checked, LuNode* normal, LuNode* checkedNormal, LuNode* pressed, LuNode* checkedPressed,
                     LuNode* hover, LuNode* checkedHover, LuNode* disabled, LuNode* checkedDisabled,
                     LuNode* pressedOutside, LuNode* checkedPressedOutside);
+  LuCheckButtonNode(LuNode* normal, LuNode* checkedNormal, LuNode* pressed, LuNode* checkedPressed, LuNode* hover,
+                    LuNode* checkedHover, LuNode* disabled, LuNode* checkedDisabled, LuNode* pressedOutside,
+                    LuNode* checkedPressedOutside);
   ~LuCheckButtonNode() override;
 
   // Drawing, bounds, hit test, redraw requests and the view chain follow
@@ -165,9 +164,7 @@ class LuCheckButtonNode : public LuButtonNode {
   void CheckCallback(const bool& value, void* sender);
   void UnCheckCallback(const bool& value, void* sender);
 
-  LuNode* ShownNode() override {
-    return mChecked ? mCheckedStates[mState].get() : mStates[mState].get();
-  }
+  LuNode* ShownNode() override { return mChecked ? mCheckedStates[mState].get() : mStates[mState].get(); }
   void Disown(LuNode* node) override;
 
   LuNodePtr mCheckedStates[kStateCount];

@@ -337,7 +337,11 @@ std::string EntryLabel(const LuMenuNode::MenuEntry* entry) {
 
 LuTextMenuCreator::LuTextMenuCreator(LuFont* font, int rowHeight, const LuColor& text, const LuColor& background,
                                      const LuColor& highlight)
-    : mFont(font), mRowHeight(rowHeight > 0 ? rowHeight : 1), mText(text), mBackground(background), mHighlight(highlight) {}
+    : mFont(font),
+      mRowHeight(rowHeight > 0 ? rowHeight : 1),
+      mText(text),
+      mBackground(background),
+      mHighlight(highlight) {}
 
 int LuTextMenuCreator::GetMenuWidth(const LuMenuNode::MenuEntry* entries) const {
   int width = kMinWidth;

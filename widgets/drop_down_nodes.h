@@ -83,8 +83,8 @@ class LuSimpleDropDownNode : public LuDropDownNode, public LuKeyboardHandler {
                        LuSimpleListItem* item, int index);
   // The list in a scroll node listHeight high beside the bar. The list owns
   // the item.
-  LuSimpleDropDownNode(LuScrollBarNode* bar, int listHeight, LuButtonNode* button, LuSimpleListItem* item,
-                       int count, int index);
+  LuSimpleDropDownNode(LuScrollBarNode* bar, int listHeight, LuButtonNode* button, LuSimpleListItem* item, int count,
+                       int index);
   ~LuSimpleDropDownNode() override;
 
   void Draw(LuCanvas& canvas) override;

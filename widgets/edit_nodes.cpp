@@ -63,8 +63,7 @@ LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const char* text)
       mEditTextObserver(EditTextStaticCallback, this),
       mCaret(mText.length()) {}
 
-LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
-                       const char* text)
+LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const char* text)
     : LuTextNode(font, colour, rect, textX, textY, text, kAlignLeft, false),
       LuKeyboardHandler(nullptr),
       LuTask(true),
@@ -558,20 +557,20 @@ void LuNumericEditNode::Changed() {
   mPendingChange = true;
 }
 
-LuIntegerEditNode::LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
-                                     int textY, int value)
+LuIntegerEditNode::LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                                     int value)
     : LuNumericEditNode(font, colour, rect, textX, textY, "") {
   if (value >= 0) LuNumericEditNode::SetText(std::to_string(value).c_str(), false);
 }
 
-LuIntegerEditNode::LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
-                                     int textY, const LuColor& fill, int value)
+LuIntegerEditNode::LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                                     const LuColor& fill, int value)
     : LuNumericEditNode(font, colour, rect, textX, textY, fill, "") {
   if (value >= 0) LuNumericEditNode::SetText(std::to_string(value).c_str(), false);
 }
 
-LuIntegerEditNode::LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
-                                     int textY, const LuColor& fill, const LuColor& frame, int value)
+LuIntegerEditNode::LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                                     const LuColor& fill, const LuColor& frame, int value)
     : LuNumericEditNode(font, colour, rect, textX, textY, fill, frame, "") {
   if (value >= 0) LuNumericEditNode::SetText(std::to_string(value).c_str(), false);
 }
@@ -594,8 +593,7 @@ LuConstrainedIntegerEditNode::LuConstrainedIntegerEditNode(int maxDigits, LuFont
 LuConstrainedIntegerEditNode::LuConstrainedIntegerEditNode(int maxDigits, LuFont* font, const LuColor& colour,
                                                            const LuRect& rect, int textX, int textY,
                                                            const LuColor& fill, const LuColor& frame, int value)
-    : LuIntegerEditNode(font, colour, rect, textX, textY, fill, frame, value),
-      mMaxDigits(ClampDigits(maxDigits)) {
+    : LuIntegerEditNode(font, colour, rect, textX, textY, fill, frame, value), mMaxDigits(ClampDigits(maxDigits)) {
   Init();
 }
 
@@ -623,8 +621,7 @@ void LuConstrainedIntegerEditNode::Changed() {
 }
 
 LuConstrainedNumericEditNode::LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour,
-                                                           const LuRect& rect, int textX, int textY,
-                                                           const char* text)
+                                                           const LuRect& rect, int textX, int textY, const char* text)
     : LuNumericEditNode(font, colour, rect, textX, textY, text), mMaxDigits(ClampDigits(maxDigits)) {}
 
 LuConstrainedNumericEditNode::LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour,
@@ -634,10 +631,8 @@ LuConstrainedNumericEditNode::LuConstrainedNumericEditNode(int maxDigits, LuFont
 
 LuConstrainedNumericEditNode::LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour,
                                                            const LuRect& rect, int textX, int textY,
-                                                           const LuColor& fill, const LuColor& frame,
-                                                           const char* text)
-    : LuNumericEditNode(font, colour, rect, textX, textY, fill, frame, text),
-      mMaxDigits(ClampDigits(maxDigits)) {}
+                                                           const LuColor& fill, const LuColor& frame, const char* text)
+    : LuNumericEditNode(font, colour, rect, textX, textY, fill, frame, text), mMaxDigits(ClampDigits(maxDigits)) {}
 
 bool LuConstrainedNumericEditNode::FilterChar(char c) {
   return c >= '0' && c <= '9' && static_cast<int>(mText.length()) < mMaxDigits;

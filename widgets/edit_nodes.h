@@ -40,10 +40,10 @@ class LuEditNode : public LuTextNode, public LuKeyboardHandler, public LuTask {
   // On the given rectangle: neither filled nor framed, filled, or filled and
   // framed with a 1-pixel frame.
   LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const char* text);
-  LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
-             const LuColor& fill, const char* text);
-  LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
-             const LuColor& fill, const LuColor& frame, const char* text);
+  LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const LuColor& fill,
+             const char* text);
+  LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const LuColor& fill,
+             const LuColor& frame, const char* text);
   ~LuEditNode() override;
 
   void Draw(LuCanvas& canvas) override;
@@ -156,10 +156,10 @@ class LuNumericEditNode : public LuEditNode {
 class LuIntegerEditNode : public LuNumericEditNode {
  public:
   LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, int value);
-  LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
-                    const LuColor& fill, int value);
-  LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
-                    const LuColor& fill, const LuColor& frame, int value);
+  LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const LuColor& fill,
+                    int value);
+  LuIntegerEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const LuColor& fill,
+                    const LuColor& frame, int value);
 
   bool FilterChar(char c) override;
 };
@@ -170,12 +170,12 @@ class LuIntegerEditNode : public LuNumericEditNode {
 // to the initial value.
 class LuConstrainedIntegerEditNode : public LuIntegerEditNode {
  public:
-  LuConstrainedIntegerEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect,
-                               int textX, int textY, int value);
-  LuConstrainedIntegerEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect,
-                               int textX, int textY, const LuColor& fill, int value);
-  LuConstrainedIntegerEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect,
-                               int textX, int textY, const LuColor& fill, const LuColor& frame, int value);
+  LuConstrainedIntegerEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
+                               int textY, int value);
+  LuConstrainedIntegerEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
+                               int textY, const LuColor& fill, int value);
+  LuConstrainedIntegerEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
+                               int textY, const LuColor& fill, const LuColor& frame, int value);
 
   bool FilterChar(char c) override;
   void Changed() override;
@@ -191,13 +191,12 @@ class LuConstrainedIntegerEditNode : public LuIntegerEditNode {
 // Digits while the text is shorter than the digit count (0 to 9).
 class LuConstrainedNumericEditNode : public LuNumericEditNode {
  public:
-  LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect,
-                               int textX, int textY, const char* text);
-  LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect,
-                               int textX, int textY, const LuColor& fill, const char* text);
-  LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect,
-                               int textX, int textY, const LuColor& fill, const LuColor& frame,
-                               const char* text);
+  LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
+                               int textY, const char* text);
+  LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
+                               int textY, const LuColor& fill, const char* text);
+  LuConstrainedNumericEditNode(int maxDigits, LuFont* font, const LuColor& colour, const LuRect& rect, int textX,
+                               int textY, const LuColor& fill, const LuColor& frame, const char* text);
 
   bool FilterChar(char c) override;
 
@@ -208,12 +207,11 @@ class LuConstrainedNumericEditNode : public LuNumericEditNode {
 // nothing. The node's text copies are overwritten when it is destroyed.
 class LuPasswordNode : public LuEditNode {
  public:
-  LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+  LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const char* text);
+  LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const LuColor& fill,
                  const char* text);
-  LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
-                 const LuColor& fill, const char* text);
-  LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
-                 const LuColor& fill, const LuColor& frame, const char* text);
+  LuPasswordNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const LuColor& fill,
+                 const LuColor& frame, const char* text);
   ~LuPasswordNode() override;
 
   void DrawText(LuCanvas& canvas, int x, int y, bool selected, unsigned start, unsigned count) override;
@@ -231,12 +229,11 @@ class LuPasswordNode : public LuEditNode {
 // becomes today's date (not reported).
 class LuDateEditNode : public LuEditNode {
  public:
-  LuDateEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+  LuDateEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const char* text);
+  LuDateEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const LuColor& fill,
                  const char* text);
-  LuDateEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
-                 const LuColor& fill, const char* text);
-  LuDateEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
-                 const LuColor& fill, const LuColor& frame, const char* text);
+  LuDateEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const LuColor& fill,
+                 const LuColor& frame, const char* text);
 
   bool HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) override;
   // Takes the focus with the caret at 0 and no selection.

@@ -27,9 +27,9 @@ void LuSimpleTreeItem::Click(int row, bool, bool) { Collapse(row, !IsCollapsed(r
 
 // ---------------------------------------------------------------- generic tree
 
-LuGenericTreeItem::LuGenericTreeItem(LuFont* font, const LuRect& rect, int indent, int capacity,
-                                     const LuColor& text, const LuColor& background, const LuColor& frame,
-                                     const LuColor& selectedText, const LuColor& selectedBackground)
+LuGenericTreeItem::LuGenericTreeItem(LuFont* font, const LuRect& rect, int indent, int capacity, const LuColor& text,
+                                     const LuColor& background, const LuColor& frame, const LuColor& selectedText,
+                                     const LuColor& selectedBackground)
     : LuSimpleTreeItem(rect, indent),
       mTextColor(text),
       mBackgroundColor(background),

@@ -30,8 +30,8 @@ int LuStackedListNode::Snap(int64_t v) const {
 }
 
 int LuStackedListNode::Next(int position, const LuRect& b) const {
-  int64_t v = mHorizontal ? static_cast<int64_t>(position) + b.x + b.w + mSpacing
-                          : static_cast<int64_t>(position) + b.y + b.h;
+  int64_t v =
+      mHorizontal ? static_cast<int64_t>(position) + b.x + b.w + mSpacing : static_cast<int64_t>(position) + b.y + b.h;
   return Snap(v);
 }
 

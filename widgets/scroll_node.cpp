@@ -443,15 +443,32 @@ void LuScrollNode::OffsetChangedCallback(const LuPoint& p, void*) { SetOffset(p.
 
 void LuScrollNode::ScrollCallback(const int& command, void*) {
   switch (command) {
-    case 0: ScrollUp(); break;
-    case 1: ScrollDown(); break;
-    case 2: ScrollLeft(); break;
-    case 3: ScrollRight(); break;
-    case 4: ScrollPageUp(); break;
-    case 5: ScrollPageDown(); break;
-    case 6: ScrollPageLeft(); break;
-    case 7: ScrollPageRight(); break;
-    default: break;
+    case 0:
+      ScrollUp();
+      break;
+    case 1:
+      ScrollDown();
+      break;
+    case 2:
+      ScrollLeft();
+      break;
+    case 3:
+      ScrollRight();
+      break;
+    case 4:
+      ScrollPageUp();
+      break;
+    case 5:
+      ScrollPageDown();
+      break;
+    case 6:
+      ScrollPageLeft();
+      break;
+    case 7:
+      ScrollPageRight();
+      break;
+    default:
+      break;
   }
 }
 

@@ -105,8 +105,8 @@ class LuScrollNode : public LuClippingNode, public LuKeyboardHandler {
   LuEventObserver mScrollPageRightObserver;
   LuEventObserver mScrollObserver;  // int: a scroll command
 
-  LuEventOutlet mXFractionOutlet;  // float
-  LuEventOutlet mYFractionOutlet;  // float
+  LuEventOutlet mXFractionOutlet;    // float
+  LuEventOutlet mYFractionOutlet;    // float
   LuEventOutlet mCanScrollUpOutlet;  // bool, and so on
   LuEventOutlet mCanScrollDownOutlet;
   LuEventOutlet mCanScrollLeftOutlet;

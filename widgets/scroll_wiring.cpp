@@ -24,8 +24,7 @@ void LuScrollNode::SendNeed(bool vertical) {
 namespace {
 
 // Steps shared by both slider forms; `extra` also hears the vertical need.
-void JoinSlider(LuScrollNode& s, LuSliderNode* slider, LuButtonNode* up, LuButtonNode* down,
-                LuEventObserver* extra) {
+void JoinSlider(LuScrollNode& s, LuSliderNode* slider, LuButtonNode* up, LuButtonNode* down, LuEventObserver* extra) {
   Join(slider->mFractionOutlet, s.mYFractionObserver);
   Join(slider->mPageBackOutlet, s.mScrollPageUpObserver);
   Join(slider->mPageForwardOutlet, s.mScrollPageDownObserver);

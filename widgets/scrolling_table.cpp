@@ -66,8 +66,8 @@ LuScrollingTableNode::LuScrollingTableNode(const LuRect& rect, LuSimpleTableItem
     AddChild(mLeftHeaderScroll);
   }
   mBodyTable = new LuSimpleTableNode(item, false);
-  mBodyScroll = new LuScrollNode(LuRect(x + W, y + H, Size(w - W), Size(h - H)), Placed(mBodyTable), nullptr,
-                                 rowHeight);
+  mBodyScroll =
+      new LuScrollNode(LuRect(x + W, y + H, Size(w - W), Size(h - H)), Placed(mBodyTable), nullptr, rowHeight);
   AddChild(mBodyScroll);
 
   LuScrollNode* body = mBodyScroll;

@@ -249,8 +249,8 @@ void LuScrollBarNode::Place(LuNode* part, int& position) {
   position += mVertical ? b.Bottom() : b.Right();
 }
 
-void LuScrollBarNode::Init(LuNode* track, LuNode* thumb, LuButtonNode* up, LuButtonNode* down,
-                           bool arrowsTogether, int orientation) {
+void LuScrollBarNode::Init(LuNode* track, LuNode* thumb, LuButtonNode* up, LuButtonNode* down, bool arrowsTogether,
+                           int orientation) {
   mVertical = orientation != LuSliderNode::kHorizontal;
   int position = 0;
   if (up) {

@@ -137,8 +137,7 @@ class LuScrollBarNode : public LuGroupNode {
   void PageDownClickedCallback(const bool& value, void* sender);
 
  protected:
-  void Init(LuNode* track, LuNode* thumb, LuButtonNode* up, LuButtonNode* down, bool arrowsTogether,
-            int orientation);
+  void Init(LuNode* track, LuNode* thumb, LuButtonNode* up, LuButtonNode* down, bool arrowsTogether, int orientation);
   // Adds `part` in an offset node at the running position and advances it.
   void Place(LuNode* part, int& position);
   void SendCommand(int vertical, int horizontal);

@@ -34,17 +34,16 @@ LuNode* LuSimpleTableItem::CreateEditor(int, int) { return nullptr; }
 
 LuGenericTableItem::LuGenericTableItem(LuFont* font, int columns, int rowCapacity, int topHeader, int leftHeader,
                                        int rowHeight, const LuColor& oddRow, const LuColor& evenRow,
-                                       const LuColor& selectedRow, const LuColor& header,
-                                       const LuColor& headerText, const LuColor& text, const LuColor& hoverText,
-                                       bool selectable, bool multiSelect)
-    : LuGenericTableItem(font, columns, rowCapacity, topHeader, leftHeader, rowHeight, oddRow, evenRow,
-                         selectedRow, header, headerText, text, hoverText, hoverText, selectable, multiSelect) {}
+                                       const LuColor& selectedRow, const LuColor& header, const LuColor& headerText,
+                                       const LuColor& text, const LuColor& hoverText, bool selectable, bool multiSelect)
+    : LuGenericTableItem(font, columns, rowCapacity, topHeader, leftHeader, rowHeight, oddRow, evenRow, selectedRow,
+                         header, headerText, text, hoverText, hoverText, selectable, multiSelect) {}
 
 LuGenericTableItem::LuGenericTableItem(LuFont* font, int columns, int rowCapacity, int topHeader, int leftHeader,
                                        int rowHeight, const LuColor& oddRow, const LuColor& evenRow,
-                                       const LuColor& selectedRow, const LuColor& header,
-                                       const LuColor& headerText, const LuColor& text, const LuColor& hoverText,
-                                       const LuColor& selectedText, bool selectable, bool multiSelect)
+                                       const LuColor& selectedRow, const LuColor& header, const LuColor& headerText,
+                                       const LuColor& text, const LuColor& hoverText, const LuColor& selectedText,
+                                       bool selectable, bool multiSelect)
     : mOddRowColor(oddRow),
       mEvenRowColor(evenRow),
       mSelectedRowColor(selectedRow),
@@ -132,8 +131,7 @@ void LuGenericTableItem::DrawItem(LuCanvas& canvas, int x, int y, int row, int c
   canvas.PushClipRect(textRect);
   const int maxWidth = std::min(std::max(w - 1 - 5, 0), SHRT_MAX);
   canvas.DrawTextWithEllipses(static_cast<short>(maxWidth), mFont, x + 5,
-                              y + mFont->ascent + ((h - mFont->height) >> 1), colour, text, false, 0, kAllText,
-                              false);
+                              y + mFont->ascent + ((h - mFont->height) >> 1), colour, text, false, 0, kAllText, false);
   canvas.PopClipRect();
 }
 
@@ -275,8 +273,7 @@ void LuGenericTableItem::SortKeys(int keys) {
   if (count > mTopHeader) {
     // A strict weak order over every key, so the sort stays inside the map
     // whatever the values are.
-    std::stable_sort(mRowMap + mTopHeader, mRowMap + count,
-                     [&](int a, int b) { return CompareRows(a, b, keys) < 0; });
+    std::stable_sort(mRowMap + mTopHeader, mRowMap + count, [&](int a, int b) { return CompareRows(a, b, keys) < 0; });
     NotifyRefresh();
   }
   mCurrentRow = mTopHeader;
@@ -334,8 +331,8 @@ LuGenericStringTableItem::LuGenericStringTableItem(LuFont* font, int columns, in
                                                    const LuColor& header, const LuColor& headerText,
                                                    const LuColor& text, const LuColor& hoverText, bool selectable,
                                                    bool multiSelect)
-    : LuGenericTableItem(font, columns, rowCapacity, topHeader, leftHeader, rowHeight, oddRow, evenRow,
-                         selectedRow, header, headerText, text, hoverText, selectable, multiSelect),
+    : LuGenericTableItem(font, columns, rowCapacity, topHeader, leftHeader, rowHeight, oddRow, evenRow, selectedRow,
+                         header, headerText, text, hoverText, selectable, multiSelect),
       mValues(new Lustring[static_cast<size_t>(mRowCapacity) * static_cast<size_t>(mColumnCount)]) {}
 
 LuGenericStringTableItem::~LuGenericStringTableItem() { delete[] mValues; }
@@ -356,8 +353,7 @@ LuGenericColoredStringTableItem::LuGenericColoredStringTableItem(LuFont* font, i
                                                                  const LuColor& oddRow, const LuColor& evenRow,
                                                                  const LuColor& selectedRow, const LuColor& header)
     : LuGenericStringTableItem(font, columns, rowCapacity, topHeader, leftHeader, rowHeight, oddRow, evenRow,
-                               selectedRow, header, LuColor(0, 0, 0), LuColor(0, 0, 0), LuColor(0, 0, 0), false,
-                               false),
+                               selectedRow, header, LuColor(0, 0, 0), LuColor(0, 0, 0), LuColor(0, 0, 0), false, false),
       mCellColors(new LuColor[static_cast<size_t>(mRowCapacity) * static_cast<size_t>(mColumnCount)]) {
   const size_t cells = static_cast<size_t>(mRowCapacity) * static_cast<size_t>(mColumnCount);
   for (size_t i = 0; i < cells; ++i) mCellColors[i] = LuColor(0, 0, 0);

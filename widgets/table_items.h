@@ -73,13 +73,13 @@ class LuGenericTableItem : public LuSimpleTableItem {
   // The seventh colour is both the hover and the selected text colour. The
   // header counts are limited to the capacity and the column count.
   LuGenericTableItem(LuFont* font, int columns, int rowCapacity, int topHeader, int leftHeader, int rowHeight,
-                     const LuColor& oddRow, const LuColor& evenRow, const LuColor& selectedRow,
-                     const LuColor& header, const LuColor& headerText, const LuColor& text,
-                     const LuColor& hoverText, bool selectable, bool multiSelect);
+                     const LuColor& oddRow, const LuColor& evenRow, const LuColor& selectedRow, const LuColor& header,
+                     const LuColor& headerText, const LuColor& text, const LuColor& hoverText, bool selectable,
+                     bool multiSelect);
   LuGenericTableItem(LuFont* font, int columns, int rowCapacity, int topHeader, int leftHeader, int rowHeight,
-                     const LuColor& oddRow, const LuColor& evenRow, const LuColor& selectedRow,
-                     const LuColor& header, const LuColor& headerText, const LuColor& text,
-                     const LuColor& hoverText, const LuColor& selectedText, bool selectable, bool multiSelect);
+                     const LuColor& oddRow, const LuColor& evenRow, const LuColor& selectedRow, const LuColor& header,
+                     const LuColor& headerText, const LuColor& text, const LuColor& hoverText,
+                     const LuColor& selectedText, bool selectable, bool multiSelect);
   ~LuGenericTableItem() override;
 
   void DrawItem(LuCanvas& canvas, int x, int y, int row, int column, bool hover, bool dragged) override;
@@ -162,10 +162,10 @@ class LuGenericTableItem : public LuSimpleTableItem {
 
 class LuGenericStringTableItem : public LuGenericTableItem {
  public:
-  LuGenericStringTableItem(LuFont* font, int columns, int rowCapacity, int topHeader, int leftHeader,
-                           int rowHeight, const LuColor& oddRow, const LuColor& evenRow,
-                           const LuColor& selectedRow, const LuColor& header, const LuColor& headerText,
-                           const LuColor& text, const LuColor& hoverText, bool selectable, bool multiSelect);
+  LuGenericStringTableItem(LuFont* font, int columns, int rowCapacity, int topHeader, int leftHeader, int rowHeight,
+                           const LuColor& oddRow, const LuColor& evenRow, const LuColor& selectedRow,
+                           const LuColor& header, const LuColor& headerText, const LuColor& text,
+                           const LuColor& hoverText, bool selectable, bool multiSelect);
   ~LuGenericStringTableItem() override;
 
   // The stored text; null outside the storage.

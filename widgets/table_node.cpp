@@ -56,8 +56,7 @@ void LuSimpleTableNode::RefreshRowCallback(const int& row, void*) {
   if (mFrozen || !mItem) return;
   const LuRect b = GetBounds();
   const int h = mItem->GetRowHeight();
-  Invalidate(LuRect(b.x, static_cast<int>(std::min<int64_t>(static_cast<int64_t>(row) * h, INT_MAX)), b.w, Size(h)),
-             0);
+  Invalidate(LuRect(b.x, static_cast<int>(std::min<int64_t>(static_cast<int64_t>(row) * h, INT_MAX)), b.w, Size(h)), 0);
 }
 
 void LuSimpleTableNode::SetItem(LuSimpleTableItem* item) {
@@ -173,8 +172,8 @@ void LuSimpleTableNode::MoveColumn(int x) {
   const int oldX = mDragColumnX;
   mDragColumnX = x - mDragColumnGrab;
   const int w = mItem->GetColumnWidth(c);
-  Invalidate(LuRect(std::min(oldX, mDragColumnX), b.y, Size(static_cast<int64_t>(std::abs(mDragColumnX - oldX)) + w), b.h),
-             0);
+  Invalidate(
+      LuRect(std::min(oldX, mDragColumnX), b.y, Size(static_cast<int64_t>(std::abs(mDragColumnX - oldX)) + w), b.h), 0);
   const int x0 = ColumnX(c);
   // Header columns are tested first: with none, column c - 1 may not exist.
   if (c - 1 >= mItem->GetLeftHeader() && x0 - mDragColumnX > mItem->GetColumnWidth(c - 1) / 2) {

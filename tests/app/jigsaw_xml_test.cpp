@@ -1,9 +1,10 @@
 // The catalogue reader and the puzzle description reader.
+#include "app/jigsaw_xml.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/jigsaw_xml.h"
 #include "foundation/stream_filters.h"
 #include "puzzle/puzzle_test_support.h"
 #include "support/temp_folder.h"
@@ -95,7 +96,8 @@ TEST(Catalogue, BothFilesMergeInOrderEitherMayBeCompressed) {
   const std::string special = "<mzl><pack><packname>S</packname></pack></mzl>";
   SDL_RWwrite(out, special.data(), 1, special.size());
   SDL_RWclose(out);
-  TempFolder::Write("3dpuzzles.xml", "<mzl><pack><packname>A</packname></pack><pack><packname>B</packname></pack></mzl>");
+  TempFolder::Write("3dpuzzles.xml",
+                    "<mzl><pack><packname>A</packname></pack><pack><packname>B</packname></pack></mzl>");
   xml.ReadCatalogues();
   EXPECT_EQ(PackNames(xml), "S(),A(),B()");
   xml.ReadCatalogues();  // a refresh starts afresh

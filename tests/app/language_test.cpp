@@ -1,10 +1,11 @@
+#include "app/language.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string>
 
-#include "app/language.h"
 #include "app/menu_bar.h"
 #include "foundation/localisation.h"
 #include "foundation/settings.h"
@@ -18,9 +19,9 @@ TEST(Language, CodesThatMayNameAPackFile) {
     const char* code;
     bool ok;
   } cases[] = {
-      {"nl", true},     {"en", true},     {"fil", true},   {"pt_BR", true}, {"pt-br", true},
-      {"", false},      {"n", false},     {"dutch", false}, {"pt_B", false}, {"pt_BRA", false},
-      {"../x", false},  {"nl/", false},   {"n1", false},   {"nl\n", false}, {"pt.BR", false},
+      {"nl", true},    {"en", true},   {"fil", true},    {"pt_BR", true}, {"pt-br", true},
+      {"", false},     {"n", false},   {"dutch", false}, {"pt_B", false}, {"pt_BRA", false},
+      {"../x", false}, {"nl/", false}, {"n1", false},    {"nl\n", false}, {"pt.BR", false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.ok, IsLanguageCode(Lustring(c.code))) << c.code;
 }

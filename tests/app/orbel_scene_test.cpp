@@ -1,13 +1,14 @@
 // The main scene without a window: its switches and boxes, the menu
 // commands and keys, the dialog holder's swing, and the percentage and
 // completion of a small real puzzle.
+#include "app/orbel_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "app/menu_bar.h"
-#include "app/orbel_scene.h"
 #include "foundation/settings.h"
 #include "platform/menu_model.h"
 #include "puzzle/puzzle_test_support.h"
@@ -66,11 +67,25 @@ class Scene : public ::testing::Test {
 TEST(Percentage, RoundsUpBeforeHalfTheJoinsAndDownAfter) {
   struct Case {
     int pieces, joins, shown;
-  } cases[] = {{96, 0, 0},  {96, 1, 2},    {96, 46, 49},  {96, 47, 49},  {96, 94, 98},
-               {96, 95, 100}, {8, 1, 15},   {8, 2, 29},    {8, 3, 42},    {8, 6, 85},
-               {8, 7, 100}, {376, 1, 1},   {376, 374, 99}, {376, 375, 100},
+  } cases[] = {{96, 0, 0},
+               {96, 1, 2},
+               {96, 46, 49},
+               {96, 47, 49},
+               {96, 94, 98},
+               {96, 95, 100},
+               {8, 1, 15},
+               {8, 2, 29},
+               {8, 3, 42},
+               {8, 6, 85},
+               {8, 7, 100},
+               {376, 1, 1},
+               {376, 374, 99},
+               {376, 375, 100},
                // Out of range counts stay within 0 .. 100.
-               {96, 200, 100}, {96, -3, 0}, {1, 0, 0},     {0, 5, 100}};
+               {96, 200, 100},
+               {96, -3, 0},
+               {1, 0, 0},
+               {0, 5, 100}};
   for (const Case& c : cases) EXPECT_EQ(OrbelPercentage(c.pieces, c.joins), c.shown) << c.pieces << " " << c.joins;
 }
 
@@ -211,11 +226,11 @@ TEST_F(Scene, KeyTable) {
     bool taken;
     int zoom, distance;
   } cases[] = {
-      {SDLK_PLUS, left, true, 1, 0},      {SDLK_EQUALS, right, true, 2, 0},  {SDLK_KP_PLUS, left, true, 3, 0},
-      {SDLK_MINUS, left, true, 2, 0},     {SDLK_KP_MINUS, right, true, 1, 0}, {SDLK_MINUS, none, false, 1, 0},
-      {SDLK_PLUS, none, true, 1, 0},      {SDLK_PAGEUP, none, true, 1, 100},  {SDLK_PAGEUP, left, true, 1, 200},
-      {SDLK_PAGEDOWN, none, true, 1, 100}, {SDLK_HOME, none, true, 0, 0},     {SDLK_PAGEUP, none, true, 0, 100},
-      {SDLK_SPACE, left, true, 0, 0},     {SDLK_a, none, false, 0, 0},        {SDLK_LEFT, none, false, 0, 0},
+      {SDLK_PLUS, left, true, 1, 0},       {SDLK_EQUALS, right, true, 2, 0},   {SDLK_KP_PLUS, left, true, 3, 0},
+      {SDLK_MINUS, left, true, 2, 0},      {SDLK_KP_MINUS, right, true, 1, 0}, {SDLK_MINUS, none, false, 1, 0},
+      {SDLK_PLUS, none, true, 1, 0},       {SDLK_PAGEUP, none, true, 1, 100},  {SDLK_PAGEUP, left, true, 1, 200},
+      {SDLK_PAGEDOWN, none, true, 1, 100}, {SDLK_HOME, none, true, 0, 0},      {SDLK_PAGEUP, none, true, 0, 100},
+      {SDLK_SPACE, left, true, 0, 0},      {SDLK_a, none, false, 0, 0},        {SDLK_LEFT, none, false, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(scene->HandleKeyDown(c.key, c.mod, 0), c.taken) << c.key;
@@ -282,7 +297,8 @@ class Completion : public Scene {
   void JoinAll(int upTo) {
     const int joins[7][4] = {{0, 0, 0, 1}, {0, 0, 0, 2}, {0, 0, 0, 3}, {0, 0, 1, 0},
                              {0, 0, 1, 1}, {0, 0, 1, 2}, {0, 0, 1, 3}};
-    for (int i = 0; i < upTo; ++i) ASSERT_TRUE(scene->Earth()->Snap(joins[i][0], joins[i][1], joins[i][2], joins[i][3]));
+    for (int i = 0; i < upTo; ++i)
+      ASSERT_TRUE(scene->Earth()->Snap(joins[i][0], joins[i][1], joins[i][2], joins[i][3]));
   }
 };
 

@@ -2,12 +2,13 @@
 // itself: fonts by name, pictures by index, every atlas region by pixels,
 // the asset-free fall-backs and the button widths.
 
+#include "app/orbel_skin.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "app/orbel_skin.h"
 #include "graphics/asset_manager.h"
 #include "graphics/asset_test_support.h"
 #include "nodes/group_node.h"
@@ -89,7 +90,8 @@ class OrbelSkinTest : public ::testing::Test {
     if (withFonts)
       for (const char* name : {"textfont", "buttonfont", "titlefont", "hugefont"}) assets->Add(name, FontBytes());
     if (withPicture) {
-      assets->Add("Orbel.psd", Psd(170, 480, {{0, 0, 170, 480, AtlasAt}, {5, 6, 4, 3, [](int, int) { return Rgba(9, 9, 9); }}}));
+      assets->Add("Orbel.psd",
+                  Psd(170, 480, {{0, 0, 170, 480, AtlasAt}, {5, 6, 4, 3, [](int, int) { return Rgba(9, 9, 9); }}}));
     }
     LuAssetManager::GlobalAssetManager().SetAssetImp(assets);
     testing::internal::CaptureStderr();
@@ -120,7 +122,8 @@ TEST_F(OrbelSkinTest, FontsByNameAndPicturesByIndex) {
   EXPECT_TRUE(errors.empty()) << errors;
   ASSERT_NE(skin->TextFont(), nullptr);
   EXPECT_NE(skin->Font(Lustring("huge")), skin->TextFont());
-  for (const char* other : {"Huge", "", "huge ", "12"}) EXPECT_EQ(skin->Font(Lustring(other)), skin->TextFont()) << other;
+  for (const char* other : {"Huge", "", "huge ", "12"})
+    EXPECT_EQ(skin->Font(Lustring(other)), skin->TextFont()) << other;
   EXPECT_EQ(skin->BoldFont(nullptr), skin->ButtonFont());
   EXPECT_EQ(skin->ItalicFont(skin->TextFont()), skin->ButtonFont());
   EXPECT_EQ(skin->RegularFont(), skin->TextFont());
@@ -169,8 +172,11 @@ TEST_F(OrbelSkinTest, ButtonWidthsPickTheirShape) {
   struct Case {
     int width;
     LuRect bounds;
-  } cases[] = {{0, LuRect(0, 0, 100, 30)}, {-5, LuRect(0, 0, 100, 30)}, {80, LuRect(0, 0, 80, 23)},
-               {100, LuRect(0, 0, 100, 23)}, {150, LuRect(0, 0, 150, 30)}};
+  } cases[] = {{0, LuRect(0, 0, 100, 30)},
+               {-5, LuRect(0, 0, 100, 30)},
+               {80, LuRect(0, 0, 80, 23)},
+               {100, LuRect(0, 0, 100, 23)},
+               {150, LuRect(0, 0, 150, 30)}};
   for (const Case& c : cases) {
     LuTypedNode<LuButtonNode> b = skin->Button(sink, "", c.width);
     LuRect r = b->GetBounds();

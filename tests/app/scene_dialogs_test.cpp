@@ -2,6 +2,8 @@
 // formed, translations kept as plain text, the right keys named), the
 // addresses their links may open, the Loading dialog's bar and the
 // Shuffle dialog's answers.
+#include "app/scene_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 
 #include "app/menu_bar.h"
 #include "app/orbel_scene.h"
-#include "app/scene_dialogs.h"
 #include "foundation/localisation.h"
 #include "foundation/settings.h"
 #include "platform/menu_model.h"
@@ -165,7 +166,7 @@ TEST_F(SceneDialogs, EveryDialogReplacesTheOneShown) {
   scene->ShowInfoDialog();
   LuNode* before = scene->DialogHolder()->GetChild();
   void (OrbelScene::*shows[])() = {&OrbelScene::ShowCreditsDialog, &OrbelScene::ShowAboutDialog,
-                                   &OrbelScene::ShowEffectDialog, &OrbelScene::ShowCongratulationsDialog,
+                                   &OrbelScene::ShowEffectDialog,  &OrbelScene::ShowCongratulationsDialog,
                                    &OrbelScene::ShowShuffleDialog, &OrbelScene::ShowLoadingDialog};
   for (auto show : shows) {
     (scene.get()->*show)();

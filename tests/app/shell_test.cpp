@@ -1,3 +1,5 @@
+#include "app/shell.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "app/event_routing.h"
 #include "app/menu_bar.h"
 #include "app/orbel_scene.h"
-#include "app/shell.h"
 #include "foundation/keyboard_handler.h"
 #include "foundation/menu_handler.h"
 #include "foundation/settings.h"
@@ -59,13 +60,13 @@ TEST_F(VideoArgs, OptionsAndTheirEnd) {
     int result;
   } cases[] = {
       {Args({}), 800, 600, 0, SDL_OPENGL, 1},
-      {Args({"-width", "1024", "-height", "768", "-bpp", "16", "-fullscreen", "/p/Windmill.rxp"}), 1024, 768,
-       16, SDL_OPENGL | SDL_FULLSCREEN, 8},
+      {Args({"-width", "1024", "-height", "768", "-bpp", "16", "-fullscreen", "/p/Windmill.rxp"}), 1024, 768, 16,
+       SDL_OPENGL | SDL_FULLSCREEN, 8},
       {Args({"/p/Windmill.rxp", "-width", "1024"}), 800, 600, 0, SDL_OPENGL, 1},
       {Args({"-width"}), 800, 600, 0, SDL_OPENGL, 2},
       {Args({"-width", "wide"}), 0, 600, 0, SDL_OPENGL, 3},
       {Args({"-hw", "-hwpalette"}), 800, 600, 0, SDL_OPENGL | SDL_HWSURFACE | SDL_HWPALETTE, 3},
-      {Args({"-Width", "1024"}), 800, 600, 0, SDL_OPENGL, 1},  // names are exact and case-sensitive
+      {Args({"-Width", "1024"}), 800, 600, 0, SDL_OPENGL, 1},                   // names are exact and case-sensitive
       {Args({"-width", "640", "-height", "480"}), 640, 480, 0, SDL_OPENGL, 5},  // small sizes stay
   };
   for (Case& c : cases) {
@@ -117,12 +118,11 @@ TEST(PuzzleArgument, TheLastArgumentNamingAPuzzleWins) {
       {Args({"/p/A.rxp.zip"}), 1, "/p/A.rxp.zip"},  // contained is enough
       {Args({"/p/A.jpg"}), 1, ""},
       {Args({"-width", "1024", "/p/A.rxp"}), 3, "/p/A.rxp"},
-      {Args({"/p/A.rxp", "/p/..rxp"}), 1, "/p/A.rxp"},          // names no puzzle: skipped
-      {Args({"/p/A.rxp", "/p/B\n.rxp"}), 1, "/p/A.rxp"},        // control character: skipped
+      {Args({"/p/A.rxp", "/p/..rxp"}), 1, "/p/A.rxp"},    // names no puzzle: skipped
+      {Args({"/p/A.rxp", "/p/B\n.rxp"}), 1, "/p/A.rxp"},  // control character: skipped
       {Args({}), 1, ""},
   };
-  for (Case& c : cases)
-    EXPECT_STREQ(c.expected, PuzzleArgument(c.args.argc(), c.args.argv.data(), c.first).c_str());
+  for (Case& c : cases) EXPECT_STREQ(c.expected, PuzzleArgument(c.args.argc(), c.args.argv.data(), c.first).c_str());
 }
 
 TEST(OrbelSceneNames, TheSceneNamesFilesAsThePuzzleDoes) {
@@ -342,8 +342,7 @@ class MenuBarTest : public ::testing::Test {
   void SetUp() override {
     LuMenuModel::DisposeAll();
     BuildMenu();
-    while (LuMenuModel::PollMenuCommand(nullptr)) {
-    }
+    while (LuMenuModel::PollMenuCommand(nullptr)) {}
   }
   void TearDown() override {
     LuSettings::GlobalSettings().SetSettings(nullptr);

@@ -1,13 +1,14 @@
 // Reading streams and files into texts, opening addresses, file names,
 // file lists and tool tips.
 
+#include "app/utility_functions.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include <string>
 #include <zlib.h>
 
-#include "app/utility_functions.h"
+#include <string>
+
 #include "nodes/rectangle_node.h"
 #include "support/fake_program.h"
 #include "support/memory_stream.h"
@@ -71,7 +72,8 @@ TEST(MakeValidFileName, ReplacesTheTenRefusedCharacters) {
 
 TEST(BuildFileList, ListsNamesEndingInThePatternsSuffix) {
   TempFolder folder;
-  for (const char* name : {"x.rxp", "x.RXP", "x.rxpz", "a", "long.jpeg", "pic.jpeg"}) TempFolder::Write(folder.File(name), "");
+  for (const char* name : {"x.rxp", "x.RXP", "x.rxpz", "a", "long.jpeg", "pic.jpeg"})
+    TempFolder::Write(folder.File(name), "");
   char here[4096];
   ASSERT_NE(getcwd(here, sizeof here), nullptr);
   ASSERT_EQ(chdir(folder.Path().c_str()), 0);
@@ -111,7 +113,7 @@ TEST(BrowseToUrl, OpensOnlyWebAddressesWithAnArgumentList) {
   struct Case {
     const char* url;
   } refused[] = {{"file:///etc/passwd"}, {"-help"}, {"mailto:a@b.c"}, {"javascript:x"}, {"http://a\nb"},
-                 {"https://a\tb"}, {""}, {"HTTP"}};
+                 {"https://a\tb"},       {""},      {"HTTP"}};
   for (const Case& c : refused) EXPECT_EQ(BrowseToUrl(c.url), -1) << c.url;
   EXPECT_EQ(BrowseToUrl(nullptr), -1);
   EXPECT_EQ(BrowseToUrl("HTTPS://example.org/"), 0) << "the scheme in any case";

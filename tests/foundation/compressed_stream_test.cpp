@@ -1,7 +1,6 @@
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
-
-#include <SDL/SDL.h>
 
 #include <cstring>
 #include <string>
@@ -71,8 +70,8 @@ std::vector<Uint8> ReadAll(SDL_RWops* rw, int piece = 1000) {
 
 std::vector<Uint8> ReadThrough(const std::vector<Uint8>& bytes, bool raw, const std::string& dictionary = "") {
   MemoryStreamData data(bytes);
-  SDL_RWops* rw = SDL_RWCompress(MemoryStream(data), raw, dictionary.empty() ? nullptr : dictionary.data(),
-                                 dictionary.size());
+  SDL_RWops* rw =
+      SDL_RWCompress(MemoryStream(data), raw, dictionary.empty() ? nullptr : dictionary.data(), dictionary.size());
   std::vector<Uint8> out = ReadAll(rw);
   SDL_RWclose(rw);
   EXPECT_TRUE(data.closed);
@@ -232,8 +231,8 @@ TEST(CompressedRead, PresetDictionaryIsNeededToReadDictionaryData) {
 std::vector<Uint8> WriteThrough(const std::vector<Uint8>& plain, bool raw, const std::string& dictionary = "",
                                 int piece = 777) {
   MemoryStreamData data;
-  SDL_RWops* rw = SDL_RWCompress(MemoryStream(data), raw, dictionary.empty() ? nullptr : dictionary.data(),
-                                 dictionary.size());
+  SDL_RWops* rw =
+      SDL_RWCompress(MemoryStream(data), raw, dictionary.empty() ? nullptr : dictionary.data(), dictionary.size());
   for (size_t i = 0; i < plain.size(); i += piece) {
     int n = static_cast<int>(std::min<size_t>(piece, plain.size() - i));
     EXPECT_EQ(SDL_RWwrite(rw, plain.data() + i, 1, n), n);

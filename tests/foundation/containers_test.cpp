@@ -77,7 +77,7 @@ TEST(LuvectorTest, EraseRangesAndCount) {
   v.erase(v.data + 3, v.data + 3);  // empty range
   EXPECT_EQ(3u, v.size);
 
-  Luvector<Lupair<Lustring, Lustring> > pairs;
+  Luvector<Lupair<Lustring, Lustring>> pairs;
   for (const char* w : words) pairs.push_back(Lupair<Lustring, Lustring>(S(w), S(w)));
   pairs.erase(3u, 2u);  // the tail
   ASSERT_EQ(3u, pairs.size);

@@ -31,8 +31,7 @@ TEST(CRC32, AgreesWithZlibOnRandomData) {
   for (unsigned length : {1u, 2u, 3u, 7u, 64u, 255u, 1000u, 65537u}) {
     std::vector<unsigned char> bytes(length);
     for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
-    EXPECT_EQ(crc.GetCRC32(bytes.data(), length),
-              static_cast<uint32_t>(crc32(0, bytes.data(), length)))
+    EXPECT_EQ(crc.GetCRC32(bytes.data(), length), static_cast<uint32_t>(crc32(0, bytes.data(), length)))
         << "length " << length;
   }
 }

@@ -1,7 +1,7 @@
 // Proves the display harness: an SDL 1.2 OpenGL window opens under the
 // virtual X server, is cleared to a colour, and that colour reads back.
-#include <SDL/SDL.h>
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 TEST(DisplayHarness, OpenGLWindowClearsAndReadsBack) {

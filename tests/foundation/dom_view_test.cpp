@@ -134,9 +134,9 @@ TEST(DOMView, GrandChildInDocumentOrder) {
   }
   EXPECT_TRUE(root.GetGrandChild("n", 4).IsNull());
   EXPECT_TRUE(root.GetGrandChild("n", -1).IsNull());
-  EXPECT_TRUE(root.GetGrandChild("N", 0).IsNull());   // exact bytes
-  EXPECT_TRUE(root.GetGrandChild("t", 0).IsNull());   // text is not an element
-  EXPECT_TRUE(root.GetGrandChild("r", 0).IsNull());   // the node itself is not a descendant
+  EXPECT_TRUE(root.GetGrandChild("N", 0).IsNull());  // exact bytes
+  EXPECT_TRUE(root.GetGrandChild("t", 0).IsNull());  // text is not an element
+  EXPECT_TRUE(root.GetGrandChild("r", 0).IsNull());  // the node itself is not a descendant
   // From an inner node the search stays below it.
   DOMNode m = root.GetGrandChild("m", 0);
   EXPECT_STREQ(iks_find_attrib(m.GetGrandChild("n", 0).GetNode(), "id"), "3");

@@ -11,8 +11,8 @@ namespace {
 // Records the keys it is offered as "<name><down|up><key>" into a shared log.
 class RecordingHandler : public LuKeyboardHandler {
  public:
-  RecordingHandler(LuKeyboardHandlerManager* manager, std::string name,
-                   std::vector<std::string>* log, SDLKey consumes = SDLK_UNKNOWN)
+  RecordingHandler(LuKeyboardHandlerManager* manager, std::string name, std::vector<std::string>* log,
+                   SDLKey consumes = SDLK_UNKNOWN)
       : LuKeyboardHandler(manager),
         mName(std::move(name)),
         mLog(log),
@@ -323,8 +323,7 @@ TEST_F(KeyboardTest, SubManagerKeepsItsOwnFocusChain) {
     log.clear();
     EXPECT_TRUE(global.ManagerHandleKeyDown(kKeyB, KMOD_NONE, 'b'));
     EXPECT_EQ(log, std::vector<std::string>({"2down98"}));
-    EXPECT_TRUE(global.ManagerHandleKeyUp(kKeyA, KMOD_NONE, 'a'))
-        << "the dialog answers every key-up as taken";
+    EXPECT_TRUE(global.ManagerHandleKeyUp(kKeyA, KMOD_NONE, 'a')) << "the dialog answers every key-up as taken";
   }
   // The dialog left the global manager; the focus passed on to the next.
   EXPECT_EQ(global.HandlerCount(), before);

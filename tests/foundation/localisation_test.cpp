@@ -23,9 +23,7 @@ class LocalisationTest : public ::testing::Test {
     LuLocalisation::GlobalLocalisation().SetLocalisationList(nullptr);
     EXPECT_EQ(chdir(mOld), 0);
   }
-  static void Pack(const std::string& file, const std::string& xml) {
-    TempFolder::Write("language/" + file, xml);
-  }
+  static void Pack(const std::string& file, const std::string& xml) { TempFolder::Write("language/" + file, xml); }
 
  private:
   TempFolder mFolder;
@@ -85,9 +83,8 @@ TEST_F(LocalisationTest, OnlyPlainCodesNameAFile) {
   struct Case {
     const char* code;
     bool plain;
-  } cases[] = {{"en", true},     {"pt_BR", true}, {"zh-Hant", true}, {"", false},
-               {"../x", false},  {"en/", false},  {"e.n", false},    {"-en", false},
-               {"en-", false},   {"en__x", false}, {"/etc", false},  {"en 1", false}};
+  } cases[] = {{"en", true},   {"pt_BR", true}, {"zh-Hant", true}, {"", false},      {"../x", false}, {"en/", false},
+               {"e.n", false}, {"-en", false},  {"en-", false},    {"en__x", false}, {"/etc", false}, {"en 1", false}};
   for (const Case& k : cases) EXPECT_EQ(IsPlainLanguageCode(Lustring(k.code)), k.plain) << k.code;
 }
 
@@ -110,7 +107,8 @@ TEST_F(LocalisationTest, TheListReadsEveryPack) {
   // Directory order decides which comes first; both carry the code fr.
   std::string first = captions[0];
   EXPECT_TRUE(list.GetCaptionFromCode(Lustring("fr")) == first.c_str());
-  EXPECT_TRUE(list.GetCodeFromCaption(Lustring("Fran\xE7" "ais & co")) == "fr");
+  EXPECT_TRUE(list.GetCodeFromCaption(Lustring("Fran\xE7"
+                                               "ais & co")) == "fr");
   EXPECT_TRUE(list.GetCodeFromCaption(Lustring("Hidden")).empty());
   EXPECT_TRUE(list.GetCode(1) == "fr");
   EXPECT_TRUE(list.GetCode(2).empty());

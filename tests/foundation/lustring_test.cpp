@@ -13,7 +13,7 @@ TEST(LustringTest, LazyBufferAndCStr) {
   EXPECT_EQ(0u, s.capacity());
   EXPECT_STREQ("", s.c_str());
   EXPECT_EQ(0u, s.capacity());  // one byte, only the NUL
-  s.reserve(0);                  // fits the one byte already
+  s.reserve(0);                 // fits the one byte already
   EXPECT_EQ(0u, s.capacity());
 
   Lustring fromNull(nullptr, Lustring::kRest);
@@ -36,7 +36,7 @@ TEST(LustringTest, GrowthRule) {
   Lustring b;
   b.reserve(5);
   EXPECT_EQ(5u, b.capacity());  // 6 bytes
-  b.reserve(6);                  // (3 * 6 + 3) / 2 = 10, so 11 bytes
+  b.reserve(6);                 // (3 * 6 + 3) / 2 = 10, so 11 bytes
   EXPECT_EQ(10u, b.capacity());
   b.reserve(3);  // never shrinks
   EXPECT_EQ(10u, b.capacity());
@@ -210,9 +210,8 @@ TEST(LustringTest, StreamNumbers) {
     float value;
     const char* text;
   } cases[] = {
-      {1.5f, "1.5"},   {2.0f, "2.0"},     {0.125f, "0.125"}, {0.1f, "0.1"},
-      {12.0f, "12.0"}, {-0.5f, "-0.5"},   {0.0f, "0.0"},     {100.25f, "100.25"},
-      {3.14159f, "3.142"}, {-2.0f, "-2.0"}, {0.0004f, "0.0"},   {10.0f, "10.0"},
+      {1.5f, "1.5"}, {2.0f, "2.0"},       {0.125f, "0.125"},   {0.1f, "0.1"},   {12.0f, "12.0"},  {-0.5f, "-0.5"},
+      {0.0f, "0.0"}, {100.25f, "100.25"}, {3.14159f, "3.142"}, {-2.0f, "-2.0"}, {0.0004f, "0.0"}, {10.0f, "10.0"},
   };
   for (const Case& c : cases) {
     Lustring s;

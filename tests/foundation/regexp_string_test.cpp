@@ -103,7 +103,7 @@ TEST(RegExpString, ReplaceTable) {
       {"ab", "(x)?b", "<\\1>", true, false, true, "a<\\1>"},      // group 1 took no part
       {"ab", "b", "\\0\\0", true, false, true, "abb"},
       {"tail\\", "l", "\\", true, false, true, "tai\\\\"},
-      {"a    b", "  ", " ", true, true, true, "a b"},      // rescan shrinks runs
+      {"a    b", "  ", " ", true, true, true, "a b"},       // rescan shrinks runs
       {"ab ab", "ab", "xyz", true, true, true, "xyz xyz"},  // rescan over text that stays
       {"aaa", "a", "a", true, true, true, "aaa"},           // would match its own output
       {"xa", "a", "ba", true, true, true, "xba"},           // would grow forever
@@ -197,7 +197,7 @@ TEST(RegExpString, ExtractGroupsAndAdvance) {
   unsigned long before = pos;
   EXPECT_FALSE(text.Extract("(Q)(R)(S)", a, b, c, pos, true));
   EXPECT_EQ(pos, before);
-  EXPECT_FALSE(text.Extract("\\w+ \\d+", a, pos, true));  // needs one group
+  EXPECT_FALSE(text.Extract("\\w+ \\d+", a, pos, true));      // needs one group
   EXPECT_FALSE(text.Extract("(N) (A)", a, b, c, pos, true));  // needs three
   EXPECT_TRUE(text.Extract("(N)( )?(A)", a, b, c, pos, true));
   EXPECT_EQ(S(c), "A");
@@ -237,8 +237,7 @@ struct UrlCase {
 TEST(Url, SplitTable) {
   const UrlCase cases[] = {
       {"http://joe:secret@www.example.com:8080/a/b.html?x=1&y=2#top",
-       {"http", "joe", "secret", "www.example.com", "8080", "/a/b.html", "x=1&y=2", "top",
-        "/a/b.html?x=1&y=2#top"}},
+       {"http", "joe", "secret", "www.example.com", "8080", "/a/b.html", "x=1&y=2", "top", "/a/b.html?x=1&y=2#top"}},
       {"word", {"", "", "", "", "", "word", "", "", "word"}},
       {"", {"", "", "", "", "", "", "", "", "/"}},
       {"http://user@host/x", {"http", "user", "", "host", "", "/x", "", "", "/x"}},
@@ -256,14 +255,14 @@ TEST(Url, SplitTable) {
       {"http://host:99999999999999999999/", {"http", "", "", "host", "99999999999999999999", "/", "", "", "/"}},
       {"http://host:80x/", {"http", "", "", "host", "80", "x/", "", "", "x/"}},
       {"javascript:alert(1)//x", {"javascript", "", "", "", "", "alert(1)//x", "", "", "alert(1)//x"}},
-      {"http://h/p;rm -rf ~?`id`#$(x)", {"http", "", "", "h", "", "/p;rm -rf ~", "`id`", "$(x)", "/p;rm -rf ~?`id`#$(x)"}},
+      {"http://h/p;rm -rf ~?`id`#$(x)",
+       {"http", "", "", "h", "", "/p;rm -rf ~", "`id`", "$(x)", "/p;rm -rf ~?`id`#$(x)"}},
       {"http://h/#a\nb", {"", "", "", "", "", "", "", "", "/"}},  // not taken: every part empty
   };
   for (const UrlCase& c : cases) {
     LuUrl url(c.url);
-    const Lustring* got[] = {&url.GetScheme(), &url.GetUser(),  &url.GetPassword(),
-                             &url.GetHost(),   &url.GetPort(),  &url.GetPath(),
-                             &url.GetQuery(),  &url.GetFragment(), &url.GetRequest()};
+    const Lustring* got[] = {&url.GetScheme(), &url.GetUser(),  &url.GetPassword(), &url.GetHost(),   &url.GetPort(),
+                             &url.GetPath(),   &url.GetQuery(), &url.GetFragment(), &url.GetRequest()};
     for (int k = 0; k < 9; ++k) EXPECT_EQ(S(*got[k]), c.parts[k]) << c.url << " part " << k;
   }
 }

@@ -143,7 +143,7 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
   LuSimpleSettingsImp store(Lustring(lockedPath.c_str()));
   store.WriteKey("b", "2");
   ASSERT_EQ(chmod(sub.c_str(), 0500), 0);  // no new file can be made there
-  if (geteuid() != 0) {  // root writes anywhere
+  if (geteuid() != 0) {                    // root writes anywhere
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.IsDirty());
     EXPECT_EQ(TempFolder::Read(lockedPath), "a\t1\n");
@@ -218,7 +218,7 @@ TEST(SettingsHandleTest, ColourKeys) {
     const char* stored;
     uint8_t r, g, b;
   } cases[] = {{"FF8000", 255, 128, 0}, {"ff8000", 255, 128, 0}, {"ff80", 255, 128, 0},
-               {"zz8000", 0, 128, 0},   {"", 0, 0, 0},          {"0a0B0c", 10, 11, 12}};
+               {"zz8000", 0, 128, 0},   {"", 0, 0, 0},           {"0a0B0c", 10, 11, 12}};
   for (const Case& k : cases) {
     settings.WriteKey("c", k.stored);
     Colour c = settings.ReadColorKey("c", Colour{9, 9, 9, 9});

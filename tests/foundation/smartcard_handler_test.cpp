@@ -76,8 +76,8 @@ TEST_F(SmartCardTest, CloseStopsThePollingThreadPromptly) {
   mManager->Close();
   Uint32 elapsed = SDL_GetTicks() - start;
   EXPECT_FALSE(mManager->IsRunning());
-  EXPECT_LT(elapsed, 1000u);  // a hang would show here; the pass is 100 ms
-  mManager->Close();          // a second Close returns too
+  EXPECT_LT(elapsed, 1000u);           // a hang would show here; the pass is 100 ms
+  mManager->Close();                   // a second Close returns too
   EXPECT_EQ(mManager->RefCount(), 1);  // only the test's reference is left
 }
 

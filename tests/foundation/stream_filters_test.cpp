@@ -1,8 +1,7 @@
 #include "foundation/stream_filters.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>

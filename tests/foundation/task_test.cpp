@@ -18,9 +18,7 @@ struct Call {
   bool operator==(const Call& o) const { return elapsed == o.elapsed && calls == o.calls; }
 };
 
-std::ostream& operator<<(std::ostream& os, const Call& c) {
-  return os << "(" << c.elapsed << ", " << c.calls << ")";
-}
+std::ostream& operator<<(std::ostream& os, const Call& c) { return os << "(" << c.elapsed << ", " << c.calls << ")"; }
 
 // Records its calls in a log shared by several tasks; can run an action.
 struct Recorder : LuTask {
@@ -28,8 +26,7 @@ struct Recorder : LuTask {
   std::vector<const Recorder*>* order;
   std::function<void()> action;
 
-  explicit Recorder(bool enabled, std::vector<const Recorder*>* o = nullptr)
-      : LuTask(enabled), order(o) {}
+  explicit Recorder(bool enabled, std::vector<const Recorder*>* o = nullptr) : LuTask(enabled), order(o) {}
   void PerformTask(unsigned elapsed, unsigned count) override {
     calls.push_back({elapsed, count});
     if (order) order->push_back(this);
@@ -165,7 +162,7 @@ TEST_F(TaskTest, SlotOrderAndReuse) {
 
 TEST_F(TaskTest, TasksBeyondAFullSlotArrayAllRunOnce) {
   LuTaskManager& m = manager;
-  std::vector<std::unique_ptr<Recorder> > tasks;
+  std::vector<std::unique_ptr<Recorder>> tasks;
   // Fill every free slot, then add more than that again.
   while (m.TaskCount() < m.SlotCount()) tasks.push_back(std::make_unique<Recorder>(false));
   for (int i = m.SlotCount() + 1; i > 0; --i) tasks.push_back(std::make_unique<Recorder>(false));

@@ -17,12 +17,10 @@ TEST(TextConversionsTest, ISOLatinAndUTF8) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"\xC3\xA9", "\xE9"},
-      {"\xE2\x82\xAC", "\x80"},  // the euro sign is 0x80 in the system's text
-      {"ab\xC3", "ab"},          // a lead byte at the end is dropped
-      {"\xC4\x80", "?"},         // U+0100 would give NUL
-      {"plain", "plain"},
-      {"\xE9\x41", "\x41"},      // a lone Latin-1 byte eats the next (two-byte form)
+      {"\xC3\xA9", "\xE9"}, {"\xE2\x82\xAC", "\x80"},  // the euro sign is 0x80 in the system's text
+      {"ab\xC3", "ab"},                                // a lead byte at the end is dropped
+      {"\xC4\x80", "?"},                               // U+0100 would give NUL
+      {"plain", "plain"},   {"\xE9\x41", "\x41"},      // a lone Latin-1 byte eats the next (two-byte form)
   };
   for (const Case& k : cases) EXPECT_EQ(S(UTF8ToISOLatin(Lustring(k.in))), k.out) << k.in;
   EXPECT_TRUE(UTF8ToISOLatin(nullptr, 3).empty());

@@ -194,7 +194,7 @@ TEST(Mutex, GuardsASharedCounterUnderContention) {
   long counter = 0;
   LuRefCountPtr<LuMutex> mutex(new LuMutex);
   LuRefCountPtr<Idle> shared(new Idle);
-  std::vector<LuRefCountPtr<Adder> > adders;
+  std::vector<LuRefCountPtr<Adder>> adders;
   for (int k = 0; k < kThreads; ++k) adders.push_back(new Adder(mutex.get(), shared.get(), &counter, kRounds));
   for (auto& a : adders) a->Run();
   for (auto& a : adders) a->Join();

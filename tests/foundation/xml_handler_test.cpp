@@ -82,12 +82,12 @@ TEST(XMLHandlerTest, ChainsOfHandlersSeeTheirOwnElements) {
   ItemReader reader(&log);
   reader.HandleText(Lustring("<list><item caption='A &amp; B'>one<b>x</b></item><item/><other/></list>"));
   std::vector<std::string> expected = {
-      "root start list",  "root start item caption=A &amp; B",
-      "item text one",    "item start b",
-      "item text x",      "item end b",
-      "item end item",    "root start item",
-      "item end item",    "root start other",
-      "root end other",   "root end list",
+      "root start list", "root start item caption=A &amp; B",
+      "item text one",   "item start b",
+      "item text x",     "item end b",
+      "item end item",   "root start item",
+      "item end item",   "root start other",
+      "root end other",  "root end list",
   };
   EXPECT_EQ(log, expected);
   EXPECT_EQ(reader.items, (std::vector<std::string>{"onex", ""}));
@@ -115,7 +115,7 @@ TEST(XMLHandlerTest, CharacterDataIsReducedToSingleBytes) {
   } cases[] = {
       {"<a>\xC3\xA9</a>", "\xE9"},
       {"<a>\xE2\x82\xAC</a>", "\x80"},
-      {"<a>\xC4\x80x</a>", "?x"},  // U+0100: low byte 0 would cut the text
+      {"<a>\xC4\x80x</a>", "?x"},             // U+0100: low byte 0 would cut the text
       {"<a>\xF0\x9F\x98\x80!</a>", "\x00!"},  // replaced below
       {"<a>1 &lt; 2</a>", "1 < 2"},
   };
@@ -134,7 +134,9 @@ TEST(XMLHandlerTest, CharacterDataIsReducedToSingleBytes) {
 
 TEST(XMLHandlerTest, Latin1DocumentsKeepTheirBytes) {
   const std::string doc =
-      "<?xml version='1.0' encoding='ISO-8859-1'?><a caption='Fran\xE7" "ais &#233;'>Fran\xE7" "ais \xE9t\xE9</a>";
+      "<?xml version='1.0' encoding='ISO-8859-1'?><a caption='Fran\xE7"
+      "ais &#233;'>Fran\xE7"
+      "ais \xE9t\xE9</a>";
   for (size_t chunk : {size_t(1), size_t(7), doc.size()}) {
     std::vector<std::string> log;
     Recorder r(&log);
@@ -142,11 +144,17 @@ TEST(XMLHandlerTest, Latin1DocumentsKeepTheirBytes) {
       r.HandlePartialText(doc.data() + at, static_cast<unsigned>(std::min(chunk, doc.size() - at)), false);
     r.HandlePartialText(nullptr, 0, true);
     EXPECT_STREQ(r.GetError().c_str(), "") << chunk;
-    EXPECT_STREQ(r.GetText().c_str(), "Fran\xE7" "ais \xE9t\xE9") << chunk;
+    EXPECT_STREQ(r.GetText().c_str(),
+                 "Fran\xE7"
+                 "ais \xE9t\xE9")
+        << chunk;
   }
   // Without the declaration the bytes are not UTF-8: the parser refuses.
   LuXMLHandler plain(Lustring("a"));
-  plain.HandlePartialText("<a>Fran\xE7" "ais</a>", 12, true);
+  plain.HandlePartialText(
+      "<a>Fran\xE7"
+      "ais</a>",
+      12, true);
   EXPECT_EQ(std::string(plain.GetError().c_str()).rfind("document is malformed at line ", 0), 0u);
 }
 
@@ -164,8 +172,7 @@ TEST(XMLHandlerTest, Latin1AttributesKeepTheirBytesRawAndDecoded) {
     }
     std::string raw, text, name;
   };
-  const std::string doc =
-      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a file='Caf\xE9 &amp; \xC3\xA9.rxp'/>";
+  const std::string doc = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a file='Caf\xE9 &amp; \xC3\xA9.rxp'/>";
   for (size_t chunk : {size_t(1), size_t(5), doc.size()}) {
     Reader r;
     for (size_t at = 0; at < doc.size(); at += chunk)
@@ -186,18 +193,18 @@ TEST(XMLHandlerTest, AttributeDecodingTable) {
       {"5 &#8364;", "5 \x80"},
       {"a&b", "a&b"},
       {"&quot;&apos;", "\"'"},
-      {"&amp;lt;", "&lt;"},          // decoded once only
-      {"&#65", "&#65"},              // no ';': kept, nothing read beyond
+      {"&amp;lt;", "&lt;"},  // decoded once only
+      {"&#65", "&#65"},      // no ';': kept, nothing read beyond
       {"x&#", "x&#"},
-      {"&#;", "&#;"},                // no digits: kept as text
-      {"&#X41;", "&#X41;"},          // upper-case X introduces no hex digits
-      {"&#0;z", "&#0;z"},            // NUL is no character
+      {"&#;", "&#;"},        // no digits: kept as text
+      {"&#X41;", "&#X41;"},  // upper-case X introduces no hex digits
+      {"&#0;z", "&#0;z"},    // NUL is no character
       {"&#x41;&#66;", "AB"},
       {"&#99999999999999999999;", "?"},  // huge numbers stay bounded
       {"&#256;", "?"},
       {"&#257;", "\x01"},
       {"\xC3\xA9\xE2\x82\xAC", "\xE9\x80"},
-      {"caf\xE9", "caf\xE9"},        // not UTF-8: the byte is kept
+      {"caf\xE9", "caf\xE9"},  // not UTF-8: the byte is kept
       {"\xC3", "\xC3"},
       {"&unknown;", "&unknown;"},
   };

@@ -29,7 +29,8 @@ Bytes Write(MemoryAssetImp* source, bool compress = false, int* result = nullptr
 
 Bytes Compressible(int n) {
   Bytes b;
-  for (int i = 0; i < n; ++i) Append(b, std::string("the quick brown fox jumps over the lazy dog ") + std::to_string(i % 7));
+  for (int i = 0; i < n; ++i)
+    Append(b, std::string("the quick brown fox jumps over the lazy dog ") + std::to_string(i % 7));
   return b;
 }
 
@@ -66,12 +67,24 @@ TEST(AssetArchive, TypesAssignedFromTheFirstBytes) {
     Bytes data;
     unsigned type;
   } cases[] = {
-      {Text("8BPS"), kAssetPhotoshop}, {Text("Paint"), kAssetPaintShopPro}, {Text("GIF89a"), kAssetGIF},
-      {{0xFF, 0xD8, 0xFF, 0xE0}, kAssetJPEG}, {{0xFF, 0xD8, 0xFF, 0xFE}, kAssetData},
-      {{0x89, 'P', 'N', 'G'}, kAssetPNG}, {{0x53, 0x80, 0xF6, 0x34}, kAssetSoftimagePIC}, {Text("BMxx"), kAssetBMP},
-      {Text("RIFF"), kAssetRIFF}, {Text("<?xml"), kAssetXML}, {Text("<html"), kAssetHTML},
-      {{0, 0, 0, 0x0C}, kAssetJP2File}, {{0xFF, 0x4F, 0xFF, 0x51}, kAssetJP2Stream}, {Text("P6\n1"), kAssetPPM},
-      {Text("P6 1"), kAssetData}, {{4, 0, 0, 0}, kAssetFont}, {Text("ab"), kAssetData}, {{}, kAssetData},
+      {Text("8BPS"), kAssetPhotoshop},
+      {Text("Paint"), kAssetPaintShopPro},
+      {Text("GIF89a"), kAssetGIF},
+      {{0xFF, 0xD8, 0xFF, 0xE0}, kAssetJPEG},
+      {{0xFF, 0xD8, 0xFF, 0xFE}, kAssetData},
+      {{0x89, 'P', 'N', 'G'}, kAssetPNG},
+      {{0x53, 0x80, 0xF6, 0x34}, kAssetSoftimagePIC},
+      {Text("BMxx"), kAssetBMP},
+      {Text("RIFF"), kAssetRIFF},
+      {Text("<?xml"), kAssetXML},
+      {Text("<html"), kAssetHTML},
+      {{0, 0, 0, 0x0C}, kAssetJP2File},
+      {{0xFF, 0x4F, 0xFF, 0x51}, kAssetJP2Stream},
+      {Text("P6\n1"), kAssetPPM},
+      {Text("P6 1"), kAssetData},
+      {{4, 0, 0, 0}, kAssetFont},
+      {Text("ab"), kAssetData},
+      {{}, kAssetData},
   };
   auto* source = new MemoryAssetImp;
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) source->Add(std::to_string(i), cases[i].data);
@@ -282,7 +295,12 @@ TEST(AssetArchive, CorruptDirectoriesGiveAnEmptyDirectory) {
     const char* what;
     Bytes bytes;
   } cases[] = {
-      {"bad magic", [&] { Bytes b = good; b[0] = 'X'; return b; }()},
+      {"bad magic",
+       [&] {
+         Bytes b = good;
+         b[0] = 'X';
+         return b;
+       }()},
       {"empty file", {}},
       {"magic only", Text("LMA ")},
       {"huge count", patched(8, 0xFFFFFFFF)},

@@ -66,7 +66,9 @@ Bytes Written(Writer write) {
   return sink.bytes;
 }
 
-Bytes PngBytes() { return Written([](SDL_RWops* rw, SDL_Surface* s, SDL_Rect r) { IMG_WritePNG_RW(rw, s, r); }); }
+Bytes PngBytes() {
+  return Written([](SDL_RWops* rw, SDL_Surface* s, SDL_Rect r) { IMG_WritePNG_RW(rw, s, r); });
+}
 // JPEG keeps colour at half resolution, so its picture is one colour.
 const Rgba kJpegColour = {200, 100, 50, 255};
 Bytes JpegBytes() {
@@ -78,12 +80,15 @@ Bytes JpegBytes() {
   SDL_FreeSurface(s);
   return sink.bytes;
 }
-Bytes TgaBytes() { return Written([](SDL_RWops* rw, SDL_Surface* s, SDL_Rect r) { IMG_WriteTGA_RW(rw, s, r); }); }
+Bytes TgaBytes() {
+  return Written([](SDL_RWops* rw, SDL_Surface* s, SDL_Rect r) { IMG_WriteTGA_RW(rw, s, r); });
+}
 
 Bytes PpmBytes() {
   Bytes b = Text("P6\n3 2\n255\n");
   for (auto& row : kPixels)
-    for (const Rgba& c : row) Append(b, Bytes{static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b)});
+    for (const Rgba& c : row)
+      Append(b, Bytes{static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b)});
   return b;
 }
 
@@ -146,7 +151,7 @@ TEST(AssetManager, GetSurfaceDecodesEveryKindAndClosesTheStream) {
     Bytes bytes;
     int tolerance;
   } cases[] = {{"PNG", PngBytes(), 0}, {"JPEG", JpegBytes(), 3}, {"TGA", TgaBytes(), 0},
-               {"PPM", PpmBytes(), 0}, {"BMP", BmpBytes(), 0},    {"Photoshop", PsdBytes(), 0}};
+               {"PPM", PpmBytes(), 0}, {"BMP", BmpBytes(), 0},   {"Photoshop", PsdBytes(), 0}};
   LuAssetManager manager;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -183,7 +188,12 @@ TEST(AssetManager, RefusedAndBrokenPicturesGiveNullAndCloseTheStream) {
       {"JPEG 2000 file", {0, 0, 0, 0x0C, 'j', 'P', ' ', ' '}},
       {"JPEG 2000 stream", {0xFF, 0x4F, 0xFF, 0x51, 0, 0}},
       {"empty", {}},
-      {"truncated BMP", [] { Bytes b = BmpBytes(); b.resize(20); return b; }()},
+      {"truncated BMP",
+       [] {
+         Bytes b = BmpBytes();
+         b.resize(20);
+         return b;
+       }()},
       {"P6 without line feed", Text("P6 3 2 255\n")},
   };
   LuAssetManager manager;
@@ -272,7 +282,7 @@ TEST(AssetManager, GetTextReadsWholeChunksAndCutsEachAtItsFirstNul) {
   Bytes exact(4096, 'a');
   EXPECT_EQ(manager.GetText(SDL_RWFromConstMem(exact.data(), 4096)).length(), 4096u);
   Bytes longer(8192 + 5, 'b');
-  longer[10] = 0;    // cuts the first chunk after 10 bytes
+  longer[10] = 0;  // cuts the first chunk after 10 bytes
   longer[4096] = 'c';
   Lustring text = manager.GetText(SDL_RWFromConstMem(longer.data(), static_cast<int>(longer.size())));
   EXPECT_EQ(text.length(), 10u + 4096 + 5);

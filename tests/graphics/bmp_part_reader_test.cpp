@@ -59,8 +59,8 @@ SDL_Color PixelColour(SDL_Surface* s, int x, int y) {
       const SDL_Color want = Colour(IndexAt(x0 + x, y0 + y, colours));
       const SDL_Color got = PixelColour(s, x, y);
       if (got.r != want.r || got.g != want.g || got.b != want.b)
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") of the rectangle at (" << x0 << ", "
-                                             << y0 << ")";
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") of the rectangle at (" << x0 << ", " << y0 << ")";
     }
   return ::testing::AssertionSuccess();
 }

@@ -69,7 +69,9 @@ struct Sink {
 
 inline int SinkSeek(SDL_RWops* rw, int offset, int whence) {
   Sink* s = static_cast<Sink*>(rw->hidden.unknown.data1);
-  long t = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? s->pos + offset : static_cast<long>(s->bytes.size()) + offset;
+  long t = whence == RW_SEEK_SET   ? offset
+           : whence == RW_SEEK_CUR ? s->pos + offset
+                                   : static_cast<long>(s->bytes.size()) + offset;
   if (t < 0) return -1;
   s->pos = t;
   return static_cast<int>(t);

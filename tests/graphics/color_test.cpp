@@ -39,8 +39,7 @@ TEST(LuColorTest, TableAndConstantsAgree) {
   EXPECT_STREQ(LuColor::sColorNames[LuColor::kColorNameCount - 1], "black");
   for (int i = 0; i < LuColor::kColorNameCount; ++i) {
     LuColor c{Lustring(LuColor::sColorNames[i])};
-    EXPECT_EQ(c, LuColor(LuColor::sColorValue[i][0], LuColor::sColorValue[i][1],
-                         LuColor::sColorValue[i][2]))
+    EXPECT_EQ(c, LuColor(LuColor::sColorValue[i][0], LuColor::sColorValue[i][1], LuColor::sColorValue[i][2]))
         << LuColor::sColorNames[i];
     for (int j = 0; j < i; ++j) EXPECT_STRNE(LuColor::sColorNames[i], LuColor::sColorNames[j]);
   }
@@ -66,12 +65,11 @@ TEST(LuColorTest, HSB2RGB) {
   struct Case {
     LuColor hsb, rgb;
   } cases[] = {
-      {{0, 0, 200, 7}, {200, 200, 200, 7}},  // no saturation; alpha untouched
-      {{85, 255, 255}, {0, 255, 0}},         // hue 2.0
-      {{0, 255, 255}, {255, 0, 0}},
-      {{255, 255, 255}, {255, 0, 0}},        // hue 6.0 wraps to red
-      {{170, 255, 255}, {0, 0, 255}},        // hue 4.0
-      {{0, 128, 200}, {200, 99, 99}},        // p = trunc((1 - 128/255) * 200)
+      {{0, 0, 200, 7}, {200, 200, 200, 7}},                                  // no saturation; alpha untouched
+      {{85, 255, 255}, {0, 255, 0}},                                         // hue 2.0
+      {{0, 255, 255}, {255, 0, 0}},         {{255, 255, 255}, {255, 0, 0}},  // hue 6.0 wraps to red
+      {{170, 255, 255}, {0, 0, 255}},                                        // hue 4.0
+      {{0, 128, 200}, {200, 99, 99}},                                        // p = trunc((1 - 128/255) * 200)
   };
   for (const Case& c : cases) {
     LuColor x = c.hsb;

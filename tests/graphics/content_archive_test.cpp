@@ -13,17 +13,17 @@ namespace {
 // fallback map of a puzzle without a picture; and DejaVu's licence, which
 // travels with the fonts.
 const char* const kArchiveAssets[] = {
-    "textfont",        "buttonfont",      "titlefont",         "hugefont",           "Orbel.psd",
-    "mzllock.wav",     "mzlcomplete.wav", "mzlrotate.wav",     "mzlrotateleft.wav",  "mzlrotateright.wav",
-    "logo.png",        "vor_logo.png",    "orbelgroot.jpg",    "dejavu-copyright.txt",
+    "textfont",        "buttonfont",           "titlefont",         "hugefont",           "Orbel.psd", "mzllock.wav",
+    "mzlcomplete.wav", "mzlrotate.wav",        "mzlrotateleft.wav", "mzlrotateright.wav", "logo.png",  "vor_logo.png",
+    "orbelgroot.jpg",  "dejavu-copyright.txt",
 };
 
 // Names the game asks for that need not be in the archive: the optional
 // "country.tga", the cube faces (never read while "orbelgroot.jpg" is
 // there) and the entries of a puzzle file, read from its own archive.
 const std::set<std::string> kNotInArchive = {
-    "country.tga", "plusx.jpg", "miny.jpg", "minx.jpg", "minz.jpg", "plusz.jpg", "plusy.jpg", "dictionary",
-    "picture",     "picture1",  "picture2", "picture3", "picture4", "picture5", "picture6", "thumb",  "config",
+    "country.tga", "plusx.jpg", "miny.jpg", "minx.jpg", "minz.jpg", "plusz.jpg", "plusy.jpg", "dictionary", "picture",
+    "picture1",    "picture2",  "picture3", "picture4", "picture5", "picture6",  "thumb",     "config",
 };
 
 class ContentArchive : public ::testing::Test {

@@ -19,20 +19,20 @@ struct Region {
 
 // The atlas of picture 0, as the game skin and the dialog builder cut it.
 const Region kAtlas[] = {
-    {"dialog background", 0, 0, 71, 120},  {"field", 0, 120, 71, 21},
-    {"button normal", 0, 150, 100, 30},    {"button hover", 0, 180, 100, 30},
-    {"button pressed", 0, 210, 100, 30},   {"check box", 0, 240, 11, 11},
+    {"dialog background", 0, 0, 71, 120},   {"field", 0, 120, 71, 21},
+    {"button normal", 0, 150, 100, 30},     {"button hover", 0, 180, 100, 30},
+    {"button pressed", 0, 210, 100, 30},    {"check box", 0, 240, 11, 11},
     {"check box checked", 20, 240, 11, 11}, {"radio", 0, 260, 11, 11},
-    {"radio checked", 20, 260, 11, 11},    {"horizontal thumb", 100, 260, 45, 18},
-    {"left arrow frame", 0, 280, 18, 19},  {"horizontal track", 18, 280, 79, 19},
+    {"radio checked", 20, 260, 11, 11},     {"horizontal thumb", 100, 260, 45, 18},
+    {"left arrow frame", 0, 280, 18, 19},   {"horizontal track", 18, 280, 79, 19},
     {"right arrow frame", 97, 280, 18, 19}, {"up arrow", 80, 300, 18, 18},
-    {"down arrow", 80, 320, 18, 18},       {"left arrow", 120, 300, 18, 18},
-    {"right arrow", 120, 320, 18, 18},     {"up arrow lit", 100, 300, 18, 18},
-    {"down arrow lit", 100, 320, 18, 18},  {"left arrow lit", 140, 300, 18, 18},
-    {"right arrow lit", 140, 320, 18, 18}, {"up arrow frame", 0, 340, 19, 18},
-    {"vertical thumb", 40, 340, 18, 45},   {"vertical track", 0, 358, 19, 79},
-    {"down arrow frame", 0, 437, 19, 18},  {"close normal", 0, 460, 18, 18},
-    {"close hover", 20, 460, 18, 18},      {"close pressed", 40, 460, 18, 18},
+    {"down arrow", 80, 320, 18, 18},        {"left arrow", 120, 300, 18, 18},
+    {"right arrow", 120, 320, 18, 18},      {"up arrow lit", 100, 300, 18, 18},
+    {"down arrow lit", 100, 320, 18, 18},   {"left arrow lit", 140, 300, 18, 18},
+    {"right arrow lit", 140, 320, 18, 18},  {"up arrow frame", 0, 340, 19, 18},
+    {"vertical thumb", 40, 340, 18, 45},    {"vertical track", 0, 358, 19, 79},
+    {"down arrow frame", 0, 437, 19, 18},   {"close normal", 0, 460, 18, 18},
+    {"close hover", 20, 460, 18, 18},       {"close pressed", 40, 460, 18, 18},
 };
 
 // Pictures cut as nine-slice frames, with the margins they are cut with;
@@ -153,10 +153,9 @@ struct PictureCase {
 TEST(ContentPictures, LogosAndFallbackMapDecode) {
   CONTENT_OR_SKIP();
   std::unique_ptr<LuAssetManager> archive = content::OpenArchive(content::ArchivePath());
-  const PictureCase cases[] = {
-      {"logo.png", 240, 80, true, 37, 40},
-      {"vor_logo.png", 256, 128, true, 128, 20},
-      {"orbelgroot.jpg", 4096, 2048, false, 2048, 1024}};
+  const PictureCase cases[] = {{"logo.png", 240, 80, true, 37, 40},
+                               {"vor_logo.png", 256, 128, true, 128, 20},
+                               {"orbelgroot.jpg", 4096, 2048, false, 2048, 1024}};
   for (const PictureCase& c : cases) {
     SDL_Surface* s = archive->GetSurface(c.name, true);
     ASSERT_NE(s, nullptr) << c.name;

@@ -11,8 +11,8 @@
 #include "graphics/sdl_canvas.h"
 #include "graphics/texture_cache.h"
 #include "graphics/vector_shape.h"
-#include "test_font.h"
 #include "support/gl_window.h"
+#include "test_font.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ struct RGB {
 
 class OpenGLCanvasTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testsupport::OpenGLWindow(kW, kH);
-  }
+  static void SetUpTestSuite() { testsupport::OpenGLWindow(kW, kH); }
   static void TearDownTestSuite() { SDL_Quit(); }
   void SetUp() override {
     Lu3DCanvas::sUseOpenGL = true;

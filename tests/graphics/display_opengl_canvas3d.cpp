@@ -8,19 +8,17 @@
 
 #include <string>
 
-#include "support/temp_folder.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
 #include "support/gl_window.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class OpenGLCanvas3DTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testsupport::OpenGLWindow(64, 48);
-  }
+  static void SetUpTestSuite() { testsupport::OpenGLWindow(64, 48); }
   static void TearDownTestSuite() { SDL_Quit(); }
   void SetUp() override {
     ASSERT_NE(getcwd(mOldDir, sizeof mOldDir), nullptr);

@@ -18,9 +18,7 @@ namespace {
 
 class TextureCacheTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testsupport::OpenGLWindow(64, 48);
-  }
+  static void SetUpTestSuite() { testsupport::OpenGLWindow(64, 48); }
   static void TearDownTestSuite() { SDL_Quit(); }
   void SetUp() override {
     gResizeGeneration = 0;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "graphics/canvas3d.h"
-#include "test_font.h"
 #include "support/null_canvas.h"
 #include "support/scoped_global.h"
+#include "test_font.h"
 
 namespace {
 
@@ -149,8 +149,8 @@ TEST_F(BitmapFontTest, Version3RoundTripGivesWholePixelsAndNoBearings) {
   // Long runs, a row of all zeros and a full row exercise the run-length code.
   LuFontGlyphRange* extra = new LuFontGlyphRange(300, 301, false);
   extra->Set(300, MakeTestGlyph(9, 9 * 64, 3, 4, 300, 3, [](int r, int c) {
-    return static_cast<unsigned char>(r == 1 ? 0 : (r == 2 ? 77 : c / 40));
-  }));
+               return static_cast<unsigned char>(r == 1 ? 0 : (r == 2 ? 77 : c / 40));
+             }));
   std::unique_ptr<LuBitmapFont> f = MakeTestFont();
   f->SetLayout(1, 2);
   std::unique_ptr<LuBitmapFont> glyphs = MakeTestFont();
@@ -230,13 +230,15 @@ TEST_F(BitmapFontTest, BrokenFilesAreRefused) {
       {"huge range count", v4(0x7FFFFFFF, 1).u16(65).u16(65).glyph4(65, 1, 1, 1, 9)},
       {"negative width", v4(1, 1).u16(65).u16(65).u16(65).u32(1).u32(64).u32(0).u32(0).u32(1).u32(0xFFFFFFFF)},
       {"huge width", v4(1, 1).u16(65).u16(65).u16(65).u32(1).u32(64).u32(0).u32(0).u32(1).u32(100000)},
-      {"bitmap larger than the data", v4(1, 1).u16(65).u16(65).u16(65).u32(1).u32(64).u32(0).u32(0).u32(4000).u32(4000)},
+      {"bitmap larger than the data",
+       v4(1, 1).u16(65).u16(65).u16(65).u32(1).u32(64).u32(0).u32(0).u32(4000).u32(4000)},
       {"absurd advance", v4(1, 1).u16(65).u16(65).u16(65).u32(1).u32(0x7FFFFFFF).u32(0).u32(0).u32(0).u32(0)},
       {"absurd ascent", Bytes().u32(4).u32(0x7FFFFFFF).u32(2).u32(0).u32(0).u32(1)},
       {"version 3 skip length beyond the data", Bytes().u32(3).zeros(3).u32(0xFFFFFFF0)},
       {"version 3 glyph count beyond the data", Bytes().header3(6, 2, 1).u16(65).u16(90).zeros(4).u32(26)},
       {"version 3 raw data shorter than the bitmap",
-       Bytes().header3(6, 2, 1).u16(65).u16(65).zeros(4).u32(1).u16(65).u32(1).u32(2).u32(2).u8(0).u32(3).raw({1, 2, 3})},
+       Bytes().header3(6, 2, 1).u16(65).u16(65).zeros(4).u32(1).u16(65).u32(1).u32(2).u32(2).u8(0).u32(3).raw(
+           {1, 2, 3})},
   };
   for (Case& c : cases) {
     SDL_ClearError();
@@ -305,17 +307,21 @@ TEST_F(BitmapFontTest, MeasuresWidthsAndAdvances) {
     unsigned int start, length;
     int width, advance;
   } cases[] = {
-      {"A", 0, kAllText, 6, 5},       // bearing 1 + advance 5 reaches past the pen
-      {"AB", 0, kAllText, 8, 8},      //
-      {"BA", 1, 1, 6, 5},             // from start
-      {"A B", 0, 3, 10, 10},          // a blank glyph advances
-      {"Z", 0, 1, 5, 5},              // missing printable: the square
-      {"\x01" "A", 0, 2, 0, 0},       // missing below 33 ends the text
-      {"A\x01" "B", 0, 3, 6, 5},      //
-      {"A\0B", 0, 3, 6, 5},           // NUL ends the text
-      {"AB", 0, 0, 0, 0},             // empty span
-      {"j", 0, 1, 4, 2},              // bearing -2 widens by 2
-      {"jA", 0, 2, 10, 7},            //
+      {"A", 0, kAllText, 6, 5},   // bearing 1 + advance 5 reaches past the pen
+      {"AB", 0, kAllText, 8, 8},  //
+      {"BA", 1, 1, 6, 5},         // from start
+      {"A B", 0, 3, 10, 10},      // a blank glyph advances
+      {"Z", 0, 1, 5, 5},          // missing printable: the square
+      {"\x01"
+       "A",
+       0, 2, 0, 0},  // missing below 33 ends the text
+      {"A\x01"
+       "B",
+       0, 3, 6, 5},          //
+      {"A\0B", 0, 3, 6, 5},  // NUL ends the text
+      {"AB", 0, 0, 0, 0},    // empty span
+      {"j", 0, 1, 4, 2},     // bearing -2 widens by 2
+      {"jA", 0, 2, 10, 7},   //
   };
   for (auto& c : cases) {
     EXPECT_EQ(font->TextWidth(c.text, c.start, c.length), c.width) << c.text;

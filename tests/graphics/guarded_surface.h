@@ -18,8 +18,8 @@ class GuardedSurface {
       : w_(w), h_(h), stride_(w + 2 * kBorder), buffer_((h + 2 * kBorder) * stride_, kGuard) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) Cell(x, y) = fill;
-    surface_ = SDL_CreateRGBSurfaceFrom(&Cell(0, 0), w, h, 32, stride_ * 4, 0xFF000000u,
-                                        0x00FF0000u, 0x0000FF00u, 0x000000FFu);
+    surface_ = SDL_CreateRGBSurfaceFrom(&Cell(0, 0), w, h, 32, stride_ * 4, 0xFF000000u, 0x00FF0000u, 0x0000FF00u,
+                                        0x000000FFu);
   }
   ~GuardedSurface() { SDL_FreeSurface(surface_); }
   GuardedSurface(const GuardedSurface&) = delete;

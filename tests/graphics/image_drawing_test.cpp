@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "graphics/canvas3d.h"
@@ -197,8 +197,8 @@ TEST_F(ImageDrawing, CopiesAtTheirOwnSizeFollowTheOpacityRulePixelForPixel) {
   for (int format : {kSurfaceRGBA, kSurfaceARGB})
     for (bool mark : {false, true})
       for (unsigned char opacity : {255, 200, 1})
-        for (const LuRect& source : {LuRect(0, 0, w, h), LuRect(-3, -2, w, h), LuRect(5, 1, w, h),
-                                     LuRect(-3, 0, w, h), LuRect(5, 0, w, h)})
+        for (const LuRect& source :
+             {LuRect(0, 0, w, h), LuRect(-3, -2, w, h), LuRect(5, 1, w, h), LuRect(-3, 0, w, h), LuRect(5, 0, w, h)})
           for (int k = 0; k < 4; ++k)
             for (bool filter : {false, true}) {
               // The interlaced copy keeps to source rows of the row's parity
@@ -244,8 +244,9 @@ TEST_F(ImageDrawing, OwnSizeBlendFollowsTheRuleForEveryAlphaPair) {
   LuSurfacePtr src(CreateSurface(256, 256, kSurfaceRGBA));
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256; ++x)
-      putpixel(src, x, y, static_cast<uint32_t>((x * 31 + y) & 0xFF) << 24 | static_cast<uint32_t>(y) << 16 |
-                              static_cast<uint32_t>(255 - x) << 8 | static_cast<uint32_t>(x));
+      putpixel(src, x, y,
+               static_cast<uint32_t>((x * 31 + y) & 0xFF) << 24 | static_cast<uint32_t>(y) << 16 |
+                   static_cast<uint32_t>(255 - x) << 8 | static_cast<uint32_t>(x));
   for (unsigned opacity : {1u, 2u, 100u, 200u, 254u, 255u}) {
     LuSurfacePtr d(CreateSurface(256, 256, kSurfaceRGBA));
     auto background = [](int x, int y) {
@@ -263,8 +264,8 @@ TEST_F(ImageDrawing, OwnSizeBlendFollowsTheRuleForEveryAlphaPair) {
         ModelPut(want, getpixel(src, x, y), opacity, false);
         uint32_t w = static_cast<uint32_t>(want[0]) << 24 | static_cast<uint32_t>(want[1]) << 16 |
                      static_cast<uint32_t>(want[2]) << 8 | want[3];
-        ASSERT_EQ(getpixel(d, x, y), w) << std::hex << "source " << getpixel(src, x, y) << " over " << b
-                                        << std::dec << " at opacity " << opacity;
+        ASSERT_EQ(getpixel(d, x, y), w) << std::hex << "source " << getpixel(src, x, y) << " over " << b << std::dec
+                                        << " at opacity " << opacity;
       }
   }
 }
@@ -425,11 +426,22 @@ TEST_F(ImageDrawing, InterlaceRows) {
     Framed d(2, 20);
     LuRect r(0, y, 2, h);
     switch (which) {
-      case 0: DrawRect(d.get(), r, 0x01020304u, mode); break;
-      case 1: DrawScaledRect(d.get(), s, LuRect(0, 0, 1, 1), r, 255, mode); break;
-      case 2: DrawXScaledRect(d.get(), s, LuRect(0, 0, 1, 1), r, 255, mode); break;
-      case 3: DrawScaledInterlacedRect(d.get(), s, LuRect(0, 0, 1, 1), r, 255, mode); break;
-      case 4: DrawScaledRect(d.get(), s, LuRect(0, 0, 1, 1), LuFloatRect(0, static_cast<float>(y), 2, static_cast<float>(h)), 255, mode); break;
+      case 0:
+        DrawRect(d.get(), r, 0x01020304u, mode);
+        break;
+      case 1:
+        DrawScaledRect(d.get(), s, LuRect(0, 0, 1, 1), r, 255, mode);
+        break;
+      case 2:
+        DrawXScaledRect(d.get(), s, LuRect(0, 0, 1, 1), r, 255, mode);
+        break;
+      case 3:
+        DrawScaledInterlacedRect(d.get(), s, LuRect(0, 0, 1, 1), r, 255, mode);
+        break;
+      case 4:
+        DrawScaledRect(d.get(), s, LuRect(0, 0, 1, 1), LuFloatRect(0, static_cast<float>(y), 2, static_cast<float>(h)),
+                       255, mode);
+        break;
     }
     std::vector<int> rows;
     for (int row = 0; row < 20; ++row)
@@ -450,8 +462,7 @@ TEST_F(ImageDrawing, InterlaceRows) {
   SDL_Rect clip = {0, 5, 1, 4};
   SDL_SetClipRect(d.get(), &clip);
   DrawRect(d.get(), LuRect(0, 0, 1, 20), 0xFFu, 1);
-  for (int row = 0; row < 20; ++row)
-    EXPECT_EQ(d.At(0, row), row >= 5 && row < 9 && (row & 1) ? 0xFFu : 0u) << row;
+  for (int row = 0; row < 20; ++row) EXPECT_EQ(d.At(0, row), row >= 5 && row < 9 && (row & 1) ? 0xFFu : 0u) << row;
   // A rotated copy draws only the wanted rows too.
   LuSurfacePtr t = Picture(4, 1, {0xFFu, 0xFFu, 0xFFu, 0xFFu});
   Framed e(1, 4);
@@ -593,16 +604,36 @@ TEST_F(ImageDrawing, ClippingAndDegenerateCases) {
           LuFloatRect fd(static_cast<float>(c.dst.x), static_cast<float>(c.dst.y), static_cast<float>(c.dst.w),
                          static_cast<float>(c.dst.h));
           switch (op) {
-            case 0: DrawRect(dst, s, c.src, c.dst, 255, interlace); break;
-            case 1: DrawXScaledRect(dst, s, c.src, c.dst, 255, interlace); break;
-            case 2: DrawScaledRect(dst, s, c.src, c.dst, 255, interlace); break;
-            case 3: DrawScaledRect(dst, s, c.src, fd, 255, interlace); break;
-            case 4: DrawScaledInterlacedRect(dst, s, c.src, c.dst, 255, interlace); break;
-            case 5: DrawRotatedRect(dst, s, c.src, c.dst, 255, interlace, true); break;
-            case 6: DrawRotatedRect(dst, s, c.src, c.dst, 128, interlace, false); break;
-            case 7: DrawRect(dst, c.dst, 0x12345678u, interlace); break;
-            case 8: DrawRect(dst, c.dst, LuColor(1, 2, 3), 255, interlace); break;
-            case 9: DrawRect(dst, s, c.dst); break;
+            case 0:
+              DrawRect(dst, s, c.src, c.dst, 255, interlace);
+              break;
+            case 1:
+              DrawXScaledRect(dst, s, c.src, c.dst, 255, interlace);
+              break;
+            case 2:
+              DrawScaledRect(dst, s, c.src, c.dst, 255, interlace);
+              break;
+            case 3:
+              DrawScaledRect(dst, s, c.src, fd, 255, interlace);
+              break;
+            case 4:
+              DrawScaledInterlacedRect(dst, s, c.src, c.dst, 255, interlace);
+              break;
+            case 5:
+              DrawRotatedRect(dst, s, c.src, c.dst, 255, interlace, true);
+              break;
+            case 6:
+              DrawRotatedRect(dst, s, c.src, c.dst, 128, interlace, false);
+              break;
+            case 7:
+              DrawRect(dst, c.dst, 0x12345678u, interlace);
+              break;
+            case 8:
+              DrawRect(dst, c.dst, LuColor(1, 2, 3), 255, interlace);
+              break;
+            case 9:
+              DrawRect(dst, s, c.dst);
+              break;
           }
           EXPECT_TRUE(d.GuardsIntact()) << c.name << " op " << op << " interlace " << interlace;
           EXPECT_EQ(d.ChangedOutside(allowed, 0), 0) << c.name << " op " << op;
@@ -618,9 +649,9 @@ TEST_F(ImageDrawing, DegenerateFloatDestinations) {
   LuSurfacePtr s = Picture(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu));
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const LuFloatRect cases[] = {
-      LuFloatRect(0, 0, 0, 0),     LuFloatRect(2, 2, 0.2f, 8),  LuFloatRect(2, 2, -5, -5),
+      LuFloatRect(0, 0, 0, 0),     LuFloatRect(2, 2, 0.2f, 8),   LuFloatRect(2, 2, -5, -5),
       LuFloatRect(0, 0, inf, inf), LuFloatRect(-inf, 0, inf, 4), LuFloatRect(nan, nan, nan, nan),
-      LuFloatRect(0, 0, nan, 4),   LuFloatRect(1e30f, 0, 4, 4), LuFloatRect(-1e30f, -1e30f, 2e30f, 2e30f),
+      LuFloatRect(0, 0, nan, 4),   LuFloatRect(1e30f, 0, 4, 4),  LuFloatRect(-1e30f, -1e30f, 2e30f, 2e30f),
   };
   for (bool filter : {false, true})
     for (const LuFloatRect& r : cases) {
@@ -637,8 +668,8 @@ TEST_F(ImageDrawing, DegenerateFloatDestinations) {
 
 TEST_F(ImageDrawing, NullAndPixellessSurfacesDrawNothing) {
   LuSurfacePtr s = Picture(2, 2, kQuad);
-  SDL_Surface* none = SDL_CreateRGBSurfaceFrom(nullptr, 4, 4, 32, 16, 0xFF000000u, 0x00FF0000u, 0x0000FF00u,
-                                               0x000000FFu);
+  SDL_Surface* none =
+      SDL_CreateRGBSurfaceFrom(nullptr, 4, 4, 32, 16, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu);
   DrawScaledRect(none, s, LuRect(0, 0, 2, 2), LuRect(0, 0, 4, 4), 255, 0);
   DrawRect(none, LuRect(0, 0, 4, 4), 0u, 0);
   DrawRect(none, s, LuRect(0, 0, 0, 0));

@@ -153,8 +153,10 @@ std::string ReadCaption(const Bytes& file, int size, SDL_Surface** picture = nul
   SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   SDL_Surface* s = IMG_LoadJPGWithIPTC_RW(rw, buf.data(), size);
   SDL_RWclose(rw);
-  if (picture) *picture = s;
-  else SDL_FreeSurface(s);
+  if (picture)
+    *picture = s;
+  else
+    SDL_FreeSurface(s);
   return std::string(buf.data());
 }
 
@@ -198,7 +200,8 @@ TEST(JpegCodec, BrokenFilesFailCleanly) {
       {"SOI only", Bytes{0xFF, 0xD8}},
       {"not a JPEG", Bytes{'h', 'e', 'l', 'l', 'o'}},
   };
-  for (size_t cut : {4u, 20u, 100u, 200u, 400u}) cases.push_back({"cut " + std::to_string(cut), Bytes(good.begin(), good.begin() + cut)});
+  for (size_t cut : {4u, 20u, 100u, 200u, 400u})
+    cases.push_back({"cut " + std::to_string(cut), Bytes(good.begin(), good.begin() + cut)});
   cases.push_back({"cut mid scan", Bytes(good.begin(), good.begin() + good.size() / 2)});
   cases.push_back({"progressive cut mid scan", Bytes(prog.begin(), prog.begin() + prog.size() / 3)});
   Bytes cmyk = good;  // the frame's component count becomes 4: not a valid frame

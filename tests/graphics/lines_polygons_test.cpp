@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -84,8 +84,7 @@ TEST(BresenhamLine, SetsTheStepPixelsInEitherDirection) {
       DrawLine(s.get(), 0, 0, 4, 2, kWhite);
     std::set<std::pair<int, int>> expected = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}};
     for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(s.At(x, y), expected.count({x, y}) ? kWhite : kBlack) << x << "," << y;
+      for (int x = 0; x < 8; ++x) EXPECT_EQ(s.At(x, y), expected.count({x, y}) ? kWhite : kBlack) << x << "," << y;
   }
 }
 
@@ -98,11 +97,17 @@ TEST(BresenhamLine, ColourFormMapsOpaqueAndIgnoresNullSurface) {
 
 // Starting the walk at the clip edge must give the pixels of the full walk.
 TEST(BresenhamLine, ClippedWalkMatchesTheFullWalk) {
-  const int lines[][4] = {{-30, -7, 50, 41},  {45, -20, 3, 60},  {-5, 12, 70, 12},
-                          {20, -40, 21, 80},  {-60, 55, 55, -3}, {0, 0, 39, 39},
-                          {38, -10, -12, 25}, {7, 70, 30, -70},
+  const int lines[][4] = {{-30, -7, 50, 41},
+                          {45, -20, 3, 60},
+                          {-5, 12, 70, 12},
+                          {20, -40, 21, 80},
+                          {-60, 55, 55, -3},
+                          {0, 0, 39, 39},
+                          {38, -10, -12, 25},
+                          {7, 70, 30, -70},
                           // Longer than 16-bit decision values can walk.
-                          {-40000, 5, 40039, 30}, {12, -50000, 20, 50000}};
+                          {-40000, 5, 40039, 30},
+                          {12, -50000, 20, 50000}};
   for (const auto& l : lines) {
     GuardedSurface s(40, 40);
     SetClip(s.get(), 9, 11, 17, 13);
@@ -113,8 +118,7 @@ TEST(BresenhamLine, ClippedWalkMatchesTheFullWalk) {
         bool inClip = x >= 9 && x < 26 && y >= 11 && y < 24;
         bool on = inClip && ref.count({x, y});
         ASSERT_EQ(s.At(x, y), on ? kWhite : kBlack)
-            << "line " << l[0] << "," << l[1] << "-" << l[2] << "," << l[3] << " at " << x
-            << "," << y;
+            << "line " << l[0] << "," << l[1] << "-" << l[2] << "," << l[3] << " at " << x << "," << y;
       }
     EXPECT_TRUE(s.GuardsIntact());
   }
@@ -223,8 +227,8 @@ TEST(WideAntiAliasedLine, DiagonalColumnsHoldTheSameSpan) {
         if (x >= left && x <= right)
           for (const auto& p : c.span)
             if (y == startY + rise * (x - left) + p.first) want = p.second;
-        EXPECT_EQ(s.At(x, y), want) << "line " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1
-                                    << " width " << c.width << " at " << x << "," << y;
+        EXPECT_EQ(s.At(x, y), want) << "line " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " width "
+                                    << c.width << " at " << x << "," << y;
       }
     EXPECT_TRUE(s.GuardsIntact());
   }
@@ -352,8 +356,7 @@ TEST(PolygonFill, TexturedPolygonReproducesTheSourceUnderATranslation) {
     SDL_Rect srcRect = {0, 0, 4, 4};
     DrawPolygon(s.get(), src.Get(), srcRect, corners, LuFloatTransformation(10, 20), 4, 255, 0);
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(s.At(10 + x, 20 + y), getpixel(src.Get(), x, y)) << filtering;
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(s.At(10 + x, 20 + y), getpixel(src.Get(), x, y)) << filtering;
     EXPECT_EQ(s.CountNot(kBlack), 16);
   }
 }
@@ -365,7 +368,9 @@ TEST(PolygonFill, TexturedPolygonReproducesTheSourceUnderATranslation) {
 TEST(PolygonFill, TexturedPolygonUnderRotationAndScaleTakesThePixelUnderEachCorner) {
   FilteringOff nearest;
   LuSurfacePtr src(CreateSurface(4, 4, 0));
-  auto colour = [](int u, int v) { return static_cast<uint32_t>((u * 60 + 10) << 24 | (v * 60 + 10) << 16 | 0x9900u | 0xFF); };
+  auto colour = [](int u, int v) {
+    return static_cast<uint32_t>((u * 60 + 10) << 24 | (v * 60 + 10) << 16 | 0x9900u | 0xFF);
+  };
   for (int v = 0; v < 4; ++v)
     for (int u = 0; u < 4; ++u) putpixel(src.Get(), u, v, colour(u, v));
   struct Case {
@@ -425,8 +430,8 @@ TEST(PolygonFill, TexturedPolygonUsesEachSourcePixelsAlpha) {
     LuPoint corners[] = {LuPoint(0, 0), LuPoint(2, 0), LuPoint(2, 1), LuPoint(0, 1)};
     SDL_Rect srcRect = {0, 0, 2, 1};
     DrawPolygon(s.get(), src.Get(), srcRect, corners, LuFloatTransformation(), 4, 255, 0);
-    EXPECT_EQ(s.At(0, 0), kBlack) << format;      // transparent: untouched
-    EXPECT_EQ(s.At(1, 0), Grey(127)) << format;   // alpha 128: blended
+    EXPECT_EQ(s.At(0, 0), kBlack) << format;     // transparent: untouched
+    EXPECT_EQ(s.At(1, 0), Grey(127)) << format;  // alpha 128: blended
     // Opacity scales the pixel's alpha: ((128 + 1) * (128 + 1) - 1) >> 8 = 65.
     GuardedSurface t(4, 4);
     DrawPolygon(t.get(), src.Get(), srcRect, corners, LuFloatTransformation(), 4, 128, 0);
@@ -442,10 +447,8 @@ TEST(PolygonFill, SingularTransformationDrawsNothing) {
   SDL_Rect srcRect = {0, 0, 4, 4};
   for (bool filtering : {false, true}) {
     sUseFiltering = filtering;
-    DrawPolygon(s.get(), src.Get(), srcRect, corners, LuFloatTransformation(0, 0, 0, 0, 0, 0), 4,
-                255, 0);
-    DrawPolygon(s.get(), src.Get(), srcRect, corners, LuFloatTransformation(0, 0, 1, 2, 2, 4), 4,
-                255, 0);
+    DrawPolygon(s.get(), src.Get(), srcRect, corners, LuFloatTransformation(0, 0, 0, 0, 0, 0), 4, 255, 0);
+    DrawPolygon(s.get(), src.Get(), srcRect, corners, LuFloatTransformation(0, 0, 1, 2, 2, 4), 4, 255, 0);
   }
   sUseFiltering = true;
   EXPECT_EQ(s.CountNot(kBlack), 0);
@@ -484,8 +487,8 @@ TEST(LineDrawers, DegenerateAndFarOffInputStaysInsideTheSurface) {
   SDL_Rect srcRect = {0, 0, 3, 3};
   const int clips[][4] = {{-40, -40, 200, 200}, {10, 8, 100, 100}, {-5, -5, 8, 8}, {0, 0, 0, 0}};
   const int big = INT_MAX, small = INT_MIN;
-  const int lines[][4] = {{small, small, big, big}, {small, 5, big, 6},     {7, small, 8, big},
-                          {-100, -50, 120, 90},     {big, 3, small, 4},     {-30000, 2, 40000, 9},
+  const int lines[][4] = {{small, small, big, big}, {small, 5, big, 6},           {7, small, 8, big},
+                          {-100, -50, 120, 90},     {big, 3, small, 4},           {-30000, 2, 40000, 9},
                           {15, 11, 16, 12},         {40000, 40000, 40001, 40001}, {3, 3, 3, 3}};
   for (const auto& c : clips) {
     SetClip(s.get(), c[0], c[1], c[2], c[3]);
@@ -498,18 +501,17 @@ TEST(LineDrawers, DegenerateAndFarOffInputStaysInsideTheSurface) {
                           LuFixed::FromRaw(l[2] * half), LuFixed::FromRaw(l[3] * half), kWhite);
       for (short width : {short(0), short(-3), short(1), short(6), short(32767)})
         DrawWideAntiAliasedLine(s.get(), l[0], l[1], l[2], l[3], width, kWhite);
-      LuPoint poly[] = {LuPoint(l[0], l[1]), LuPoint(l[2], l[3]), LuPoint(l[0], l[3]),
-                        LuPoint(5, 5)};
+      LuPoint poly[] = {LuPoint(l[0], l[1]), LuPoint(l[2], l[3]), LuPoint(l[0], l[3]), LuPoint(5, 5)};
       for (int interlace : {0, 1, 2}) {
         DrawPolygon(s.get(), poly, 0, 0, 4, kWhite, 200, interlace);
         DrawPolygon(s.get(), poly, big, small, 4, kWhite, 255, interlace);
         DrawAntiAliasedPolygon(s.get(), poly, -7, 3, 4, kWhite, interlace);
         for (bool filtering : {false, true}) {
           sUseFiltering = filtering;
-          DrawPolygon(s.get(), src.Get(), srcRect, poly, LuFloatTransformation(-3, 2, 1e-30, 0, 0, 3),
-                      4, 255, interlace);
-          DrawPolygon(s.get(), src.Get(), srcRect, poly, LuFloatTransformation(1e30, -1e30, 2, 1, 0, 1),
-                      4, 255, interlace);
+          DrawPolygon(s.get(), src.Get(), srcRect, poly, LuFloatTransformation(-3, 2, 1e-30, 0, 0, 3), 4, 255,
+                      interlace);
+          DrawPolygon(s.get(), src.Get(), srcRect, poly, LuFloatTransformation(1e30, -1e30, 2, 1, 0, 1), 4, 255,
+                      interlace);
         }
       }
     }

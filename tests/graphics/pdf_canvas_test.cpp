@@ -1,9 +1,8 @@
 #include "graphics/pdf_canvas.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,9 +62,9 @@ int RunTool(const std::string& command, std::string& output) {
   return rc;
 }
 
-#define REQUIRE_TOOL(name)                                                                    \
-  if (!HaveTool(name))                                                                        \
-  GTEST_SKIP() << name << " is not installed (apt-get install qpdf poppler-utils); "          \
+#define REQUIRE_TOOL(name)                                                           \
+  if (!HaveTool(name))                                                               \
+  GTEST_SKIP() << name << " is not installed (apt-get install qpdf poppler-utils); " \
                << "the check by a real PDF tool is skipped"
 
 // The decoded data of the stream of object `number`: ASCII85, then zlib.
@@ -160,15 +159,13 @@ bool Render(const std::string& pdf, Image& image, std::string& error) {
   return in.gcount() == static_cast<std::streamsize>(image.rgb.size());
 }
 
-::testing::AssertionResult PixelNear(const Image& image, int x, int y, int r, int g, int b,
-                                     int tolerance = 24) {
+::testing::AssertionResult PixelNear(const Image& image, int x, int y, int r, int g, int b, int tolerance = 24) {
   if (x < 0 || y < 0 || x >= image.w || y >= image.h) return ::testing::AssertionFailure() << "outside";
   const unsigned char* p = &image.rgb[(static_cast<size_t>(y) * image.w + x) * 3];
   if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << " "
-                                       << int(p[1]) << " " << int(p[2]) << ", expected " << r << " "
-                                       << g << " " << b;
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " "
+                                       << int(p[2]) << ", expected " << r << " " << g << " " << b;
 }
 
 // Pixels in the box that are darker than mid grey.
@@ -278,8 +275,7 @@ TEST_F(PDFCanvasTest, FragmentsCarryTransformationAndVisibleArea) {
   canvas->PopTransformation();
   std::string polygon = std::string(canvas->Content().c_str()).substr(before);
   EXPECT_EQ(polygon.find("q\n1.0 0.25 0.5 1.0 0 0 cm\n"), 0u) << polygon;
-  EXPECT_NE(polygon.find("0.0 1.0 0.0 rg\n1 1 m\n1 1 l\n9 1 l\n5 8 l\n1 1 l\nf\nQ\n"), std::string::npos)
-      << polygon;
+  EXPECT_NE(polygon.find("0.0 1.0 0.0 rg\n1 1 m\n1 1 l\n9 1 l\n5 8 l\n1 1 l\nf\nQ\n"), std::string::npos) << polygon;
 }
 
 TEST_F(PDFCanvasTest, DegenerateTransformationDrawsNothing) {
@@ -298,9 +294,9 @@ TEST(PDFCanvasFonts, NumbersFromNames) {
   struct Case {
     const char* name;
     int number;
-  } cases[] = {{"Courier", 1},  {"Helvetica", 5},     {"Helvetica-Bold", 6}, {"Times-Roman", 9},
-               {"Symbol", 13},  {"ZapfDingbats", 14}, {"Arial", 6},          {"", 6},
-               {"times-roman", 6}};
+  } cases[] = {{"Courier", 1},     {"Helvetica", 5}, {"Helvetica-Bold", 6},
+               {"Times-Roman", 9}, {"Symbol", 13},   {"ZapfDingbats", 14},
+               {"Arial", 6},       {"", 6},          {"times-roman", 6}};
   for (const Case& c : cases) EXPECT_EQ(LuPDFCanvas::GetFontNumberFromName(c.name), c.number) << c.name;
 }
 
@@ -334,13 +330,11 @@ TEST_F(PDFCanvasTest, TextIsEscapedAndNeverShortened) {
   struct Case {
     bool bold, italic, serif;
     int number;
-  } cases[] = {{false, false, false, 5}, {false, true, false, 8}, {true, false, false, 6},
-               {true, true, false, 7},   {false, false, true, 9}, {false, true, true, 11},
-               {true, false, true, 10},  {true, true, true, 12}};
+  } cases[] = {{false, false, false, 5}, {false, true, false, 8}, {true, false, false, 6}, {true, true, false, 7},
+               {false, false, true, 9},  {false, true, true, 11}, {true, false, true, 10}, {true, true, true, 12}};
   for (const Case& c : cases) {
     size_t at = canvas->Content().length();
-    canvas->DrawText(12, 3, 4, LuColor(0, 0, 255), "x", c.bold, c.italic, c.serif, false, 0, kAllText,
-                     false);
+    canvas->DrawText(12, 3, 4, LuColor(0, 0, 255), "x", c.bold, c.italic, c.serif, false, 0, kAllText, false);
     std::string piece = std::string(canvas->Content().c_str()).substr(at);
     EXPECT_NE(piece.find("0.0 0.0 1.0 rg\nBT\n1 0 0 -1 0 0 Tm /F" + std::to_string(c.number) +
                          " 12.0 Tf 3 -4 Td\n(x) Tj\nET\n"),
@@ -351,9 +345,7 @@ TEST_F(PDFCanvasTest, TextIsEscapedAndNeverShortened) {
 
 TEST_F(PDFCanvasTest, InfoStringsWithParenthesesAndBackslashesSurvive) {
   const char* title = "Dump (of the view) \\ with ((nested)) parts)";
-  {
-    auto canvas = Open(title, "a\\)b", "Eve (\x01)");
-  }
+  { auto canvas = Open(title, "a\\)b", "Eve (\x01)"); }
   std::string pdf = ReadFile(path);
   EXPECT_NE(pdf.find("/Title (Dump \\(of the view\\) \\\\ with \\(\\(nested\\)\\) parts\\)) "
                      "/Subject (a\\\\\\)b) /Author (Eve \\(\\001\\))"),
@@ -364,7 +356,7 @@ TEST_F(PDFCanvasTest, InfoStringsWithParenthesesAndBackslashesSurvive) {
   EXPECT_EQ(RunTool("qpdf --check " + path, output), 0) << output;
   REQUIRE_TOOL("pdfinfo");
   ASSERT_EQ(RunTool("pdfinfo " + path, output), 0) << output;
-  EXPECT_NE(output.find(std::string("Title:") ), std::string::npos);
+  EXPECT_NE(output.find(std::string("Title:")), std::string::npos);
   EXPECT_NE(output.find("Dump (of the view) \\ with ((nested)) parts)\n"), std::string::npos) << output;
   EXPECT_NE(output.find("a\\)b\n"), std::string::npos) << output;
 }
@@ -561,10 +553,10 @@ TEST_F(PDFCanvasTest, RenderedPageShowsEveryShapeInPlace) {
   EXPECT_TRUE(PixelNear(page, 50, 75, 0, 128, 0));  // 6 wide around y = 75
   EXPECT_TRUE(PixelNear(page, 50, 77, 0, 128, 0));
   EXPECT_TRUE(PixelNear(page, 50, 80, 255, 255, 255));
-  EXPECT_TRUE(PixelNear(page, 65, 15, 0, 255, 0));  // inside the triangle
+  EXPECT_TRUE(PixelNear(page, 65, 15, 0, 255, 0));      // inside the triangle
   EXPECT_TRUE(PixelNear(page, 95, 45, 255, 255, 255));  // beside its long edge
-  EXPECT_TRUE(PixelNear(page, 40, 110, 255, 255, 0));  // the shape's fill
-  EXPECT_TRUE(PixelNear(page, 40, 90, 0, 0, 0, 60));   // its 4-pixel outline
+  EXPECT_TRUE(PixelNear(page, 40, 110, 255, 255, 0));   // the shape's fill
+  EXPECT_TRUE(PixelNear(page, 40, 90, 0, 0, 0, 60));    // its 4-pixel outline
   EXPECT_TRUE(PixelNear(page, 40, 136, 255, 255, 255));
   EXPECT_TRUE(PixelNear(page, 125, 15, 255, 0, 255));  // the image's opaque half
   EXPECT_TRUE(PixelNear(page, 138, 45, 255, 0, 255));

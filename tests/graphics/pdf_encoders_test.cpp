@@ -38,10 +38,14 @@ enum Kind { kHex, kA85, kFlate, kLZW };
 
 std::unique_ptr<LuRWopsFilter> Make(Kind kind, SDL_RWops* rw, bool close) {
   switch (kind) {
-    case kHex: return std::make_unique<FilterASCIIHexDecode>(rw, close);
-    case kA85: return std::make_unique<FilterASCII85Decode>(rw, close);
-    case kFlate: return std::make_unique<FilterFlateDecode>(rw, close);
-    default: return std::make_unique<FilterLZWDecode>(rw, close);
+    case kHex:
+      return std::make_unique<FilterASCIIHexDecode>(rw, close);
+    case kA85:
+      return std::make_unique<FilterASCII85Decode>(rw, close);
+    case kFlate:
+      return std::make_unique<FilterFlateDecode>(rw, close);
+    default:
+      return std::make_unique<FilterLZWDecode>(rw, close);
   }
 }
 
@@ -128,8 +132,8 @@ TEST(LZWEncoder, WritesTheWellKnownExampleAndAnEmptyStream) {
 }
 
 TEST(Decoders, ReadBackWhatTheEncodersWrote) {
-  const std::string inputs[] = {"", "x", Bytes({0, 0, 0, 0, 0, 0, 0, 0, 1}), Text(70000), Noise(30000),
-                                std::string(20000, 'a')};
+  const std::string inputs[] = {"",          "x",          Bytes({0, 0, 0, 0, 0, 0, 0, 0, 1}),
+                                Text(70000), Noise(30000), std::string(20000, 'a')};
   for (Kind kind : {kHex, kA85, kFlate, kLZW}) {
     for (const std::string& in : inputs) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << in.size() << " bytes");
@@ -191,19 +195,19 @@ TEST(Decoders, StopWithAnErrorOnMalformedInput) {
     std::string in;
     std::string good;  // the bytes decoded before the fault
   } const cases[] = {
-      {kA85, "9jqo^{BlbD", "Man "},       // a character outside the alphabet
-      {kA85, "9jqo^Bz", "Man "},          // z inside a group
-      {kA85, "9jqo^B~>", "Man "},         // one character alone at the end
-      {kA85, "9jqo^B", "Man "},           // the same without the end marker
-      {kA85, "s8W-\"", ""},               // 2^32
-      {kA85, "uuuuu", ""},                // far above 2^32 - 1
-      {kA85, "uu~>", ""},                 // a partial group above it
-      {kA85, "9jqo^~x", "Man "},          // a broken end marker
+      {kA85, "9jqo^{BlbD", "Man "},  // a character outside the alphabet
+      {kA85, "9jqo^Bz", "Man "},     // z inside a group
+      {kA85, "9jqo^B~>", "Man "},    // one character alone at the end
+      {kA85, "9jqo^B", "Man "},      // the same without the end marker
+      {kA85, "s8W-\"", ""},          // 2^32
+      {kA85, "uuuuu", ""},           // far above 2^32 - 1
+      {kA85, "uu~>", ""},            // a partial group above it
+      {kA85, "9jqo^~x", "Man "},     // a broken end marker
       {kHex, "41g2", "A"},
       {kHex, "4x", ""},
-      {kLZW, Bytes({0x80, 0x4B, 0x00}), ""},          // clear, then code 300 with an empty table
-      {kLZW, Bytes({0x81, 0x00, 0x00}), ""},          // code 258 first, with no clear before it
-      {kLZW, Bytes({0x80, 0x10, 0x7F, 0xFF}), "A"},   // code beyond the next free one
+      {kLZW, Bytes({0x80, 0x4B, 0x00}), ""},         // clear, then code 300 with an empty table
+      {kLZW, Bytes({0x81, 0x00, 0x00}), ""},         // code 258 first, with no clear before it
+      {kLZW, Bytes({0x80, 0x10, 0x7F, 0xFF}), "A"},  // code beyond the next free one
       {kFlate, truncatedZ, ""},
       {kFlate, badZ, ""},
       {kFlate, dictZ, ""},

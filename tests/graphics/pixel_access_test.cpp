@@ -44,8 +44,8 @@ TEST(PixelAccess, PutpixelHonoursClipButGetpixelReadsWholeSurface) {
 TEST(PixelAccess, ClipRectangleLargerThanSurfaceNeverWritesOutside) {
   // Pixels of a 4x4 surface inside a bigger buffer filled with a marker.
   std::vector<unsigned int> buffer(8 * 8, 0xA5A5A5A5u);
-  SDL_Surface* s = SDL_CreateRGBSurfaceFrom(&buffer[2 * 8 + 2], 4, 4, 32, 8 * 4, 0xFF000000u,
-                                            0x00FF0000u, 0x0000FF00u, 0x000000FFu);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceFrom(&buffer[2 * 8 + 2], 4, 4, 32, 8 * 4, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu);
   s->clip_rect.x = -2;
   s->clip_rect.y = -2;
   s->clip_rect.w = 100;

@@ -236,7 +236,8 @@ TEST(PsdReader, BrokenFilesFailCleanly) {
   layers[1].packBits = true;
   Bytes good = Psd(4, 4, 3, layers);
   std::vector<Bytes> cases;
-  for (size_t cut : {10, 26, 30, 40, 50, 60, 80, 100, 120, 140}) cases.push_back(Bytes(good.begin(), good.begin() + cut));
+  for (size_t cut : {10, 26, 30, 40, 50, 60, 80, 100, 120, 140})
+    cases.push_back(Bytes(good.begin(), good.begin() + cut));
   cases.push_back(Bytes(good.begin(), good.end() - 1));
   Layer inverted = Solid(0, 0, 1, 1, 255, 1, 1, 1);
   inverted.w = -5;

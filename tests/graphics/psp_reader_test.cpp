@@ -144,7 +144,9 @@ class PspWriter {
   int mCompression;
 };
 
-Uint32 Px(SDL_Surface* s, int x, int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x]; }
+Uint32 Px(SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+}
 
 int Load(const Bytes& file, SDL_Surface** surfaces, int* x, int* y, int max) {
   return SDL_LoadPSP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), surfaces, x, y, max, 1);

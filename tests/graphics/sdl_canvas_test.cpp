@@ -135,9 +135,7 @@ TEST_F(SDLCanvasTest, ImageTransformationsChooseTheirRoutines) {
       {"x scale", Matrix(2, 0, 0, 1, 1, 1),
        [&](SDL_Surface* s) { DrawXScaledRect(s, image, LuRect(0, 0, 4, 2), LuRect(1, 1, 8, 2), 255, 0); }},
       {"scale", Matrix(2, 0, 0, 3, 1, 1),
-       [&](SDL_Surface* s) {
-         DrawScaledRect(s, image, LuRect(0, 0, 4, 2), LuFloatRect(1, 1, 8, 6), 255, 0);
-       }},
+       [&](SDL_Surface* s) { DrawScaledRect(s, image, LuRect(0, 0, 4, 2), LuFloatRect(1, 1, 8, 6), 255, 0); }},
       {"quarter turn", Matrix(0, 1, -1, 0, 1, 5),
        [&](SDL_Surface* s) { DrawRotatedRect(s, image, LuRect(0, 0, 4, 2), LuRect(1, 1, 2, 4), 255, 0, false); }},
       {"other quarter turn", Matrix(0, -1, 1, 0, 3, 1),

@@ -31,10 +31,8 @@ TEST(ColorToKeyConverter, AlphaMeasuresTheWayFromWhiteToTheKey) {
     int alpha;
   };
   const Case cases[] = {
-      {LuColor(0, 0, 0), LuColor(255, 255, 255), 0},
-      {LuColor(0, 0, 0), LuColor(0, 0, 0), 255},
-      {LuColor(0, 0, 0), LuColor(128, 128, 128), 127},
-      {LuColor(255, 0, 0), LuColor(0, 255, 255), 0},
+      {LuColor(0, 0, 0), LuColor(255, 255, 255), 0},   {LuColor(0, 0, 0), LuColor(0, 0, 0), 255},
+      {LuColor(0, 0, 0), LuColor(128, 128, 128), 127}, {LuColor(255, 0, 0), LuColor(0, 255, 255), 0},
       {LuColor(255, 0, 0), LuColor(0, 0, 0), 255},      // red does not count
       {LuColor(128, 128, 128), LuColor(0, 0, 0), 255},  // beyond the key: clamped
   };

@@ -1,18 +1,19 @@
 #include "graphics/transformation.h"
-#include "graphics/transformation3d.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "graphics/transformation3d.h"
+
 namespace {
 
 TEST(LuFloatTransformationTest, MapsPointsWithTruncOfHalfUp) {
   EXPECT_EQ(LuFloatTransformation() * LuPoint(-3, 7), LuPoint(-3, 7));
-  EXPECT_EQ(LuFloatTransformation(-0.7, 0) * LuPoint(0, 0), LuPoint(0, 0));  // trunc(-0.2)
+  EXPECT_EQ(LuFloatTransformation(-0.7, 0) * LuPoint(0, 0), LuPoint(0, 0));     // trunc(-0.2)
   EXPECT_EQ(LuFloatTransformation(-2.8, 2.1) * LuPoint(0, 0), LuPoint(-2, 2));  // trunc(-2.3), trunc(2.6)
-  EXPECT_EQ(LuFloatTransformation(-2.3, 0) * LuPoint(0, 0), LuPoint(-1, 0));     // trunc(-1.8)
+  EXPECT_EQ(LuFloatTransformation(-2.3, 0) * LuPoint(0, 0), LuPoint(-1, 0));    // trunc(-1.8)
   EXPECT_EQ(LuFloatTransformation(0, 0, 1, 0, 0, 1.0000001) * LuPoint(-3, -3), LuPoint(-2, -2));
   EXPECT_EQ(LuFloatTransformation(0, 0, 0.5, 0, 0, 0.5) * LuPoint(-5, 5), LuPoint(-2, 3));
 }
@@ -136,8 +137,10 @@ TEST(Lu3DTransformationTest, InverseRoundTrip) {
 TEST(Lu3DTransformationTest, RotationConstructorTakesDegrees) {
   Lu3DTransformation q(0, 0, 90, 0, 0, 0);
   Lu3DTransformation want;
-  want.m00 = 0; want.m01 = 1;
-  want.m10 = -1; want.m11 = 0;
+  want.m00 = 0;
+  want.m01 = 1;
+  want.m10 = -1;
+  want.m11 = 0;
   ExpectNear(q, want, 1e-6f);
   Lu3DPoint x = q * Lu3DPoint(1, 0, 0);  // +x goes to -y
   EXPECT_NEAR(x.y, -1, 1e-6);

@@ -96,8 +96,7 @@ TEST(VectorShape, UnitSquareCornersAndHull) {
   s.Transform(LuFloatTransformation());
   for (unsigned i = 0; i < s.edges.size; ++i) {
     const FlashEdge& e = s.edges[i];
-    for (int64_t v : {e.fx1.v, e.fy1.v, e.fx2.v, e.fy2.v})
-      EXPECT_TRUE(v == -kOne / 4 || v == 3 * kOne / 4) << v;
+    for (int64_t v : {e.fx1.v, e.fy1.v, e.fx2.v, e.fy2.v}) EXPECT_TRUE(v == -kOne / 4 || v == 3 * kOne / 4) << v;
     EXPECT_LE(e.fy1.v, e.fy2.v);
     EXPECT_EQ(e.topY, e.fy1);
   }
@@ -171,7 +170,7 @@ TEST(VectorShape, TransformRecomputesOnlyWhenSomethingChanged) {
 
 TEST(VectorShape, OrientationDecidesTheOrientedFillStyles) {
   FlashSubShape s;
-  s.AddEdge(0, 0, 0, 100);   // runs downward
+  s.AddEdge(0, 0, 0, 100);    // runs downward
   s.AddEdge(40, 100, 40, 0);  // runs upward
   s.Transform(LuFloatTransformation());
   const FlashEdge* down = s.edges[0].x1 == 0 ? &s.edges[0] : &s.edges[1];
@@ -252,7 +251,7 @@ TEST(ShapeFill, CrossingPixelInsideOnBothSidesIsBlendedTwice) {
   AddRect(s, 5.75, 1, 9.75, 5);
   s.Transform(LuFloatTransformation());
   DrawFlashSubShape(g.get(), &s);
-  const unsigned first = (255 * 63) >> 8;                   // 62
+  const unsigned first = (255 * 63) >> 8;                      // 62
   const unsigned twice = first + (((255 - first) * 63) >> 8);  // 109
   for (int y = 1; y <= 4; ++y) {
     EXPECT_EQ(g.At(0, y), kBlack);
@@ -389,11 +388,9 @@ TEST(ShapeFill, ClippedAndDegenerateShapesStayInsideTheSurface) {
   const int edges[][4] = {{small, small, big, big}, {small, 50, big, 60}, {-400, -300, 900, 700},
                           {big, 0, small, 0},       {0, small, 0, big},   {150, 100, 150, 100},
                           {-2000, 100, 300, 240},   {310, -100, 320, 400}};
-  const LuFloatTransformation ts[] = {LuFloatTransformation(),
-                                      LuFloatTransformation(-1e6, 1e6),
-                                      LuFloatTransformation(0, 0, 1e30, 0, 0, -1e30),
-                                      LuFloatTransformation(100, 0, 0.5, 3, -2, 0.25),
-                                      LuFloatTransformation(INFINITY, 0, 1, 0, 0, 1)};
+  const LuFloatTransformation ts[] = {
+      LuFloatTransformation(), LuFloatTransformation(-1e6, 1e6), LuFloatTransformation(0, 0, 1e30, 0, 0, -1e30),
+      LuFloatTransformation(100, 0, 0.5, 3, -2, 0.25), LuFloatTransformation(INFINITY, 0, 1, 0, 0, 1)};
   for (const auto& c : clips) {
     SetClip(g.get(), c[0], c[1], c[2], c[3]);
     for (const LuFloatTransformation& t : ts) {

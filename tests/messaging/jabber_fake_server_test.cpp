@@ -167,7 +167,8 @@ TEST(JabberFakeServer, UnsafeOrBrokenLoginsEndTheAttempt) {
        "<auth", "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>",
        "Login error. The server could not prove that it knows the password."},
       {"<stream:features><starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/></stream:features>", "<starttls",
-       "<proceed xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>", "Could not make a secure connection to the server: localhost",
+       "<proceed xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>",
+       "Could not make a secure connection to the server: localhost",
        // The client's hello is answered with an alert (handshake failure).
        std::string("\x16\x03", 2), std::string("\x15\x03\x03\x00\x02\x02\x28", 7)},
       {"<stream:features><starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/></stream:features>", "<starttls",
@@ -244,8 +245,8 @@ TEST(JabberFakeServer, SilentServerTimesOut) {
 
 TEST(JabberFakeServer, SecondConnectReplacesTheFirst) {
   ScriptedServer first({{"<stream:stream", kOldHeader, false}});
-  ScriptedServer second({{"<stream:stream", kOldHeader, false},
-                         {"jabber:iq:auth", "<iq type='result' id='auth'/>", false}});
+  ScriptedServer second(
+      {{"<stream:stream", kOldHeader, false}, {"jabber:iq:auth", "<iq type='result' id='auth'/>", false}});
   RecordingClient c;
   Connect(c, first.Port(), true);
   Connect(c, second.Port(), true);

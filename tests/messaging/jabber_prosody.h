@@ -27,7 +27,7 @@ class ProsodyServer {
 
   // Makes everything and starts the server; false with the reason in
   // mProblem when it cannot.
-  bool Start(const std::vector<std::pair<std::string, std::string> >& accounts) {
+  bool Start(const std::vector<std::pair<std::string, std::string>>& accounts) {
     if (mFolder.Path().empty()) return Problem("no temporary folder");
     if (!IsExecutable("/usr/bin/prosody") || !IsExecutable("/usr/bin/prosodyctl")) {
       return Problem("Prosody is not installed (Debian package \"prosody\"; rondix.sh installs it)");
@@ -154,39 +154,48 @@ class ProsodyServer {
            Run({"/usr/bin/openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "server.key", "-out",
                 d + "server.csr", "-subj", "/CN=localhost"}) == 0 &&
            Run({"/usr/bin/openssl", "x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.crt", "-CAkey",
-                d + "ca.key", "-CAcreateserial", "-out", d + "server.crt", "-days", "2", "-extfile",
-                d + "ext.cnf"}) == 0;
+                d + "ca.key", "-CAcreateserial", "-out", d + "server.crt", "-days", "2", "-extfile", d + "ext.cnf"}) ==
+               0;
   }
 
   void WriteConfig() {
     std::string d = mFolder.Path() + "/";
     std::string port = std::to_string(mPort);
     std::string ssl = "  ssl = { certificate = \"" + d + "server.crt\"; key = \"" + d + "server.key\"; }\n";
-    TempFolder::Write(
-        Config(),
-        "pidfile = \"" + d + "prosody.pid\"\n"
-        "data_path = \"" + d + "data\"\n"
-        "certificates = \"" + d + "\"\n"
-        "run_as_root = true\n"
-        "daemonize = false\n"
-        "log = { info = \"" + d + "prosody.log\" }\n"
-        "interfaces = { \"127.0.0.1\" }\n"
-        "c2s_ports = { " + port + " }\n"
-        "c2s_interfaces = { \"127.0.0.1\" }\n"
-        "s2s_ports = { }\n"
-        "component_ports = { }\n"
-        "http_ports = { }\n"
-        "https_ports = { }\n"
-        "c2s_require_encryption = true\n"
-        "authentication = \"internal_hashed\"\n"
-        "allow_registration = true\n"
-        "modules_enabled = { \"roster\"; \"saslauth\"; \"tls\"; \"disco\"; \"ping\"; \"register\" }\n"
-        "modules_disabled = { \"s2s\"; \"offline\" }\n"
-        "VirtualHost \"localhost\"\n" + ssl +
-        // A second name that the server's certificate does not carry.
-        "VirtualHost \"other.test\"\n" + ssl +
-        "Component \"conference.localhost\" \"muc\"\n"
-        "  muc_room_locking = false\n");
+    TempFolder::Write(Config(),
+                      "pidfile = \"" + d +
+                          "prosody.pid\"\n"
+                          "data_path = \"" +
+                          d +
+                          "data\"\n"
+                          "certificates = \"" +
+                          d +
+                          "\"\n"
+                          "run_as_root = true\n"
+                          "daemonize = false\n"
+                          "log = { info = \"" +
+                          d +
+                          "prosody.log\" }\n"
+                          "interfaces = { \"127.0.0.1\" }\n"
+                          "c2s_ports = { " +
+                          port +
+                          " }\n"
+                          "c2s_interfaces = { \"127.0.0.1\" }\n"
+                          "s2s_ports = { }\n"
+                          "component_ports = { }\n"
+                          "http_ports = { }\n"
+                          "https_ports = { }\n"
+                          "c2s_require_encryption = true\n"
+                          "authentication = \"internal_hashed\"\n"
+                          "allow_registration = true\n"
+                          "modules_enabled = { \"roster\"; \"saslauth\"; \"tls\"; \"disco\"; \"ping\"; \"register\" }\n"
+                          "modules_disabled = { \"s2s\"; \"offline\" }\n"
+                          "VirtualHost \"localhost\"\n" +
+                          ssl +
+                          // A second name that the server's certificate does not carry.
+                          "VirtualHost \"other.test\"\n" + ssl +
+                          "Component \"conference.localhost\" \"muc\"\n"
+                          "  muc_room_locking = false\n");
     mkdir((d + "data").c_str(), 0700);
   }
 

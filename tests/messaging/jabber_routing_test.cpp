@@ -61,8 +61,9 @@ TEST(JabberLogin, SaslPlainThenBindAndSession) {
           "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/>"
           "<session xmlns='urn:ietf:params:xml:ns:xmpp-session'/></stream:features>");
   EXPECT_TRUE(Contains(sent, "<resource>desk</resource>")) << sent;
-  receive("<iq type='result' id='bind'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
-          "<jid>me@localhost/desk</jid></bind></iq>");
+  receive(
+      "<iq type='result' id='bind'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
+      "<jid>me@localhost/desk</jid></bind></iq>");
   EXPECT_TRUE(Contains(sent, "urn:ietf:params:xml:ns:xmpp-session")) << sent;
   EXPECT_FALSE(c.IsConnected());
   receive("<iq type='result' id='session'/>");
@@ -119,12 +120,9 @@ TEST_F(JabberRouting, QueriesAreAnsweredOnlyForContacts) {
     const char* ns;
     bool answered;
   } cases[] = {
-      {"friend@localhost/home", "jabber:iq:version", true},
-      {"friend@localhost/home", "jabber:iq:time", true},
-      {"friend@localhost/home", "jabber:iq:last", true},
-      {"friend@localhost/home", "jabber:iq:browse", true},
-      {"stranger@elsewhere/x", "jabber:iq:version", false},
-      {"friend@localhost/home", "jabber:iq:unknown", false},
+      {"friend@localhost/home", "jabber:iq:version", true}, {"friend@localhost/home", "jabber:iq:time", true},
+      {"friend@localhost/home", "jabber:iq:last", true},    {"friend@localhost/home", "jabber:iq:browse", true},
+      {"stranger@elsewhere/x", "jabber:iq:version", false}, {"friend@localhost/home", "jabber:iq:unknown", false},
   };
   for (const Case& c : cases) {
     Receive(std::string("<iq type='get' id='q1' from='") + c.from + "'><query xmlns='" + c.ns + "'/></iq>");

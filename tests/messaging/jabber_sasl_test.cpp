@@ -9,8 +9,12 @@
 namespace {
 
 TEST(JabberBase64, EncodesAndDecodesTheStandardVectors) {
-  const char* const cases[][2] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                  {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+  const char* const cases[][2] = {{"", ""},
+                                  {"f", "Zg=="},
+                                  {"fo", "Zm8="},
+                                  {"foo", "Zm9v"},
+                                  {"foob", "Zm9vYg=="},
+                                  {"fooba", "Zm9vYmE="},
                                   {"foobar", "Zm9vYmFy"}};
   for (const auto& c : cases) {
     std::string plain = c[0];
@@ -44,11 +48,11 @@ TEST(JabberScram, ComputesTheExampleExchange) {
 TEST(JabberScram, RefusesBadServerMessages) {
   const char* const bad[] = {
       "",
-      "r=someoneelse,s=QSXCR+Q6sek8bf92,i=4096",                   // nonce not ours
-      "r=fyko+d2lbbFgONRv9qkxdawL,s=QSXCR+Q6sek8bf92,i=4096",      // nonce not extended
-      "r=fyko+d2lbbFgONRv9qkxdawLx,i=4096",                        // no salt
-      "r=fyko+d2lbbFgONRv9qkxdawLx,s=QSXCR+Q6sek8bf92,i=0",        // no rounds
-      "r=fyko+d2lbbFgONRv9qkxdawLx,s=QSXCR+Q6sek8bf92,i=99999999", // too many rounds
+      "r=someoneelse,s=QSXCR+Q6sek8bf92,i=4096",                    // nonce not ours
+      "r=fyko+d2lbbFgONRv9qkxdawL,s=QSXCR+Q6sek8bf92,i=4096",       // nonce not extended
+      "r=fyko+d2lbbFgONRv9qkxdawLx,i=4096",                         // no salt
+      "r=fyko+d2lbbFgONRv9qkxdawLx,s=QSXCR+Q6sek8bf92,i=0",         // no rounds
+      "r=fyko+d2lbbFgONRv9qkxdawLx,s=QSXCR+Q6sek8bf92,i=99999999",  // too many rounds
       "r=fyko+d2lbbFgONRv9qkxdawLx,s=QSXCR+Q6sek8bf92,i=12a",
       "m=ext,r=fyko+d2lbbFgONRv9qkxdawLx,s=QSXCR+Q6sek8bf92,i=4096",
   };

@@ -27,9 +27,7 @@ class JabberServer : public ::testing::Test {
     delete sServer;
     sServer = nullptr;
   }
-  void SetUp() override {
-    ASSERT_TRUE(sProblem.empty()) << "The test XMPP server could not be started: " << sProblem;
-  }
+  void SetUp() override { ASSERT_TRUE(sProblem.empty()) << "The test XMPP server could not be started: " << sProblem; }
 
   // Starts a login at the test server; the server's name is "localhost"
   // unless given.
@@ -186,7 +184,8 @@ TEST_F(JabberServer, SubscriptionRequestIsReportedAndDeniedByDefault) {
   ASSERT_TRUE(PumpUntil({&erin, &frank}, denied));
   // Frank's presence does not go to erin, even when he announces it again.
   frank.Send(iks_make_pres(IKS_SHOW_AVAILABLE, "here"), true);
-  PumpUntil({&erin, &frank}, [] { return false; }, 1000);
+  PumpUntil(
+      {&erin, &frank}, [] { return false; }, 1000);
   // (The server may tell her that he is unavailable to her.)
   for (const LuJabberClient::Presence& p : erin.presences) {
     EXPECT_FALSE(p.jid == "frank@localhost" && p.availability == 1);
@@ -233,9 +232,8 @@ TEST_F(JabberServer, GroupChatWithTwoParticipants) {
   ASSERT_TRUE(PumpUntil({&carol, &dave}, [&] { return hers->GetParticipants().size == 1; }));
   LuRefCountPtr<LuJabberGroupChat> his(new LuJabberGroupChat(&dave, "lobby", "dave"));
   ConnectionManager::_Connect(his->mTextOutlet, observer);
-  ASSERT_TRUE(PumpUntil({&carol, &dave}, [&] {
-    return hers->GetParticipants().size == 2 && his->GetParticipants().size == 2;
-  }));
+  ASSERT_TRUE(PumpUntil({&carol, &dave},
+                        [&] { return hers->GetParticipants().size == 2 && his->GetParticipants().size == 2; }));
   hers->Send("hello room", "");
   ASSERT_TRUE(PumpUntil({&carol, &dave}, [&] { return !heard.lines.empty(); }));
   EXPECT_EQ("carol: hello room", heard.lines[0]);

@@ -9,7 +9,7 @@ namespace {
 
 const Uint32 kDeadlineMs = 10000;  // a worker that never finishes fails the test
 
-typedef std::vector<std::pair<std::string, std::string> > Pairs;
+typedef std::vector<std::pair<std::string, std::string>> Pairs;
 
 Pairs Take(RSSThread& feed) {
   Luvector<RSSThread::Item> items;
@@ -58,12 +58,10 @@ TEST(RSSThread, FeedTable) {
        "<rss><item><title>Outer</title><item><title>Inner</title></item><category>c</category></item></rss>",
        {{"", "Inner"}},
        RSSThread::kParsed},
-      {"unclosed item", "<rss><item><title>Done</title></item><item><title>Cut", {{"", "Done"}},
-       RSSThread::kMalformed},
+      {"unclosed item", "<rss><item><title>Done</title></item><item><title>Cut", {{"", "Done"}}, RSSThread::kMalformed},
       {"broken tag", "<rss><item><title>A</title></item><item <<", {{"", "A"}}, RSSThread::kMalformed},
       {"no elements", "just some text", {}, RSSThread::kParsed},  // iksemel takes it: nothing to read
-      {"title inside markup", "<rss><item><title>a<b>bold</b>c</title></item></rss>", {{"", "c"}},
-       RSSThread::kParsed},
+      {"title inside markup", "<rss><item><title>a<b>bold</b>c</title></item></rss>", {{"", "c"}}, RSSThread::kParsed},
   };
   for (const FeedCase& c : cases) {
     int status = 0;
@@ -80,8 +78,8 @@ TEST(RSSThread, StripEntities) {
       {"&#233;", "\xE9"},
       {"a&#65;&#66;c", "aABc"},
       {"&#0;gone", "gone"},
-      {"&#256;x", "x"},                       // low byte 0
-      {"&#321;", "A"},                        // 321 = 256 + 65
+      {"&#256;x", "x"},                           // low byte 0
+      {"&#321;", "A"},                            // 321 = 256 + 65
       {"&#99999999999999999999999999;", "\xFF"},  // any length: only the low byte counts
       {"&#;", "&#;"},
       {"&#x41;", "&#x41;"},

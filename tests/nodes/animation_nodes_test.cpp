@@ -30,10 +30,8 @@ class AnimationTest : public ::testing::Test {
 
 struct BoolLog {
   std::vector<bool> values;
-  LuEventObserver observer{[](void* c, void* v, void*) {
-                             static_cast<BoolLog*>(c)->values.push_back(*static_cast<bool*>(v));
-                           },
-                           this};
+  LuEventObserver observer{
+      [](void* c, void* v, void*) { static_cast<BoolLog*>(c)->values.push_back(*static_cast<bool*>(v)); }, this};
 };
 
 }  // namespace

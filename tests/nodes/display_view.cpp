@@ -18,7 +18,9 @@ const int kW = 64, kH = 48;
 
 struct RGB {
   int r, g, b;
-  bool operator==(const RGB& o) const { return std::abs(r - o.r) <= 1 && std::abs(g - o.g) <= 1 && std::abs(b - o.b) <= 1; }
+  bool operator==(const RGB& o) const {
+    return std::abs(r - o.r) <= 1 && std::abs(g - o.g) <= 1 && std::abs(b - o.b) <= 1;
+  }
 };
 
 std::ostream& operator<<(std::ostream& os, const RGB& c) { return os << c.r << "," << c.g << "," << c.b; }
@@ -46,10 +48,18 @@ RGB SoftwarePixel(SDL_Surface* s, int x, int y) {
   const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
   Uint32 v = 0;
   switch (s->format->BytesPerPixel) {
-    case 4: v = *reinterpret_cast<const Uint32*>(p); break;
-    case 3: v = static_cast<Uint32>(p[0]) | static_cast<Uint32>(p[1]) << 8 | static_cast<Uint32>(p[2]) << 16; break;
-    case 2: v = *reinterpret_cast<const Uint16*>(p); break;
-    default: v = *p; break;
+    case 4:
+      v = *reinterpret_cast<const Uint32*>(p);
+      break;
+    case 3:
+      v = static_cast<Uint32>(p[0]) | static_cast<Uint32>(p[1]) << 8 | static_cast<Uint32>(p[2]) << 16;
+      break;
+    case 2:
+      v = *reinterpret_cast<const Uint16*>(p);
+      break;
+    default:
+      v = *p;
+      break;
   }
   SDL_UnlockSurface(s);
   Uint8 r, g, b;

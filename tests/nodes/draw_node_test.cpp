@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "nodes/node_view.h"
 #include "node_test_support.h"
+#include "nodes/node_view.h"
 #include "visual_test_support.h"
 
 namespace {
@@ -49,23 +49,45 @@ void ExpectHits(LuNode* node, std::initializer_list<Probe> probes) {
 
 TEST(DrawNode, SquareIsHitInsideAsAHalfOpenArea) {
   LuNodePtr square(Figure({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
-  ExpectHits(square, {{5, 5, true}, {15, 5, false}, {0, 0, true}, {9, 9, true}, {0, 5, true}, {9, 0, true},
-                      {10, 5, false}, {5, 10, false}, {-1, 5, false}, {5, -1, false}});
+  ExpectHits(square, {{5, 5, true},
+                      {15, 5, false},
+                      {0, 0, true},
+                      {9, 9, true},
+                      {0, 5, true},
+                      {9, 0, true},
+                      {10, 5, false},
+                      {5, 10, false},
+                      {-1, 5, false},
+                      {5, -1, false}});
 }
 
 TEST(DrawNode, RowsThroughAVertexAreTestedCorrectly) {
   // A diamond: the row y = 10 runs through its left and right corners, where
   // two edges meet; the point between them is inside.
   LuNodePtr diamond(Figure({{10, 0}, {20, 10}, {10, 20}, {0, 10}, {10, 0}}));
-  ExpectHits(diamond, {{10, 10, true}, {1, 10, true}, {19, 10, true}, {-1, 10, false}, {21, 10, false},
-                       {10, 0, false}, {5, 0, false}, {15, 0, false}, {10, 5, true}, {3, 5, false}});
+  ExpectHits(diamond, {{10, 10, true},
+                       {1, 10, true},
+                       {19, 10, true},
+                       {-1, 10, false},
+                       {21, 10, false},
+                       {10, 0, false},
+                       {5, 0, false},
+                       {15, 0, false},
+                       {10, 5, true},
+                       {3, 5, false}});
   // The apex (10, 0) is the single point where the left and the right edge
   // meet, and counts as right of the figure like every right edge.
   // A notch from the top down to (10, 10): the row through its bottom corner
   // lies inside the figure on both sides of the corner.
   LuNodePtr notch(Figure({{0, 0}, {10, 10}, {20, 0}, {20, 20}, {0, 20}, {0, 0}}));
-  ExpectHits(notch, {{5, 10, true}, {15, 10, true}, {10, 10, true}, {10, 5, false}, {3, 5, true},
-                     {17, 5, true}, {10, 15, true}, {20, 10, false}});
+  ExpectHits(notch, {{5, 10, true},
+                     {15, 10, true},
+                     {10, 10, true},
+                     {10, 5, false},
+                     {3, 5, true},
+                     {17, 5, true},
+                     {10, 15, true},
+                     {20, 10, false}});
 }
 
 TEST(DrawNode, MoveToStartsASeparateFigureAndTheBoundsAreNotConsulted) {

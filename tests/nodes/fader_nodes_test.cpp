@@ -98,8 +98,7 @@ TEST_F(FaderTest, HidingMidFadeDropsAtOnceAndShowingResumesFromThePresentOpacity
 TEST_F(FaderTest, ShownFaderIgnoresShowAndObserversDriveIt) {
   LuEventOutlet showOutlet, hideOutlet;
   LuTypedNode<LuFaderNode> shown(new LuFaderNode(300, showOutlet, new TestNode("a", LuRect(0, 0, 4, 4)), true));
-  LuTypedNode<LuFaderNode> hider(
-      new LuFaderNode(0, true, hideOutlet, new TestNode("b", LuRect(0, 0, 4, 4)), false));
+  LuTypedNode<LuFaderNode> hider(new LuFaderNode(0, true, hideOutlet, new TestNode("b", LuRect(0, 0, 4, 4)), false));
   EXPECT_EQ(shown->Opacity(), 255);
   shown->Show(true);
   EXPECT_FALSE(shown->LuTask::IsEnabled());

@@ -44,10 +44,10 @@ TEST(FastUpdateView, RedrawsEachRequestInOrderCutToTheScreen) {
   node->clips.clear();
 
   for (int i = 0; i < 10; ++i) node->Invalidate(LuRect(2, 2, 3, 3), 0);
-  node->Invalidate(LuRect(30, 20, 20, 20), 5);   // cut to the screen
-  node->Invalidate(LuRect(0, 0, 0, 5), 0);        // empty: dropped
-  node->Invalidate(LuRect(41, 0, 5, 5), 0);       // off the screen: dropped
-  node->Invalidate(LuRect(-10, -10, 5, 5), 0);    // off the screen: dropped
+  node->Invalidate(LuRect(30, 20, 20, 20), 5);  // cut to the screen
+  node->Invalidate(LuRect(0, 0, 0, 5), 0);      // empty: dropped
+  node->Invalidate(LuRect(41, 0, 5, 5), 0);     // off the screen: dropped
+  node->Invalidate(LuRect(-10, -10, 5, 5), 0);  // off the screen: dropped
   EXPECT_EQ(view->Requests().size, 11u);
   view->Update();
   ASSERT_EQ(node->clips.size(), 11u) << "ten requests of one rectangle redraw it ten times";

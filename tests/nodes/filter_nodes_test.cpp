@@ -19,7 +19,7 @@ namespace {
 const unsigned kK3[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
 const unsigned kK5[5][5] = {
     {0, 4, 8, 4, 0}, {4, 16, 16, 16, 4}, {8, 16, 64, 16, 8}, {4, 16, 16, 16, 4}, {0, 4, 8, 4, 0}};
-const unsigned kK7[7][7] = {{0, 2, 2, 4, 2, 2, 0},  {2, 4, 4, 8, 4, 4, 2},  {2, 4, 8, 16, 8, 4, 2},
+const unsigned kK7[7][7] = {{0, 2, 2, 4, 2, 2, 0},    {2, 4, 4, 8, 4, 4, 2},  {2, 4, 8, 16, 8, 4, 2},
                             {4, 8, 16, 32, 16, 8, 4}, {2, 4, 8, 16, 8, 4, 2}, {2, 4, 4, 8, 4, 4, 2},
                             {0, 2, 2, 4, 2, 2, 0}};
 
@@ -59,7 +59,8 @@ TEST(BlurNode, SinglePixelSpreadsAsTheKernel) {
 }
 
 TEST(BlurMoreNode, SinglePixelSpreadsAsTheLargerKernel) {
-  LuTypedNode<LuBlurMoreNode> blur(new LuBlurMoreNode(new PixelNode(LuRect(0, 0, 1, 1), Rgba(255, 255, 255, 255)), true));
+  LuTypedNode<LuBlurMoreNode> blur(
+      new LuBlurMoreNode(new PixelNode(LuRect(0, 0, 1, 1), Rgba(255, 255, 255, 255)), true));
   EXPECT_EQ(blur->GetBounds(), LuRect(-3, -3, 7, 7));
   DrawOnce(blur);
   EXPECT_TRUE(visualtest::PixelsMatch(blur->DestinationSurface(), [](int x, int y) {
@@ -76,7 +77,8 @@ TEST(ShadowNode, WhiteSquareGivesColouredFalloff) {
   SDL_Surface* d = shadow->DestinationSurface();
   // Destination pixel (x, y) shows node point (17 + x, 17 + y).
   EXPECT_TRUE(visualtest::PixelsMatch(d, [](int x, int y) {
-    unsigned sum = KernelSum(kK7, 17 + x, 17 + y, [](int px, int py) { return px >= 20 && px < 30 && py >= 20 && py < 30; });
+    unsigned sum =
+        KernelSum(kK7, 17 + x, 17 + y, [](int px, int py) { return px >= 20 && px < 30 && py >= 20 && py < 30; });
     return Rgba(10, 20, 30, sum * 255 >> 8);
   }));
   EXPECT_EQ(A(Px(d, 0, 0)), 0u);
@@ -117,7 +119,8 @@ TEST(ShadowNode, FactoryPutsTheOffsetShadowUnderTheNode) {
   FakeTop top(group);
   square->Invalidate(LuRect(20, 20, 1, 1), 0);
   ASSERT_EQ(top.invalidations.size(), 2u);
-  EXPECT_EQ(top.invalidations[0].first, LuRect(19, 19, 13, 13)) << "grown by twice the shadow margin, moved by the offset";
+  EXPECT_EQ(top.invalidations[0].first, LuRect(19, 19, 13, 13))
+      << "grown by twice the shadow margin, moved by the offset";
   EXPECT_EQ(top.invalidations[1].first, LuRect(20, 20, 1, 1));
 }
 
@@ -126,7 +129,8 @@ TEST(ShadowNode, ReliefFactoriesLayerBothColours) {
   ASSERT_EQ(relief->ChildCount(), 3);
   auto shadowAt = [&](int slot) {
     LuOffsetNode* o = dynamic_cast<LuOffsetNode*>(relief->ChildAt(slot));
-    return std::make_pair(o ? LuPoint(o->X(), o->Y()) : LuPoint(), o ? dynamic_cast<LuShadowNode*>(o->GetChild()) : nullptr);
+    return std::make_pair(o ? LuPoint(o->X(), o->Y()) : LuPoint(),
+                          o ? dynamic_cast<LuShadowNode*>(o->GetChild()) : nullptr);
   };
   auto lower = shadowAt(0), upper = shadowAt(1);
   ASSERT_TRUE(lower.second && upper.second);
@@ -136,8 +140,8 @@ TEST(ShadowNode, ReliefFactoriesLayerBothColours) {
   EXPECT_EQ(upper.second->Colour(), LuColor(0, 0, 0, 255));
   EXPECT_NE(dynamic_cast<LuWrapperNode*>(relief->ChildAt(2)), nullptr);
 
-  LuTypedNode<LuGroupNode> vignets(
-      LuVignetNode::CreateVignet(LuColor(1, 1, 1), 96, LuColor(2, 2, 2), 192, 0, 1, new PixelNode(LuRect(0, 0, 4, 4), 0)));
+  LuTypedNode<LuGroupNode> vignets(LuVignetNode::CreateVignet(LuColor(1, 1, 1), 96, LuColor(2, 2, 2), 192, 0, 1,
+                                                              new PixelNode(LuRect(0, 0, 4, 4), 0)));
   LuOffsetNode* o0 = dynamic_cast<LuOffsetNode*>(vignets->ChildAt(0));
   LuOffsetNode* o1 = dynamic_cast<LuOffsetNode*>(vignets->ChildAt(1));
   ASSERT_TRUE(o0 && o1);
@@ -150,8 +154,8 @@ TEST(ShadowNode, ReliefFactoriesLayerBothColours) {
   EXPECT_EQ(v0->Colour(), LuColor(2, 2, 2));
   EXPECT_EQ(v1->Opacity(), 96);
 
-  LuTypedNode<LuGroupNode> masks(
-      LuMaskNode::CreateVignet(LuColor(1, 1, 1), 96, LuColor(2, 2, 2), 192, 0, 1, new PixelNode(LuRect(0, 0, 4, 4), 0)));
+  LuTypedNode<LuGroupNode> masks(LuMaskNode::CreateVignet(LuColor(1, 1, 1), 96, LuColor(2, 2, 2), 192, 0, 1,
+                                                          new PixelNode(LuRect(0, 0, 4, 4), 0)));
   LuOffsetNode* m0 = dynamic_cast<LuOffsetNode*>(masks->ChildAt(0));
   ASSERT_NE(m0, nullptr);
   EXPECT_NE(dynamic_cast<LuMaskNode*>(m0->GetChild()), nullptr);
@@ -163,8 +167,8 @@ TEST(VignetNode, CornersOfASquareAreDarkenedLeast) {
     int x, y;
     unsigned k3Sum;  // K3 weights over the square's pixels
   } cases[] = {
-      {255, 0, 0, 1},  {255, 0, 2, 4},  {255, 1, 1, 9},  {255, 1, 2, 12},
-      {255, 2, 2, 16}, {96, 0, 0, 1},   {96, 1, 1, 9},   {96, 2, 2, 16},
+      {255, 0, 0, 1},  {255, 0, 2, 4}, {255, 1, 1, 9}, {255, 1, 2, 12},
+      {255, 2, 2, 16}, {96, 0, 0, 1},  {96, 1, 1, 9},  {96, 2, 2, 16},
   };
   for (const Case& c : cases) {
     PixelNode* square = new PixelNode(LuRect(10, 10, 4, 4), Rgba(255, 255, 255, 255));

@@ -34,8 +34,7 @@ class MenuBarNodeTest : public ::testing::Test {
     font = MakeTextFont();
     bar.reset(new LuMenuBarNode(font.get()));
     bar->SetWindowSize(kW, kH);
-    while (LuMenuModel::PollMenuCommand(nullptr)) {
-    }
+    while (LuMenuModel::PollMenuCommand(nullptr)) {}
   }
   void TearDown() override { LuMenuModel::DisposeAll(); }
 
@@ -91,7 +90,7 @@ TEST_F(MenuBarNodeTest, OpenBarTitlesItemsTicksHintsSeparatorsAndDisabledItems) 
   EXPECT_EQ(Of(LuMenuBarNode::kHighlightText), Px(s, 12, 3));
   EXPECT_EQ(Of(LuMenuBarNode::kHighlightText), Px(s, 21, 12));
   EXPECT_EQ(Of(LuMenuBarNode::kHighlightText), Px(s, 15, 14));  // underline
-  EXPECT_EQ(Of(LuMenuBarNode::kHighlightText), Px(s, 22, 3));  // the 'i'
+  EXPECT_EQ(Of(LuMenuBarNode::kHighlightText), Px(s, 22, 3));   // the 'i'
   EXPECT_EQ(Of(LuMenuBarNode::kHighlight), Px(s, 23, 3));
   // The other title: 'i' at 41, its mnemonic 'X' underlined from 44.
   EXPECT_EQ(Of(LuMenuBarNode::kText), Px(s, 41, 3));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "node_test_support.h"
 #include "graphics/surface.h"
+#include "node_test_support.h"
 #include "nodes/pointless_node.h"
 #include "support/counted_pointer_suite.h"
 #include "support/outlet_recorder.h"

@@ -13,7 +13,6 @@
 #include "nodes/group_node.h"
 #include "nodes/node.h"
 #include "nodes/wrapper_node.h"
-
 #include "support/null_canvas.h"
 
 namespace nodetest {
@@ -55,9 +54,7 @@ class FakeTop : public LuNodeParent {
     if (mRoot) mRoot->RemoveParent(this);
   }
 
-  void InvalidateChild(const LuRect& rect, LuNode*, int pass) override {
-    invalidations.push_back({rect, pass});
-  }
+  void InvalidateChild(const LuRect& rect, LuNode*, int pass) override { invalidations.push_back({rect, pass}); }
   LuNodeView* GetNodeView(LuNode*) override { return attached ? &FakeView() : nullptr; }
   void ForceMousePath(LuNode* child) override {
     if (child) child->isMousePath = true;

@@ -28,12 +28,12 @@ struct OutletLog {
                       static_cast<OutletLog*>(c)->events.push_back("y" + std::to_string(*static_cast<int*>(v)));
                     },
                     this};
-  LuEventObserver point{[](void* c, void* v, void*) {
-                          LuPoint p = *static_cast<LuPoint*>(v);
-                          static_cast<OutletLog*>(c)->events.push_back("p" + std::to_string(p.x) + "," +
-                                                                       std::to_string(p.y));
-                        },
-                        this};
+  LuEventObserver point{
+      [](void* c, void* v, void*) {
+        LuPoint p = *static_cast<LuPoint*>(v);
+        static_cast<OutletLog*>(c)->events.push_back("p" + std::to_string(p.x) + "," + std::to_string(p.y));
+      },
+      this};
   void Connect(LuOffsetNode* node) {
     ConnectionManager::_Connect(node->mXOutlet, x);
     ConnectionManager::_Connect(node->mYOutlet, y);

@@ -96,7 +96,8 @@ TEST(PerspectiveNode, DegenerateParametersNeitherCrashNorDivideByZero) {
   };
   // a = 0 puts X + a = 0 on column 0; d = 0 flattens the picture.
   for (Case c : {Case{0, 40}, Case{40, 0}, Case{-5, 10}}) {
-    LuTypedNode<LuPerspectiveNode> node(new LuPerspectiveNode(c.a, c.d, new PictureNode("c", LuRect(0, 0, 10, 10)), true));
+    LuTypedNode<LuPerspectiveNode> node(
+        new LuPerspectiveNode(c.a, c.d, new PictureNode("c", LuRect(0, 0, 10, 10)), true));
     LuSurfacePtr target = visualtest::MakeSurface(32, 32, kBackground);
     LuSDLCanvas canvas(target, LuRect(0, 0, 32, 32));
     node->Draw(canvas);

@@ -11,9 +11,9 @@
 
 #include "foundation/event_outlet.h"
 #include "graphics/asset_archive.h"
-#include "graphics/surface.h"
 #include "graphics/asset_manager.h"
 #include "graphics/jpeg_codec.h"
+#include "graphics/surface.h"
 #include "node_test_support.h"
 #include "visual_test_support.h"
 

@@ -100,8 +100,8 @@ TEST(RectangleNode, FrameOnlyIsNeverHitFilledIsHitInsideItsWholeArea) {
     int x, y;
     bool in;
   };
-  for (Point p : {Point{2, 3, true}, Point{11, 10, true}, Point{6, 6, true}, Point{12, 5, false},
-                  Point{5, 11, false}, Point{1, 3, false}}) {
+  for (Point p : {Point{2, 3, true}, Point{11, 10, true}, Point{6, 6, true}, Point{12, 5, false}, Point{5, 11, false},
+                  Point{1, 3, false}}) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     EXPECT_FALSE(frameOnly->SetMousePath(p.x, p.y));
     EXPECT_FALSE(frameOnly->isMousePath);
@@ -191,8 +191,7 @@ TEST(AnimatedRectangleNode, OffsetRectangleAndPhaseShiftThePattern) {
   node->Draw(calls);
   // d = 1: top 1-2, 5; d = 9 - 6 = 3 >= 3 on the right: d = 0; bottom from
   // the right corner: 15-14, 11-10; d = 8 - 6 = 2 on the left: row 20.
-  std::vector<Line> want = {{11, 20, 12, 20}, {15, 20, 15, 20}, {15, 22, 14, 22}, {11, 22, 10, 22},
-                            {10, 20, 10, 20}};
+  std::vector<Line> want = {{11, 20, 12, 20}, {15, 20, 15, 20}, {15, 22, 14, 22}, {11, 22, 10, 22}, {10, 20, 10, 20}};
   EXPECT_EQ(calls.lines, want);
 }
 

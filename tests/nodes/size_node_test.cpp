@@ -33,14 +33,10 @@ class SizeNodeTest : public ::testing::Test {
   LuSizeNode* node = nullptr;
   std::vector<LuRect> rects;
   std::vector<int> xs;
-  LuEventObserver rectObserver{[](void* c, void* v, void*) {
-                                 static_cast<SizeNodeTest*>(c)->rects.push_back(*static_cast<LuRect*>(v));
-                               },
-                               this};
-  LuEventObserver xObserver{[](void* c, void* v, void*) {
-                              static_cast<SizeNodeTest*>(c)->xs.push_back(*static_cast<int*>(v));
-                            },
-                            this};
+  LuEventObserver rectObserver{
+      [](void* c, void* v, void*) { static_cast<SizeNodeTest*>(c)->rects.push_back(*static_cast<LuRect*>(v)); }, this};
+  LuEventObserver xObserver{
+      [](void* c, void* v, void*) { static_cast<SizeNodeTest*>(c)->xs.push_back(*static_cast<int*>(v)); }, this};
 };
 
 }  // namespace
@@ -92,14 +88,14 @@ TEST_F(SizeNodeTest, EachHandleResizesAndClampsAtTheMinimum) {
     LuRect result;
   };
   const Case cases[] = {
-      {110, 35, 130, 40, LuRect(10, 10, 120, 50)},   // right edge
-      {60, 60, 60, 80, LuRect(10, 10, 100, 70)},     // bottom edge
-      {60, 10, 60, 0, LuRect(10, 0, 100, 60)},       // top edge
-      {10, 35, 200, 35, LuRect(104, 10, 6, 50)},     // left edge past the right: 6 wide, right edge kept
-      {110, 60, 0, 0, LuRect(10, 10, 6, 6)},         // bottom-right past the top-left
-      {10, 10, 0, 5, LuRect(0, 5, 110, 55)},         // top-left
-      {60, 35, 70, 45, LuRect(20, 20, 100, 50)},     // centre moves
-      {61, 36, 71, 46, LuRect(20, 20, 100, 50)},     // the grabbed point stays under the mouse
+      {110, 35, 130, 40, LuRect(10, 10, 120, 50)},  // right edge
+      {60, 60, 60, 80, LuRect(10, 10, 100, 70)},    // bottom edge
+      {60, 10, 60, 0, LuRect(10, 0, 100, 60)},      // top edge
+      {10, 35, 200, 35, LuRect(104, 10, 6, 50)},    // left edge past the right: 6 wide, right edge kept
+      {110, 60, 0, 0, LuRect(10, 10, 6, 6)},        // bottom-right past the top-left
+      {10, 10, 0, 5, LuRect(0, 5, 110, 55)},        // top-left
+      {60, 35, 70, 45, LuRect(20, 20, 100, 50)},    // centre moves
+      {61, 36, 71, 46, LuRect(20, 20, 100, 50)},    // the grabbed point stays under the mouse
   };
   for (const Case& c : cases) {
     SetUp();

@@ -4,26 +4,24 @@
 
 #include "layout_test_support.h"
 
+using layouttest::PictureNode;
 using nodetest::FakeTop;
 using nodetest::FakeView;
 using nodetest::Log;
 using nodetest::RecordingCanvas;
 using nodetest::TestNode;
-using layouttest::PictureNode;
 
 namespace {
 using Invalidations = std::vector<std::pair<LuRect, int>>;
 
 struct SwitchLog {
   std::vector<std::string> events;
-  LuEventObserver first{[](void* c, void* v, void*) {
-                          static_cast<SwitchLog*>(c)->events.push_back(*static_cast<bool*>(v) ? "F" : "f");
-                        },
-                        this};
-  LuEventObserver last{[](void* c, void* v, void*) {
-                         static_cast<SwitchLog*>(c)->events.push_back(*static_cast<bool*>(v) ? "L" : "l");
-                       },
-                       this};
+  LuEventObserver first{
+      [](void* c, void* v, void*) { static_cast<SwitchLog*>(c)->events.push_back(*static_cast<bool*>(v) ? "F" : "f"); },
+      this};
+  LuEventObserver last{
+      [](void* c, void* v, void*) { static_cast<SwitchLog*>(c)->events.push_back(*static_cast<bool*>(v) ? "L" : "l"); },
+      this};
   LuEventObserver index{[](void* c, void* v, void*) {
                           static_cast<SwitchLog*>(c)->events.push_back(std::to_string(*static_cast<int*>(v)));
                         },

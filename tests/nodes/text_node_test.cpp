@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "foundation/event_outlet.h"
+#include "node_test_support.h"
 #include "nodes/frame_counter_node.h"
 #include "nodes/group_node.h"
 #include "nodes/node_view.h"
-#include "node_test_support.h"
 #include "visual_test_support.h"
 
 namespace {
@@ -285,14 +285,11 @@ TEST_F(TextNodeTest, NumbersAndDateParts) {
     int day, month, year;
     const char* odbc;
   };
-  for (const Case& c : {Case{"03-04-2012", 3, 4, 2012, "{d '2012-04-03'}"},
-                        Case{"3-4-7", 3, 4, 7, "{d '2007-04-03'}"},
-                        Case{"25-12-12", 25, 12, 12, "{d '2012-12-25'}"},
-                        Case{"12", 12, 12, 12, "{d '2012-12-12'}"},
-                        Case{"12--2004", 12, 1, 2004, "{d '2004-01-12'}"},
-                        Case{"-5-2007", 1, 5, 2007, "{d '2007-05-01'}"},
-                        Case{"5-6-", 5, 6, 1, "{d '2001-06-05'}"},
-                        Case{"", 0, 1, 1, "{d '2001-01-00'}"}}) {
+  for (const Case& c :
+       {Case{"03-04-2012", 3, 4, 2012, "{d '2012-04-03'}"}, Case{"3-4-7", 3, 4, 7, "{d '2007-04-03'}"},
+        Case{"25-12-12", 25, 12, 12, "{d '2012-12-25'}"}, Case{"12", 12, 12, 12, "{d '2012-12-12'}"},
+        Case{"12--2004", 12, 1, 2004, "{d '2004-01-12'}"}, Case{"-5-2007", 1, 5, 2007, "{d '2007-05-01'}"},
+        Case{"5-6-", 5, 6, 1, "{d '2001-06-05'}"}, Case{"", 0, 1, 1, "{d '2001-01-00'}"}}) {
     SCOPED_TRACE(c.text);
     node->SetText(c.text);
     EXPECT_EQ(node->GetDay(), c.day);
@@ -397,8 +394,8 @@ TEST_F(TextNodeTest, FrameCounterIsRedrawnAfterThePanelBehindIt) {
   view->Update();
   log.clear();
 
-  counter->SetText("XX");                    // pass 1
-  panel->SetBounds(LuRect(0, 0, 60, 30));    // pass 0
+  counter->SetText("XX");                  // pass 1
+  panel->SetBounds(LuRect(0, 0, 60, 30));  // pass 0
   view->Update();
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log.front().first, "panel");

@@ -17,9 +17,9 @@
 #include "graphics/pixel_access.h"
 #include "graphics/sdl_canvas.h"
 #include "graphics/surface.h"
+#include "node_test_support.h"
 #include "nodes/group_node.h"
 #include "nodes/node_view.h"
-#include "node_test_support.h"
 #include "support/outlet_recorder.h"
 #include "support/temp_folder.h"
 
@@ -443,7 +443,7 @@ TEST_F(MouseTest, ACapturedNodeKeepsTheMouseDuringADrag) {
   ASSERT_EQ(view->GetCapturedNode(), b);
   Take();
 
-  view->HandleMouseMove(*view, 5, 5);  // over A
+  view->HandleMouseMove(*view, 5, 5);      // over A
   view->HandleMouseMove(*view, 100, 100);  // off the screen
   EXPECT_EQ(Take(), (Log{"B move5,5", "B move100,100"})) << "B stays entered, A is not entered";
   view->HandleMouseUp(*view, 1);

@@ -24,9 +24,7 @@
 
 namespace visualtest {
 
-inline uint32_t Rgba(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
-  return r << 24 | g << 16 | b << 8 | a;
-}
+inline uint32_t Rgba(unsigned r, unsigned g, unsigned b, unsigned a = 255) { return r << 24 | g << 16 | b << 8 | a; }
 
 inline uint32_t Px(SDL_Surface* s, int x, int y) { return *reinterpret_cast<uint32_t*>(PPointer(s, y, x)); }
 inline void SetPx(SDL_Surface* s, int x, int y, uint32_t v) { *reinterpret_cast<uint32_t*>(PPointer(s, y, x)) = v; }
@@ -93,8 +91,8 @@ class CallCanvas : public nodetest::RecordingCanvas {
                 bool) override {
     texts.push_back({false, 0, x, y, text, ClipRect()});
   }
-  void DrawTextWithEllipses(short maxWidth, LuFont*, int x, int y, const LuColor&, const char* text, bool,
-                            unsigned int, unsigned int, bool) override {
+  void DrawTextWithEllipses(short maxWidth, LuFont*, int x, int y, const LuColor&, const char* text, bool, unsigned int,
+                            unsigned int, bool) override {
     texts.push_back({true, maxWidth, x, y, text, ClipRect()});
   }
 

@@ -78,7 +78,8 @@ TEST(DataFolder, PathFromTheEnvironment) {
       {nullptr, "ann", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.expected, LuDataFolder::PathFor(c.xdg, c.home)) << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
+    EXPECT_EQ(c.expected, LuDataFolder::PathFor(c.xdg, c.home))
+        << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
 }
 
 TEST(DataFolder, EnterMakesPrivateFoldersAndEntersThem) {

@@ -6,9 +6,15 @@ namespace {
 
 using namespace LuMenuModel;
 
-const unsigned char kFile[] = "\x04" "File";
-const unsigned char kOpen[] = "\x04" "Open";
-const unsigned char kRecent[] = "\x06" "Recent";
+const unsigned char kFile[] =
+    "\x04"
+    "File";
+const unsigned char kOpen[] =
+    "\x04"
+    "Open";
+const unsigned char kRecent[] =
+    "\x06"
+    "Recent";
 const unsigned char kEmpty[] = "\x00";
 
 class MenuModelTest : public ::testing::Test {

@@ -68,7 +68,7 @@ TEST(PlatformServices, SpawnedProgramsGetNoInheritedFiles) {
   // Lists the descriptors ls holds: its standard three and the folder it reads.
   fake.Add("listfds", "ls /proc/self/fd > '" + fifo + "'\n");
   int opened = open("/dev/null", O_RDONLY);  // without close-on-exec
-  int stray = fcntl(opened, F_DUPFD, 200);  // far above what ls opens itself
+  int stray = fcntl(opened, F_DUPFD, 200);   // far above what ls opens itself
   close(opened);
   ASSERT_GE(stray, 200);
   ASSERT_TRUE(SpawnDetached({"listfds"}));

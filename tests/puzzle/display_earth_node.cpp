@@ -85,10 +85,23 @@ class EarthDisplay : public testing::Test {
       SCOPED_TRACE(testing::Message() << pieces << " pieces, longitude " << lons[i] << " at (" << x << ", " << y
                                       << "): " << c.r << " " << c.g << " " << c.b);
       switch (dominant[i]) {
-        case 0: EXPECT_GT(c.r, 2 * c.g + 30); EXPECT_GT(c.r, 2 * c.b + 30); break;
-        case 1: EXPECT_GT(c.g, 2 * c.r + 30); EXPECT_GT(c.g, 2 * c.b + 30); break;
-        case 2: EXPECT_GT(c.b, 2 * c.r + 30); EXPECT_GT(c.b, 2 * c.g + 30); break;
-        default: EXPECT_GT(c.r, 30); EXPECT_NEAR(c.r, c.g, 12); EXPECT_NEAR(c.r, c.b, 12); break;
+        case 0:
+          EXPECT_GT(c.r, 2 * c.g + 30);
+          EXPECT_GT(c.r, 2 * c.b + 30);
+          break;
+        case 1:
+          EXPECT_GT(c.g, 2 * c.r + 30);
+          EXPECT_GT(c.g, 2 * c.b + 30);
+          break;
+        case 2:
+          EXPECT_GT(c.b, 2 * c.r + 30);
+          EXPECT_GT(c.b, 2 * c.g + 30);
+          break;
+        default:
+          EXPECT_GT(c.r, 30);
+          EXPECT_NEAR(c.r, c.g, 12);
+          EXPECT_NEAR(c.r, c.b, 12);
+          break;
       }
     }
     if (const char* shot = getenv("RONDIX_SHOT")) {

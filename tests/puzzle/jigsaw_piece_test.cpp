@@ -113,8 +113,8 @@ TEST(JigsawPiece, HitNeedsAlphaAbove128) {
 
 TEST(JigsawPiece, WithoutSourceHasBoundsButNoPicture) {
   SquarePiece sq;
-  JigsawPiece piece(LuRect(-32, -32, 64, 64), sq.corners, sq.heights, sq.dirs, sq.angles, LuPoint(32, 32), nullptr,
-                    4, 3, 3);
+  JigsawPiece piece(LuRect(-32, -32, 64, 64), sq.corners, sq.heights, sq.dirs, sq.angles, LuPoint(32, 32), nullptr, 4,
+                    3, 3);
   EXPECT_EQ(piece.GetSurface(), nullptr);
   EXPECT_FALSE(piece.GetBounds().IsEmpty());
   EXPECT_FALSE(piece.SetMousePath(0, 0));

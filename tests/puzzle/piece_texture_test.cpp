@@ -57,7 +57,8 @@ TEST_F(PieceTexture, EachCellsCentreReadsTheMapAtItsCentre) {
       for (int c = 0; c < layout.GetPieceCount(r); c += 3) {
         int lon = 0, lat = 0;
         layout.TextureCentre(r, c, lon, lat);
-        LuSurfacePtr t = projector.Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, sMap, layout.GetPieceCount(r), faces);
+        LuSurfacePtr t =
+            projector.Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, sMap, layout.GetPieceCount(r), faces);
         ASSERT_TRUE(t);
         Uint32 v = getpixel(t, P, P);
         SCOPED_TRACE(testing::Message() << total << " (" << r << ", " << c << ")");
@@ -89,7 +90,8 @@ TEST_F(PieceTexture, CachedCellsMatchAFullProjection) {
     for (int i = 0; i < 80; ++i) {
       float a = DecodeX(getpixel(shifted, i, j)), b = DecodeX(getpixel(full, i, j));
       float d = std::fabs(a - b);
-      if (std::fmin(d, 4096 - d) > 1.5f || std::fabs(DecodeY(getpixel(shifted, i, j)) - DecodeY(getpixel(full, i, j))) > 1.5f)
+      if (std::fmin(d, 4096 - d) > 1.5f ||
+          std::fabs(DecodeY(getpixel(shifted, i, j)) - DecodeY(getpixel(full, i, j))) > 1.5f)
         ++differ;
     }
   EXPECT_EQ(differ, 0);

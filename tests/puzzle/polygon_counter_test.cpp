@@ -1,9 +1,10 @@
 // The polygon counter's text follows the canvas's count of the frame.
 
+#include "puzzle/polygon_counter.h"
+
 #include <gtest/gtest.h>
 
 #include "graphics/canvas3d.h"
-#include "puzzle/polygon_counter.h"
 #include "scene3d/scene_test_support.h"
 
 namespace {

@@ -27,7 +27,7 @@ LuPuzzleProgress AllPresent(int pieces) {
 TEST(ProgressFile, ExactTextOfASmallPuzzle) {
   LuPuzzleProgress p = AllPresent(8);
   p.orientation[0][1] = Lu3DRotationZ(0.7853982f);  // a quarter turn's half
-  p.orientation[1][2].m00 = 0.25f;  // any matrix is written as it stands
+  p.orientation[1][2].m00 = 0.25f;                  // any matrix is written as it stands
   p.orientation[1][2].tx = 1.5f;
   p.present[1][3] = false;
   const std::string expected =
@@ -131,15 +131,18 @@ TEST(ProgressFile, HostileDocumentsAreRefused) {
   // A DTD is not processed: its entities are neither fetched nor expanded,
   // and the rest of the document reads as usual.
   const std::string body = good.substr(good.find("<JigsawPuzzle3D"));
-  const std::string entities = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\"><!ENTITY "
-                               "a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>";
+  const std::string entities =
+      "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\"><!ENTITY "
+      "a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>";
   std::string withEntity = entities + body;
   withEntity.replace(withEntity.find("Nick='n'"), 8, "Nick='&e;&b;'");
   EXPECT_NE(ReadText(withEntity, p), kProgressMissing);
   EXPECT_NE(p.pieces, 55);
   // A translation is ignored; a near-rotation (three decimals) is accepted.
   LuPuzzleProgress q;
-  ASSERT_EQ(ReadText(with("<t row='0' col='1' />", "<t row='0' col='1' X='500' XX='0.707' XY='-0.707' YX='0.707' YY='0.707' />"), q),
+  ASSERT_EQ(ReadText(with("<t row='0' col='1' />",
+                          "<t row='0' col='1' X='500' XX='0.707' XY='-0.707' YX='0.707' YY='0.707' />"),
+                     q),
             kProgressRead);
   EXPECT_EQ(q.orientation[0][1].tx, 0.0f);
   EXPECT_NEAR(q.orientation[0][1].m00, 0.7071f, 1e-3);

@@ -1,7 +1,8 @@
+#include "puzzle/puzzle_names.h"
+
 #include <gtest/gtest.h>
 
 #include "puzzle/puzzle_name_check.h"
-#include "puzzle/puzzle_names.h"
 
 TEST(PuzzleNames, EveryReferenceGivesFilesInPuzzlesFolder) {
   struct Case {

@@ -151,7 +151,7 @@ TEST(RingLayout, OutlinesOfThePartsExamples) {
   EXPECT_GT(o.corners[2].x, 0);
   EXPECT_LT(o.corners[2].y, 0);
 
-  LuRingLayout l120(120);  // H = 256
+  LuRingLayout l120(120);              // H = 256
   ASSERT_TRUE(l120.Outline(2, 0, o));  // 16 pieces over 32: the lower edge split
   EXPECT_EQ(Global(o), (std::vector<LuPoint>{{0, 512}, {0, 256}, {128, 256}, {256, 256}, {256, 512}}));
   ASSERT_TRUE(l120.Outline(5, 1, o));  // 16 pieces under 32: the upper edge split

@@ -42,14 +42,14 @@ TEST_F(Playing, NeighboursByTheRatioTable) {
     int r1, c1, r2, c2;
     bool neighbours;
   } cases[] = {
-      {2, 0, 2, 1, true},    {2, 0, 2, 15, true},  {2, 0, 2, 2, false},  // same ring, wrapping
-      {2, 5, 3, 5, true},    {2, 5, 3, 6, false},                        // equal counts
-      {2, 0, 1, 0, true},    {2, 3, 1, 3, true},   {2, 15, 1, 0, true},  // 16 over 12
-      {1, 1, 2, 1, true},    {1, 0, 2, 0, true},   {1, 0, 2, 15, true},
-      {0, 0, 1, 1, true},    {0, 0, 1, 11, true},                        // cap over 12
-      {0, 0, 1, 0, false},   {1, 0, 0, 0, false},  // the wide piece meets its cap at one point
-      {0, 1, 1, 3, false},   {1, 3, 0, 1, false},
-      {0, 0, 2, 0, false},   {0, 0, 0, 2, false},  {0, 4, 0, 3, false},  // two rings apart; off the layout
+      {2, 0, 2, 1, true},  {2, 0, 2, 15, true}, {2, 0, 2, 2, false},  // same ring, wrapping
+      {2, 5, 3, 5, true},  {2, 5, 3, 6, false},                       // equal counts
+      {2, 0, 1, 0, true},  {2, 3, 1, 3, true},  {2, 15, 1, 0, true},  // 16 over 12
+      {1, 1, 2, 1, true},  {1, 0, 2, 0, true},  {1, 0, 2, 15, true},
+      {0, 0, 1, 1, true},  {0, 0, 1, 11, true},  // cap over 12
+      {0, 0, 1, 0, false}, {1, 0, 0, 0, false},  // the wide piece meets its cap at one point
+      {0, 1, 1, 3, false}, {1, 3, 0, 1, false}, {0, 0, 2, 0, false},
+      {0, 0, 0, 2, false}, {0, 4, 0, 3, false},  // two rings apart; off the layout
   };
   for (const Case& c : cases) {
     float lon = 0, polar = 0;

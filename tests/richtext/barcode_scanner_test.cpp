@@ -1,5 +1,3 @@
-#include "richtext/barcode_scanner_node.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,16 +10,16 @@
 #include "nodes/barcode_node.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/picture_node.h"
+#include "richtext/barcode_scanner_node.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 struct Reads {
   std::vector<std::string> codes;
-  LuEventObserver observer{[](void* c, void* v, void*) {
-                             static_cast<Reads*>(c)->codes.push_back(*static_cast<const char* const*>(v));
-                           },
-                           this};
+  LuEventObserver observer{
+      [](void* c, void* v, void*) { static_cast<Reads*>(c)->codes.push_back(*static_cast<const char* const*>(v)); },
+      this};
 };
 
 // Draws a scanner over `child` once into a white surface; returns what it
@@ -105,9 +103,7 @@ TEST(BarcodeScanner, ReadsOurOwnBarcodeOnEveryLineAcrossItAndMarksTheReads) {
   EXPECT_TRUE(marked) << "a red box over the read";
 }
 
-TEST(BarcodeScanner, AWrongCheckDigitIsNeverReported) {
-  EXPECT_TRUE(Scan(new LuBarcodeNode("4006381333932")).empty());
-}
+TEST(BarcodeScanner, AWrongCheckDigitIsNeverReported) { EXPECT_TRUE(Scan(new LuBarcodeNode("4006381333932")).empty()); }
 
 TEST(BarcodeScanner, NothingToScanIsHarmless) {
   EXPECT_TRUE(Scan(new LuPictureNode(nullptr)).empty());

@@ -1,12 +1,13 @@
 // The dialog builder's layout: rows, labels, buttons, background, title and
 // close button at the coordinates the builder promises.
 
+#include "richtext/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include "nodes/offset_nodes.h"
 #include "nodes/rectangle_node.h"
 #include "nodes/visual_test_support.h"
-#include "richtext/dialog.h"
 
 using visualtest::Px;
 using visualtest::Rgba;
@@ -18,7 +19,9 @@ LuPoint Where(LuNode* node) {
   return holder ? LuPoint(holder->X(), holder->Y()) : LuPoint(-9999, -9999);
 }
 
-LuRectangleNode* Block(int y, unsigned w, unsigned h) { return new LuRectangleNode(LuRect(0, y, w, h), LuColor(255, 0, 0)); }
+LuRectangleNode* Block(int y, unsigned w, unsigned h) {
+  return new LuRectangleNode(LuRect(0, y, w, h), LuColor(255, 0, 0));
+}
 
 // Buttons measure their atlas pictures, so the layout tests give one.
 class DialogTest : public ::testing::Test {

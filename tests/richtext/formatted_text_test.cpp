@@ -55,7 +55,7 @@ class FormattedTextTest : public ::testing::Test {
   void TearDown() override { LuSkin::GlobalSkin()->SetSkin(nullptr); }
 
   LuTypedNode<LuFormattedTextNode> Make(const char* text, unsigned width = 200, unsigned height = 0,
-                                         LuFont* f = nullptr) {
+                                        LuFont* f = nullptr) {
     return new LuFormattedTextNode(f ? f : font.get(), LuColor(0, 0, 0), LuRect(0, 0, width, height), text);
   }
 
@@ -217,10 +217,14 @@ TEST(FormattedTextMarkup, NumbersColoursAndEntityNames) {
     const char* text;
     LuColor want;
   } colours[] = {
-      {"#FF8000", LuColor(255, 128, 0, 77)},  {"#ff8000xyz", LuColor(255, 128, 0, 77)},
-      {"ff8000", LuColor(255, 128, 0, 77)},   {"#GG00zz", LuColor(0, 0, 0, 77)},
-      {"#f80", LuColor(1, 2, 3, 4)},          {"red", LuColor(1, 2, 3, 4)},
-      {"", LuColor(1, 2, 3, 4)},              {"#12345", LuColor(1, 0x23, 0x45, 77)},  // six characters
+      {"#FF8000", LuColor(255, 128, 0, 77)},
+      {"#ff8000xyz", LuColor(255, 128, 0, 77)},
+      {"ff8000", LuColor(255, 128, 0, 77)},
+      {"#GG00zz", LuColor(0, 0, 0, 77)},
+      {"#f80", LuColor(1, 2, 3, 4)},
+      {"red", LuColor(1, 2, 3, 4)},
+      {"", LuColor(1, 2, 3, 4)},
+      {"#12345", LuColor(1, 0x23, 0x45, 77)},  // six characters
   };
   for (const ColourCase& c : colours) {
     LuColor out(9, 9, 9, 77);
@@ -308,7 +312,7 @@ TEST_F(FormattedTextTest, LinesBreakAtBlanksAndCutOverlongWords) {
       // A word that does not fit after other text moves down whole.
       {"X<b></b>XXXX", 50, {{"X", 5, 5, 10, 14}, {"XXXX", 5, 19, 40, 14}}, 38},
       {"XX  XX", 50, {{"XX ", 5, 5, 23, 14}, {"XX", 5, 19, 20, 14}}, 38},  // at the last blank
-      {"  XX\n\n XX", 100, {{"XX   XX", 5, 5, 49, 14}}, 24},  // leading blanks dropped, others kept
+      {"  XX\n\n XX", 100, {{"XX   XX", 5, 5, 49, 14}}, 24},               // leading blanks dropped, others kept
   };
   for (const Case& c : cases) {
     auto node = Make(c.text, c.width);
@@ -347,7 +351,7 @@ TEST_F(FormattedTextTest, AlignmentOfLinesAndOfCentredBlocks) {
     const char* block;
     int blockX, blockWidth;
   } cases[] = {
-      {"<div align=center>XX</div>", 5 + 37, "div", 5, 95},   // each line centred, the block as wide as its limit
+      {"<div align=center>XX</div>", 5 + 37, "div", 5, 95},  // each line centred, the block as wide as its limit
       {"<div align=right>XX</div>", 5 + 75, "div", 5, 95},
       {"<center>XX</center>", 5 + 37, "center", 5 + 37, 20},  // the block keeps its width, centred as a whole
       {"<div>XX</div>", 5, "div", 5, 20},
@@ -389,7 +393,8 @@ TEST_F(FormattedTextTest, TableColumnsShareTheWidth) {
   std::vector<std::pair<int, int>> cells;
   for (auto* it = row->children->next; it != row->children; it = it->next)
     if (it->value->Is("td")) cells.push_back({it->value->x, it->value->w});
-  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{0, 10}, {10, 10}, {20, 274}})) << "6 of 300 pixels go to no column";
+  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{0, 10}, {10, 10}, {20, 274}}))
+      << "6 of 300 pixels go to no column";
   EXPECT_EQ(table->w, 300) << "294 used, raised to the width asked for";
   EXPECT_EQ(row->h, 28) << "the wide cell wraps to two lines; every cell gets the row's height";
   std::vector<Placed> runs = Runs(*node);
@@ -532,8 +537,9 @@ TEST_F(FormattedTextTest, DefaultPicturesComeFromTheAssetManager) {
 // ---------------------------------------------------------------- drawing
 
 TEST_F(FormattedTextTest, ParagraphDrawnByPixels) {
-  LuTypedNode<LuFormattedTextNode> node = new LuFormattedTextNode(
-      font.get(), LuColor(0, 0, 0), LuRect(0, 0, 40, 0), LuColor(255, 255, 255), "X<font color=#ff0000>X</font><u>X</u>");
+  LuTypedNode<LuFormattedTextNode> node =
+      new LuFormattedTextNode(font.get(), LuColor(0, 0, 0), LuRect(0, 0, 40, 0), LuColor(255, 255, 255),
+                              "X<font color=#ff0000>X</font><u>X</u>");
   ASSERT_EQ(node->GetHeight(), 24);
   LuSurfacePtr s = visualtest::MakeSurface(40, 24, Rgba(9, 9, 9));
   visualtest::DrawInto(s, node);

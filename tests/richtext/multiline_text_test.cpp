@@ -2,6 +2,8 @@
 // tiny font of the node tests ('X' 10 wide, ' ' and 'i' 3, '.' 2, other
 // printable characters 6; height 14, ascent 10).
 
+#include "richtext/multiline_text.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "foundation/keyboard_handler.h"
 #include "foundation/task.h"
 #include "nodes/visual_test_support.h"
-#include "richtext/multiline_text.h"
 
 using visualtest::Px;
 using visualtest::Rgba;
@@ -155,8 +156,8 @@ TEST_F(EditTest, KeysEditTheTextAsATable) {
       {"abc", -1, 0, SDLK_END, none, 0, true, "abc", 3},
       {"abc", -1, 1, SDLK_RIGHT, none, 0, true, "abc", 2},
       {"abc", 1, 2, SDLK_LEFT, none, 0, true, "abc", 1},  // to the selection's start
-      {"abc", -1, 3, SDLK_v, ctrl, 22, true, "abc", 3},    // the clipboard is empty here
-      {"abc", -1, 3, SDLK_a, none, 0, true, "abca", 4},    // no Unicode: the key
+      {"abc", -1, 3, SDLK_v, ctrl, 22, true, "abc", 3},   // the clipboard is empty here
+      {"abc", -1, 3, SDLK_a, none, 0, true, "abca", 4},   // no Unicode: the key
       {"abc", -1, 3, SDLK_a, shift, 0, true, "abcA", 4},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // The skin handle, the interface's composites and the asset-free skin,
 // its pictures checked by pixels.
 
+#include "richtext/skin.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,7 +12,6 @@
 #include "nodes/rectangle_node.h"
 #include "nodes/visual_test_support.h"
 #include "richtext/no_asset_skin.h"
-#include "richtext/skin.h"
 
 using visualtest::Px;
 using visualtest::Rgba;
@@ -49,7 +50,8 @@ class BoxSkin : public LuSkinImp {
                                     : new LuRectangleNode(LuRect(0, 0, static_cast<uint32_t>(length), 19));
   }
   LuNode* Thumb(int orientation) override {
-    return orientation == kVertical ? new LuRectangleNode(LuRect(0, 0, 18, 45)) : new LuRectangleNode(LuRect(0, 0, 45, 18));
+    return orientation == kVertical ? new LuRectangleNode(LuRect(0, 0, 18, 45))
+                                    : new LuRectangleNode(LuRect(0, 0, 45, 18));
   }
   bool arrows = true;
   std::vector<int> directions;

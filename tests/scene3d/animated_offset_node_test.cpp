@@ -1,10 +1,9 @@
-#include "scene3d/animated_offset_node3d.h"
-
-#include "support/outlet_recorder.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "scene3d/animated_offset_node3d.h"
+#include "support/outlet_recorder.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ class RotatorCursorTest : public ::testing::Test {
 
   void SetUp() override {
     Lu3DCanvas::sUseOpenGL = false;  // picking only
-    keeper = new LuPointlessNode;     // the shared cursors live with the nodes
+    keeper = new LuPointlessNode;    // the shared cursors live with the nodes
     view = new Lu3DNodeView(sScreen);
     g3DView = view;
     // A 100-unit square at depth 400 under a rotator of radius 100.

@@ -10,18 +10,18 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "support/temp_folder.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/sdl_canvas.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
+#include "panel_test_support.h"
 #include "scene3d/eye_ray.h"
 #include "scene3d/group_node3d.h"
 #include "scene3d/node_view3d.h"
 #include "scene3d/panel_node3d.h"
 #include "scene3d/wrapper_node3d.h"
-#include "panel_test_support.h"
 #include "support/gl_window.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -82,9 +82,7 @@ class StateProbe : public Lu3DNode {
 
 class Scene3DDisplayTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    testsupport::OpenGLWindow(kWidth, kHeight, &sScreen);
-  }
+  static void SetUpTestSuite() { testsupport::OpenGLWindow(kWidth, kHeight, &sScreen); }
   static void TearDownTestSuite() { SDL_Quit(); }
 
   void SetUp() override {

@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "support/temp_folder.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
 #include "scene3d/node_view3d.h"
 #include "scene3d/sphere_node3d.h"
 #include "support/gl_window.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -105,11 +105,10 @@ TEST_F(SphereDisplayTest, PatchIsTexturedWithItsPicture) {
     int x, y;
     Rgb expected;
   } probes[] = {
-      {32 + 8, 32 + 8, {255, 0, 0}},    // red half
-      {32 + 20, 32 + 56, {255, 0, 0}},
-      {32 + 48, 32 + 16, {0, 255, 0}},  // transparent: the background shows
-      {32 + 48, 32 + 48, {0, 0, 255}},  // blue quarter
-      {10, 10, {0, 255, 0}},            // outside the patch
+      {32 + 8, 32 + 8, {255, 0, 0}},                                     // red half
+      {32 + 20, 32 + 56, {255, 0, 0}}, {32 + 48, 32 + 16, {0, 255, 0}},  // transparent: the background shows
+      {32 + 48, 32 + 48, {0, 0, 255}},                                   // blue quarter
+      {10, 10, {0, 255, 0}},                                             // outside the patch
       {120, 64, {0, 255, 0}},
   };
   for (const Probe& p : probes) {

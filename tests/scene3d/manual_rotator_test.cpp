@@ -93,8 +93,8 @@ class ButtonLeaf : public Lu3DNode {
 struct Ray {
   Lu3DPoint p1, p2;
 };
-const Ray kToFront{{0, 0, -300}, {0, 0, -299}};  // leaves at (0, 0, 100): theta 0
-const Ray kToRight{{-300, 0, 0}, {-299, 0, 0}};  // leaves at (100, 0, 0): theta pi/2, phi 0
+const Ray kToFront{{0, 0, -300}, {0, 0, -299}};   // leaves at (0, 0, 100): theta 0
+const Ray kToRight{{-300, 0, 0}, {-299, 0, 0}};   // leaves at (100, 0, 0): theta pi/2, phi 0
 const Ray kToBottom{{0, -300, 0}, {0, -299, 0}};  // leaves at (0, 100, 0): theta pi/2, phi pi/2
 const Ray kMiss{{0, 500, -300}, {0, 500, -299}};
 
@@ -337,8 +337,12 @@ TEST_F(RotatorTest, WheelAndCtrlClicksSpinAboutThePointUnderTheMouse) {
     int mod;
     float angle;
   } cases[] = {
-      {4, KMOD_NONE, step},   {5, KMOD_NONE, -step},  {1, KMOD_LCTRL, step},
-      {3, KMOD_RCTRL, -step}, {4, KMOD_LSHIFT, big},  {5, KMOD_RSHIFT, -big},
+      {4, KMOD_NONE, step},
+      {5, KMOD_NONE, -step},
+      {1, KMOD_LCTRL, step},
+      {3, KMOD_RCTRL, -step},
+      {4, KMOD_LSHIFT, big},
+      {5, KMOD_RSHIFT, -big},
       {1, KMOD_LCTRL | KMOD_LSHIFT, big},
   };
   for (const Case& c : cases) {
@@ -403,9 +407,9 @@ TEST_F(RotatorTest, EachArrowKeyTurnsItsWay) {
     bool reverse;
     Lu3DTransformation end;
   } cases[] = {
-      {SDLK_UP, true, RX(kHalfPi) * start},      {SDLK_DOWN, true, RX(-kHalfPi) * start},
-      {SDLK_RIGHT, true, start * RZ(-kHalfPi)},  {SDLK_LEFT, true, start * RZ(kHalfPi)},
-      {SDLK_RIGHT, false, start * RZ(kHalfPi)},  {SDLK_LEFT, false, start * RZ(-kHalfPi)},
+      {SDLK_UP, true, RX(kHalfPi) * start},     {SDLK_DOWN, true, RX(-kHalfPi) * start},
+      {SDLK_RIGHT, true, start * RZ(-kHalfPi)}, {SDLK_LEFT, true, start * RZ(kHalfPi)},
+      {SDLK_RIGHT, false, start * RZ(kHalfPi)}, {SDLK_LEFT, false, start * RZ(-kHalfPi)},
       {SDLK_UP, false, RX(kHalfPi) * start},
   };
   for (const Case& c : cases) {

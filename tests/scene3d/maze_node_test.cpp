@@ -1,9 +1,9 @@
-#include "scene3d/maze_node3d.h"
-
 #include <gtest/gtest.h>
 
 #include <queue>
 #include <vector>
+
+#include "scene3d/maze_node3d.h"
 
 namespace {
 

@@ -109,22 +109,21 @@ TEST_F(NavigatorTest, EdgeZonesTurnAndStep) {
     int x, y;
     float turn, speed;
   } cases[] = {
-      {300, 150, 0, 0},            // middle
-      {100, 150, 0.2f, 0},         // right at the left edge
-      {150, 150, 0.1f, 0},         // half way into the left quarter (qw = 100)
-      {199, 150, 0.002f, 0},       // just inside it
-      {200, 150, 0, 0},            // a quarter in: nothing
-      {499, 150, -0.198f, 0},      // right edge: dr = 1
-      {300, 50, 0, -5},            // top edge: forwards
-      {300, 249, 0, 5},            // bottom edge: backwards
-      {300, 99, 0, -5},            // dt = 49 < qh = 50
-      {300, 100, 0, 0},            // dt = 50
-      {101, 51, 0, 0},             // corner diagonal dl = dt: neither rule
-      {102, 51, 0, -5},            // dt < dl: top
-      {101, 52, 0.198f, 0},        // dl < dt: left
-      {99, 150, 0, 0},             // outside the zone
-      {500, 150, 0, 0},
-      {300, 250, 0, 0},
+      {300, 150, 0, 0},        // middle
+      {100, 150, 0.2f, 0},     // right at the left edge
+      {150, 150, 0.1f, 0},     // half way into the left quarter (qw = 100)
+      {199, 150, 0.002f, 0},   // just inside it
+      {200, 150, 0, 0},        // a quarter in: nothing
+      {499, 150, -0.198f, 0},  // right edge: dr = 1
+      {300, 50, 0, -5},        // top edge: forwards
+      {300, 249, 0, 5},        // bottom edge: backwards
+      {300, 99, 0, -5},        // dt = 49 < qh = 50
+      {300, 100, 0, 0},        // dt = 50
+      {101, 51, 0, 0},         // corner diagonal dl = dt: neither rule
+      {102, 51, 0, -5},        // dt < dl: top
+      {101, 52, 0.198f, 0},    // dl < dt: left
+      {99, 150, 0, 0},         // outside the zone
+      {500, 150, 0, 0},       {300, 250, 0, 0},
   };
   for (const Case& c : cases) {
     Press(c.x, c.y);

@@ -1,8 +1,9 @@
 // The 3D node protocol: counted pointers and the commit of the mouse path.
+#include "scene3d/node3d.h"
+
 #include <gtest/gtest.h>
 
 #include "scene3d/group_node3d.h"
-#include "scene3d/node3d.h"
 #include "scene3d/node_view3d.h"
 #include "scene3d/wrapper_node3d.h"
 #include "scene_test_support.h"
@@ -168,7 +169,7 @@ TEST(Node3DProtocol, HandlerThatDropsTheLastOtherReferenceRunsToCompletion) {
   log.clear();
   Lu3DNodeView view(nullptr);
   EXPECT_TRUE(wrapper->HandleMouseDown(view, 1));
-  EXPECT_EQ(seen, 1);  // only the forwarding held it
+  EXPECT_EQ(seen, 1);         // only the forwarding held it
   EXPECT_EQ(log, Log{"~d"});  // destroyed once the forwarding let go
 }
 

@@ -1,15 +1,16 @@
 // 2D panels in the 3D scene, without a display: where the ray meets the
 // panel's plane, and how the 2D tree receives the mouse.
+#include "scene3d/panel_node3d.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "graphics/surface.h"
+#include "panel_test_support.h"
 #include "scene3d/group_node3d.h"
 #include "scene3d/node_view3d.h"
-#include "scene3d/panel_node3d.h"
 #include "scene3d/wrapper_node3d.h"
-#include "panel_test_support.h"
 #include "scene_test_support.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST_F(PanelTest, RayMeetsThePanelInsideItsRectangleWithUpperEdgesExcluded) {
   struct Case {
     float x, y;
     bool hit;
-  } cases[] = {{10, 20, true}, {0, 0, true}, {99.9f, 49.9f, true}, {100, 20, false},
+  } cases[] = {{10, 20, true},  {0, 0, true},       {99.9f, 49.9f, true}, {100, 20, false},
                {10, 50, false}, {-0.1f, 20, false}, {10, -0.1f, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(panel->SetMousePath(Eye(c.x, c.y), Ahead(c.x, c.y)), c.hit) << c.x << "," << c.y;

@@ -31,8 +31,7 @@ class Recorder2D : public LuNode {
     return false;
   }
   bool HandleMouseDown(LuNodeView&, unsigned char button) override {
-    log.push_back("down " + std::to_string(button) + " at " + std::to_string(lastX) + "," +
-                  std::to_string(lastY));
+    log.push_back("down " + std::to_string(button) + " at " + std::to_string(lastX) + "," + std::to_string(lastY));
     return consumePresses;
   }
   bool HandleMouseUp(LuNodeView&, unsigned char button) override {

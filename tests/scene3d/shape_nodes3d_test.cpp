@@ -56,7 +56,8 @@ TEST(FaceNode, TurnedAwayItDrawsNothing) {
 TEST(BoxNode, SolidInsideAndHitOnlyThroughTexturedFaces) {
   LuSurfacePtr picture = Picture(8, 8, 0xFFFFFFFFu);
   LuRect r(0, 0, 8, 8);
-  LuTyped3DNode<Lu3DBoxNode> box(new Lu3DBoxNode(nullptr, r, nullptr, r, nullptr, r, nullptr, r, nullptr, r, picture, r));
+  LuTyped3DNode<Lu3DBoxNode> box(
+      new Lu3DBoxNode(nullptr, r, nullptr, r, nullptr, r, nullptr, r, nullptr, r, picture, r));
   EXPECT_TRUE(box->IsSolid(Lu3DPoint(0.5f, 0.5f, 0.5f)));
   EXPECT_TRUE(box->IsSolid(Lu3DPoint(1.0f, 0.5f, 0.5f)));
   EXPECT_FALSE(box->IsSolid(Lu3DPoint(1.01f, 0.5f, 0.5f)));

@@ -1,5 +1,3 @@
-#include "scene3d/sphere_node3d.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
+#include "scene3d/sphere_node3d.h"
 
 namespace {
 
@@ -67,10 +66,10 @@ TEST_F(SphereNodeTest, MeshIsOneQuadStripPerBand) {
     for (int j = 0; j <= 9; ++j) {
       const float* top = VertexAt(n, 2 * (j + 10 * i));
       const float* bottom = VertexAt(n, 2 * (j + 10 * i) + 1);
-      EXPECT_FLOAT_EQ(top[0], 64.0f * j / 9 / 64) << i << "," << j;        // u
-      EXPECT_FLOAT_EQ(top[1], 32.0f * i / 5 / 32) << i << "," << j;        // v, upper edge
+      EXPECT_FLOAT_EQ(top[0], 64.0f * j / 9 / 64) << i << "," << j;           // u
+      EXPECT_FLOAT_EQ(top[1], 32.0f * i / 5 / 32) << i << "," << j;           // v, upper edge
       EXPECT_FLOAT_EQ(bottom[1], 32.0f * (i + 1) / 5 / 32) << i << "," << j;  // lower edge
-      for (int c = 2; c < 6; ++c) EXPECT_FLOAT_EQ(top[c], 1.0f);           // white, opaque
+      for (int c = 2; c < 6; ++c) EXPECT_FLOAT_EQ(top[c], 1.0f);              // white, opaque
     }
   }
 }
@@ -143,13 +142,13 @@ TEST_F(SphereNodeTest, RayHitsWhereTheTexelIsOpaque) {
   const float R = 500;
   Lu3DSphereNode n(s, rect, 2, 2, R, 0);
   auto straight = [&](float x, float y) { return n.SetMousePath(Lu3DPoint(x, y, 0), Lu3DPoint(x, y, 1)); };
-  EXPECT_TRUE(straight(113.5f, 50.5f));   // texel (13, 0): alpha 65
+  EXPECT_TRUE(straight(113.5f, 50.5f));  // texel (13, 0): alpha 65
   EXPECT_TRUE(n.isMousePath);
   EXPECT_FALSE(straight(112.9f, 54.2f));  // texel (12, 4): alpha 64
   EXPECT_FALSE(n.isMousePath);
-  EXPECT_TRUE(straight(112.0f, 55.0f));   // (12, 5): 65
-  EXPECT_FALSE(straight(100.0f, 50.0f));  // (0, 0): transparent
-  EXPECT_TRUE(straight(115.99f, 57.99f)); // last texel, alpha 82
+  EXPECT_TRUE(straight(112.0f, 55.0f));    // (12, 5): 65
+  EXPECT_FALSE(straight(100.0f, 50.0f));   // (0, 0): transparent
+  EXPECT_TRUE(straight(115.99f, 57.99f));  // last texel, alpha 82
   // Off the picture on every side.
   EXPECT_FALSE(straight(99.9f, 57.0f));
   EXPECT_FALSE(straight(116.0f, 57.0f));

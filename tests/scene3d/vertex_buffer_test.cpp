@@ -24,14 +24,10 @@ TEST_F(VertexBufferTest, LayoutsStridesAndOffsets) {
     unsigned int type;
     int textureAt, colourAt, normalAt, vertexAt;
   } cases[] = {
-      {false, false, false, 12, GL_V3F, -1, -1, -1, 0},
-      {false, false, true, 24, GL_N3F_V3F, -1, -1, 0, 12},
-      {false, true, false, 24, GL_C3F_V3F, -1, 0, -1, 12},
-      {false, true, true, 40, GL_C4F_N3F_V3F, -1, 0, 16, 28},
-      {true, false, false, 20, GL_T2F_V3F, 0, -1, -1, 8},
-      {true, false, true, 32, GL_T2F_N3F_V3F, 0, -1, 8, 20},
-      {true, true, false, 32, GL_T2F_C3F_V3F, 0, 8, -1, 20},
-      {true, true, true, 48, GL_T2F_C4F_N3F_V3F, 0, 8, 24, 36},
+      {false, false, false, 12, GL_V3F, -1, -1, -1, 0},      {false, false, true, 24, GL_N3F_V3F, -1, -1, 0, 12},
+      {false, true, false, 24, GL_C3F_V3F, -1, 0, -1, 12},   {false, true, true, 40, GL_C4F_N3F_V3F, -1, 0, 16, 28},
+      {true, false, false, 20, GL_T2F_V3F, 0, -1, -1, 8},    {true, false, true, 32, GL_T2F_N3F_V3F, 0, -1, 8, 20},
+      {true, true, false, 32, GL_T2F_C3F_V3F, 0, 8, -1, 20}, {true, true, true, 48, GL_T2F_C4F_N3F_V3F, 0, 8, 24, 36},
   };
   for (const Case& c : cases) {
     LuVertexBuffer b(4, true, c.texture, c.colour, c.normal, nullptr);

@@ -58,8 +58,8 @@ inline std::string ReadStream(SDL_RWops* rw) {
 // The .cpp and .h files of every library folder of the game.
 inline std::vector<std::string> SourceFiles() {
   namespace fs = std::filesystem;
-  static const char* const kFolders[] = {"platform", "foundation", "graphics", "nodes",   "scene3d",
-                                         "puzzle",   "widgets",    "richtext", "app",     "messaging"};
+  static const char* const kFolders[] = {"platform", "foundation", "graphics", "nodes", "scene3d",
+                                         "puzzle",   "widgets",    "richtext", "app",   "messaging"};
   std::vector<std::string> files;
   for (const char* folder : kFolders) {
     fs::path root = fs::path(SourceDir()) / folder;
@@ -127,8 +127,8 @@ inline std::set<std::string> LiteralArguments(const std::vector<std::string>& fu
 
 }  // namespace content
 
-#define CONTENT_OR_SKIP()                                                        \
-  do {                                                                           \
+#define CONTENT_OR_SKIP()                                                         \
+  do {                                                                            \
     if (!content::Available()) GTEST_SKIP() << "this build made no game content"; \
   } while (0)
 

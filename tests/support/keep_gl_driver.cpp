@@ -8,8 +8,7 @@
 namespace {
 struct KeepGLDriver {
   KeepGLDriver() {
-    const char* drivers[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                             "swrast_dri.so"};
+    const char* drivers[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"};
     for (const char* d : drivers)
       if (dlopen(d, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) break;
   }

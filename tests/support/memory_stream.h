@@ -18,7 +18,7 @@ struct MemoryStreamData {
   bool closed = false;
   bool failSeeks = false;
   bool failReads = false;
-  long writeLimit = -1;  // writes beyond this many bytes in total fail
+  long writeLimit = -1;    // writes beyond this many bytes in total fail
   long reportedSize = -1;  // when set, the size a seek from the end sees
   long written = 0;
 
@@ -28,9 +28,7 @@ struct MemoryStreamData {
   std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
 };
 
-inline MemoryStreamData* MemoryData(SDL_RWops* rw) {
-  return static_cast<MemoryStreamData*>(rw->hidden.unknown.data1);
-}
+inline MemoryStreamData* MemoryData(SDL_RWops* rw) { return static_cast<MemoryStreamData*>(rw->hidden.unknown.data1); }
 
 inline int MemorySeek(SDL_RWops* rw, int offset, int whence) {
   MemoryStreamData* d = MemoryData(rw);

@@ -1,6 +1,8 @@
 // The animated scroll node's eased offsets on a test clock, and the cached
 // scroll node drawing what the plain scroll node draws, strip by strip.
 
+#include "widgets/animated_scroll_nodes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,7 +11,6 @@
 #include "graphics/sdl_canvas.h"
 #include "nodes/group_node.h"
 #include "widget_test_support.h"
-#include "widgets/animated_scroll_nodes.h"
 
 using namespace widgettest;
 
@@ -175,8 +176,8 @@ TEST_F(SmartScrollTest, DrawsWhatThePlainNodeDrawsAtEveryOffset) {
   ExpectSame("at the start");
   struct Offset {
     int x, y;
-  } offsets[] = {{0, -30},  {0, -140},  {0, -151},  {0, -700}, {-37, -700}, {-200, -650},
-                 {-60, -9}, {-61, -10}, {0, 0},     {-200, -850}, {-5, -423}, {-150, -2}};
+  } offsets[] = {{0, -30},  {0, -140},  {0, -151}, {0, -700},    {-37, -700}, {-200, -650},
+                 {-60, -9}, {-61, -10}, {0, 0},    {-200, -850}, {-5, -423},  {-150, -2}};
   for (const Offset& o : offsets) {
     Both(o.x, o.y);
     ExpectSame(std::to_string(o.x) + "," + std::to_string(o.y));

@@ -1,5 +1,7 @@
 // Radio groups, multi-state buttons and hot spots.
 
+#include "widgets/button_companions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
 #include "widget_test_support.h"
-#include "widgets/button_companions.h"
 
 using namespace widgettest;
 
@@ -111,8 +112,8 @@ TEST_F(RadioTest, RemovedButtonsLeaveTheGroupAndTheirSlotIsReused) {
   EXPECT_EQ(manager->GetIndex(), 1);
   EXPECT_EQ(rec.events, (Events{"checked0=true"}));
 
-  LuCheckButtonNode* fresh = new LuCheckButtonNode(Box(LuRect(0, 50, 10, 10), kRed), nullptr, nullptr, nullptr,
-                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  LuCheckButtonNode* fresh = new LuCheckButtonNode(Box(LuRect(0, 50, 10, 10), kRed), nullptr, nullptr, nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr);
   LuNodePtr keep = fresh;
   manager->AddChild(fresh, false);
   EXPECT_EQ(manager->ButtonAt(0), fresh) << "the lowest empty slot";
@@ -129,8 +130,8 @@ TEST_F(RadioTest, AddingWithCheckChecksAndAnAlreadyCheckedButtonBecomesTheIndexS
   LuTypedNode<LuRadioButtonManager> m = new LuRadioButtonManager(false);
   Recorder r;
   r.Int(m->mIndexOutlet, "index");
-  LuCheckButtonNode* a = new LuCheckButtonNode(true, Box(LuRect(0, 0, 5, 5), kRed), nullptr, nullptr, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  LuCheckButtonNode* a = new LuCheckButtonNode(true, Box(LuRect(0, 0, 5, 5), kRed), nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr, nullptr);
   LuCheckButtonNode* b = new LuCheckButtonNode(Box(LuRect(0, 0, 5, 5), kRed), nullptr, nullptr, nullptr, nullptr,
                                                nullptr, nullptr, nullptr, nullptr, nullptr);
   m->AddChild(a, false);

@@ -1,13 +1,14 @@
 // Push, repeating and check buttons driven through a node view: the state
 // pictures by pixels, the outlets by what they send.
 
+#include "widgets/button_nodes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "nodes/offset_nodes.h"
 #include "widget_test_support.h"
-#include "widgets/button_nodes.h"
 
 using namespace widgettest;
 
@@ -153,8 +154,7 @@ TEST_F(ButtonTest, SetChildReplacesAStatePictureAndUnlinksTheOldOne) {
   Show(button);
   button->SetChild(0, Box(kArea, kCyan));
   button->SetChild(9, Box(kArea, kCyan));  // ignored
-  EXPECT_EQ(old->GetParent(), static_cast<LuNodeParent*>(button))
-      << "the old normal node still fills other slots";
+  EXPECT_EQ(old->GetParent(), static_cast<LuNodeParent*>(button)) << "the old normal node still fills other slots";
   view->InvalidateView(kArea, 0);
   EXPECT_EQ(Pixel(30, 30), Raw(kCyan));
   for (int s : {1, 2, 3, 4}) button->SetChild(s, Box(kArea, kCyan));
@@ -199,8 +199,8 @@ class RepeatingButtonTest : public ViewFixture {
 };
 
 TEST_F(RepeatingButtonTest, HeldForOneSecondRepeatsFourTimesThenClicksOnRelease) {
-  LuRepeatingButtonNode* button = new LuRepeatingButtonNode(Box(kArea, kRed), Box(kArea, kGreen), nullptr,
-                                                            nullptr, nullptr);
+  LuRepeatingButtonNode* button =
+      new LuRepeatingButtonNode(Box(kArea, kRed), Box(kArea, kGreen), nullptr, nullptr, nullptr);
   Recorder rec;
   rec.Bool(button->mClickedOutlet, "clicked");
   rec.Int(button->mValueOutlet, "value");
@@ -218,8 +218,8 @@ TEST_F(RepeatingButtonTest, HeldForOneSecondRepeatsFourTimesThenClicksOnRelease)
   // and after each restart, so each wait lasts one pass longer.
   EXPECT_EQ(at, (std::vector<uint32_t>{620, 730, 840, 950}));
   Up(30, 30);
-  EXPECT_EQ(rec.events, (Events{"clicked=true", "clicked=true", "clicked=true", "clicked=true", "clicked=true",
-                                "value=0"}))
+  EXPECT_EQ(rec.events,
+            (Events{"clicked=true", "clicked=true", "clicked=true", "clicked=true", "clicked=true", "value=0"}))
       << "only clicked repeats; the release gives the normal click";
   rec.Clear();
   clock.Pass(1000);
@@ -250,8 +250,8 @@ TEST_F(RepeatingButtonTest, LeavingStopsRepeatsAndNoButtonHeldStopsThemForGood) 
 // ---------------------------------------------------------------- check
 
 LuCheckButtonNode* ColourCheck(bool checked) {
-  return new LuCheckButtonNode(checked, Box(kArea, kRed), Box(kArea, kMagenta), Box(kArea, kGreen), nullptr,
-                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return new LuCheckButtonNode(checked, Box(kArea, kRed), Box(kArea, kMagenta), Box(kArea, kGreen), nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 class CheckButtonTest : public ViewFixture {};

@@ -2,6 +2,8 @@
 // with the mouse and with keys, the choice reported through the outlets,
 // and pop-up menus with sub-menus.
 
+#include "widgets/drop_down_nodes.h"
+
 #include <gtest/gtest.h>
 
 #include "foundation/keyboard_handler.h"
@@ -9,7 +11,6 @@
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
 #include "widget_test_support.h"
-#include "widgets/drop_down_nodes.h"
 #include "widgets/list_nodes.h"
 #include "widgets/scroll_node.h"
 

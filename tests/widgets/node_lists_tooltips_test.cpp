@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/sdl_canvas.h"
-#include "nodes/visual_test_support.h"
 #include "nodes/group_node.h"
+#include "nodes/visual_test_support.h"
 #include "widget_test_support.h"
 #include "widgets/button_nodes.h"
 #include "widgets/node_lists.h"
@@ -124,8 +124,8 @@ class ToolTipTest : public ViewFixture {
 TEST_F(ToolTipTest, TheTipShowsOnceAfterTheRestAndGoesWithTheMouse) {
   LuGroupNode* root = new LuGroupNode();
   root->AddChild(Box(LuRect(0, 0, 200, 200), kWhite));
-  LuToolTipNode* tip = new LuToolTipNode(Box(LuRect(60, 0, 30, 10), kYellow), Box(LuRect(0, 0, 50, 50), kRed),
-                                         true, 1000);
+  LuToolTipNode* tip =
+      new LuToolTipNode(Box(LuRect(60, 0, 30, 10), kYellow), Box(LuRect(0, 0, 50, 50), kRed), true, 1000);
   root->AddChild(tip);
   root->AddChild(Box(LuRect(40, 0, 30, 30), kBlue));
   Recorder rec;

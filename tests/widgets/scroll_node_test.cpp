@@ -1,6 +1,8 @@
 // The scroll node: steps, wheel, keys, fractions, following a child that
 // changes size, bringing parts into view, drag scrolling and drawing.
 
+#include "widgets/scroll_node.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "nodes/offset_nodes.h"
 #include "widget_test_support.h"
 #include "widgets/button_nodes.h"
-#include "widgets/scroll_node.h"
 
 using namespace widgettest;
 
@@ -41,8 +42,8 @@ TEST_F(ScrollTest, LineAndPageStepsStopAtTheEnds) {
     int times;
     int endY;
   } cases[] = {
-      {0, 1, 5, -50}, {0, 5, 1, -180}, {-700, 5, 1, -800}, {-100, 4, 1, 0},
-      {0, 0, 3, 0},   {-795, 1, 1, -800}, {0, 3, 1, 0},    {0, 6, 1, 0},
+      {0, 1, 5, -50}, {0, 5, 1, -180},    {-700, 5, 1, -800}, {-100, 4, 1, 0},
+      {0, 0, 3, 0},   {-795, 1, 1, -800}, {0, 3, 1, 0},       {0, 6, 1, 0},
   };
   Make(Stripes());
   EXPECT_EQ(scroll->GetVerticalScrollDistance(), 800);

@@ -46,8 +46,8 @@ class ScrollingTableTest : public ViewFixture {
     Rebuild(1, 1);
   }
   void Rebuild(int top, int left) {
-    item.reset(new LuGenericStringTableItem(font.get(), 4, 30, top, left, 20, kYellow, kCyan, kMagenta, kGrey,
-                                            kWhite, kBlack, kBlue, true, false));
+    item.reset(new LuGenericStringTableItem(font.get(), 4, 30, top, left, 20, kYellow, kCyan, kMagenta, kGrey, kWhite,
+                                            kBlack, kBlue, true, false));
     item->SetRowCount(21);
   }
   void TearDown() override {
@@ -155,9 +155,8 @@ TEST_F(ScrollingTableTest, ScrollBarsDriveThePanesOfTheirAxis) {
   LuScrollingTableNode* table = Make(LuRect(0, 0, 120, 100));
   LuScrollBarNode* vertical = new LuScrollBarNode(Box(LuRect(0, 0, 20, 60), kGrey), Box(LuRect(0, 0, 20, 10), kBlue),
                                                   Arrow(kRed), Arrow(kGreen), false, LuSliderNode::kVertical);
-  LuScrollBarNode* horizontal = new LuScrollBarNode(Box(LuRect(0, 0, 60, 20), kGrey),
-                                                    Box(LuRect(0, 0, 10, 20), kBlue), Arrow(kRed), Arrow(kGreen),
-                                                    false, LuSliderNode::kHorizontal);
+  LuScrollBarNode* horizontal = new LuScrollBarNode(Box(LuRect(0, 0, 60, 20), kGrey), Box(LuRect(0, 0, 10, 20), kBlue),
+                                                    Arrow(kRed), Arrow(kGreen), false, LuSliderNode::kHorizontal);
   LuNodePtr keepV = vertical, keepH = horizontal;
   BoolProbe needV, needH;
   table->ConditionalConnect(needV.observer, vertical);

@@ -1,5 +1,7 @@
 // Draggable nodes, sliders and scroll bars, alone and tied to a scroll node.
 
+#include "widgets/slider_nodes.h"
+
 #include <gtest/gtest.h>
 
 #include "graphics/image_drawing.h"
@@ -8,7 +10,6 @@
 #include "widget_test_support.h"
 #include "widgets/draggable_nodes.h"
 #include "widgets/scroll_node.h"
-#include "widgets/slider_nodes.h"
 
 using namespace widgettest;
 
@@ -205,7 +206,9 @@ TEST_F(SliderTest, DraggingTheThumbReportsFractionsAndIgnoresThoseFromOutside) {
 
 // ---------------------------------------------------------------- scroll bar
 
-LuButtonNode* Arrow(const LuColor& c) { return new LuButtonNode(Box(LuRect(0, 0, 20, 15), c), nullptr, nullptr, nullptr, nullptr); }
+LuButtonNode* Arrow(const LuColor& c) {
+  return new LuButtonNode(Box(LuRect(0, 0, 20, 15), c), nullptr, nullptr, nullptr, nullptr);
+}
 
 TEST_F(SliderTest, AScrollBarStacksItsPartsWithTheArrowsTogetherOrApart) {
   for (bool together : {true, false}) {
@@ -232,11 +235,10 @@ TEST_F(SliderTest, BarsKeepTheirOrientationWhateverTheTrackLength) {
       {LuRect(0, 0, 15, 6), LuRect(0, 0, 15, 15), LuRect(0, 0, 15, 17)},
   };
   for (const Case& c : cases) {
-    LuScrollBarNode* bar =
-        new LuScrollBarNode(Box(c.track, kGrey), Box(c.thumb, kBlue),
-                            new LuButtonNode(Box(c.arrow, kRed), nullptr, nullptr, nullptr, nullptr),
-                            new LuButtonNode(Box(c.arrow, kGreen), nullptr, nullptr, nullptr, nullptr), false,
-                            LuSliderNode::kVertical);
+    LuScrollBarNode* bar = new LuScrollBarNode(
+        Box(c.track, kGrey), Box(c.thumb, kBlue),
+        new LuButtonNode(Box(c.arrow, kRed), nullptr, nullptr, nullptr, nullptr),
+        new LuButtonNode(Box(c.arrow, kGreen), nullptr, nullptr, nullptr, nullptr), false, LuSliderNode::kVertical);
     LuScrollNode* scroll = new LuScrollNode(LuRect(0, 0, 50, 49), Box(LuRect(0, 0, 50, 500), kCyan), nullptr, 10);
     LuGroupNode* both = new LuGroupNode(scroll, new LuOffsetNode(100, 0, bar));
     Show(both);

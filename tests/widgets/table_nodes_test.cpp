@@ -31,8 +31,8 @@ bool Near(uint32_t pixel, const LuColor& c) {
 // wide and rows 20 high: cell (r, c) starts at (50 c, 20 r).
 std::unique_ptr<LuGenericStringTableItem> MakeItem(LuFont* font, int rows, int top = 1, int left = 1,
                                                    bool multi = true) {
-  auto item = std::make_unique<LuGenericStringTableItem>(font, 3, 10, top, left, 20, kYellow, kCyan, kMagenta,
-                                                          kGrey, kWhite, kBlack, kBlue, true, multi);
+  auto item = std::make_unique<LuGenericStringTableItem>(font, 3, 10, top, left, 20, kYellow, kCyan, kMagenta, kGrey,
+                                                         kWhite, kBlack, kBlue, true, multi);
   item->SetRowCount(top + rows);
   return item;
 }
@@ -80,17 +80,18 @@ TEST_F(TableTest, SortingOrdersDataRowsByEveryKeyGiven) {
     std::function<void(LuGenericTableItem&)> sort;
     std::vector<int> order;
   } cases[] = {
-      {"numbers ascending, out-of-range values saturated", [](LuGenericTableItem& t) { t.Sort(2, true); },
+      {"numbers ascending, out-of-range values saturated",
+       [](LuGenericTableItem& t) { t.Sort(2, true); },
        {2, 3, 4, 1, 5, 6}},
       {"numbers descending", [](LuGenericTableItem& t) { t.Sort(2, false); }, {5, 6, 1, 3, 4, 2}},
-      {"text ascending, equal rows in their order", [](LuGenericTableItem& t) { t.Sort(1, true); },
-       {6, 4, 2, 5, 1, 3}},
-      {"text, then numbers ascending", [](LuGenericTableItem& t) { t.Sort(1, true, 2, true); },
-       {2, 4, 6, 1, 5, 3}},
+      {"text ascending, equal rows in their order", [](LuGenericTableItem& t) { t.Sort(1, true); }, {6, 4, 2, 5, 1, 3}},
+      {"text, then numbers ascending", [](LuGenericTableItem& t) { t.Sort(1, true, 2, true); }, {2, 4, 6, 1, 5, 3}},
       {"an empty first key, text descending, numbers ascending",
-       [](LuGenericTableItem& t) { t.Sort(0, true, 1, false, 2, true); }, {3, 1, 5, 2, 4, 6}},
+       [](LuGenericTableItem& t) { t.Sort(0, true, 1, false, 2, true); },
+       {3, 1, 5, 2, 4, 6}},
       {"four keys, the last numeric descending",
-       [](LuGenericTableItem& t) { t.Sort(0, true, 0, true, 1, true, 2, false); }, {6, 4, 2, 5, 1, 3}},
+       [](LuGenericTableItem& t) { t.Sort(0, true, 0, true, 1, true, 2, false); },
+       {6, 4, 2, 5, 1, 3}},
       {"numbers compared as text",
        [](LuGenericTableItem& t) {
          static_cast<LuGenericStringTableItem&>(t).SetNumericColumn(2, false);
@@ -127,8 +128,8 @@ TEST_F(TableTest, AnEmptyItemHasOnlyItsHeaders) {
   item->Sort(1, true);
   EXPECT_EQ(item->GetCurrentRow(), 2);
   // Header counts past the storage are limited to it.
-  LuGenericStringTableItem odd(font.get(), 2, 3, 9, 9, 20, kYellow, kCyan, kMagenta, kGrey, kWhite, kBlack,
-                               kBlue, true, false);
+  LuGenericStringTableItem odd(font.get(), 2, 3, 9, 9, 20, kYellow, kCyan, kMagenta, kGrey, kWhite, kBlack, kBlue, true,
+                               false);
   EXPECT_EQ(odd.GetTopHeader(), 3);
   EXPECT_EQ(odd.GetLeftHeader(), 2);
   EXPECT_EQ(odd.GetValue(7, 0), nullptr);
@@ -272,8 +273,8 @@ TEST_F(TableTest, MovingAColumnSwapsItPastHalfItsNeighbour) {
 }
 
 TEST_F(TableTest, MovingRowsStaysOutOfTheHeaders) {
-  auto item = std::make_unique<LuGenericStringTableItem>(font.get(), 3, 10, 1, 1, 20, kYellow, kCyan, kMagenta,
-                                                          kGrey, kWhite, kBlack, kBlue, false, false);
+  auto item = std::make_unique<LuGenericStringTableItem>(font.get(), 3, 10, 1, 1, 20, kYellow, kCyan, kMagenta, kGrey,
+                                                         kWhite, kBlack, kBlue, false, false);
   item->SetRowCount(4);
   LuSimpleTableNode* node = ShowTable(item.get());
   node->SetMovableRows(true);
@@ -291,8 +292,7 @@ TEST_F(TableTest, MovingRowsStaysOutOfTheHeaders) {
 class EvenRows : public LuFilteredTableItem {
  public:
   EvenRows(LuFont* font, bool all)
-      : LuFilteredTableItem(font, 2, 6, 1, 1, 20, kYellow, kCyan, kMagenta, kGrey, kWhite, kBlack, kBlue, true,
-                            false),
+      : LuFilteredTableItem(font, 2, 6, 1, 1, 20, kYellow, kCyan, kMagenta, kGrey, kWhite, kBlack, kBlue, true, false),
         mAll(all) {}
   bool FilterRow(int dataRow) override { return !mAll && dataRow % 2 == 0; }
   bool mAll;

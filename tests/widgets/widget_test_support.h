@@ -89,8 +89,12 @@ class Recorder {
       Probe* p = static_cast<Probe*>(context);
       std::string text;
       switch (p->kind) {
-        case 0: text = *static_cast<bool*>(value) ? "true" : "false"; break;
-        case 1: text = std::to_string(*static_cast<int*>(value)); break;
+        case 0:
+          text = *static_cast<bool*>(value) ? "true" : "false";
+          break;
+        case 1:
+          text = std::to_string(*static_cast<int*>(value));
+          break;
         case 2: {
           const char* s = *static_cast<const char**>(value);
           text = s ? s : "(null)";

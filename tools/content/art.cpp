@@ -191,8 +191,8 @@ Paint HorizontalGradient(const Rgba& left, float x0, const Rgba& right, float x1
 
 void GetPixel(SDL_Surface* s, int x, int y, Rgba* out) {
   Uint32 v = *reinterpret_cast<Uint32*>(PPointer(s, y, x));
-  *out = Rgba{static_cast<float>(v >> 24), static_cast<float>((v >> 16) & 0xFF),
-              static_cast<float>((v >> 8) & 0xFF), (v & 0xFF) / 255.0f};
+  *out = Rgba{static_cast<float>(v >> 24), static_cast<float>((v >> 16) & 0xFF), static_cast<float>((v >> 8) & 0xFF),
+              (v & 0xFF) / 255.0f};
 }
 
 void SetPixel(SDL_Surface* s, int x, int y, const Rgba& c) {

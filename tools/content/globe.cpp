@@ -73,8 +73,7 @@ LuSurfacePtr RenderGlobe(SDL_Surface* map, int size, double longitude, double la
       if (coverage == 0) continue;
       art::SetPixel(out, px, py,
                     art::Rgba{static_cast<float>(r / coverage), static_cast<float>(g / coverage),
-                              static_cast<float>(b / coverage),
-                              static_cast<float>(coverage / (kSamples * kSamples))});
+                              static_cast<float>(b / coverage), static_cast<float>(coverage / (kSamples * kSamples))});
     }
   return out;
 }

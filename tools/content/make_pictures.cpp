@@ -56,8 +56,7 @@ void Place(SDL_Surface* dst, int x, int y, SDL_Surface* picture) {
 LuSurfacePtr Logo(SDL_Surface* earth, LuBitmapFont* title) {
   const int w = 240, h = 80;
   LuSurfacePtr s = art::NewSurface(w, h);
-  art::Fill(s, 0, 0, art::Rasterise(Path().Ellipse(37, 42, 29, 29), w, h).Blurred(2),
-            Colour(20, 30, 45, 0.25f));
+  art::Fill(s, 0, 0, art::Rasterise(Path().Ellipse(37, 42, 29, 29), w, h).Blurred(2), Colour(20, 30, 45, 0.25f));
   Place(s, 7, 10, RenderGlobe(earth, 60, 10, 25));
   Mask name = Text(title, "Rondix", 78, 55, false, w, h);
   art::Fill(s, 0, 1, name, Colour(255, 255, 255, 0.8f));
@@ -99,8 +98,8 @@ LuSurfacePtr Splash(SDL_Surface* earth, LuBitmapFont* title, LuBitmapFont* capti
     art::SetPixel(s, x, y, art::Mix(c, Colour(255, 250, 235), bright));
   }
   const int size = 460, gx = 330, gy = 70;
-  art::Fill(s, 0, 0, art::Rasterise(Path().Ellipse(gx + size / 2, gy + size / 2, size / 2 + 10, size / 2 + 10), w, h)
-                         .Blurred(6),
+  art::Fill(s, 0, 0,
+            art::Rasterise(Path().Ellipse(gx + size / 2, gy + size / 2, size / 2 + 10, size / 2 + 10), w, h).Blurred(6),
             Colour(90, 150, 230, 0.35f));
   Place(s, gx, gy, RenderGlobe(earth, size, -20, 18));
   art::Fill(s, 0, 0, Text(title, "Rondix", 60, 300, false, w, h), Colour(255, 255, 255));

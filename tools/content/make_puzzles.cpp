@@ -46,19 +46,38 @@ struct Pack {
 // Rings of each legal piece count (the layouts of the sphere puzzle).
 int Rings(int pieces) {
   switch (pieces) {
-    case 8: return 2;
-    case 16: return 3;
-    case 24: return 4;
-    case 32: return 5;
-    case 40: case 56: case 64: return 6;
-    case 72: case 80: return 7;
-    case 88: case 96: case 120: return 8;
-    case 152: return 9;
-    case 184: return 10;
-    case 216: return 12;
-    case 248: return 13;
-    case 280: return 14;
-    case 344: case 376: return 16;
+    case 8:
+      return 2;
+    case 16:
+      return 3;
+    case 24:
+      return 4;
+    case 32:
+      return 5;
+    case 40:
+    case 56:
+    case 64:
+      return 6;
+    case 72:
+    case 80:
+      return 7;
+    case 88:
+    case 96:
+    case 120:
+      return 8;
+    case 152:
+      return 9;
+    case 184:
+      return 10;
+    case 216:
+      return 12;
+    case 248:
+      return 13;
+    case 280:
+      return 14;
+    case 344:
+    case 376:
+      return 16;
   }
   art::Fail("no layout for " + std::to_string(pieces) + " pieces");
 }
@@ -67,12 +86,23 @@ std::string Markup(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -85,7 +115,8 @@ std::string Config(const std::string& name, int pieces) {
   s += "<JigsawPuzzle3D StaticPuzzle='" + Markup("puzzles/" + name + ".rxp") + "' >\n";
   s += "\t<JigsawGeneral Seed='0' XDistortionFraction='0' YDistortionFraction='0' HeightDistortionFraction='0' "
        "HeightFraction='0' MaxAngleDistortion='0' SymmetricFraction='0' Category='sphere' Type='3' Oddness='4' "
-       "Snapped='0' Nick='" + Markup(name) + "' >\n";
+       "Snapped='0' Nick='" +
+       Markup(name) + "' >\n";
   s += "\t\t<Size Rows='" + std::to_string(Rings(pieces)) + "' Columns='32' Pieces='" + std::to_string(pieces) +
        "' />\n";
   s += "\t\t<Picture Name='earth.jpg' />\n";
@@ -178,14 +209,16 @@ int main(int argc, char** argv) {
   const char* kNasa = "NASA (public domain)";
   const char* kOwn = "Rondix";
   std::vector<Pack> special = {
-      {1, "Planet Earth",
+      {1,
+       "Planet Earth",
        "Our own planet as NASA's satellites see it: the Blue Marble by day and the lights of the cities by night. "
        "Turn the pieces until the continents fit together again.",
        "PlanetEarth_pack.png",
        {{"EarthDay", "Earth by Day", kNasa, {8, 40, 96, 184, 376}},
         {"EarthNight", "Earth at Night", kNasa, {24, 120, 280}}}}};
   std::vector<Pack> regular = {
-      {2, "Imagined Worlds",
+      {2,
+       "Imagined Worlds",
        "Three places that exist only here: an ocean planet, a banded giant with its storm, and the open sky over a "
        "calm sea.",
        "ImaginedWorlds_pack.png",

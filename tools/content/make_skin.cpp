@@ -49,9 +49,7 @@ Mask RoundRect(double x, double y, double w, double h, double r, int mw, int mh)
   return Shape(Path().RoundRect(x, y, w, h, r), mw, mh);
 }
 
-Mask Disc(double cx, double cy, double r, int mw, int mh) {
-  return Shape(Path().Ellipse(cx, cy, r, r), mw, mh);
-}
+Mask Disc(double cx, double cy, double r, int mw, int mh) { return Shape(Path().Ellipse(cx, cy, r, r), mw, mh); }
 
 // An elliptic ring of the given line width centred on the ellipse.
 Mask Ring(double cx, double cy, double rx, double ry, double width, int mw, int mh) {
@@ -114,8 +112,7 @@ void Button(SDL_Surface* s, int y0, const ButtonLook& look) {
   });
   Path line;
   line.Rect(5, 1.5, 90, 1);
-  art::Fill(s, 0, y0, Shape(line, w, h),
-            look.sunken ? WithAlpha(kShadow, 0.14f) : WithAlpha(kWhite, 0.7f));
+  art::Fill(s, 0, y0, Shape(line, w, h), look.sunken ? WithAlpha(kShadow, 0.14f) : WithAlpha(kWhite, 0.7f));
 }
 
 // Check boxes (0, 240) and (20, 240), radio buttons (0, 260) and (20, 260).
@@ -161,11 +158,9 @@ void Trough(SDL_Surface* s, bool vertical) {
   const int w = vertical ? 19 : 115, h = vertical ? 115 : 19;
   const Rgba deep = Colour(198, 206, 218), shallow = Colour(224, 229, 237);
   if (vertical)
-    Panel(s, x0, y0, w, h, 2.5, 0.5, 14, 114, 7, Colour(150, 162, 180),
-          art::HorizontalGradient(deep, 3, shallow, 15));
+    Panel(s, x0, y0, w, h, 2.5, 0.5, 14, 114, 7, Colour(150, 162, 180), art::HorizontalGradient(deep, 3, shallow, 15));
   else
-    Panel(s, x0, y0, w, h, 0.5, 2.5, 114, 14, 7, Colour(150, 162, 180),
-          art::VerticalGradient(deep, 3, shallow, 15));
+    Panel(s, x0, y0, w, h, 0.5, 2.5, 114, 14, 7, Colour(150, 162, 180), art::VerticalGradient(deep, 3, shallow, 15));
   for (int end = 0; end < 2; ++end) {
     // Button centre: (9.5, 9) in an up or down frame, (9, 9.5) in a left or right one.
     double cx = vertical ? 9.5 : (end == 0 ? 9.0 : 97 + 9.0);
@@ -180,10 +175,18 @@ void Trough(SDL_Surface* s, bool vertical) {
 void Arrow(SDL_Surface* s, int x0, int y0, int direction, const Rgba& colour) {
   std::vector<Path::Point> p;
   switch (direction) {
-    case 0: p = {{5.5, 11.2}, {13.5, 11.2}, {9.5, 6.8}}; break;
-    case 1: p = {{5.5, 6.8}, {13.5, 6.8}, {9.5, 11.2}}; break;
-    case 2: p = {{11.2, 5.5}, {11.2, 13.5}, {6.8, 9.5}}; break;
-    default: p = {{6.8, 5.5}, {6.8, 13.5}, {11.2, 9.5}}; break;
+    case 0:
+      p = {{5.5, 11.2}, {13.5, 11.2}, {9.5, 6.8}};
+      break;
+    case 1:
+      p = {{5.5, 6.8}, {13.5, 6.8}, {9.5, 11.2}};
+      break;
+    case 2:
+      p = {{11.2, 5.5}, {11.2, 13.5}, {6.8, 9.5}};
+      break;
+    default:
+      p = {{6.8, 5.5}, {6.8, 13.5}, {11.2, 9.5}};
+      break;
   }
   art::Fill(s, x0, y0, Shape(Path().Polygon(p), 18, 18), colour);
 }
@@ -196,8 +199,8 @@ struct CloseLook {
 void CloseButton(SDL_Surface* s, int x0, int y0, const CloseLook& look) {
   art::Fill(s, x0, y0, Disc(9, 9, 7.5, 18, 18), look.border);
   art::Fill(s, x0, y0, Disc(9, 9, 6.5, 18, 18), art::VerticalGradient(look.top, 3, look.bottom, 15));
-  Mask cross = art::Stroke({{6.2, 6.2}, {11.8, 11.8}}, 1.8, 18, 18)
-                   .Union(art::Stroke({{11.8, 6.2}, {6.2, 11.8}}, 1.8, 18, 18));
+  Mask cross =
+      art::Stroke({{6.2, 6.2}, {11.8, 11.8}}, 1.8, 18, 18).Union(art::Stroke({{11.8, 6.2}, {6.2, 11.8}}, 1.8, 18, 18));
   art::Fill(s, x0, y0, cross, look.cross);
 }
 
@@ -266,28 +269,27 @@ LuSurfacePtr ThumbnailFrame() {
 std::vector<LuSurfacePtr> Layers() {
   std::vector<LuSurfacePtr> layers;
   layers.push_back(Atlas());
-  layers.push_back(Radial(64, kWhite, 0.9f));             // 1 glow
-  layers.push_back(Radial(64, kShadow, 0.5f));            // 2 shadow
-  LuSurfacePtr globe = art::NewSurface(64, 64);           // 3 emblem
+  layers.push_back(Radial(64, kWhite, 0.9f));    // 1 glow
+  layers.push_back(Radial(64, kShadow, 0.5f));   // 2 shadow
+  LuSurfacePtr globe = art::NewSurface(64, 64);  // 3 emblem
   Globe(globe, 64, 64, 32, 32, 28, kAccentLight, kAccent, kWhite);
   layers.push_back(globe);
-  LuSurfacePtr rule = art::NewSurface(96, 2);             // 4 rule
+  LuSurfacePtr rule = art::NewSurface(96, 2);  // 4 rule
   art::Fill(rule, 0, 0, Shape(Path().Rect(0, 0, 96, 1), 96, 2), kRule);
   art::Fill(rule, 0, 0, Shape(Path().Rect(0, 1, 96, 1), 96, 2), kWhite);
   layers.push_back(rule);
-  LuSurfacePtr tile = art::NewSurface(64, 64);            // 5 panel tile
+  LuSurfacePtr tile = art::NewSurface(64, 64);  // 5 panel tile
   art::Fill(tile, 0, 0, Shape(Path().Rect(0, 0, 64, 64), 64, 64), kPanel);
   layers.push_back(tile);
-  LuSurfacePtr missing = ThumbnailFrame();                // 6 no thumbnail
+  LuSurfacePtr missing = ThumbnailFrame();  // 6 no thumbnail
   Globe(missing, 80, 60, 40, 30, 20, Colour(214, 220, 229), Colour(190, 199, 212), Colour(150, 162, 180));
   layers.push_back(missing);
-  LuSurfacePtr mine = ThumbnailFrame();                   // 7 own puzzles
+  LuSurfacePtr mine = ThumbnailFrame();  // 7 own puzzles
   Globe(mine, 80, 60, 37, 30, 20, kAccentLight, kAccent, kWhite);
   art::Fill(mine, 0, 0, Disc(56, 42, 9, 80, 60), kWhite);
   art::Fill(mine, 0, 0, Disc(56, 42, 8, 80, 60), Colour(64, 150, 90));
   art::Fill(mine, 0, 0,
-            Shape(Path().Rect(52, 41.2, 8, 1.6), 80, 60).Union(Shape(Path().Rect(55.2, 38, 1.6, 8), 80, 60)),
-            kWhite);
+            Shape(Path().Rect(52, 41.2, 8, 1.6), 80, 60).Union(Shape(Path().Rect(55.2, 38, 1.6, 8), 80, 60)), kWhite);
   layers.push_back(mine);
   return layers;
 }
@@ -311,8 +313,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <out.psd>\n", argv[0]);
     return 2;
   }
-  static const char* const kNames[] = {"atlas", "glow", "shadow", "emblem", "rule", "panel", "no thumbnail",
-                                       "my puzzles"};
+  static const char* const kNames[] = {"atlas", "glow",  "shadow",       "emblem",
+                                       "rule",  "panel", "no thumbnail", "my puzzles"};
   const int kX[] = {0, 160, 160, 160, 160, 160, 160, 160};
   const int kY[] = {0, 0, 64, 128, 192, 196, 264, 328};
   std::vector<LuSurfacePtr> surfaces = Layers();

@@ -37,8 +37,7 @@ class Noise {
 Samples Silence(double seconds) { return Samples(static_cast<size_t>(seconds * kRate), 0.0); }
 
 // A sine partial with an exponential decay and a short linear attack.
-void AddPartial(Samples& out, double start, double frequency, double amplitude, double decay,
-                double attack = 0.002) {
+void AddPartial(Samples& out, double start, double frequency, double amplitude, double decay, double attack = 0.002) {
   const size_t first = static_cast<size_t>(start * kRate);
   for (size_t i = first; i < out.size(); ++i) {
     const double t = static_cast<double>(i - first) / kRate;
@@ -131,8 +130,8 @@ void WriteWav(const std::string& path, const Samples& samples) {
   Little(out, static_cast<uint32_t>(36 + data.size()), 4);
   out += "WAVEfmt ";
   Little(out, 16, 4);
-  Little(out, 1, 2);          // PCM
-  Little(out, 1, 2);          // mono
+  Little(out, 1, 2);  // PCM
+  Little(out, 1, 2);  // mono
   Little(out, kRate, 4);
   Little(out, kRate * 2, 4);  // bytes per second
   Little(out, 2, 2);          // block size

@@ -71,7 +71,7 @@ class GradientNoise {
 };
 
 struct Direction {
-  double x, y, z;  // unit vector; z toward the north pole
+  double x, y, z;    // unit vector; z toward the north pole
   double latitude;   // radians, +pi/2 at the north pole
   double longitude;  // radians, -pi at column 0
 };
@@ -121,7 +121,7 @@ Rgba Ramp(const Stop (&stops)[N], double v) {
 LuSurfacePtr OceanPlanet(int w, int h) {
   const GradientNoise land(7), detail(11);
   const Stop kSea[] = {{-0.6, Colour(12, 38, 82)}, {-0.15, Colour(22, 66, 122)}, {0.0, Colour(48, 118, 164)}};
-  const Stop kLand[] = {{0.0, Colour(214, 202, 150)}, {0.02, Colour(96, 142, 70)}, {0.18, Colour(58, 110, 52)},
+  const Stop kLand[] = {{0.0, Colour(214, 202, 150)}, {0.02, Colour(96, 142, 70)},   {0.18, Colour(58, 110, 52)},
                         {0.30, Colour(126, 116, 84)}, {0.42, Colour(150, 142, 132)}, {0.52, Colour(240, 242, 246)}};
   return Map(w, h, [&](const Direction& d) {
     const double e = land.Fractal(d.x * 1.6 + 3.1, d.y * 1.6, d.z * 1.6, 6) * 1.3 - 0.06;
@@ -171,7 +171,8 @@ LuSurfacePtr SkyOverSea(int w, int h) {
     if (d.latitude >= 0) {
       const double up = d.latitude / (kPi / 2);
       Rgba c = art::Mix(Colour(206, 222, 238), Colour(52, 102, 178), static_cast<float>(std::pow(up, 0.6)));
-      c = art::Mix(c, Colour(255, 244, 214), static_cast<float>(glow * 0.9 + 0.15 * std::pow(std::fmax(0, towardSun), 4)));
+      c = art::Mix(c, Colour(255, 244, 214),
+                   static_cast<float>(glow * 0.9 + 0.15 * std::pow(std::fmax(0, towardSun), 4)));
       // Clouds thin out toward the horizon, where they are seen edge on.
       const double n = clouds.Fractal(d.x * 3 + 5, d.y * 3, d.z * 6, 6);
       const double cover = std::fmin(1, std::fmax(0, (n - 0.02) * 4)) * std::fmin(1, up * 6);

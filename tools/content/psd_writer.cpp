@@ -24,10 +24,14 @@ unsigned Sample(SDL_Surface* s, int x, int y, int channel) {
   art::Rgba c;
   art::GetPixel(s, x, y, &c);
   switch (channel) {
-    case 0: return static_cast<unsigned>(c.a * 255.0f + 0.5f);
-    case 1: return static_cast<unsigned>(c.r);
-    case 2: return static_cast<unsigned>(c.g);
-    default: return static_cast<unsigned>(c.b);
+    case 0:
+      return static_cast<unsigned>(c.a * 255.0f + 0.5f);
+    case 1:
+      return static_cast<unsigned>(c.r);
+    case 2:
+      return static_cast<unsigned>(c.g);
+    default:
+      return static_cast<unsigned>(c.b);
   }
 }
 
@@ -36,15 +40,15 @@ unsigned Sample(SDL_Surface* s, int x, int y, int channel) {
 std::string PhotoshopFile(int width, int height, const std::vector<PsdLayer>& layers) {
   std::string out;
   out += "8BPS";
-  U16(out, 1);                 // version
-  out.append(6, '\0');         // reserved
-  U16(out, 3);                 // channels of the merged image
+  U16(out, 1);          // version
+  out.append(6, '\0');  // reserved
+  U16(out, 3);          // channels of the merged image
   U32(out, static_cast<uint32_t>(height));
   U32(out, static_cast<uint32_t>(width));
-  U16(out, 8);                 // bits per sample
-  U16(out, 3);                 // RGB
-  U32(out, 0);                 // colour mode data
-  U32(out, 0);                 // image resources
+  U16(out, 8);  // bits per sample
+  U16(out, 3);  // RGB
+  U32(out, 0);  // colour mode data
+  U32(out, 0);  // image resources
 
   std::string info;
   U16(info, static_cast<unsigned>(layers.size()));
@@ -80,8 +84,7 @@ std::string PhotoshopFile(int width, int height, const std::vector<PsdLayer>& la
     for (int channel = 0; channel < 4; ++channel) {
       U16(info, 0);  // raw
       for (int y = 0; y < layer.pixels->h; ++y)
-        for (int x = 0; x < layer.pixels->w; ++x)
-          info += static_cast<char>(Sample(layer.pixels, x, y, channel));
+        for (int x = 0; x < layer.pixels->w; ++x) info += static_cast<char>(Sample(layer.pixels, x, y, channel));
     }
   }
   if (info.size() % 2) info += '\0';

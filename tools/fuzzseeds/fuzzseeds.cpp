@@ -73,7 +73,7 @@ struct Sink {
 
 int SinkSeek(SDL_RWops* rw, int offset, int whence) {
   Sink* s = static_cast<Sink*>(rw->hidden.unknown.data1);
-  const long to = whence == RW_SEEK_SET ? offset
+  const long to = whence == RW_SEEK_SET   ? offset
                   : whence == RW_SEEK_CUR ? s->pos + offset
                                           : static_cast<long>(s->bytes.size()) + offset;
   if (to < 0) return -1;
@@ -207,7 +207,7 @@ Bytes LibPng(int w, int h, int depth, int colourType, bool interlace, bool trns)
     png_destroy_write_struct(&png, nullptr);
     return Bytes();
   }
-  const int channels = colourType == PNG_COLOR_TYPE_RGB         ? 3
+  const int channels = colourType == PNG_COLOR_TYPE_RGB          ? 3
                        : colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
                        : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                  : 1;
@@ -466,8 +466,8 @@ Bytes Psd(int w, int h, int channels, const std::vector<PsdLayer>& layers, bool 
       info += static_cast<char>(l.opacity);
       Zeros(info, 3);
       Bytes extra;
-      Be32(extra, 0);  // mask data
-      Be32(extra, 0);  // blending ranges
+      Be32(extra, 0);                      // mask data
+      Be32(extra, 0);                      // blending ranges
       extra += Bytes("\x05layer\0\0", 8);  // a padded Pascal name
       Be32(info, static_cast<Uint32>(extra.size()));
       info += extra;
@@ -564,8 +564,9 @@ LuFontGlyph* Glyph(int w, int h, int advance, int top, unsigned seed) {
       g->bitmap = LuSurfacePtr(s);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-          static_cast<Uint8*>(s->pixels)[y * s->pitch + x] =
-              static_cast<Uint8>((x + y) % 3 == 0 ? 255 : x == 0 ? 0 : (x * 40 + seed) & 0xFF);
+          static_cast<Uint8*>(s->pixels)[y * s->pitch + x] = static_cast<Uint8>((x + y) % 3 == 0 ? 255
+                                                                                : x == 0         ? 0
+                                                                                         : (x * 40 + seed) & 0xFF);
     }
   }
   return g;
@@ -592,9 +593,11 @@ Bytes Font(unsigned variants, bool square, unsigned version) {
       font.SetRange(v, 1, box);
     }
   }
-  return Written([&](SDL_RWops* rw) {
-    if (!font.Write(rw, true, version)) Fail(std::string("font writer: ") + SDL_GetError());
-  }, true);
+  return Written(
+      [&](SDL_RWops* rw) {
+        if (!font.Write(rw, true, version)) Fail(std::string("font writer: ") + SDL_GetError());
+      },
+      true);
 }
 
 void SeedFont(const fs::path& root) {
@@ -730,9 +733,12 @@ void SeedDom(const fs::path& root) {
 void SeedUrl(const fs::path& root) {
   SeedFolder out(root, "fuzz_foundation_url");
   const char* urls[] = {"http://user:secret@host.example:8080/path/to/file.html?q=1&r=two#part",
-                        "https://www.example.org/", "mailto:someone@example.org?subject=Hello",
-                        "ftp://files.example.org/pub/file;type=i", "file:///tmp/puzzle.rxp",
-                        "xmpp:player@chat.example.org/ball?message", "relative/path?x#y",
+                        "https://www.example.org/",
+                        "mailto:someone@example.org?subject=Hello",
+                        "ftp://files.example.org/pub/file;type=i",
+                        "file:///tmp/puzzle.rxp",
+                        "xmpp:player@chat.example.org/ball?message",
+                        "relative/path?x#y",
                         "(a|b)+\\d{2,}[^x-z]*?$"};
   int n = 0;
   for (const char* u : urls) out.Put("url" + std::to_string(++n) + ".txt", u);
@@ -749,16 +755,19 @@ Bytes Sample(size_t n) {
 }
 
 Bytes Compressed(const Bytes& data, bool raw, const char* dictionary) {
-  return Written([&](SDL_RWops* rw) {
-    SDL_RWops* z = SDL_RWCompress(rw, raw, dictionary, dictionary ? static_cast<unsigned>(strlen(dictionary)) : 0);
-    if (!z) {  // the failed wrapper has closed rw
-      Fail(std::string("compressing stream: ") + SDL_GetError());
-      return;
-    }
-    if (!data.empty() && SDL_RWwrite(z, data.data(), 1, static_cast<int>(data.size())) != static_cast<int>(data.size()))
-      Fail("compressing stream: short write");
-    SDL_RWclose(z);
-  }, true);
+  return Written(
+      [&](SDL_RWops* rw) {
+        SDL_RWops* z = SDL_RWCompress(rw, raw, dictionary, dictionary ? static_cast<unsigned>(strlen(dictionary)) : 0);
+        if (!z) {  // the failed wrapper has closed rw
+          Fail(std::string("compressing stream: ") + SDL_GetError());
+          return;
+        }
+        if (!data.empty() &&
+            SDL_RWwrite(z, data.data(), 1, static_cast<int>(data.size())) != static_cast<int>(data.size()))
+          Fail("compressing stream: short write");
+        SDL_RWclose(z);
+      },
+      true);
 }
 
 void SeedCompress(const fs::path& root) {
@@ -842,7 +851,8 @@ Bytes Zip(const std::vector<std::pair<std::string, Bytes>>& members, bool deflat
 void SeedZip(const fs::path& root) {
   SeedFolder out(root, "fuzz_graphics_zip");
   const Bytes text = Sample(400);
-  out.Put("stored.zip", Zip({{"a.txt", "hello, ball\n"}, {"pictures/", ""}, {"pictures/b.bin", Pattern(64, 3)}}, false));
+  out.Put("stored.zip",
+          Zip({{"a.txt", "hello, ball\n"}, {"pictures/", ""}, {"pictures/b.bin", Pattern(64, 3)}}, false));
   out.Put("deflated.zip", Zip({{"text.txt", text}, {"empty", ""}, {"data.bin", Pattern(300, 9)}}, true));
   out.Put("one.zip", Zip({{"puzzle.xml", "<?xml version=\"1.0\"?><puzzle/>"}}, true));
 }
@@ -863,7 +873,8 @@ void SeedBmpPart(const fs::path& root) {
   out.Put("rgba-part.bmp", Bytes("\1\2\3\2", 4) + BmpOf(Picture(6, 5, false)));
   SDL_Surface* rgb = CreateSurface(7, 3, kSurfaceRGB24);
   if (rgb) {
-    for (int y = 0; y < rgb->h; ++y) std::memset(static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch, 40 * y + 7, rgb->w * 3);
+    for (int y = 0; y < rgb->h; ++y)
+      std::memset(static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch, 40 * y + 7, rgb->w * 3);
     out.Put("rgb24-part.bmp", Bytes("\2\0\4\3", 4) + BmpOf(rgb));
   }
   SDL_Surface* grey = SDL_CreateRGBSurface(SDL_SWSURFACE, 9, 2, 8, 0, 0, 0, 0);
@@ -872,7 +883,8 @@ void SeedBmpPart(const fs::path& root) {
     for (int i = 0; i < 256; ++i) ramp[i].r = ramp[i].g = ramp[i].b = static_cast<Uint8>(i);
     SDL_SetColors(grey, ramp, 0, 256);
     for (int y = 0; y < grey->h; ++y)
-      for (int x = 0; x < grey->w; ++x) static_cast<Uint8*>(grey->pixels)[y * grey->pitch + x] = static_cast<Uint8>(x * 28);
+      for (int x = 0; x < grey->w; ++x)
+        static_cast<Uint8*>(grey->pixels)[y * grey->pitch + x] = static_cast<Uint8>(x * 28);
     out.Put("paletted-part.bmp", Bytes("\3\1\5\1", 4) + BmpOf(grey));
   }
 }
@@ -927,8 +939,9 @@ void SeedWav(const fs::path& root) {
   SeedFolder out(root, "fuzz_nodes_sound");
   out.Put("pcm8-mono.wav", Riff(Chunk("fmt ", Fmt(1, 1, 22050, 1, 8, "")) + Chunk("data", Pattern(101, 1))));
   out.Put("pcm16-stereo.wav", Riff(Chunk("fmt ", Fmt(1, 2, 44100, 4, 16, "")) + Chunk("data", Pattern(64, 2))));
-  out.Put("list-before-data.wav", Riff(Chunk("fmt ", Fmt(1, 1, 48000, 2, 16, "")) +
-                                       Chunk("LIST", Bytes("INFOINAM\x06\0\0\0seeds\0", 18)) + Chunk("data", Pattern(40, 3))));
+  out.Put("list-before-data.wav",
+          Riff(Chunk("fmt ", Fmt(1, 1, 48000, 2, 16, "")) + Chunk("LIST", Bytes("INFOINAM\x06\0\0\0seeds\0", 18)) +
+               Chunk("data", Pattern(40, 3))));
   // IMA ADPCM: one 36-byte block of 65 samples (a 4-byte header, then nibbles).
   Bytes ima;
   Le16(ima, 65);
@@ -938,7 +951,7 @@ void SeedWav(const fs::path& root) {
   block += '\0';
   block += Pattern(32, 5);
   out.Put("ima-adpcm.wav", Riff(Chunk("fmt ", Fmt(0x11, 1, 11025, 36, 4, ima)) + Chunk("fact", Bytes("\x41\0\0\0", 4)) +
-                                    Chunk("data", block)));
+                                Chunk("data", block)));
   // MS ADPCM: one 64-byte block of 116 samples (predictor, delta and two
   // samples, then nibbles), with the seven standard coefficient pairs.
   Bytes ms;
@@ -950,7 +963,7 @@ void SeedWav(const fs::path& root) {
     Le16(ms, static_cast<unsigned>(c[1]) & 0xFFFF);
   }
   Bytes msBlock = "\1";
-  Le16(msBlock, 16);     // delta
+  Le16(msBlock, 16);      // delta
   Le16(msBlock, 0x0100);  // second sample
   Le16(msBlock, 0x0080);  // first sample
   msBlock += Pattern(57, 8);
@@ -1005,13 +1018,16 @@ void SeedJabber(const fs::path& root) {
 void SeedRss(const fs::path& root) {
   // An odd length sets the keep flag of the target's feed.
   SeedFolder out(root, "fuzz_messaging_rss");
-  out.Put("feed.xml", "<?xml version='1.0'?><rss version='2.0'><channel><title>Ball</title>"
-                      "<item><title> First &amp;#233; </title><category>news</category></item>"
-                      "<item><category>c</category><title>Second&amp;#65;</title></item></channel></rss>");
-  out.Put("latin1.xml", "<?xml version='1.0' encoding='ISO-8859-1'?><rss><item><title>Caf\xE9</title>"
-                        "</item><item><title>open");
-  out.Put("nested.xml", "<rss><item><title>a<b>b</b>c</title><item><title>in</title></item>"
-                        "<category>x</category></item><title>outside</title></rss>!");
+  out.Put("feed.xml",
+          "<?xml version='1.0'?><rss version='2.0'><channel><title>Ball</title>"
+          "<item><title> First &amp;#233; </title><category>news</category></item>"
+          "<item><category>c</category><title>Second&amp;#65;</title></item></channel></rss>");
+  out.Put("latin1.xml",
+          "<?xml version='1.0' encoding='ISO-8859-1'?><rss><item><title>Caf\xE9</title>"
+          "</item><item><title>open");
+  out.Put("nested.xml",
+          "<rss><item><title>a<b>b</b>c</title><item><title>in</title></item>"
+          "<category>x</category></item><title>outside</title></rss>!");
 }
 
 }  // namespace

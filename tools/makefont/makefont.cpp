@@ -49,8 +49,8 @@ LuFontGlyph* RenderGlyph(FT_Face face, unsigned long code, int ascent, int varia
     g->bitmap = LuSurfacePtr(s);
     const int pitch = slot->bitmap.pitch;
     for (int r = 0; r < h; ++r) {
-      const unsigned char* src = pitch >= 0 ? slot->bitmap.buffer + r * pitch
-                                            : slot->bitmap.buffer + (h - 1 - r) * -pitch;
+      const unsigned char* src =
+          pitch >= 0 ? slot->bitmap.buffer + r * pitch : slot->bitmap.buffer + (h - 1 - r) * -pitch;
       std::memcpy(static_cast<unsigned char*>(s->pixels) + r * s->pitch, src, static_cast<size_t>(w));
     }
   }
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "makefont: writing %s failed: %s\n", argv[3], SDL_GetError());
     return 1;
   }
-  std::printf("%s: %d glyphs, %d variant(s), ascent %d, descent %d, gap %d\n", argv[3], glyphs, variants,
-              font.ascent, font.descent, font.gap);
+  std::printf("%s: %d glyphs, %d variant(s), ascent %d, descent %d, gap %d\n", argv[3], glyphs, variants, font.ascent,
+              font.descent, font.gap);
   return 0;
 }
