@@ -16,76 +16,16 @@ if [[ ! -d $(dirname "$RONDIX")/data/puzzles ]] || ! command -v import >/dev/nul
   echo "no shipped content or no ImageMagick: skipped"
   exit 77
 fi
-export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 SDL_AUDIODRIVER=dummy
-WORK=$(mktemp -d)
-PID=""
-trap '[[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; rm -rf "$WORK"' EXIT
+SETTLE=2
+# shellcheck source=game_session.sh
+source "$(dirname "$0")/game_session.sh"
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- standard error of the game:"
-  grep -v '^ALSA' "$WORK/err" 2>/dev/null
-  exit 1
-}
-
+# start [arguments]: the game on the player's home, its window at the
+# screen's corner so screenshots are measured in window pixels.
 start() {
-  (cd "$WORK" && exec env -u XDG_DATA_HOME HOME="$HOME1" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
-  PID=$!
-  WID=""
-  for _ in $(seq 1 200); do
-    WID=$(xdotool search --pid "$PID" --name '^Rondix$' 2>/dev/null | tail -n 1)
-    [[ -n $WID ]] && break
-    kill -0 "$PID" 2>/dev/null || fail "the game ended before its window opened"
-    sleep 0.1
-  done
-  [[ -n $WID ]] || fail "no window titled Rondix"
-  sleep 2
-  WID=$(xdotool search --pid "$PID" --name '^Rondix$' 2>/dev/null | tail -n 1)
+  launch "$HOME1" "$@"
   xdotool windowmove "$WID" 0 0 2>/dev/null
   sleep 0.5
-}
-
-finish() {
-  local rc=""
-  for _ in $(seq 1 200); do
-    if ! kill -0 "$PID" 2>/dev/null; then
-      wait "$PID"
-      rc=$?
-      break
-    fi
-    sleep 0.1
-  done
-  [[ -n $rc ]] || fail "the game did not end"
-  PID=""
-  [[ $rc == 0 ]] || fail "exit code $rc"
-}
-
-key() {
-  xdotool key --window "$WID" "$@" 2>/dev/null
-  sleep 0.5
-}
-
-# shot <name>: a screenshot of the window.
-shot() {
-  import -window "$WID" "$WORK/$1.png" 2>/dev/null || fail "no screenshot $1"
-  [[ -n $SHOTS ]] && cp "$WORK/$1.png" "$SHOTS/"
-  return 0
-}
-
-# mean <name> <w>x<h>+<x>+<y>: mean brightness 0..1 of a part of a shot.
-mean() {
-  convert "$WORK/$1.png" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info: 2>/dev/null
-}
-
-# above <value> <limit> / below <value> <limit>
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-
-# differs <a> <b> <region>: how many pixels of the region differ.
-differs() {
-  convert "$WORK/$1.png" -crop "$3" +repage "$WORK/a.png" 2>/dev/null
-  convert "$WORK/$2.png" -crop "$3" +repage "$WORK/b.png" 2>/dev/null
-  compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 | cut -d' ' -f1
 }
 
 # ball_shown <name>: waits up to 20 s for the ball to fill the middle of

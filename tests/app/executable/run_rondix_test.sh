@@ -10,67 +10,11 @@ if [[ -z ${DISPLAY:-} ]]; then
   echo "no display: skipped"
   exit 77
 fi
-export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 SDL_AUDIODRIVER=dummy
-WORK=$(mktemp -d)
-PID=""
-trap '[[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; rm -rf "$WORK"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- standard error of the game:"
-  cat "$WORK/err" 2>/dev/null
-  exit 1
-}
-
-# start <home, or - for none> [arguments]: starts the game in an empty
-# folder and waits for its window.
-start() {
-  local home=$1
-  shift
-  rm -rf "$WORK/start"
-  mkdir -p "$WORK/start"
-  if [[ $home == - ]]; then
-    (cd "$WORK/start" && exec env -u HOME -u XDG_DATA_HOME "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
-  else
-    (cd "$WORK/start" && exec env -u XDG_DATA_HOME HOME="$home" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
-  fi
-  PID=$!
-  WID=""
-  for _ in $(seq 1 200); do
-    WID=$(xdotool search --pid "$PID" --name '^Rondix$' 2>/dev/null | head -n 1)
-    [[ -n $WID ]] && break
-    kill -0 "$PID" 2>/dev/null || fail "the game ended before its window opened"
-    sleep 0.1
-  done
-  [[ -n $WID ]] || fail "no window titled Rondix"
-  # Let the first frames through before any input; SDL may replace the
-  # window it showed first, so the one titled Rondix is looked up again.
-  sleep 1
-  WID=$(xdotool search --pid "$PID" --name '^Rondix$' 2>/dev/null | tail -n 1)
-  [[ -n $WID ]] || fail "the window titled Rondix went away"
-  [[ $(xdotool getwindowname "$WID") == Rondix ]] || fail "window title is '$(xdotool getwindowname "$WID")'"
-}
-
-# finish: waits up to 20 s for the game to end and checks its exit code 0.
-finish() {
-  local rc=""
-  for _ in $(seq 1 200); do
-    if ! kill -0 "$PID" 2>/dev/null; then
-      wait "$PID"
-      rc=$?
-      break
-    fi
-    sleep 0.1
-  done
-  [[ -n $rc ]] || fail "the game did not end"
-  PID=""
-  [[ $rc == 0 ]] || fail "exit code $rc"
-}
-
-key() {
-  xdotool key --window "$WID" "$@" 2>/dev/null
-  sleep 0.3
-}
+KEY_PAUSE=0.3
+# shellcheck source=game_session.sh
+source "$(dirname "$0")/game_session.sh"
+# start <home, or - for none> [arguments]
+start() { launch "$@"; }
 
 # 1. Ctrl+Q quits; nothing was changed, so there is no settings file.
 HOME1=$WORK/home1
