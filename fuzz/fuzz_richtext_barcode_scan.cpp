@@ -12,7 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int> columns(size / 2);
   for (size_t i = 0; i < columns.size(); ++i) columns[i] = (data[2 * i] | data[2 * i + 1] << 8) % 1276;
-  static LuBarcodeScannerNode* scanner = new LuBarcodeScannerNode(nullptr);
+  // Held by a counted pointer, as every node is: a read holds the node
+  // while it reports.
+  static LuTypedNode<LuBarcodeScannerNode> scanner(new LuBarcodeScannerNode(nullptr));
   static LuSurfacePtr target(CreateSurface(64, 64, 0));
   LuSDLCanvas canvas(target, LuRect(0, 0, 64, 64));
   scanner->LocateBarcode(canvas, 30, columns.data(), static_cast<unsigned>(columns.size()));

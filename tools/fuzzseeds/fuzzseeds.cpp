@@ -1062,6 +1062,183 @@ void SeedEditKeys(const fs::path& root) {
   }
 }
 
+// --------------------------------------------------------------- later readers
+
+namespace {
+
+// A string literal's bytes, NUL bytes inside included.
+template <size_t N>
+Bytes Raw(const char (&s)[N]) {
+  return Bytes(s, N - 1);
+}
+
+void LeDouble(Bytes& b, double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  for (int i = 0; i < 8; ++i) b += static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+// A Paint Shop Pro block: marker, id, (old layout: initial length), length.
+Bytes PspBlock(unsigned id, const Bytes& body, bool old) {
+  Bytes b("~BK", 4);
+  Le16(b, id);
+  if (old) Le32(b, static_cast<uint32_t>(body.size()));
+  Le32(b, static_cast<uint32_t>(body.size()));
+  return b + body;
+}
+
+// One 2 x 2 layer of three channels in the new (version 5) or old layout.
+Bytes PspFile(int major, unsigned compression) {
+  const bool old = major < 4;
+  Bytes file("Paint Shop Pro Image File\n\x1a", 28);
+  file.resize(32, '\0');
+  Le16(file, static_cast<unsigned>(major));
+  Le16(file, 0);
+  Bytes attributes;
+  if (!old) Le32(attributes, 46);
+  Le32(attributes, 2);
+  Le32(attributes, 2);
+  attributes.append(9, '\0');
+  Le16(attributes, compression);
+  Le16(attributes, 24);
+  Le16(attributes, 3);
+  Le32(attributes, 0);
+  attributes += '\0';
+  Le32(attributes, 0);
+  Le32(attributes, 0);
+  Le16(attributes, 1);
+  Bytes info;
+  if (old) {
+    info.append(256, '\0');
+  } else {
+    Le32(info, 0);
+    Le16(info, 1);
+    info += 'L';
+  }
+  info += '\1';
+  for (uint32_t v : {0u, 0u, 2u, 2u, 0u, 0u, 2u, 2u}) Le32(info, v);
+  info += '\xFF';
+  info.append(4 + 32 + 3, '\0');
+  Le16(info, 0);
+  info.append(40, '\0');
+  if (!old)
+    for (int i = 0; i < 4; ++i) info[i] = static_cast<char>((info.size() >> (8 * i)) & 0xFF);
+  Bytes layer = info;
+  if (!old) Le32(layer, 8);
+  Le16(layer, 1);
+  Le16(layer, 3);
+  for (int c = 0; c < 3; ++c) {
+    Bytes data = compression == 1 ? Bytes("\x82\x40\x82\x80", 4) : Bytes("\x10\x20\x30\x40", 4);
+    Bytes channel;
+    if (!old) Le32(channel, 16);
+    Le32(channel, static_cast<uint32_t>(data.size()));
+    Le32(channel, 4);
+    Le16(channel, 0);
+    Le16(channel, 0);
+    layer += PspBlock(5, channel + data, old);
+  }
+  return file + PspBlock(0, attributes, old) + PspBlock(3, PspBlock(4, layer, old), old);
+}
+
+// A shapefile of one square record (and a null record).
+Bytes ShapeFile() {
+  Bytes polygon;
+  Le32(polygon, 5);
+  for (int i = 0; i < 4; ++i) LeDouble(polygon, 0);
+  Le32(polygon, 1);
+  Le32(polygon, 5);
+  Le32(polygon, 0);
+  for (auto p : {std::pair<double, double>{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}) {
+    LeDouble(polygon, p.first);
+    LeDouble(polygon, p.second);
+  }
+  Bytes null;
+  Le32(null, 0);
+  Bytes records;
+  uint32_t number = 1;
+  for (const Bytes& c : {polygon, null}) {
+    Be32(records, number++);
+    Be32(records, static_cast<uint32_t>(c.size() / 2));
+    records += c;
+  }
+  Bytes f;
+  Be32(f, 9994);
+  for (int i = 0; i < 5; ++i) Be32(f, 0);
+  Be32(f, static_cast<uint32_t>((100 + records.size()) / 2));
+  Le32(f, 1000);
+  Le32(f, 5);
+  for (int i = 0; i < 8; ++i) LeDouble(f, 0);
+  return f + records;
+}
+
+// Column sums of one scan line across an EAN-13 symbol (2 columns a module,
+// quiet zones of 20), as the scanner node computes them.
+Bytes BarcodeColumns(const char* digits) {
+  static const char* const kL[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                                     "0110001", "0101111", "0111011", "0110111", "0001011"};
+  static const char* const kG[10] = {"0100111", "0110011", "0011011", "0100001", "0011101",
+                                     "0111001", "0000101", "0010001", "0001001", "0010111"};
+  static const char* const kParity[10] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
+                                          "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+  std::string modules = "101";
+  for (int i = 1; i <= 6; ++i) {
+    const int d = digits[i] - '0';
+    modules += kParity[digits[0] - '0'][i - 1] == 'G' ? kG[d] : kL[d];
+  }
+  modules += "01010";
+  for (int i = 7; i <= 12; ++i) {
+    std::string r = kL[digits[i] - '0'];
+    for (char& c : r) c = c == '1' ? '0' : '1';
+    modules += r;
+  }
+  modules += "101";
+  Bytes b;
+  auto column = [&](unsigned v) { Le16(b, v); };
+  for (int i = 0; i < 20; ++i) column(1275);
+  for (char m : modules)
+    for (int k = 0; k < 2; ++k) column(m == '1' ? 40 : 1275);
+  for (int i = 0; i < 20; ++i) column(1275);
+  return b;
+}
+
+}  // namespace
+
+void SeedLaterReaders(const fs::path& root) {
+  SeedFolder psp(root, "fuzz_graphics_psp");
+  psp.Put("plain.psp", PspFile(5, 0));
+  psp.Put("rle.psp", PspFile(5, 1));
+  psp.Put("old.psp", PspFile(3, 0));
+  SeedFolder shp(root, "fuzz_graphics_shapefile");
+  shp.Put("square.shp", ShapeFile());
+  SeedFolder scan(root, "fuzz_richtext_barcode_scan");
+  scan.Put("ean13.bin", BarcodeColumns("4006381333931"));
+  scan.Put("ean13b.bin", BarcodeColumns("5901234123457"));
+  SeedFolder text(root, "fuzz_richtext_formatted_text");
+  text.Put("dialog.txt",
+           "\xC8<html><head><title>Info</title></head><body><h1>Rondix</h1><p align=center>A <b>ball</b> of "
+           "<i>pieces</i> &amp; &#233;<br><font color=red size=4>red</font></p><ul><li>one<li>two</ul>"
+           "<table width=300 border=1><tr><td>a</td><td align=right>b</td></tr></table><hr>"
+           "<a href=\"https://example.org/\">link</a> <img src=\"logo.png\"></body></html>");
+  text.Put("drop.txt", "\x60<p><dropcap>W</dropcap>ords wrap around a drop capital in a narrow column.</p>");
+  SeedFolder multiline(root, "fuzz_richtext_multiline");
+  multiline.Put("text.bin", Raw("\x50\x10" "A few words that wrap\nand a second line\x01\x00" "a\x08\x00\x00"));
+  SeedFolder catalogue(root, "fuzz_app_catalogue");
+  catalogue.Put("mzl.xml",
+                "<?xml version='1.0' encoding='ISO-8859-1'?><mzl><pack><packid>1</packid><packname>Earth</packname>"
+                "<description>Pictures</description><type>1</type><puzzlelist><puzzle><puzzleid>10</puzzleid>"
+                "<puzzlename>Day</puzzlename><puzzlefilename>EarthDay.8</puzzlefilename><type>1</type>"
+                "<pieces>8</pieces><copyright>NASA</copyright></puzzle></puzzlelist></pack></mzl>");
+  SeedFolder commandLine(root, "fuzz_app_command_line");
+  commandLine.Put("args.bin", Raw("-width\0" "1024\0" "-height\0" "768\0" "-s\0" "EarthDay.96.rxp"));
+  SeedFolder labels(root, "fuzz_foundation_menu_labels");
+  labels.Put("label.txt", "&Show Frame Counter\tCtrl+F");
+  SeedFolder progress(root, "fuzz_puzzle_progress");
+  progress.Put("header.rxs",
+               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<JigsawPuzzle3D StaticPuzzle='puzzles/EarthDay.8.rxp' "
+               ">\n<JigsawGeneral Snapped='0' Nick='EarthDay.8' >\n<Size Rows='2' Columns='32' Pieces='8' />\n"
+               "</JigsawGeneral>\n</JigsawPuzzle3D>\n");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzzseeds <folder>\n");
@@ -1088,5 +1265,6 @@ int main(int argc, char** argv) {
   SeedJabber(root);
   SeedRss(root);
   SeedEditKeys(root);
+  SeedLaterReaders(root);
   return sFailed ? 1 : 0;
 }
