@@ -198,6 +198,10 @@ TEST_F(JabberServer, ChatByThread) {
   Connect(bob, "bob", "bob-pw");
   ASSERT_TRUE(LoggedIn(alice));
   ASSERT_TRUE(LoggedIn(bob));
+  // Bob's initial presence is queued as he comes online; a roster round
+  // trip behind it makes sure the server has him available before Alice
+  // writes, or the server (keeping no offline messages) bounces her text.
+  ASSERT_TRUE(FetchRoster(bob));
   RecordingChat* mine = new RecordingChat(&alice, "bob@localhost", "hello bob", "");
   ASSERT_EQ(40u, mine->GetThread().length());
   ASSERT_TRUE(PumpUntil({&alice, &bob}, [&] { return !bob.chats.empty() && !bob.chats[0]->texts.empty(); }));
