@@ -234,12 +234,18 @@ sleep 1
 quiet=$(loud)
 [[ $quiet -lt 100 ]] || fail "the game makes sound while nothing happens ($quiet bytes)"
 xdotool keydown ctrl click 1 keyup ctrl 2>/dev/null
-sleep 1.5
-shot completed
-m=$(mean completed 40x20+498+300)
-above "$m" 0.8 || fail "no Congratulations after the last join ($m)"
-m=$(mean completed 200x20+300+240)
-above "$m" 0.8 || fail "no Congratulations after the last join ($m)"
+# The dialog swings in over about a second; a slow (sanitizer) build may
+# take longer, so the shot is taken until it shows, for up to 10 s.
+congratulated=""
+for _ in $(seq 1 20); do
+  sleep 0.5
+  shot completed
+  if above "$(mean completed 40x20+498+300)" 0.8 && above "$(mean completed 200x20+300+240)" 0.8; then
+    congratulated=1
+    break
+  fi
+done
+[[ -n $congratulated ]] || fail "no Congratulations after the last join ($(mean completed 200x20+300+240))"
 sound=$(loud)
 [[ $sound -gt 1000 ]] || fail "the last join was silent ($sound sound bytes)"
 echo "ok: the last join plays its sounds and shows Congratulations"
