@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "graphics/image_drawing.h"
+#include "nodes/node_cursor.h"
 #include "nodes/node_view.h"
 
 namespace {
@@ -12,10 +13,6 @@ namespace {
 const double kEighth = 0.70710677f;
 const double kCos[8] = {1, kEighth, 0, -kEighth, -1, -kEighth, 0, kEighth};
 const double kSin[8] = {0, kEighth, 1, kEighth, 0, -kEighth, -1, -kEighth};
-
-void SetCursorIfMade(SDL_Cursor* cursor) {
-  if (cursor) SDL_SetCursor(cursor);
-}
 
 }  // namespace
 
@@ -62,12 +59,12 @@ void LuRotatableNode::InvalidateChild(const LuRect& rect, LuNode* child, int) {
 }
 
 bool LuRotatableNode::HandleMouseEnter() {
-  if (LuNode::sDefaultCursor && SDL_GetCursor() == LuNode::sDefaultCursor) SetCursorIfMade(LuNode::sHandCursor);
+  if (LuNode::sDefaultCursor && SDL_GetCursor() == LuNode::sDefaultCursor) LuSetNodeCursor(LuNode::sHandCursor);
   return false;
 }
 
 bool LuRotatableNode::HandleMouseLeave() {
-  SetCursorIfMade(LuNode::sDefaultCursor);
+  LuSetNodeCursor(LuNode::sDefaultCursor);
   return false;
 }
 
@@ -96,12 +93,12 @@ bool LuRotatableNode::HandleMouseMove(LuNodeView& view, int x, int y) {
     LuPoint g = mTransform * LuPoint(mGrabX, mGrabY);
     SetOffset(static_cast<int>(mTransform.tx + (static_cast<double>(x) - g.x)),
               static_cast<int>(mTransform.ty + (static_cast<double>(y) - g.y)));
-    SetCursorIfMade(LuNode::sHandCursor);
+    LuSetNodeCursor(LuNode::sHandCursor);
     return true;
   }
   mGrabX = p.x;
   mGrabY = p.y;
-  SetCursorIfMade(LuNode::sHandCursor);
+  LuSetNodeCursor(LuNode::sHandCursor);
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/eased_motion.h"
 #include "graphics/asset_manager.h"
 #include "graphics/transformation3d.h"
+#include "nodes/node_cursor.h"
 #include "scene3d/node_view3d.h"
 
 namespace {
@@ -16,10 +17,6 @@ const float kShiftWheelStep = 0.7853982f;  // pi / 4
 LuSoundNode* LoadSound(const char* name) {
   SDL_RWops* rw = LuAssetManager::GlobalAssetManager().GetAsset(name);
   return rw ? new LuSoundNode(rw) : nullptr;
-}
-
-void SetCursor(SDL_Cursor* cursor) {
-  if (cursor && SDL_GetVideoInfo()) SDL_SetCursor(cursor);
 }
 
 }  // namespace
@@ -106,12 +103,12 @@ bool LuManualRotatorNode::SetMousePath(unsigned int* names, int n, const Lu3DPoi
 }
 
 bool LuManualRotatorNode::HandleMouseEnter() {
-  SetCursor(LuNode::sHandCursor);
+  LuSetNodeCursor(LuNode::sHandCursor);
   return false;
 }
 
 bool LuManualRotatorNode::HandleMouseLeave() {
-  SetCursor(LuNode::sDefaultCursor);
+  LuSetNodeCursor(LuNode::sDefaultCursor);
   return false;
 }
 

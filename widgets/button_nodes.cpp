@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include "nodes/node_cursor.h"
 #include "nodes/node_view.h"
 
 namespace {
@@ -9,10 +10,6 @@ namespace {
 uint8_t SdlMouseButtons() { return SDL_GetMouseState(nullptr, nullptr); }
 
 LuRepeatingButtonNode::MouseButtonSource gMouseButtons = &SdlMouseButtons;
-
-void SetCursorIfMade(SDL_Cursor* cursor) {
-  if (cursor) SDL_SetCursor(cursor);
-}
 
 // The first repeat waits this long after the press, later ones kRepeatMs.
 const unsigned kFirstRepeatMs = 500;
@@ -97,9 +94,9 @@ void LuButtonNode::ChangeState(int state) {
   mState = state;
   Invalidate(GetBounds(), 0);
   if (state == kPressed || state == kHover || state == kPressedOutside) {
-    SetCursorIfMade(LuNode::sHandCursor);
+    LuSetNodeCursor(LuNode::sHandCursor);
   } else if (LuNode::sHandCursor && SDL_GetCursor() == LuNode::sHandCursor) {
-    SetCursorIfMade(LuNode::sDefaultCursor);
+    LuSetNodeCursor(LuNode::sDefaultCursor);
   }
 }
 
@@ -183,7 +180,7 @@ bool LuButtonNode::HandleMouseLeave() {
       break;
     }
     case kDisabled:
-      SetCursorIfMade(LuNode::sDefaultCursor);
+      LuSetNodeCursor(LuNode::sDefaultCursor);
       break;
     default:
       break;

@@ -10,6 +10,7 @@
 
 #include "foundation/platform_services.h"
 #include "graphics/canvas.h"
+#include "nodes/node_cursor.h"
 #include "nodes/node_view.h"
 #include "widgets/text_numbers.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 const int kShift = KMOD_LSHIFT | KMOD_RSHIFT;  // 0x0003
 const int kCtrl = KMOD_LCTRL | KMOD_RCTRL;     // 0x00C0
-
-void SetCursor(SDL_Cursor* cursor) {
-  if (cursor) SDL_SetCursor(cursor);
-}
 
 // The largest number of `digits` decimal digits (0 to 9).
 int LargestOfDigits(int digits) {
@@ -469,7 +466,7 @@ bool LuEditNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
   if (button > 3) return false;
   SettleCaret();
   if (!HasFocus()) {
-    SetCursor(LuNode::sCaretCursor);
+    LuSetNodeCursor(LuNode::sCaretCursor);
     SetFocus();
     return true;
   }
@@ -491,12 +488,12 @@ bool LuEditNode::HandleMouseUp(LuNodeView& view, unsigned char) {
 }
 
 bool LuEditNode::HandleMouseEnter() {
-  if (HasFocus()) SetCursor(LuNode::sCaretCursor);
+  if (HasFocus()) LuSetNodeCursor(LuNode::sCaretCursor);
   return false;
 }
 
 bool LuEditNode::HandleMouseLeave() {
-  SetCursor(LuNode::sDefaultCursor);
+  LuSetNodeCursor(LuNode::sDefaultCursor);
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/canvas.h"
 #include "graphics/sdl_canvas.h"
 #include "graphics/surface.h"
+#include "nodes/node_cursor.h"
 #include "nodes/node_view.h"
 
 namespace {
@@ -18,9 +19,6 @@ const int kCtrl = KMOD_LCTRL | KMOD_RCTRL;     // 0x00C0
 
 uint32_t Size(int64_t v) { return static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(v, 0), INT_MAX)); }
 
-void SetCursor(SDL_Cursor* cursor) {
-  if (cursor) SDL_SetCursor(cursor);
-}
 }  // namespace
 
 LuSimpleTableNode::LuSimpleTableNode(LuSimpleTableItem* item, bool movableColumns)
@@ -163,7 +161,7 @@ int LuSimpleTableNode::SplitterAt(int x, int* stopColumn) {
 void LuSimpleTableNode::ShowSplitterCursor(bool on) {
   if (on == mSplitterCursor) return;
   mSplitterCursor = on;
-  SetCursor(on ? LuNode::sHSplitterCursor : LuNode::sDefaultCursor);
+  LuSetNodeCursor(on ? LuNode::sHSplitterCursor : LuNode::sDefaultCursor);
 }
 
 void LuSimpleTableNode::MoveColumn(int x) {
