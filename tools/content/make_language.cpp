@@ -7,6 +7,7 @@
 #include <string>
 
 #include "art.h"
+#include "foundation/text_conversions.h"
 
 namespace {
 
@@ -51,28 +52,8 @@ const Entry kDutch[] = {
     {"choosepuzzledialoog11", "Verwijderen"},
 };
 
-std::string Escaped(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    switch (*p) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += *p;
-    }
-  }
-  return out;
-}
+// XML text of a translation, escaped by the framework's own rule.
+std::string Escaped(const char* text) { return Markup(Lustring(text)).c_str(); }
 
 }  // namespace
 

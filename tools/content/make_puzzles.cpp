@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "art.h"
+#include "foundation/text_conversions.h"
 #include "globe.h"
 #include "graphics/asset_folder.h"
 #include "graphics/asset_manager.h"
@@ -82,41 +83,20 @@ int Rings(int pieces) {
   art::Fail("no layout for " + std::to_string(pieces) + " pieces");
 }
 
-std::string Markup(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+// XML text of a name or value, escaped by the framework's own rule.
+std::string Escaped(const std::string& text) {
+  return Markup(Lustring(text.c_str(), static_cast<unsigned long>(text.size()))).c_str();
 }
 
 // The general part of a progress file: what the catalogue side reads to
 // learn a puzzle's nick name and piece count.
 std::string Config(const std::string& name, int pieces) {
   std::string s = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
-  s += "<JigsawPuzzle3D StaticPuzzle='" + Markup("puzzles/" + name + ".rxp") + "' >\n";
+  s += "<JigsawPuzzle3D StaticPuzzle='" + Escaped("puzzles/" + name + ".rxp") + "' >\n";
   s += "\t<JigsawGeneral Seed='0' XDistortionFraction='0' YDistortionFraction='0' HeightDistortionFraction='0' "
        "HeightFraction='0' MaxAngleDistortion='0' SymmetricFraction='0' Category='sphere' Type='3' Oddness='4' "
        "Snapped='0' Nick='" +
-       Markup(name) + "' >\n";
+       Escaped(name) + "' >\n";
   s += "\t\t<Size Rows='" + std::to_string(Rings(pieces)) + "' Columns='32' Pieces='" + std::to_string(pieces) +
        "' />\n";
   s += "\t\t<Picture Name='earth.jpg' />\n";
@@ -126,7 +106,7 @@ std::string Config(const std::string& name, int pieces) {
 }
 
 std::string Element(int tabs, const char* name, const std::string& text) {
-  return std::string(static_cast<size_t>(tabs), '\t') + "<" + name + ">" + Markup(text) + "</" + name + ">\n";
+  return std::string(static_cast<size_t>(tabs), '\t') + "<" + name + ">" + Escaped(text) + "</" + name + ">\n";
 }
 
 std::string Catalogue(const std::vector<Pack>& packs) {
