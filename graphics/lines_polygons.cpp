@@ -126,6 +126,14 @@ bool operator<(LuEdge const& a, LuEdge const& b) {
   return int64_t(a.y2) - a.y1 < int64_t(b.y2) - b.y1;
 }
 
+int LuEdge_compare(void const* a, void const* b) {
+  LuEdge const& ea = *static_cast<LuEdge const*>(a);
+  LuEdge const& eb = *static_cast<LuEdge const*>(b);
+  if (ea < eb) return -1;
+  if (eb < ea) return 1;
+  return 0;
+}
+
 // ---------------------------------------------------------------- lines
 
 void DrawLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, unsigned int pixel) {
@@ -345,6 +353,11 @@ void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, s
       raster::Blend(dst, box, right + 1, y, pixel, sGamma[a]);
     }
   }
+}
+
+void DrawWideAntiAliasedLine2(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width, LuColor const& colour) {
+  if (!dst) return;
+  DrawWideAntiAliasedLine(dst, x0, y0, x1, y1, width, SDL_MapRGBA(dst->format, colour.r, colour.g, colour.b, 255));
 }
 
 // ---------------------------------------------------------------- polygons

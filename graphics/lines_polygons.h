@@ -31,6 +31,8 @@ struct LuEdge {
 
 // By y1, then x1, then slope, then height, ascending.
 bool operator<(LuEdge const& a, LuEdge const& b);
+// qsort comparator matching operator<: -1, 1 or 0.
+int LuEdge_compare(void const* a, void const* b);
 
 // Bresenham line, both end points included.
 void DrawLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, unsigned int pixel);
@@ -46,6 +48,9 @@ void DrawAntiAliasedLine(SDL_Surface* dst, LuFixed x0, LuFixed y0, LuFixed x1, L
 
 // Wide anti-aliased line: a span of width pixels across the line per step.
 void DrawWideAntiAliasedLine(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width, unsigned int pixel);
+// The wide line above in the colour, mapped opaque; a null surface draws
+// nothing.
+void DrawWideAntiAliasedLine2(SDL_Surface* dst, int x0, int y0, int x1, int y1, short width, LuColor const& colour);
 
 // Fills the polygon of n points moved by (dx, dy) with the even-odd rule.
 // alpha 255 writes the raw pixel; lower alphas blend the pixel's colour

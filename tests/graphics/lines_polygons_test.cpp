@@ -199,6 +199,29 @@ TEST(WideAntiAliasedLine, SteepLineSpansAcross) {
   }
 }
 
+// The colour form maps the colour opaque (its own alpha is ignored) and
+// draws the wide line: solid rows in the colour, the trailing edge row at
+// coverage 254 over the black background.
+TEST(WideAntiAliasedLine, ColourFormDrawsTheMappedColourOpaque) {
+  const LuColor colours[] = {LuColor(200, 30, 10, 0), LuColor(255, 255, 255, 128), LuColor(0, 90, 255, 255)};
+  for (const LuColor& c : colours) {
+    GuardedSurface s(12, 10);
+    DrawWideAntiAliasedLine2(s.get(), 0, 5, 10, 5, 3, c);
+    auto edge = [](unsigned v) { return (v * 254) >> 8; };
+    uint32_t solid = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | 0xFFu;
+    uint32_t blended = uint32_t(edge(c.r)) << 24 | uint32_t(edge(c.g)) << 16 | uint32_t(edge(c.b)) << 8 | 0xFFu;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 12; ++x) {
+        uint32_t want = kBlack;
+        if (x <= 10 && (y == 5 || y == 6)) want = solid;
+        if (x <= 10 && y == 4) want = blended;
+        EXPECT_EQ(s.At(x, y), want) << int(c.r) << "," << int(c.g) << "," << int(c.b) << " at " << x << "," << y;
+      }
+    EXPECT_TRUE(s.GuardsIntact());
+  }
+  DrawWideAntiAliasedLine2(nullptr, 0, 0, 5, 5, 3, LuColor(1, 2, 3));
+}
+
 // A 45-degree line steps one row per column, so every column holds the
 // same span across it: for odd widths the pixel on the trailing side at 254
 // and width - 1 solid ones, for even widths the solid ones between edges at
@@ -519,6 +542,7 @@ TEST(LineDrawers, DegenerateAndFarOffInputStaysInsideTheSurface) {
   sUseFiltering = true;
   DrawLine(nullptr, 0, 0, 5, 5, kWhite);
   DrawAntiAliasedLine(nullptr, 0, 0, 5, 5, kWhite);
+  DrawWideAntiAliasedLine2(nullptr, 0, 0, 5, 5, 3, LuColor());
   EXPECT_TRUE(s.GuardsIntact());
 }
 
@@ -537,4 +561,35 @@ TEST(PolygonEdge, OrdersEndPointsAndComputesSlope) {
   EXPECT_EQ(LuEdge().slope.v, INT64_MAX);
   EXPECT_TRUE(e < flat);  // by y1 first
   EXPECT_FALSE(flat < e);
+}
+
+// The qsort comparator orders edges as operator< does: by upper end point's
+// y, then its x, then slope, then height; equal edges compare 0.
+TEST(PolygonEdge, ComparatorSortsTheEdgeTableInOrder) {
+  // In the order wanted; each differs from the one before in one key.
+  const LuEdge sorted[] = {
+      LuEdge(LuPoint(3, 0), LuPoint(9, 4)),    // y1 0
+      LuEdge(LuPoint(-2, 1), LuPoint(-2, 9)),  // y1 1, x1 -2
+      LuEdge(LuPoint(4, 1), LuPoint(0, 5)),    // x1 4, slope -1
+      LuEdge(LuPoint(4, 1), LuPoint(4, 3)),    // slope 0, height 2
+      LuEdge(LuPoint(4, 1), LuPoint(4, 7)),    // slope 0, height 6
+      LuEdge(LuPoint(4, 1), LuPoint(6, 3)),    // slope 1
+      LuEdge(LuPoint(4, 1), LuPoint(8, 1)),    // horizontal: largest slope
+      LuEdge(LuPoint(0, 2), LuPoint(100, 3)),  // y1 2
+  };
+  const int n = sizeof sorted / sizeof sorted[0];
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      EXPECT_EQ(LuEdge_compare(&sorted[i], &sorted[j]), i < j ? -1 : i > j ? 1 : 0) << i << " against " << j;
+  // Every rotation and the reversal of the table sorts back to the order.
+  for (int start = 0; start <= n; ++start) {
+    std::vector<LuEdge> edges(sorted, sorted + n);
+    if (start == n)
+      std::reverse(edges.begin(), edges.end());
+    else
+      std::rotate(edges.begin(), edges.begin() + start, edges.end());
+    qsort(edges.data(), edges.size(), sizeof(LuEdge), &LuEdge_compare);
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(LuEdge_compare(&edges[i], &sorted[i]), 0) << "start " << start << " position " << i;
+  }
 }
