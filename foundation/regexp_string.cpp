@@ -2,6 +2,8 @@
 
 #include <pcreposix.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 char LuRegExpString::sCompileError[128] = "";
@@ -18,32 +20,22 @@ const char kMatchLimits[] = "(*LIMIT_MATCH=1000000)(*LIMIT_RECURSION=4000)";
 
 }  // namespace
 
-// One compiled pattern and the sub-match array of its last match.
+// One compiled pattern and the sub-match array of its last match. Made
+// only by Compile, and only for a pattern that compiled.
 struct LuRegExpString::MatchGroups {
   regex_t compiled;
-  bool ok = false;
+  bool ok = false;                 // compiled holds a pattern to free
   std::vector<regmatch_t> groups;  // whole match, then each group
   const char* subject = nullptr;   // the text matched, from its start position
 
-  // Compiles; a pattern that does not compile leaves its message in
-  // sCompileError.
-  MatchGroups(const Lustring& pattern, bool caseSensitive) {
-    Lustring bounded(kMatchLimits);
-    bounded += pattern;
-    int r = regcomp(&compiled, bounded.c_str(), caseSensitive ? 0 : REG_ICASE);
-    ok = r == 0;
-    if (ok)
-      groups.resize(compiled.re_nsub + 1);
-    else
-      regerror(r, &compiled, sCompileError, sizeof sCompileError);
-  }
+  MatchGroups() = default;
   ~MatchGroups() {
     if (ok) regfree(&compiled);
   }
   MatchGroups(const MatchGroups&) = delete;
   MatchGroups& operator=(const MatchGroups&) = delete;
 
-  unsigned GroupCount() const { return ok ? static_cast<unsigned>(compiled.re_nsub) : 0; }
+  unsigned GroupCount() const { return static_cast<unsigned>(compiled.re_nsub); }
 
   // Matches the text from pos on (pos <= its length). A failure other than
   // no match leaves its message in sExecuteError.
@@ -66,12 +58,40 @@ struct LuRegExpString::MatchGroups {
   bool TookPart(unsigned n) const { return n < groups.size() && groups[n].rm_so >= 0; }
 };
 
+// ---- Compiling -------------------------------------------------------------
+
+LuRegExpString::CompiledPattern::CompiledPattern() = default;
+LuRegExpString::CompiledPattern::~CompiledPattern() = default;
+LuRegExpString::CompiledPattern::CompiledPattern(CompiledPattern&& other) noexcept = default;
+LuRegExpString::CompiledPattern& LuRegExpString::CompiledPattern::operator=(CompiledPattern&& other) noexcept = default;
+
+bool LuRegExpString::CompiledPattern::IsCompiled() const { return mImp != nullptr; }
+
+unsigned LuRegExpString::CompiledPattern::GroupCount() const { return mImp ? mImp->GroupCount() : 0; }
+
+bool LuRegExpString::Compile(CompiledPattern& compiled, const Lustring& pattern, bool caseSensitive) const {
+  compiled.mImp.reset();
+  Lustring bounded(kMatchLimits);
+  bounded += pattern;
+  std::unique_ptr<MatchGroups> made(new MatchGroups);
+  int r = regcomp(&made->compiled, bounded.c_str(), caseSensitive ? 0 : REG_ICASE);
+  if (r != 0) {
+    regerror(r, &made->compiled, sCompileError, sizeof sCompileError);
+    return false;
+  }
+  made->ok = true;
+  made->groups.resize(made->compiled.re_nsub + 1);
+  compiled.mImp = std::move(made);
+  return true;
+}
+
 // ---- Searching -------------------------------------------------------------
 
 unsigned LuRegExpString::FindAndSkip(const Lustring& pattern, unsigned long& pos, bool caseSensitive) const {
   if (pos > length()) return kNotFound;
-  MatchGroups match(pattern, caseSensitive);
-  if (!match.ok) return kNotFound;
+  CompiledPattern compiled;
+  if (!Compile(compiled, pattern, caseSensitive)) return kNotFound;
+  MatchGroups& match = *compiled.mImp;
   if (!match.MatchFrom(*this, pos)) {
     pos = length();
     return kNotFound;
@@ -99,8 +119,9 @@ bool LuRegExpString::Contains(const Lustring& pattern, bool caseSensitive) const
 
 bool LuRegExpString::ReplaceMatches(const Lustring& pattern, bool caseSensitive, bool all, bool rescan,
                                     const std::function<Lustring(const MatchGroups&)>& make) {
-  MatchGroups match(pattern, caseSensitive);
-  if (!match.ok) return false;
+  CompiledPattern compiled;
+  if (!Compile(compiled, pattern, caseSensitive)) return false;
+  MatchGroups& match = *compiled.mImp;
   bool result = false;
   unsigned long pos = 0;
   // With rescan, [ownStart, ownEnd) is text this run inserted and has not
@@ -181,8 +202,9 @@ bool LuRegExpString::Replace(const Lustring& pattern, const Lustring& replacemen
 }
 
 bool LuRegExpString::PerformAction(const Lustring& pattern, Action action, bool caseSensitive, bool all) {
-  MatchGroups match(pattern, caseSensitive);
-  if (!match.ok || !action) return false;
+  CompiledPattern compiled;
+  if (!action || !Compile(compiled, pattern, caseSensitive)) return false;
+  MatchGroups& match = *compiled.mImp;
   bool answer = false;
   unsigned long pos = 0;
   while (pos <= length() && match.MatchFrom(*this, pos)) {
@@ -204,8 +226,10 @@ bool LuRegExpString::PerformAction(const Lustring& pattern, Action action, bool 
 
 bool LuRegExpString::ExtractGroups(const Lustring& pattern, Lustring** out, unsigned want, unsigned long& pos,
                                    bool caseSensitive) const {
-  MatchGroups match(pattern, caseSensitive);
-  if (!match.ok || match.GroupCount() < want || pos > length()) return false;
+  CompiledPattern compiled;
+  if (!Compile(compiled, pattern, caseSensitive)) return false;
+  MatchGroups& match = *compiled.mImp;
+  if (match.GroupCount() < want || pos > length()) return false;
   if (!match.MatchFrom(*this, pos)) return false;
   for (unsigned k = 0; k < want; ++k) {
     if (out[k]) *out[k] = match.Group(k + 1);
@@ -232,8 +256,10 @@ bool LuRegExpString::Extract(const Lustring& pattern, Lustring& g1, Lustring& g2
 }
 
 bool LuRegExpString::Extract(const Lustring& pattern, Lustring* groups, unsigned long& pos, bool caseSensitive) const {
-  MatchGroups match(pattern, caseSensitive);
-  if (!match.ok || pos > length()) return false;
+  CompiledPattern compiled;
+  if (!Compile(compiled, pattern, caseSensitive)) return false;
+  MatchGroups& match = *compiled.mImp;
+  if (pos > length()) return false;
   if (!match.MatchFrom(*this, pos)) return false;
   if (groups) {
     for (unsigned k = 0; k < match.GroupCount(); ++k) groups[k] = match.Group(k + 1);

@@ -14,10 +14,16 @@
 #define LUMORA_FOUNDATION_REGEXP_STRING_H
 
 #include <functional>
+#include <memory>
 
 #include "foundation/lustring.h"
 
 class LuRegExpString : public Lustring {
+  // The library's compiled pattern and the groups of its last match. PCRE's
+  // POSIX types stay inside the source file: its header clashes with the C
+  // library's <regex.h>, which other code includes.
+  struct MatchGroups;
+
  public:
   // Last messages of a failed compile and of a failed match (not a plain
   // no-match); nothing clears them.
@@ -37,6 +43,32 @@ class LuRegExpString : public Lustring {
     Lustring::operator=(s);
     return *this;
   }
+
+  // A pattern compiled by Compile. Empty until a Compile into it succeeds;
+  // frees the library's pattern when destroyed. Movable, not copyable.
+  class CompiledPattern {
+   public:
+    CompiledPattern();
+    ~CompiledPattern();
+    CompiledPattern(CompiledPattern&& other) noexcept;
+    CompiledPattern& operator=(CompiledPattern&& other) noexcept;
+    CompiledPattern(const CompiledPattern&) = delete;
+    CompiledPattern& operator=(const CompiledPattern&) = delete;
+
+    bool IsCompiled() const;
+    // The pattern's capturing groups; 0 when empty.
+    unsigned GroupCount() const;
+
+   private:
+    friend class LuRegExpString;
+    std::unique_ptr<MatchGroups> mImp;
+  };
+
+  // Compiles pattern (case-insensitive unless caseSensitive) into compiled,
+  // under the same match limits as every operation here, which all compile
+  // through it. On failure compiled is left empty and the library's message
+  // is in sCompileError. Returns success.
+  bool Compile(CompiledPattern& compiled, const Lustring& pattern, bool caseSensitive) const;
 
   // Matches from pos: the absolute start, pos moved to the match's end; or
   // kNotFound with pos at the text's end. kNotFound, pos unchanged, when pos
@@ -83,11 +115,6 @@ class LuRegExpString : public Lustring {
   bool Extract(const Lustring& pattern, Lustring* groups, unsigned long& pos, bool caseSensitive) const;
 
  private:
-  // A compiled pattern and the groups of its last match. PCRE's POSIX
-  // types stay inside the source file: its header clashes with the C
-  // library's <regex.h>, which other code includes.
-  struct MatchGroups;
-
   bool ExtractGroups(const Lustring& pattern, Lustring** out, unsigned want, unsigned long& pos,
                      bool caseSensitive) const;
   // The loop of the replacing family: make gives the text for each match.

@@ -1,9 +1,13 @@
 #include "foundation/regexp_string.h"
 
 #include <gtest/gtest.h>
+// The C library's own regular-expression header: the framework's public
+// header must not clash with it.
+#include <regex.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -61,6 +65,38 @@ TEST(RegExpString, PatternThatDoesNotCompileFailsWithItsMessage) {
 // A pattern that backtracks exponentially, and one that nests one level per
 // character, fail under the match limits instead of hanging or overflowing
 // the stack; ordinary patterns over long texts still work.
+TEST(RegExpString, CompileTellsWhetherAPatternCompilesAndCountsItsGroups) {
+  struct Case {
+    const char* pattern;
+    bool caseSensitive;
+    bool compiles;
+    unsigned groups;
+  } cases[] = {
+      {"abc", true, true, 0},     {"(a)(?:b)(c)?", false, true, 2}, {"^(\\s*)(x|(y))$", true, true, 3},
+      {"", true, true, 0},        {"[a", true, false, 0},           {"(b", false, false, 0},
+      {"a{2,1}", true, false, 0}, {"(?<", true, false, 0},
+  };
+  LuRegExpString text("unused");
+  for (const Case& c : cases) {
+    LuRegExpString::sCompileError[0] = 0;
+    LuRegExpString::CompiledPattern compiled;
+    EXPECT_FALSE(compiled.IsCompiled());
+    EXPECT_EQ(text.Compile(compiled, c.pattern, c.caseSensitive), c.compiles) << c.pattern;
+    EXPECT_EQ(compiled.IsCompiled(), c.compiles) << c.pattern;
+    EXPECT_EQ(compiled.GroupCount(), c.groups) << c.pattern;
+    EXPECT_EQ(LuRegExpString::sCompileError[0] != 0, !c.compiles) << c.pattern;
+  }
+  // A failed compile empties an object that held a pattern; a move hands
+  // the pattern on.
+  LuRegExpString::CompiledPattern compiled;
+  ASSERT_TRUE(text.Compile(compiled, "(x)", true));
+  LuRegExpString::CompiledPattern moved(std::move(compiled));
+  EXPECT_EQ(moved.GroupCount(), 1u);
+  EXPECT_FALSE(text.Compile(moved, "(", true));
+  EXPECT_FALSE(moved.IsCompiled());
+  EXPECT_EQ(S(text), "unused");
+}
+
 TEST(RegExpString, MatchingIsBounded) {
   LuRegExpString exponential((std::string(40, 'a') + "b").c_str());
   LuRegExpString::sExecuteError[0] = 0;
