@@ -32,7 +32,12 @@ LuJabberChat::LuJabberChat(LuJabberClient* client, const Lustring& jid, const Lu
 
 LuJabberChat::~LuJabberChat() { Close(); }
 
-void LuJabberChat::Receive(const Lustring&) {}
+// A message without a body (only x elements) has nothing to show.
+void LuJabberChat::Receive(const Lustring& body) {
+  if (body.empty()) return;
+  const char* text = body.c_str();
+  mTextOutlet.Notify(&text, this);
+}
 
 void LuJabberChat::Receive(iks_struct* node) { mNodeOutlet.Notify(&node, this); }
 

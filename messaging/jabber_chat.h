@@ -24,8 +24,9 @@ class LuJabberChat : public LuRefCountable {
   LuJabberChat(LuJabberClient* client, const Lustring& jid, const Lustring& body, const Lustring& thread);
   ~LuJabberChat() override;
 
-  // What arrives in this chat. The text form does nothing here (derived
-  // chats override it); the element form notifies mNodeOutlet.
+  // What arrives in this chat (only from its partner: the client routes
+  // nothing else here). The text form notifies mTextOutlet with a non-empty
+  // body, the element form mNodeOutlet with the element.
   virtual void Receive(const Lustring& body);
   virtual void Receive(iks_struct* node);
 
@@ -44,7 +45,7 @@ class LuJabberChat : public LuRefCountable {
   const Lustring& GetBody() const { return mBody; }
   const Lustring& GetThread() const { return mThread; }
 
-  LuEventOutlet mTextOutlet;  // reserved: nothing in this class notifies it
+  LuEventOutlet mTextOutlet;  // const char* (the value points to it): a message body
   LuEventOutlet mNodeOutlet;  // iks_struct* (the value points to it): an x element
 
  private:

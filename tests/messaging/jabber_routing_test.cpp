@@ -211,6 +211,49 @@ TEST_F(JabberRouting, ChatsAreFoundByThreadAndPartner) {
   EXPECT_EQ(2u, client.ChatCount());
 }
 
+// A plain chat shows what its partner writes through its text outlet; a
+// message from anyone else, or one without a body, does not reach it.
+TEST_F(JabberRouting, ChatTextOutletGetsThePartnersBodies) {
+  struct Received {
+    std::vector<std::string> texts;
+    static void Text(void* c, void* v, void* sender) {
+      Received* self = static_cast<Received*>(c);
+      self->texts.push_back(*static_cast<const char**>(v));
+      self->senders.push_back(sender);
+    }
+    std::vector<void*> senders;
+  } received;
+  LuEventObserver observer(Received::Text, &received);
+  LuRefCountPtr<LuJabberChat> chat(new LuJabberChat(&client, "friend@localhost", "", ""));
+  ConnectionManager::_Connect(chat->mTextOutlet, observer);
+  std::string thread = chat->GetThread().c_str();
+  struct Case {
+    std::string message;
+    const char* shown;  // null: nothing reaches the chat's outlet
+  } cases[] = {
+      {"<message type='chat' from='friend@localhost/home'><body>hello</body></message>", "hello"},
+      {"<message type='chat' from='friend@localhost/work'><thread>" + thread + "</thread><body>again</body></message>",
+       "again"},
+      {"<message type='chat' from='mallory@localhost/x'><thread>" + thread + "</thread><body>fake</body></message>",
+       nullptr},
+      {"<message type='chat' from='mallory@localhost/x'><body>fake</body></message>", nullptr},
+      {"<message type='chat' from='friend@elsewhere/home'><body>fake</body></message>", nullptr},
+      {"<message type='chat' from='friend@localhost/home'><x xmlns='jabber:x:event'/></message>", nullptr},
+      {"<message type='chat' from='friend@localhost/home'><body/></message>", nullptr},
+      {"<message type='chat' from='friend@localhost/home'><body>tea &amp; &lt;cake&gt;</body></message>",
+       "tea & <cake>"},
+  };
+  for (const Case& c : cases) {
+    received.texts.clear();
+    Receive(c.message);
+    std::vector<std::string> want;
+    if (c.shown) want.push_back(c.shown);
+    EXPECT_EQ(want, received.texts) << c.message;
+  }
+  for (void* sender : received.senders) EXPECT_EQ(chat.get(), sender);
+  chat->Close();
+}
+
 TEST_F(JabberRouting, NewChatsHaveRandomThreadsAndAreCapped) {
   RecordingChat* a = new RecordingChat(&client, "x@localhost", "", "");
   RecordingChat* b = new RecordingChat(&client, "x@localhost", "", "");
