@@ -20,6 +20,9 @@ constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr long long kEndRecordSize = 22;
 constexpr long long kCentralFixed = 46;
+// The end record may be followed by an archive comment of up to this many
+// bytes.
+constexpr long long kMaxComment = 65535;
 
 // A member name that could climb out of, or sit outside, the folder it is
 // extracted to, or that no caller could spell.
@@ -95,19 +98,41 @@ LuZipAssetImp::~LuZipAssetImp() {
   if (mZip) SDL_RWclose(mZip);
 }
 
+// The end of central directory record: found by searching back from the
+// end of the file over at most kMaxComment bytes of archive comment.
+// Only the file's last kEndRecordSize + kMaxComment bytes are read, once. A
+// candidate counts when its comment length reaches exactly to the end of
+// the file and its directory lies before it, so a signature inside a
+// comment is passed over; the one nearest the end wins.
+bool LuZipAssetImp::FindEndRecord(long long end, EndRecord& record) {
+  const long long tail = end < kEndRecordSize + kMaxComment ? end : kEndRecordSize + kMaxComment;
+  std::vector<unsigned char> bytes(static_cast<size_t>(tail));
+  if (!SeekTo(mZip, end - tail) || !ReadBytes(mZip, bytes.data(), bytes.size())) return false;
+  auto u16 = [&](long long at) { return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  auto u32 = [&](long long at) { return u16(at) | (u16(at + 2) << 16); };
+  for (long long at = tail - kEndRecordSize; at >= 0; --at) {
+    if (u32(at) != kEndSignature || at + kEndRecordSize + u16(at + 20) != tail) continue;
+    const long long position = end - tail + at;
+    if (u32(at + 16) > position) continue;
+    record.position = position;
+    record.count = u16(at + 10);
+    record.centralOffset = u32(at + 16);
+    return true;
+  }
+  return false;
+}
+
 void LuZipAssetImp::ReadDirectory() {
   const int end = SDL_RWseek(mZip, 0, RW_SEEK_END);
   if (end < kEndRecordSize) return;
   mFileSize = end;
-  uint32_t signature, skipped, count, centralSize, centralOffset;
-  if (!SeekTo(mZip, end - kEndRecordSize) || !ReadU32LE(mZip, signature) || signature != kEndSignature) return;
-  if (!ReadU32LE(mZip, skipped) || !ReadU16LE(mZip, skipped) || !ReadU16LE(mZip, count) ||
-      !ReadU32LE(mZip, centralSize) || !ReadU32LE(mZip, centralOffset))
-    return;
-  // The directory must lie before the end record; the count cannot exceed
-  // what fits there.
-  if (centralOffset > end - kEndRecordSize) return;
-  const long long room = end - kEndRecordSize - centralOffset;
+  EndRecord record;
+  if (!FindEndRecord(end, record)) return;
+  // The count cannot exceed what fits between the directory and the end
+  // record.
+  uint32_t count = record.count;
+  const uint32_t centralOffset = record.centralOffset;
+  const long long room = record.position - centralOffset;
   if (count > room / kCentralFixed) count = static_cast<uint32_t>(room / kCentralFixed);
   if (!SeekTo(mZip, centralOffset)) return;
   for (uint32_t i = 0; i < count; ++i) {

@@ -4,6 +4,10 @@
 // An asset source over the members of a zip archive, read from its central
 // directory once; stored and deflated members are served as streams.
 //
+// The end record is found behind an archive comment of up to 65,535 bytes.
+// Zip64 archives are not read: an end record that points at a zip64 one
+// (directory offset 0xFFFFFFFF) leaves the directory empty.
+//
 // Zip files come from anywhere, so the directory is checked: members whose
 // names hold "..", start at the root, hold a backslash or a control
 // character, or are longer than 255 bytes are left out; a member opens only
@@ -47,6 +51,12 @@ class LuZipAssetImp : public LuAssetImp {
   };
   LuZipAssetImp(const LuZipAssetImp&) = delete;
   LuZipAssetImp& operator=(const LuZipAssetImp&) = delete;
+  struct EndRecord {
+    long long position;  // of the record in the file
+    uint32_t count;      // total records
+    uint32_t centralOffset;
+  };
+  bool FindEndRecord(long long end, EndRecord& record);
   void ReadDirectory();
   SDL_RWops* Open(int index);
 

@@ -96,6 +96,16 @@ Uint32 Crc(const std::string& text) {
 
 SDL_RWops* Memory(const Bytes& b) { return SDL_RWFromConstMem(b.data(), static_cast<int>(b.size())); }
 
+// z (ending in an end record without comment) with the archive comment
+// appended and its length, or the given one, in the end record.
+Bytes WithComment(Bytes z, const Bytes& comment, long declared = -1) {
+  const Uint32 length = static_cast<Uint32>(declared < 0 ? static_cast<long>(comment.size()) : declared);
+  z[z.size() - 2] = static_cast<unsigned char>(length & 0xFF);
+  z[z.size() - 1] = static_cast<unsigned char>(length >> 8);
+  z.insert(z.end(), comment.begin(), comment.end());
+  return z;
+}
+
 }  // namespace
 
 TEST(ZipAsset, ReadsStoredDeflatedFolderAndEmptyMembersOfARealZip) {
@@ -148,6 +158,72 @@ TEST(ZipAsset, StreamingMembersWithADataDescriptorRead) {
   LuZipAssetImp zip(OpenFile(folder.File("piped.zip")));
   ASSERT_EQ(zip.Count(), 1);
   EXPECT_EQ(String(ReadAll(zip.GetAsset(0, nullptr))), "streamed through a pipe");
+}
+
+TEST(ZipAsset, ArchiveWithACommentFromZipOpensItsMembers) {
+  TempFolder folder;
+  TempFolder::Write(folder.File("a.txt"), "alpha");
+  TempFolder::Write(folder.File("b.txt"), "bravo");
+  TempFolder::Write(folder.File("comment.txt"), "Made for the test.\nA second line of comment.\n");
+  // zip -z reads the archive comment from standard input.
+  ASSERT_TRUE(Zip(folder, "-z commented.zip a.txt b.txt < comment.txt"));
+  LuZipAssetImp zip(OpenFile(folder.File("commented.zip")));
+  ASSERT_EQ(zip.Count(), 2);
+  EXPECT_EQ(String(ReadAll(zip.GetAsset("a.txt"))), "alpha");
+  char name[256];
+  EXPECT_EQ(String(ReadAll(zip.GetAsset(1, name))), "bravo");
+  EXPECT_STREQ(name, "b.txt");
+}
+
+// The end record is looked for behind comments of every length up to the
+// largest, and only where the comment it declares reaches exactly to the
+// end of the file.
+TEST(ZipAsset, EndRecordIsFoundBehindTheCommentItDeclares) {
+  const std::string text = "payload";
+  const Bytes plain = HandMadeZip("a.txt", 0, Text(text), 7, Crc(text));
+  // An end record of a directory that is not there, inside the comment.
+  Bytes fake;
+  Le32(fake, 0x06054B50);
+  for (int i = 0; i < 4; ++i) Le16(fake, 1);
+  Le32(fake, 46);
+  Le32(fake, 0);
+  Le16(fake, 0);
+  // "PK\5\6" over and over, each declaring a comment that does not fit.
+  Bytes signatures;
+  while (signatures.size() + 4 <= 65535) Le32(signatures, 0x06054B50);
+  Bytes fakeThenText = fake;
+  fakeThenText.insert(fakeThenText.end(), 40, 'c');
+  struct Case {
+    const char* what;
+    Bytes zip;
+    bool opens;
+  } cases[] = {
+      {"no comment", plain, true},
+      {"one byte", WithComment(plain, Text("x")), true},
+      {"the largest comment", WithComment(plain, Bytes(65535, 'c')), true},
+      {"a comment of end record signatures", WithComment(plain, signatures), true},
+      {"an end record inside the comment", WithComment(plain, fakeThenText), true},
+      {"a comment shorter than declared", WithComment(plain, Text("short"), 6), false},
+      {"a comment longer than declared", WithComment(plain, Text("longer"), 5), false},
+      {"bytes after the largest comment", WithComment(plain, Bytes(65536, 'c'), 65535), false},
+  };
+  for (const Case& c : cases) {
+    LuZipAssetImp zip(Memory(c.zip));
+    EXPECT_EQ(zip.Count(), c.opens ? 1 : 0) << c.what;
+    if (c.opens) {
+      EXPECT_EQ(String(ReadAll(zip.GetAsset("a.txt"))), text) << c.what;
+    }
+  }
+}
+
+// Zip64 records are not read: a zip64 archive opens with no members.
+TEST(ZipAsset, Zip64ArchiveOpensEmpty) {
+  TempFolder folder;
+  TempFolder::Write(folder.File("a.txt"), "alpha");
+  ASSERT_TRUE(Zip(folder, "-fz wide.zip a.txt"));
+  LuZipAssetImp zip(OpenFile(folder.File("wide.zip")));
+  EXPECT_EQ(zip.Count(), 0);
+  EXPECT_EQ(zip.GetAsset("a.txt"), nullptr);
 }
 
 TEST(ZipAsset, BrokenAndHostileArchivesOpenNothing) {
