@@ -7,6 +7,7 @@
 #include "app/menu_bar.h"
 #include "app/startup_scene.h"
 #include "foundation/settings.h"
+#include "foundation/text_numbers.h"
 #include "graphics/canvas3d.h"
 #include "graphics/texture_cache.h"
 #include "puzzle/puzzle_name_check.h"
@@ -30,11 +31,11 @@ namespace {
 // Windowed modes are resizable and ask for a hardware palette.
 const uint32_t kWindowFlags = SDL_HWPALETTE | SDL_RESIZABLE;
 
-// An option that takes a number: the next argument read with atoi. Without
+// An option that takes a number: the next argument, saturated. Without
 // one only the option is consumed and nothing is set.
 void NumberOption(char** argv, int& i, int* out) {
   if (argv[i + 1]) {
-    *out = atoi(argv[i + 1]);
+    *out = LuTextToInt(argv[i + 1]);
     ++i;
   }
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/text_numbers.h"
+
 // ---------------------------------------------------------------- LuSettings
 
 LuSettings& LuSettings::GlobalSettings() {
@@ -158,7 +160,7 @@ bool LuSimpleSettingsImp::ReadKey(const char* key, long& value, long defaultValu
   if (key) {
     const Lupair<Lustring, Lustring>* p = mEntries.c_find(Lustring(key));
     if (p != mEntries.data + mEntries.size) {
-      value = atoi(p->second.c_str());
+      value = LuTextToInt(p->second.c_str());
       return true;
     }
   }

@@ -6,16 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/text_numbers.h"
+
 namespace {
 
 int Clamp(long v, int low, int high) { return v < low ? low : v > high ? high : static_cast<int>(v); }
-
-// atoi's reading (leading blanks, sign, digits) without its undefined
-// behaviour on overflow: out-of-range numbers saturate.
-int ReadInt(const char* s) {
-  long v = strtol(s, nullptr, 10);
-  return Clamp(v, INT_MIN, INT_MAX);
-}
 
 // Truncation toward zero, saturating: a float beyond the int range (or NaN)
 // has no int value.
@@ -121,7 +116,7 @@ int LuVariant::GetInteger() const {
     case kDate:
       return mDate;
     case kText:
-      return mText ? ReadInt(mText) : 0;
+      return mText ? LuTextToInt(mText) : 0;
     default:
       return 0;
   }
@@ -156,13 +151,13 @@ int LuVariant::GetDate() {
       return MakeDate(Clamp(v / 10000, 1901, 2099), Clamp(v / 100 % 100, 1, 12), Clamp(v % 100, 1, 31));
     case kText: {
       if (!mText) return MakeDate(1901, 1, 1);
-      int year = Clamp(ReadInt(mText), 1901, 2099);
+      int year = Clamp(LuTextToInt(mText), 1901, 2099);
       int month = 1, day = 1;
       const char* first = strpbrk(mText, "-/");
       if (first) {
-        month = Clamp(ReadInt(first + 1), 1, 12);
+        month = Clamp(LuTextToInt(first + 1), 1, 12);
         const char* second = strpbrk(first + 1, "-/");
-        if (second) day = Clamp(ReadInt(second + 1), 1, 31);
+        if (second) day = Clamp(LuTextToInt(second + 1), 1, 31);
       }
       return MakeDate(year, month, day);
     }

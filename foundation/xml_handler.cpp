@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/text_numbers.h"
+
 // State of one parse, kept as the parser's user data: the current handler,
 // the tail of an incomplete UTF-8 sequence at the end of the last piece of
 // character data, the document's encoding and the element depth.
@@ -265,7 +267,7 @@ LuXMLHandler* LuXMLHandler::GetRootHandler() {
   return h;
 }
 
-int LuXMLHandler::GetValue() const { return atoi(mText.c_str()); }
+int LuXMLHandler::GetValue() const { return LuTextToInt(mText.c_str()); }
 
 const char* LuXMLHandler::GetAttribute(const char* name, const char* defaultValue) const {
   if (!mAttributes || !name) return defaultValue;
@@ -276,7 +278,7 @@ const char* LuXMLHandler::GetAttribute(const char* name, const char* defaultValu
 
 int LuXMLHandler::GetAttribute(const char* name, int defaultValue) const {
   const char* v = GetAttribute(name, static_cast<const char*>(nullptr));
-  return v ? atoi(v) : defaultValue;
+  return v ? LuTextToInt(v) : defaultValue;
 }
 
 float LuXMLHandler::GetAttribute(const char* name, float defaultValue) const {

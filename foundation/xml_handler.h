@@ -51,11 +51,13 @@ class LuXMLHandler {
   const Lustring& GetName() const { return mName; }
   const Lustring& GetText() const { return mText; }
   void ClearText() { mText = ""; }
+  // The text as a decimal integer, saturated (foundation/text_numbers.h).
   int GetValue() const;
   const Lustring& GetError() const { return mError; }
 
   // Attributes of the element being started (inside StartElementHandler).
   const char* GetAttribute(const char* name, const char* defaultValue) const;
+  // A present attribute read as GetValue reads the text.
   int GetAttribute(const char* name, int defaultValue) const;
   float GetAttribute(const char* name, float defaultValue) const;
   // The value with entity and character references decoded and reduced to

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/regexp_string.h"
+#include "foundation/text_numbers.h"
 
 const char* const LuPDFFont::sPostscriptNames[256] = {
     // 0 - 31: no glyphs
@@ -38,10 +39,7 @@ namespace {
 
 // A decimal field of a metrics line; the patterns admit only digits and
 // minus signs, and out-of-range values saturate instead of overflowing.
-int32_t Decimal(const Lustring& text) {
-  long v = std::strtol(text.c_str(), nullptr, 10);
-  return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
-}
+int32_t Decimal(const Lustring& text) { return LuTextToInt(text.c_str()); }
 
 int Trunc(float v) {
   if (!(v == v)) return 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "foundation/text_numbers.h"
 #include "messaging/jabber_chat.h"
 #include "messaging/jabber_sasl.h"
 
@@ -58,7 +59,7 @@ int ErrorCode(iks* x) {
   iks* error = iks_find(x, "error");
   if (!error) return 0;
   const char* code = iks_find_attrib(error, "code");
-  if (code) return atoi(code);
+  if (code) return LuTextToInt(code);
   if (iks_find(error, "not-authorized")) return 401;
   if (iks_find(error, "conflict")) return 409;
   return 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/text_numbers.h"
 #include "graphics/canvas.h"
 
 // ---------------------------------------------------------------------------
@@ -212,7 +213,7 @@ void LuTextNode::Draw(LuCanvas& canvas) {
 // ---------------------------------------------------------------------------
 // Numbers and dates
 
-int LuTextNode::GetValue() const { return atoi(mText.c_str()); }
+int LuTextNode::GetValue() const { return LuTextToInt(mText.c_str()); }
 
 void LuTextNode::SetDate(unsigned int t) {
   time_t when = t ? static_cast<time_t>(t) : time(nullptr);
@@ -229,7 +230,7 @@ namespace {
 int PartAfter(const char* text, int p) {
   const int length = static_cast<int>(strlen(text));
   if (p + 1 >= length || text[p + 1] == '-') return 1;
-  return atoi(text + p + 1);
+  return LuTextToInt(text + p + 1);
 }
 
 int DashAfter(const char* text, int from) {
@@ -241,7 +242,7 @@ int DashAfter(const char* text, int from) {
 
 int LuTextNode::GetDay() const {
   const char* text = mText.c_str();
-  return text[0] == '-' ? 1 : atoi(text);
+  return text[0] == '-' ? 1 : LuTextToInt(text);
 }
 
 int LuTextNode::GetMonth() const {
@@ -258,9 +259,14 @@ time_t LuTextNode::GetDate() const {
   time_t now = time(nullptr);
   struct tm local;
   if (!localtime_r(&now, &local)) return now;
+  // The parts may be anywhere in the int range: the offsets are taken in
+  // 64 bits and kept in that range.
+  auto fit = [](long long v) {
+    return static_cast<int>(std::min<long long>(INT_MAX, std::max<long long>(INT_MIN, v)));
+  };
   local.tm_mday = GetDay();
-  local.tm_mon = GetMonth() - 1;
-  local.tm_year = GetYear() - 1900;
+  local.tm_mon = fit(GetMonth() - 1LL);
+  local.tm_year = fit(GetYear() - 1900LL);
   return mktime(&local);
 }
 

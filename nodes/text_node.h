@@ -59,9 +59,10 @@ class LuTextNode : public LuRectangleNode {
   void SetDate(unsigned int t);
 
   const char* GetText() const { return mText.c_str(); }
+  // The text as a decimal integer, saturated (foundation/text_numbers.h).
   int GetValue() const;
-  // The parts of a day-month-year text; a part that is missing or empty
-  // reads as 1.
+  // The parts of a day-month-year text, read as GetValue reads; a part that
+  // is missing or empty reads as 1.
   int GetDay() const;
   int GetMonth() const;
   int GetYear() const;

@@ -1,8 +1,10 @@
 // The formatted-text mark-up: tags and their attributes, colours, numbers
 // and character entities, and the font and colour a tag selects.
 
+#include <cctype>
 #include <cstring>
 
+#include "foundation/text_numbers.h"
 #include "richtext/formatted_text.h"
 #include "richtext/formatted_text_values.h"
 #include "richtext/skin.h"
@@ -75,15 +77,10 @@ int Clamp(long long v) {
 namespace formattedtext {
 
 int PlainInteger(const Lustring& s) {
-  const char* p = s.c_str();
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  long v = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    v = v * 10 + (*p - '0');
-    if (v > kSaturation) v = kSaturation;
-  }
-  return static_cast<int>(negative ? -v : v);
+  // A value of the mark-up starts with its sign or digits: no white space.
+  if (std::isspace(static_cast<unsigned char>(s[0]))) return 0;
+  const int v = LuTextToInt(s.c_str());
+  return v > kSaturation ? static_cast<int>(kSaturation) : v < -kSaturation ? static_cast<int>(-kSaturation) : v;
 }
 
 int PlainSize(const Lustring& s) { return Clamp(PlainInteger(s)); }

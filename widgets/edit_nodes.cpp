@@ -9,10 +9,10 @@
 #include <string>
 
 #include "foundation/platform_services.h"
+#include "foundation/text_numbers.h"
 #include "graphics/canvas.h"
 #include "nodes/node_cursor.h"
 #include "nodes/node_view.h"
-#include "widgets/text_numbers.h"
 
 namespace {
 

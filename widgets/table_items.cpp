@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
+#include "foundation/text_numbers.h"
 #include "graphics/canvas.h"
 #include "graphics/font.h"
-#include "widgets/text_numbers.h"
 
 // ---------------------------------------------------------------- base item
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ TEST_F(VideoArgs, OptionsAndTheirEnd) {
       {Args({"-hw", "-hwpalette"}), 800, 600, 0, SDL_OPENGL | SDL_HWSURFACE | SDL_HWPALETTE, 3},
       {Args({"-Width", "1024"}), 800, 600, 0, SDL_OPENGL, 1},                   // names are exact and case-sensitive
       {Args({"-width", "640", "-height", "480"}), 640, 480, 0, SDL_OPENGL, 5},  // small sizes stay
+      // Numbers beyond the int range saturate.
+      {Args({"-width", "4294967296", "-height", "-99999999999", "-bpp", "2147483648"}), INT_MAX, INT_MIN, INT_MAX,
+       SDL_OPENGL, 7},
   };
   for (Case& c : cases) {
     int width = -1, height = -1, depth = -1;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -79,6 +80,13 @@ TEST_F(SettingsFileTest, TypedReadsAndWrites) {
   long v = 99;
   EXPECT_TRUE(store.ReadKey("n", v, 7L));
   EXPECT_EQ(v, 12);
+  // Beyond the int range a number saturates.
+  store.WriteKey("big", "99999999999999999999");
+  store.WriteKey("small", " -2147483649");
+  EXPECT_TRUE(store.ReadKey("big", v, 7L));
+  EXPECT_EQ(v, INT_MAX);
+  EXPECT_TRUE(store.ReadKey("small", v, 7L));
+  EXPECT_EQ(v, INT_MIN);
   EXPECT_TRUE(store.ReadKey("e", v, 7L));
   EXPECT_EQ(v, 0);
   Lustring s;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -311,6 +312,29 @@ TEST(XMLHandlerTest, AHandlerDestroyedMidParseFreesItsParser) {
   again.HandlePartialText("<a>", 3, false);
   again.Reset();
   EXPECT_EQ(again.GetParser(), nullptr);
+}
+
+// Numbers in the text and the attributes of outside files read as atoi
+// reads them, saturated where atoi's result is undefined.
+TEST(XMLHandlerTest, NumbersSaturate) {
+  struct Case {
+    const char* text;
+    int value;
+  } cases[] = {{"42", 42},
+               {"  -17 apples", -17},
+               {"none", 0},
+               {"2147483647", INT_MAX},
+               {"2147483648", INT_MAX},
+               {"4294967296", INT_MAX},
+               {"-99999999999999999999", INT_MIN}};
+  for (const Case& c : cases) {
+    AttributeReader r;
+    r.HandleText(Lustring("<e n='") + c.text + "'/>");
+    EXPECT_EQ(r.number, c.value) << c.text;
+    LuXMLHandler h(Lustring("n"));
+    h.HandleText(Lustring("<n>") + c.text + "</n>");
+    EXPECT_EQ(h.GetValue(), c.value) << c.text;
+  }
 }
 
 }  // namespace

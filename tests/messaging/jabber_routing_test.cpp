@@ -41,6 +41,30 @@ TEST_F(JabberRouting, LegacyLoginOverTheInsecureStreamSendsTheDigestNotThePasswo
   EXPECT_TRUE(Contains(sent, "id=\"auth\"") || Contains(sent, "id='auth'")) << sent;
 }
 
+// The numeric code of a refused old-style login names the reason; a code
+// beyond the int range saturates instead of wrapping round to 401.
+TEST(JabberLogin, RefusedLegacyLoginReportsItsCode) {
+  struct Case {
+    const char* code;
+    const char* error;
+  } cases[] = {
+      {"401", "Login error. The user name or the password is wrong."},
+      {" 401 ", "Login error. The user name or the password is wrong."},
+      {"4294967697", "Login error. The server refused the login."},   // 2^32 + 401
+      {"-4294966895", "Login error. The server refused the login."},  // -(2^32) + 401
+      {"406", "Login error. The server refused the login."},
+  };
+  for (const Case& k : cases) {
+    RecordingClient c;
+    c.ConnectDetached("me", "localhost", "desk");
+    std::string header(kHeader);
+    c.ReceiveData(header.data(), header.size());
+    std::string refusal = std::string("<iq type='error' id='auth'><error code='") + k.code + "'/></iq>";
+    c.ReceiveData(refusal.data(), refusal.size());
+    EXPECT_EQ(std::vector<std::string>{k.error}, c.errors) << k.code;
+  }
+}
+
 TEST(JabberLogin, SaslPlainThenBindAndSession) {
   RecordingClient c;
   c.ConnectDetached("me", "localhost", "desk");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -296,6 +297,23 @@ TEST_F(TextNodeTest, NumbersAndDateParts) {
     EXPECT_EQ(node->GetMonth(), c.month);
     EXPECT_EQ(node->GetYear(), c.year);
     EXPECT_STREQ(node->GetOdbcDate().c_str(), c.odbc);
+  }
+  // Numbers beyond the int range saturate, in the value and in each part.
+  struct Far {
+    const char* text;
+    int value, day, month, year;
+  };
+  for (const Far& c :
+       {Far{"4294967296", INT_MAX, INT_MAX, INT_MAX, INT_MAX}, Far{"-99999999999", INT_MIN, 1, INT_MAX, 1},
+        Far{"99999999999-4294967297-8589934593", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        Far{"7- -2147483649", 7, 7, INT_MIN, INT_MAX}}) {
+    SCOPED_TRACE(c.text);
+    node->SetText(c.text);
+    EXPECT_EQ(node->GetValue(), c.value);
+    EXPECT_EQ(node->GetDay(), c.day);
+    EXPECT_EQ(node->GetMonth(), c.month);
+    EXPECT_EQ(node->GetYear(), c.year);
+    node->GetDate();  // far parts are no overflow
   }
 }
 
