@@ -4,6 +4,8 @@
 #include "nodes/offset_nodes.h"
 #include "nodes/rectangle_node.h"
 #include "nodes/visibility_node.h"
+#include "widgets/scrolling_table.h"
+#include "widgets/table_items.h"
 
 namespace {
 
@@ -99,6 +101,22 @@ LuNode* LuSkinImp::Scroller(const LuRect& r, LuNode* content, LuScrollNode** out
   return group;
 }
 
+LuNode* LuSkinImp::ScrollingTable(const LuRect& r, LuSimpleTableItem* item, LuScrollingTableNode** out) {
+  // The frozen header rows stand beside no bar: it starts below them.
+  // Without an item the table has one header row of 20 pixels.
+  const int header = item ? item->GetRowHeight() * item->GetTopHeader() : 20;
+  LuGroupNode* group = new LuGroupNode();
+  LuScrollingTableNode* table = new LuScrollingTableNode(LuRect(0, 0, r.w, r.h), item);
+  group->AddChild(new LuOffsetNode(r.x, r.y, table));
+  const int length = static_cast<int>(r.h) - header;
+  LuScrollBarNode* bar = ScrollBar(kVertical, length < 0 ? 0 : length, false);
+  LuVisibilityNode* shown = new LuVisibilityNode(bar, true);
+  group->AddChild(new LuOffsetNode(r.x + static_cast<int>(r.w), r.y + header, shown));
+  table->ConditionalConnect(shown->mShowObserver, bar);
+  if (out) *out = table;
+  return group;
+}
+
 // ---------------------------------------------------------------- handle
 
 LuSkin* LuSkin::GlobalSkin() {
@@ -121,6 +139,9 @@ LuScrollBarNode* LuSkin::ScrollBar(int o, int length, bool together) {
 }
 LuNode* LuSkin::Scroller(const LuRect& r, LuNode* content, LuScrollNode** out) {
   LU_SKIN_FORWARD(Scroller(r, content, out), nullptr);
+}
+LuNode* LuSkin::ScrollingTable(const LuRect& r, LuSimpleTableItem* item, LuScrollingTableNode** out) {
+  LU_SKIN_FORWARD(ScrollingTable(r, item, out), nullptr);
 }
 LuButtonNode* LuSkin::Button(const char* text, int width) { LU_SKIN_FORWARD(Button(text, width), nullptr); }
 LuButtonNode* LuSkin::Button(LuEventObserver& o, const char* text, int width) {

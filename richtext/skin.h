@@ -25,6 +25,9 @@
 #include "widgets/scroll_node.h"
 #include "widgets/slider_nodes.h"
 
+class LuScrollingTableNode;
+class LuSimpleTableItem;
+
 class LuSkinImp : public LuRefCountable {
  public:
   enum { kVertical = 0, kHorizontal = 2 };
@@ -49,6 +52,12 @@ class LuSkinImp : public LuRefCountable {
   // an offset node at r.x, r.y) and a vertical bar right of r that shows
   // only while the content is taller; `out` (may be null) gets the node.
   virtual LuNode* Scroller(const LuRect& r, LuNode* content, LuScrollNode** out);
+  // A group of a scrolling table over the item at r (the table at (0, 0)
+  // inside an offset node at r.x, r.y) and a vertical bar right of r that
+  // starts below the frozen header rows (20 pixels without an item) and
+  // shows only while the body is taller than its room; `out` (may be null)
+  // gets the table. The item is not owned and must outlive the table.
+  virtual LuNode* ScrollingTable(const LuRect& r, LuSimpleTableItem* item, LuScrollingTableNode** out);
   // Text buttons; a width below 1 asks for the skin's natural size.
   virtual LuButtonNode* Button(const char* text, int width);
   virtual LuButtonNode* Button(LuEventObserver& observer, const char* text, int width);
@@ -92,6 +101,7 @@ class LuSkin {
   LuSliderNode* Slider(int orientation, int length);
   LuScrollBarNode* ScrollBar(int orientation, int length, bool arrowsTogether);
   LuNode* Scroller(const LuRect& r, LuNode* content, LuScrollNode** out);
+  LuNode* ScrollingTable(const LuRect& r, LuSimpleTableItem* item, LuScrollingTableNode** out);
   LuButtonNode* Button(const char* text, int width);
   LuButtonNode* Button(LuEventObserver& observer, const char* text, int width);
   LuButtonNode* Button(LuEventObserver& observer, int value, const char* text, int width);

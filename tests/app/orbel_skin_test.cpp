@@ -14,6 +14,7 @@
 #include "nodes/group_node.h"
 #include "nodes/visual_test_support.h"
 #include "support/memory_stream.h"
+#include "widgets/scrolling_table.h"
 
 using asset_test::MemoryAssetImp;
 using visualtest::Px;
@@ -164,6 +165,18 @@ TEST_F(OrbelSkinTest, CheckArrowThumbAndTrackPicturesComeFromTheAtlas) {
   EXPECT_EQ(scroll->Slider()->GetBounds().h, 164u) << "arrows 18 high";
   LuNodePtr field = skin->SmallBackground(LuRect(10, 10, 100, 50));
   EXPECT_EQ(field->GetBounds(), LuRect(7, 7, 106, 21));
+}
+
+TEST_F(OrbelSkinTest, AScrollingTableWithoutAnItemHasTheGameArrowsBelowItsHeaderRow) {
+  Install(true);
+  LuScrollingTableNode* table = nullptr;
+  LuNode* group = skin->ScrollingTable(LuRect(5, 4, 30, 120), nullptr, &table);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(group->GetBounds(), LuRect(35, 24, 19, 100)) << "an empty table; a bar right of r, 20 below r.y";
+  // The up arrow's first pixel at (r.x + r.w, r.y + 20), from the atlas.
+  EXPECT_EQ(Corner(group, 35, 24), AtlasAt(80, 300));
+  EXPECT_NE(Corner(skin->ScrollingTable(LuRect(5, 4, 30, 120), nullptr, nullptr), 35, 23), AtlasAt(80, 300))
+      << "nothing above the bar";
 }
 
 TEST_F(OrbelSkinTest, ButtonWidthsPickTheirShape) {

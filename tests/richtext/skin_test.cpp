@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "nodes/draw_node.h"
 #include "nodes/group_node.h"
+#include "nodes/offset_nodes.h"
 #include "nodes/rectangle_node.h"
+#include "nodes/visibility_node.h"
 #include "nodes/visual_test_support.h"
 #include "richtext/no_asset_skin.h"
+#include "widgets/scrolling_table.h"
+#include "widgets/table_items.h"
 
 using visualtest::Px;
 using visualtest::Rgba;
@@ -228,6 +233,51 @@ TEST_F(NoAssetSkinTest, AScrollerShowsItsBarOnlyWhileTheContentIsTaller) {
       EXPECT_TRUE(bar.IsEmpty()) << "hidden while the content fits";
     }
   }
+}
+
+TEST_F(NoAssetSkinTest, AScrollingTablesBarStartsBelowTheHeaderRowsAndShowsOnlyWhenNeeded) {
+  const LuColor c(200, 200, 200);
+  struct Case {
+    int topHeader;  // -1: no item
+    int rows;
+    int barY;
+    unsigned barLength;
+    bool barShown;
+  };
+  // The table at (10, 30), 120 x 200; rows of 18 pixels.
+  const Case cases[] = {
+      {-1, 0, 30 + 20, 180, true},  // no item: one 20-pixel header row
+      {2, 40, 30 + 36, 164, true},  // two header rows, a body taller than its room
+      {1, 5, 30 + 18, 182, false},  // everything fits: the bar hides
+      {0, 40, 30, 200, true},       // no header row: the bar as tall as the table
+  };
+  for (const Case& k : cases) {
+    std::unique_ptr<LuGenericStringTableItem> item;
+    if (k.topHeader >= 0) {
+      item.reset(new LuGenericStringTableItem(nullptr, 3, 50, k.topHeader, 0, 18, c, c, c, c, c, c, c, false, false));
+      item->SetRowCount(k.rows);
+    }
+    LuScrollingTableNode* table = nullptr;
+    LuTypedNode<LuGroupNode> group =
+        static_cast<LuGroupNode*>(skin->ScrollingTable(LuRect(10, 30, 120, 200), item.get(), &table));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(group->ChildCount(), 2);
+    EXPECT_EQ(group->ChildAt(0)->GetBounds().x, 10) << "the table at r.x, r.y";
+    LuOffsetNode* place = static_cast<LuOffsetNode*>(group->ChildAt(1));
+    EXPECT_EQ(place->X(), 130) << "right of the table, header rows " << k.topHeader;
+    EXPECT_EQ(place->Y(), k.barY) << "header rows " << k.topHeader;
+    LuVisibilityNode* shown = static_cast<LuVisibilityNode*>(place->GetChild());
+    EXPECT_EQ(shown->IsVisible(), k.barShown) << "header rows " << k.topHeader;
+    EXPECT_EQ(static_cast<LuScrollBarNode*>(shown->GetChild())->GetBounds().h, k.barLength)
+        << "header rows " << k.topHeader;
+  }
+  // The handle forwards, and answers null without a skin.
+  LuSkin handle;
+  EXPECT_EQ(handle.ScrollingTable(LuRect(0, 0, 50, 50), nullptr, nullptr), nullptr);
+  handle.SetSkin(skin);
+  LuNodePtr made = handle.ScrollingTable(LuRect(0, 0, 50, 50), nullptr, nullptr);
+  EXPECT_NE(made.get(), nullptr);
+  handle.SetSkin(nullptr);
 }
 
 TEST_F(NoAssetSkinTest, BackgroundsAreWhiteAndSunken) {
