@@ -69,23 +69,13 @@ LuDialog* TextDialog(const char* title, const char* text, int width, int okOffse
                      LuEventObserver& close, LuEventObserver* links) {
   LuDialog* dialog = NewDialog(title, 0);
   dialog->AddHalfSpace();
-  LuFormattedTextNode* node = AddFormattedText(*dialog, LuRect(0, 0, static_cast<uint32_t>(width), 0), text);
+  LuFormattedTextNode* node = dialog->AddFormattedText(LuRect(0, 0, static_cast<uint32_t>(width), 0), text, false);
   if (links) ConnectionManager::Connect(node->mLinkOutlet, *links);
   FinishTextDialog(*dialog, okOffset, ok, close);
   return dialog;
 }
 
 }  // namespace
-
-LuFormattedTextNode* AddFormattedText(LuDialog& dialog, const LuRect& r, const char* text) {
-  LuSkin* skin = LuSkin::GlobalSkin();
-  LuFormattedTextNode* node =
-      new LuFormattedTextNode(skin ? skin->TextFont() : nullptr, LuColor(0, 0, 0, 255), LuRect(0, 0, r.w, r.h), text);
-  LuGroupNode* group = new LuGroupNode();
-  group->AddChild(LuDialog::SoftRelief(new LuOffsetNode(r.x, r.y, node)));
-  dialog.AddDialogChild(group, false);
-  return node;
-}
 
 Lustring InfoDialogText() {
   static const char* const kRows[][2] = {
@@ -255,9 +245,9 @@ void OrbelScene::ShowAboutDialog() {
   if (!mDialogHolder) return;
   LuDialog* dialog = NewDialog("A b o u t   R o n d i x", 0);
   dialog->AddHalfSpace();
-  LuFormattedTextNode* first = AddFormattedText(*dialog, LuRect(0, 0, 500, 0), AboutDialogText().c_str());
+  LuFormattedTextNode* first = dialog->AddFormattedText(LuRect(0, 0, 500, 0), AboutDialogText().c_str(), false);
   dialog->AddHalfSpace();
-  LuFormattedTextNode* second = AddFormattedText(*dialog, LuRect(0, 0, 500, 0), AboutCreditsText().c_str());
+  LuFormattedTextNode* second = dialog->AddFormattedText(LuRect(0, 0, 500, 0), AboutCreditsText().c_str(), false);
   ConnectionManager::Connect(first->mLinkOutlet, mOpenLinkObserver);
   ConnectionManager::Connect(second->mLinkOutlet, mOpenLinkObserver);
   FinishTextDialog(*dialog, 150, GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver);

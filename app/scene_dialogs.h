@@ -9,10 +9,6 @@
 #define RONDIX_APP_SCENE_DIALOGS_H
 
 #include "foundation/lustring.h"
-#include "graphics/geometry.h"
-
-class LuDialog;
-class LuFormattedTextNode;
 
 // The version the About dialog shows.
 extern const char kRondixVersion[];
@@ -30,11 +26,5 @@ Lustring AboutCreditsText();
 // True only for the addresses the dialogs' own links show (the component
 // home pages); the scene opens nothing else.
 bool IsDialogLinkAddress(const char* address);
-
-// A formatted text in the text font, black, in the soft relief, placed
-// as a new row of the dialog at (r.x, r.y) inside the row; r.h 0 gives an
-// automatic height. The dialog owns the node; the pointer is for
-// connecting its link outlet.
-LuFormattedTextNode* AddFormattedText(LuDialog& dialog, const LuRect& r, const char* text);
 
 #endif

@@ -5,6 +5,8 @@
 #include "nodes/picture_node.h"
 #include "nodes/rectangle_node.h"
 #include "nodes/text_node.h"
+#include "nodes/visibility_node.h"
+#include "richtext/formatted_text.h"
 #include "richtext/multiline_text.h"
 #include "richtext/skin.h"
 
@@ -27,6 +29,9 @@ const LuRect kClosePressed(40, 460, 18, 18);
 LuRect AroundContent(const LuRect& c) { return LuRect(c.x - 21, c.y - 52, c.w + 43, c.h + 95); }
 
 LuFont* ButtonFont() { return LuSkin::GlobalSkin()->ButtonFont(); }
+
+// A size from a difference that may fall below 0.
+uint32_t Size(int64_t v) { return v > 0 ? static_cast<uint32_t>(v) : 0; }
 
 }  // namespace
 
@@ -133,6 +138,33 @@ void LuDialog::AddHeader(const char* text) {
                                       15, text ? text : "", LuTextNode::kAlignLeft, true);
   LuNodePtr held = header;
   if (mContent) mContent->AddChild(new LuOffsetNode(0, mRowY, header));
+}
+
+LuFormattedTextNode* LuDialog::AddFormattedText(const LuRect& r, const char* text, bool scrolled) {
+  LuSkin* skin = LuSkin::GlobalSkin();
+  const char* source = text ? text : "";
+  LuGroupNode* group = new LuGroupNode();
+  LuFormattedTextNode* node;
+  if (!scrolled) {
+    node = new LuFormattedTextNode(skin->TextFont(), kBlack, LuRect(0, 0, r.w, r.h), source);
+    group->AddChild(SoftRelief(new LuOffsetNode(r.x, r.y, node)));
+  } else {
+    // The room inside the background; the text starts 3 pixels further in
+    // and grows to its own height.
+    const LuRect room(r.x + 3, r.y + 3, Size(r.w - 6ll), Size(r.h - 6ll));
+    group->AddChild(skin->LargeBackground(room));
+    node = new LuFormattedTextNode(skin->ButtonFont(), kBlack, LuRect(0, 0, Size(r.w - 9ll), 0), source);
+    LuScrollNode* scroll = new LuScrollNode(room, new LuOffsetNode(r.x + 6, r.y + 3, node), nullptr, 10);
+    group->AddChild(new LuOffsetNode(0, 0, scroll));
+    LuScrollBarNode* bar = skin->ScrollBar(0, static_cast<int>(Size(r.h - 6ll)), false);
+    if (bar) {
+      LuVisibilityNode* shown = new LuVisibilityNode(bar, true);
+      group->AddChild(new LuOffsetNode(r.x + static_cast<int>(r.w) - 14, r.y + 3, shown));
+      scroll->ConditionalConnect(shown->mShowObserver, bar);
+    }
+  }
+  AddDialogChild(group, false);
+  return node;
 }
 
 void LuDialog::ButtonPictures(const char* text, LuNode** normal, LuNode** hover, LuNode** pressed) {

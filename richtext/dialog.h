@@ -32,6 +32,7 @@
 #include "widgets/button_nodes.h"
 
 class LuEditNode;
+class LuFormattedTextNode;
 class LuMultilineTextNode;
 class LuScrollingTableNode;
 class LuSimpleDropDownNode;
@@ -62,6 +63,15 @@ class LuDialog : public LuGroupNode, public LuSubKeyboardHandlerManager {
   void AddTextField(int x, int y, const char* label, const char* text);
   // A white heading at the row cursor; the cursor does not move.
   void AddHeader(const char* text);
+
+  // A formatted text placed as a new row. Plain: in the text font, black,
+  // in the soft relief, at (r.x, r.y) inside the row, r.w wide and r.h high
+  // (0: as high as the text). Scrolled: in the button font on the skin's
+  // large background inset 3 pixels into r, in a scroll node of that room
+  // with a bar over its right edge that shows only while the text is
+  // taller than the room. The dialog holds the node; the pointer is for
+  // connecting its link outlet.
+  LuFormattedTextNode* AddFormattedText(const LuRect& r, const char* text, bool scrolled);
 
   // Atlas buttons placed by the rows (newRow false: right of the last).
   LuButtonNode* AddButton(LuEventObserver& observer, const char* text, bool newRow);

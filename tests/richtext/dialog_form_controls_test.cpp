@@ -14,8 +14,10 @@
 #include "nodes/node_view.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/visibility_node.h"
+#include "nodes/visual_test_support.h"
 #include "richtext/dialog.h"
 #include "richtext/dialog_list_item.h"
+#include "richtext/formatted_text.h"
 #include "richtext/multiline_text.h"
 #include "richtext/no_asset_skin.h"
 #include "support/null_canvas.h"
@@ -344,6 +346,71 @@ TEST_F(FormTest, TablesAndTextAreasScrollBesideABar) {
   EXPECT_GT(dialog->GetRowY(), 23);
   // The table item must outlive the table.
   dialog = static_cast<LuDialog*>(nullptr);
+}
+
+TEST_F(FormTest, PlainFormattedTextStandsInItsRowInTheTextFont) {
+  Make(100);
+  LuFormattedTextNode* text = dialog->AddFormattedText(LuRect(4, 5, 120, 0), "<p>one</p><p>two</p>", false);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(Where(text), LuPoint(4, 5)) << "at (r.x, r.y) inside the row";
+  // The content holds its origin marker and the one row.
+  LuOffsetNode* row = nullptr;
+  for (int i = 0; i < dialog->Content()->ChildCount(); ++i)
+    if (auto* o = dynamic_cast<LuOffsetNode*>(dialog->Content()->ChildAt(i))) row = o;
+  ASSERT_NE(row, nullptr) << "placed as a row";
+  EXPECT_EQ(LuPoint(row->X(), row->Y()), LuPoint(62, 0));
+  EXPECT_EQ(text->GetBounds().w, 120u);
+  EXPECT_GT(text->GetHeight(), 24) << "automatic height: two lines and the margins";
+  EXPECT_EQ(dialog->GetRowY(), 23 * ((5 + text->GetHeight() + 15) / 23));
+}
+
+TEST_F(FormTest, ScrolledFormattedTextShowsItsBarOnlyWhenTallerThanItsRoom) {
+  visualtest::SoftwareDrawing software;
+  std::string tall;
+  for (int i = 0; i < 12; ++i) tall += "<p>line</p>";
+  struct Case {
+    std::string text;
+    bool barShown;
+  } cases[] = {{"<p>short</p>", false}, {tall, true}};
+  for (const Case& c : cases) {
+    Make(38);  // the content column at 0
+    LuFormattedTextNode* text = dialog->AddFormattedText(LuRect(10, 20, 150, 60), c.text.c_str(), true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Where(text), LuPoint(16, 23)) << "3 pixels into the room";
+    EXPECT_EQ(text->GetBounds().w, 141u);
+    LuNode* holder = dynamic_cast<LuNode*>(text->GetParent());
+    ASSERT_NE(holder, nullptr);
+    LuScrollNode* scroll = dynamic_cast<LuScrollNode*>(holder->GetParent());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->ClipRect(), LuRect(13, 23, 144, 54));
+    LuGroupNode* group = GroupOf(scroll);
+    ASSERT_EQ(group->ChildCount(), 3);
+    LuOffsetNode* barHolder = static_cast<LuOffsetNode*>(group->ChildAt(2));
+    EXPECT_EQ(LuPoint(barHolder->X(), barHolder->Y()), LuPoint(146, 23)) << "over the background's right edge";
+    LuVisibilityNode* bar = dynamic_cast<LuVisibilityNode*>(barHolder->GetChild());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->IsVisible(), c.barShown) << c.text;
+    EXPECT_EQ(bar->GetChild()->GetBounds().h, 54u);
+
+    // By pixels: the white room, and the bar's grey track right of it only
+    // when the text overflows.
+    LuSurfacePtr s = visualtest::MakeSurface(200, 100, visualtest::Rgba(0, 0, 255));
+    visualtest::DrawInto(s, group);
+    EXPECT_EQ(visualtest::Px(s, 20, 70), visualtest::Rgba(255, 255, 255)) << "inside the room";
+    EXPECT_EQ(visualtest::Px(s, 20, 85), visualtest::Rgba(0, 0, 255)) << "below the room";
+    // Where the bar stands, the pixels are those of the skin's own bar of
+    // that length, or the white room when it hides.
+    LuSurfacePtr reference = visualtest::MakeSurface(200, 100, 0);
+    LuNodePtr alone = LuSkin::GlobalSkin()->ScrollBar(0, 54, false);
+    visualtest::DrawInto(reference, alone, 146, 23);
+    EXPECT_TRUE(visualtest::PixelsMatch(s, [&](int x, int y) {
+      uint32_t bar = visualtest::Px(reference, x, y);
+      if (!c.barShown || (bar & 0xFF) == 0) return visualtest::Px(s, x, y);
+      return bar;
+    })) << c.text;
+    EXPECT_EQ(visualtest::Px(s, 150, 50),
+              c.barShown ? visualtest::Px(reference, 150, 50) : visualtest::Rgba(255, 255, 255));
+  }
 }
 
 }  // namespace
