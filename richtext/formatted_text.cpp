@@ -702,7 +702,7 @@ void LuFormattedTextNode::Init(const char* text) {
   Reformat(static_cast<int>(mRect.w > static_cast<uint32_t>(kMaxSize) ? kMaxSize : mRect.w));
 }
 
-LuFormattedTextNode::~LuFormattedTextNode() {}
+LuFormattedTextNode::~LuFormattedTextNode() { ReleaseNodes(); }
 
 void LuFormattedTextNode::InTextStaticCallback(void* context, void* value, void*) {
   static_cast<LuFormattedTextNode*>(context)->SetText(*static_cast<const char**>(value));
@@ -740,7 +740,10 @@ void LuFormattedTextNode::Reformat(int width) {
   LuColor colour = mColor;
   mDepth = 0;
   mTableDepth = 0;
+  // The nodes of the old layout are no longer shown by this node.
+  ReleaseNodes();
   mRoot.Reformat(mText, 0, static_cast<long>(mText.length()), *this, width - 5, 0);
+  AdoptNodes(mRoot, 0, 0);
   mFontStack = fonts;
   mColorStack = colours;
   mFont = font;
@@ -750,6 +753,10 @@ void LuFormattedTextNode::Reformat(int width) {
 
 void LuFormattedTextNode::RegisterNode(int key, LuNode* node) {
   if (key == 0) return;
+  // Shown inside itself, the node would be its own parent: drawing and
+  // the mouse would recurse for ever.
+  for (LuNode* up = this; up && node; up = dynamic_cast<LuNode*>(up->GetParent()))
+    if (up == node) return;
   for (unsigned i = 0; i < mNodes.size; ++i)
     if (mNodes[i].first == key) {
       if (node)
@@ -773,6 +780,106 @@ LuNode* LuFormattedTextNode::GetNode(const char* src) {
   spacer->mFilled = false;
   spacer->mFramed = false;
   return new LuGroupNode(spacer, new LuOffsetNode(0, 2, new LuPictureNode(picture)));
+}
+
+// ---------------------------------------------------------------- embedded nodes
+
+void LuFormattedTextNode::AdoptNodes(Segment& seg, int ox, int oy) {
+  if ((seg.flags & kNode) && seg.node) {
+    Placement p;
+    p.node = seg.node;
+    p.x = ox + seg.x + seg.leftMargin;
+    p.y = oy + seg.y + seg.topMargin;
+    seg.node->SetParent(this);
+    mPlacements.push_back(p);
+  }
+  if ((seg.flags & kContainer) && seg.children) {
+    for (Lulist<SegmentPtr>* it = seg.children->begin(); it != seg.children->end(); it = it->next)
+      AdoptNodes(*it->value, ox + seg.x, oy + seg.y);
+  }
+}
+
+void LuFormattedTextNode::ReleaseNodes() {
+  for (unsigned i = 0; i < mPlacements.size; ++i) {
+    LuNode* node = mPlacements[i].node.get();
+    node->isMousePath = false;
+    node->wasMousePath = false;
+    node->RemoveParent(this);
+  }
+  mPlacements.clear();
+  mMousePlacement = -1;
+}
+
+int LuFormattedTextNode::PlacementOf(LuNode* child) const {
+  if (!child) return -1;
+  if (mMousePlacement >= 0 && static_cast<unsigned>(mMousePlacement) < mPlacements.size &&
+      mPlacements[mMousePlacement].node.get() == child)
+    return mMousePlacement;
+  for (unsigned i = 0; i < mPlacements.size; ++i)
+    if (mPlacements[i].node.get() == child) return static_cast<int>(i);
+  return -1;
+}
+
+void LuFormattedTextNode::InvalidateChild(const LuRect& rect, LuNode* child, int pass) {
+  // A node shown more than once is redrawn at each of its places.
+  for (unsigned i = 0; i < mPlacements.size; ++i) {
+    if (mPlacements[i].node.get() != child) continue;
+    LuRect r = rect;
+    r.x = static_cast<int32_t>(static_cast<uint32_t>(r.x) + static_cast<uint32_t>(mRect.x + mPlacements[i].x));
+    r.y = static_cast<int32_t>(static_cast<uint32_t>(r.y) + static_cast<uint32_t>(mRect.y + mPlacements[i].y));
+    Invalidate(r, pass);
+  }
+}
+
+LuNodeView* LuFormattedTextNode::GetNodeView(LuNode* child) {
+  if (PlacementOf(child) < 0) return nullptr;
+  return mParent ? mParent->GetNodeView(this) : nullptr;
+}
+
+void LuFormattedTextNode::ForceMousePath(LuNode* child) {
+  int i = PlacementOf(child);
+  if (i < 0 || !GetNodeView(child)) return;
+  mMousePlacement = i;
+  child->isMousePath = true;
+  isMousePath = true;
+  if (mParent) mParent->ForceMousePath(this);
+}
+
+void LuFormattedTextNode::ChildBoundsChanged() {
+  // The layout keeps the room it gave the node; the bounds reported above
+  // are the text's own.
+  if (mParent) mParent->ChildBoundsChanged();
+}
+
+bool LuFormattedTextNode::SetMousePath(int x, int y) {
+  LuRectangleNode::SetMousePath(x, y);
+  for (unsigned i = 0; i < mPlacements.size; ++i) mPlacements[i].node->isMousePath = false;
+  mMousePlacement = -1;
+  if (!isMousePath) return false;
+  // The node segment under the point, then its node in its own
+  // coordinates; the last placed node is drawn on top.
+  const int px = x - mRect.x, py = y - mRect.y;
+  for (unsigned i = mPlacements.size; i > 0; --i) {
+    Placement& p = mPlacements[i - 1];
+    if (p.node->SetMousePath(px - p.x, py - p.y)) {
+      mMousePlacement = static_cast<int>(i - 1);
+      break;
+    }
+  }
+  return isMousePath;
+}
+
+LuNode* LuFormattedTextNode::ChildUnderMouse() {
+  if (mMousePlacement >= 0 && static_cast<unsigned>(mMousePlacement) < mPlacements.size &&
+      mPlacements[mMousePlacement].node->isMousePath)
+    return mPlacements[mMousePlacement].node.get();
+  return nullptr;
+}
+
+LuNode* LuFormattedTextNode::ChildWasUnderMouse() {
+  for (unsigned i = 0; i < mPlacements.size; ++i)
+    if (mPlacements[i].node->wasMousePath) return mPlacements[i].node.get();
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -882,39 +989,54 @@ void LuFormattedTextNode::NotifyHover(const char* href) {
   mLinkHoverOutlet.Notify(&chars, this);
 }
 
-bool LuFormattedTextNode::HandleMouseMove(LuNodeView&, int px, int py) {
+bool LuFormattedTextNode::HandleMouseMove(LuNodeView& view, int px, int py) {
   LuNodePtr self = this;
+  LuNodePtr child = ChildWasUnderMouse();
   Segment* seg = FindSegment(mRoot, px - mRect.x, py - mRect.y);
-  if (seg && seg->hilite) return true;
   bool found = seg != nullptr;
-  bool wasHovering = mHoveredLink != nullptr;
-  ClearHilites(mRoot, mRect.x, mRect.y);
   Lustring href;
-  if (seg && (seg->flags & kLink)) {
-    HitSegment(mRoot, px - mRect.x, py - mRect.y, mRect.x, mRect.y);
-    LuSetNodeCursor(sHandCursor);
-    if (mHoveredLink) href = mHoveredLink->tag->values[Tag::kHref];
-  } else {
-    LuSetNodeCursor(sDefaultCursor);
+  Segment* hovered = nullptr;
+  bool wasHovering = false;
+  const bool relit = !(seg && seg->hilite);
+  if (relit) {
+    wasHovering = mHoveredLink != nullptr;
+    ClearHilites(mRoot, mRect.x, mRect.y);
+    if (seg && (seg->flags & kLink)) {
+      HitSegment(mRoot, px - mRect.x, py - mRect.y, mRect.x, mRect.y);
+      LuSetNodeCursor(sHandCursor);
+      if (mHoveredLink) href = mHoveredLink->tag->values[Tag::kHref];
+    } else if (!child) {
+      // An embedded node under the mouse sets its own cursor.
+      LuSetNodeCursor(sDefaultCursor);
+    }
+    hovered = mHoveredLink;
   }
+  // An embedded node under the mouse gets the move in its own coordinates.
+  bool childTook = false;
+  int at = PlacementOf(child);
+  if (at >= 0) {
+    const Placement p = mPlacements[at];
+    childTook = child->HandleMouseMove(view, px - mRect.x - p.x, py - mRect.y - p.y);
+  }
+  if (!relit) return true;
   // Everything is decided before the observers run: they may lay the text
   // out again (which drops the hovered link) or release the node.
-  Segment* hovered = mHoveredLink;
   if (wasHovering) NotifyHover("");
   if (hovered && mHoveredLink == hovered) NotifyHover(href.c_str());
-  return found;
+  return found || childTook;
 }
 
-bool LuFormattedTextNode::HandleMouseDown(LuNodeView&, unsigned char button) {
-  if (!mHoveredLink) return false;
+bool LuFormattedTextNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
+  // Outside links the press goes to the embedded node under the mouse.
+  if (!mHoveredLink) return LuRectangleNode::HandleMouseDown(view, button);
   if (button == SDL_BUTTON_LEFT) mPressedLink = mHoveredLink;
   return true;
 }
 
-bool LuFormattedTextNode::HandleMouseUp(LuNodeView&, unsigned char button) {
+bool LuFormattedTextNode::HandleMouseUp(LuNodeView& view, unsigned char button) {
   if (!mHoveredLink) {
     if (button == SDL_BUTTON_LEFT) mPressedLink = nullptr;
-    return false;
+    return LuRectangleNode::HandleMouseUp(view, button);
   }
   // A click is a left press and release on the same link.
   if (button == SDL_BUTTON_LEFT) {

@@ -19,6 +19,12 @@
 // Fonts come from the global skin and are not owned. Segment coordinates
 // are relative to the parent segment; the root's origin is the node
 // rectangle's origin. Main thread only.
+//
+// The nodes the text shows ("img" and "node" tags) have the text node as
+// their parent while they are laid out in it: their redraw requests reach
+// the screen and the mouse reaches them in their own coordinates (their
+// origin at their place in the text). A link around such a node takes the
+// mouse buttons first.
 
 #include "foundation/containers.h"
 #include "foundation/event_outlet.h"
@@ -33,7 +39,7 @@
 // byte of out is kept.
 void ParseColor(const Lustring& text, LuColor& out, const LuColor& def);
 
-class LuFormattedTextNode : public LuRectangleNode {
+class LuFormattedTextNode : public LuRectangleNode, public LuNodeParent {
  public:
   static const int kMaxBlockDepth = 32;
   static const int kMaxTableDepth = 3;
@@ -159,6 +165,16 @@ class LuFormattedTextNode : public LuRectangleNode {
   bool HandleMouseMove(LuNodeView& view, int x, int y) override;
   bool HandleMouseUp(LuNodeView& view, unsigned char button) override;
   bool HandleMouseDown(LuNodeView& view, unsigned char button) override;
+  bool SetMousePath(int x, int y) override;
+  LuNode* ChildUnderMouse() override;
+  LuNode* ChildWasUnderMouse() override;
+
+  // The parent side of the embedded nodes.
+  void InvalidateChild(const LuRect& rect, LuNode* child, int pass) override;
+  LuNodeView* GetNodeView(LuNode* child) override;
+  void ForceMousePath(LuNode* child) override;
+  void ChildBoundsChanged() override;
+
   // The node an "img" tag shows (new, unreferenced): by default a group of
   // an invisible 2 x 2 rectangle and, 2 pixels down, the picture the global
   // asset manager decodes for the asset name src.
@@ -176,7 +192,8 @@ class LuFormattedTextNode : public LuRectangleNode {
   Segment* HoveredLink() const { return mHoveredLink; }
 
   // Embedded nodes for the "node" tag, by key (not 0); a null node removes
-  // the key. The registry holds a counted reference.
+  // the key. The registry holds a counted reference. The text node itself
+  // and the nodes it lies in are refused (a node cannot hold itself).
   void RegisterNode(int key, LuNode* node);
   LuNode* RegisteredNode(int key) const;
 
@@ -222,7 +239,26 @@ class LuFormattedTextNode : public LuRectangleNode {
   LuColor mColor;
   Luvector<Lupair<int, LuNodePtr>> mNodes;
 
+  // An embedded node where the last layout put it: its origin relative to
+  // the node rectangle's origin.
+  struct Placement {
+    LuNodePtr node;
+    int x = 0;
+    int y = 0;
+  };
+  Luvector<Placement> mPlacements;
+  // The placement found under the mouse by the last SetMousePath, or -1.
+  int mMousePlacement = -1;
+
  private:
+  // Gathers the node segments of the tree into mPlacements and makes this
+  // node their parent; Release undoes it before a layout drops them.
+  void AdoptNodes(Segment& segment, int ox, int oy);
+  void ReleaseNodes();
+  // The placement of child (the one under the mouse when it is there), or
+  // -1.
+  int PlacementOf(LuNode* child) const;
+
   friend class Segment;
   void Init(const char* text);
   void PushColor(const LuColor& colour);

@@ -19,8 +19,10 @@
 #include "graphics/asset_manager.h"
 #include "graphics/asset_test_support.h"
 #include "graphics/test_font.h"
+#include "nodes/group_node.h"
 #include "nodes/visual_test_support.h"
 #include "richtext/skin.h"
+#include "widgets/button_nodes.h"
 #include "widgets/widget_test_support.h"
 
 using Segment = LuFormattedTextNode::Segment;
@@ -650,6 +652,65 @@ TEST_F(FormattedTextLinks, ObserversMayLayTheTextOutAgain) {
   Up(30, 10);
   EXPECT_FALSE(hover.values.empty());
   EXPECT_EQ(node->HoveredLink(), nullptr) << "each new layout drops the hovered link";
+}
+
+TEST_F(FormattedTextLinks, EmbeddedNodesRedrawAndTakeTheMouseInTheirPlace) {
+  using widgettest::Box;
+  using widgettest::Raw;
+  int clicked = 0;
+  LuEventObserver click([](void* c, void*, void*) { ++*static_cast<int*>(c); }, &clicked);
+  // A button of 20 x 10: red, green under the mouse, blue while pressed.
+  LuNodePtr button =
+      new LuButtonNode(click, Box(LuRect(0, 0, 20, 10), widgettest::kRed), Box(LuRect(0, 0, 20, 10), widgettest::kBlue),
+                       Box(LuRect(0, 0, 20, 10), widgettest::kGreen), nullptr, nullptr);
+  node->RegisterNode(7, button);
+  node->SetText("X<node pointer=7>");
+  EXPECT_EQ(button->GetParent(), static_cast<LuNodeParent*>(node.get()));
+  // The button stands right of "X" (10 wide from x 5) on the first line:
+  // screen (15, 5) to (35, 15).
+  EXPECT_EQ(Pixel(20, 10), Raw(widgettest::kRed));
+  Move(20, 10);
+  EXPECT_EQ(Pixel(20, 10), Raw(widgettest::kGreen)) << "its own redraw request reached the screen";
+  Down(20, 10);
+  EXPECT_EQ(Pixel(34, 14), Raw(widgettest::kBlue));
+  Up(20, 10);
+  EXPECT_EQ(clicked, 1) << "pressed and released in its place";
+  Move(100, 100);
+  EXPECT_EQ(Pixel(20, 10), Raw(widgettest::kRed)) << "left";
+  Down(5, 60);
+  Up(5, 60);
+  EXPECT_EQ(clicked, 1) << "a click elsewhere is not the button's";
+
+  // A node the text no longer shows is let go; so is every node when the
+  // text node goes.
+  node->SetText("no node");
+  EXPECT_EQ(button->GetParent(), nullptr);
+  node->SetText("<node pointer=7>");
+  EXPECT_EQ(button->GetParent(), static_cast<LuNodeParent*>(node.get()));
+  Show(nullptr);
+  node = static_cast<LuFormattedTextNode*>(nullptr);
+  EXPECT_EQ(button->GetParent(), nullptr);
+}
+
+TEST_F(FormattedTextTest, PicturesGetTheTextAsParentAndNoNodeHoldsItself) {
+  LuTypedNode<LuFormattedTextNode> node = Make("<img src=\"none\">");
+  const Segment* picture = nullptr;
+  Lulist<LuFormattedTextNode::SegmentPtr>* children = node->GetRoot().children;
+  for (auto* it = children->begin(); it != children->end(); it = it->next)
+    if (it->value->flags & LuFormattedTextNode::kNode) picture = it->value.get();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->node->GetParent(), static_cast<LuNodeParent*>(node.get()));
+
+  LuTypedNode<LuGroupNode> holder = new LuGroupNode(node, nullptr);
+  for (LuNode* refused : {static_cast<LuNode*>(node.get()), static_cast<LuNode*>(holder.get())}) {
+    node->RegisterNode(3, refused);
+    EXPECT_EQ(node->RegisteredNode(3), nullptr);
+  }
+  node->SetText("<node pointer=3>");
+  EXPECT_EQ(node->GetParent(), static_cast<LuNodeParent*>(holder.get()));
+  LuNodePtr other = new LuRectangleNode(LuRect(0, 0, 3, 3));
+  node->RegisterNode(3, other);
+  EXPECT_EQ(node->RegisteredNode(3), other.get());
 }
 
 TEST_F(FormattedTextTest, ObserversPageBreaksAndAnchors) {
