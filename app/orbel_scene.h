@@ -100,7 +100,17 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   void ShowInfoDialog();
   void ShowCreditsDialog();
   void ShowEffectDialog();
+  // Asks the platform's save dialog for a name (which answers none on this
+  // platform) and saves under it.
   void SaveAs();
+  // Save As with the name given: the puzzle goes on under the nick name of
+  // name, with a new puzzle file "puzzles/" + nick + ".rxp" holding a copy
+  // of the current one and its progress stored under the new name at once.
+  // A name that names no puzzle, an existing puzzle file (never replaced),
+  // no current puzzle or a failed write change nothing, are reported on
+  // the standard error and answer false.
+  bool SaveAs(const Lustring& name);
+  const Lustring& SaveName() const { return mSaveName; }
   void ShuffleYesCallback(const bool& value, void* sender);
   void LoadingProgressCallback(const float& progress, void* sender);
   void OpenLinkCallback(const char* const& address, void* sender);

@@ -3,10 +3,10 @@
 // ones.
 #include "app/scene_dialogs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/orbel_scene.h"
 #include "app/utility_functions.h"
@@ -16,6 +16,7 @@
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/rectangle_node.h"
+#include "puzzle/puzzle_name_check.h"
 #include "richtext/dialog.h"
 #include "richtext/formatted_text.h"
 #include "richtext/skin.h"
@@ -263,12 +264,74 @@ void OrbelScene::SaveAs() {
   static const char* kFilters[] = {"3D Puzzle", "rxp"};
   Lustring name = FileSaveDialog("3D Puzzle", kFilters, 1);
   if (name.empty()) return;
+  SaveAs(name);
+}
+
+namespace {
+
+// A name for a message: control characters shown as "?".
+std::string Printable(const Lustring& name) {
+  std::string out(name.c_str());
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return out;
+}
+
+// The file's bytes as stored (a puzzle file is copied, not inflated).
+bool ReadBytes(const Lustring& path, std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+// Makes path as a new file of bytes. A file (or a link) of that name is
+// never opened ("x"); a failed write removes the partial new file.
+bool WriteNewFile(const Lustring& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wbx");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::remove(path.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool OrbelScene::SaveAs(const Lustring& name) {
+  // The nick name keeps the files inside "puzzles/".
+  if (!PuzzleReferenceIsSafe(name)) {
+    std::fprintf(stderr, "Rondix: \"%s\" is not a puzzle name; nothing was saved\n", Printable(name).c_str());
+    return false;
+  }
   Lustring nick = NickName(name);
-  if (nick.empty()) return;
-  // The puzzle file is made new; an existing one of that name is never
-  // emptied.
-  int fd = open(StaticFilename(nick).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return;
-  close(fd);
+  LuEarthNode* earth = mEarths[0];
+  if (!earth) {
+    mSaveName = nick;
+    return true;
+  }
+  const Lustring current = earth->GetPuzzleName();
+  if (current.empty()) {
+    std::fprintf(stderr, "Rondix: no puzzle is being played; nothing was saved\n");
+    return false;
+  }
+  // The new puzzle file holds the same puzzle; without a readable file of
+  // the current puzzle it is made empty.
+  std::string bytes;
+  if (!ReadBytes(StaticFilename(current), bytes)) bytes.clear();
+  const Lustring file = StaticFilename(nick);
+  if (!WriteNewFile(file, bytes)) {
+    std::fprintf(stderr, "Rondix: could not make the new puzzle file %s (%s); nothing was saved\n", file.c_str(),
+                 errno == EEXIST ? "it exists already" : std::strerror(errno));
+    return false;
+  }
   mSaveName = nick;
+  earth->Rename(mSaveName);
+  if (!earth->WriteProgress() && earth->LastWriteFailed())
+    std::fprintf(stderr, "Rondix: the progress of %s could not be written\n", nick.c_str());
+  return true;
 }

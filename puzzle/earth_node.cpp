@@ -112,6 +112,14 @@ bool LuEarthNode::Play(const Lustring& name) {
   return true;
 }
 
+void LuEarthNode::Rename(const Lustring& name) {
+  if (name.empty() || mName.empty()) return;
+  // A built puzzle stays built under its new name, so its progress is
+  // written there; one still to be built is built under the new name.
+  if (mBuiltName == mName) mBuiltName = name;
+  mName = name;
+}
+
 void LuEarthNode::SetLayout(int pieces) {
   mLayout = LuRingLayout(pieces);
   mPieceCount = pieces;

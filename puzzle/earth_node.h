@@ -70,6 +70,11 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // Switches to another puzzle: false when name is the current one.
   bool Play(const Lustring& name);
   const Lustring& GetPuzzleName() const { return mName; }
+  // The current puzzle goes on under another name (Save As): its progress
+  // is written under that name from then on (and the "currentpuzzle"
+  // setting names it at the end). Nothing happens for an empty name or
+  // without a current puzzle.
+  void Rename(const Lustring& name);
 
   // LuTask: the first pass builds the current puzzle.
   void PerformTask(unsigned elapsed, unsigned calls) override;

@@ -5,6 +5,7 @@
 #include "app/scene_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "richtext/formatted_text.h"
 #include "scene3d/node_view3d.h"
 #include "support/scoped_global.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -175,6 +177,76 @@ TEST_F(SceneDialogs, EveryDialogReplacesTheOneShown) {
     EXPECT_NE(now, before);
     before = now;
   }
+}
+
+// Save As with a name: a built puzzle of eight ready-cut pieces, "tiles".
+class SaveAsTest : public SceneDialogs {
+ protected:
+  void SetUp() override {
+    LuMenuModel::DisposeAll();
+    BuildMenu();
+    LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+    const int counts[2] = {4, 4};
+    puzzletest::WritePiecePuzzle("tiles", 8, 2, counts);
+    original = TempFolder::Read("puzzles/tiles.rxp");
+    scene = new OrbelScene(Lustring("tiles"));
+    scene->Earth()->PerformTask(0, 0);
+    ASSERT_EQ(scene->Earth()->PieceTotal(), 8);
+  }
+  bool SaveAs(const char* name, std::string* report) {
+    testing::internal::CaptureStderr();
+    bool saved = scene->SaveAs(Lustring(name));
+    *report = testing::internal::GetCapturedStderr();
+    return saved;
+  }
+  std::string original;
+};
+
+TEST_F(SaveAsTest, ANewNameGetsACopyOfThePuzzleAndItsProgressFromThenOn) {
+  std::string report;
+  ASSERT_TRUE(SaveAs("../../elsewhere/mine.rxp", &report)) << report;
+  EXPECT_TRUE(report.empty()) << report;
+  EXPECT_STREQ(scene->SaveName().c_str(), "mine");
+  EXPECT_STREQ(scene->Earth()->GetPuzzleName().c_str(), "mine");
+  EXPECT_EQ(TempFolder::Read("puzzles/mine.rxp"), original) << "inside puzzles/, whatever folders the name had";
+  EXPECT_FALSE(TempFolder::Exists("../elsewhere"));
+  EXPECT_TRUE(TempFolder::Exists("puzzles/mine.rxs")) << "the progress is stored at once";
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxp"), original);
+
+  // Later progress goes to the new name, and so does the current puzzle.
+  const std::string saved = TempFolder::Read("puzzles/mine.rxs");
+  const std::string before = TempFolder::Read("puzzles/tiles.rxs");
+  ASSERT_TRUE(scene->Earth()->Snap(0, 0, 0, 1));
+  scene = nullptr;
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), before);
+  EXPECT_NE(TempFolder::Read("puzzles/mine.rxs"), saved) << "the join is stored under the new name";
+  scene = new OrbelScene(Lustring(""));
+  EXPECT_STREQ(scene->Earth()->GetPuzzleName().c_str(), "mine") << "the current puzzle";
+}
+
+TEST_F(SaveAsTest, NamesThatNameNoNewPuzzleChangeNothingAndAreReported) {
+  // A link in puzzles/ that points outside, and one that points nowhere.
+  TempFolder::Write("outside.txt", "keep");
+  ASSERT_EQ(symlink("../outside.txt", "puzzles/linked.rxp"), 0);
+  ASSERT_EQ(symlink("../nowhere.txt", "puzzles/dangling.rxp"), 0);
+  const char* refused[] = {"", ".", "..", "x/..", "tab\there", "tiles", "puzzles/tiles.rxp", "linked", "dangling.rxp"};
+  for (const char* name : refused) {
+    std::string report;
+    EXPECT_FALSE(SaveAs(name, &report)) << name;
+    EXPECT_NE(report.find("nothing was saved"), std::string::npos) << name << ": " << report;
+    EXPECT_TRUE(scene->SaveName().empty()) << name;
+    EXPECT_STREQ(scene->Earth()->GetPuzzleName().c_str(), "tiles") << name;
+  }
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxp"), original) << "an existing puzzle file is never replaced";
+  EXPECT_EQ(TempFolder::Read("outside.txt"), "keep");
+  EXPECT_FALSE(TempFolder::Exists("nowhere.txt"));
+
+  // Nothing to save without a puzzle being played.
+  scene = new OrbelScene(Lustring(""));
+  std::string report;
+  EXPECT_FALSE(SaveAs("fresh", &report));
+  EXPECT_NE(report.find("nothing was saved"), std::string::npos) << report;
+  EXPECT_FALSE(TempFolder::Exists("puzzles/fresh.rxp"));
 }
 
 }  // namespace
