@@ -2,8 +2,13 @@
 // redraws the union of the old and the new place, the fast-update view
 // redraws the two places apart. Far moves make the union large, which is
 // where the fast view pays off.
+//
+// The plain view's update waits a millisecond after presenting, so its wall
+// time says little about the work: compare the counters, which give the
+// process's CPU time and the wall time per frame side by side.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include "graphics/surface.h"
 #include "nodes/fast_update_view.h"
@@ -12,6 +17,12 @@
 #include "nodes/rectangle_node.h"
 
 namespace {
+
+double Seconds(clockid_t clock) {
+  timespec t;
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 const int kW = 800, kH = 600;
 
@@ -29,6 +40,7 @@ void MovingNode(benchmark::State& state) {
   view->Update();
   const int step = static_cast<int>(state.range(0));
   int x = 0, y = 0;
+  const double cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID), wall0 = Seconds(CLOCK_MONOTONIC);
   for (auto _ : state) {
     x = (x + step) % (kW - 16);
     y = (y + step * 3 / 4) % (kH - 16);
@@ -36,6 +48,9 @@ void MovingNode(benchmark::State& state) {
     view->Update();
     benchmark::ClobberMemory();
   }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["cpu_us_per_frame"] = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) * 1e6 / frames;
+  state.counters["wall_us_per_frame"] = (Seconds(CLOCK_MONOTONIC) - wall0) * 1e6 / frames;
 }
 
 void PlainView(benchmark::State& state) { MovingNode<LuNodeView>(state); }
