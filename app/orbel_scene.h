@@ -124,8 +124,21 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   void DownloadCallback(const int&, void*) {}
   void ChoosePuzzleHelpCallback(const bool&, void*) {}
   void DeleteCallback(const char* const&, void*) {}
-  void DeleteNowCallback(const char* const&, void*) {}
-  void SendCallback(const char* const&, void*) {}
+  // The player's own puzzles (orbel_scene_my_puzzles.cpp), a view no
+  // control leads to. The list: the puzzle files of "puzzles/" that no
+  // pack lists, by name.
+  void SelectMyPuzzles();
+  void BuildMyPuzzleList(Luvector<Lustring>& list);
+  // A row of the view: thumbnail (held by the row), texts, Play and Remove.
+  LuButtonNode* PuzzleButton(LuNode* thumb, const Lustring& name, const Lustring& pieces, const Lustring& completion,
+                             const Lustring& progressFile);
+  // Removes a puzzle file of the view (only one it lists, never the one
+  // being played, never through a link) and shows the view again; a
+  // refused or failed removal changes nothing and is reported on the
+  // standard error.
+  void DeleteNowCallback(const char* const& name, void* sender);
+  // Sends nothing: no lasting effect.
+  void SendCallback(const char* const& name, void* sender);
   // A picture for a catalogue thumbnail address: the file of that name in
   // "puzzles/", else the skin's picture 6. Counted reference for the caller.
   SDL_Surface* GetThumb(const Lustring& address);

@@ -2,6 +2,7 @@
 // left, the chosen pack's name, picture, description and puzzle rows on
 // the right, and Play, which hands a puzzle to the sphere puzzle.
 #include "app/orbel_scene.h"
+#include "app/puzzle_row_look.h"
 #include "foundation/localisation.h"
 #include "graphics/asset_archive.h"
 #include "graphics/asset_manager.h"
@@ -172,20 +173,8 @@ void OrbelScene::ChoosePuzzleSelectPackCallback(const int& index, void*) { Selec
 
 LuNode* OrbelScene::PuzzleRow(const JigsawXMLPuzzle& puzzle, int index) {
   LuSkin* skin = LuSkin::GlobalSkin();
-  LuFont* textFont = skin->TextFont();
-  const int fh = textFont ? textFont->height : 12;
-  Lustring pieces;
-  pieces << puzzle.mPieces;
-  pieces += " ";
-  pieces += GetString(Lustring("dialoog61"), "pieces");
-  Lustring completion;
-  JigsawXMLDynamicPuzzle progress(DynamicFilename(puzzle.mFileName));
-  int percentage = progress.CompletedPercentage();
-  if (percentage >= 0) {
-    completion << percentage;
-    completion += " % ";
-    completion += GetString(Lustring("choosepuzzledialoog3"), "complete");
-  }
+  const Lustring pieces = PuzzlePiecesText(puzzle.mPieces);
+  const Lustring completion = PuzzleCompletionText(DynamicFilename(puzzle.mFileName));
   Lustring rights;
   if (!puzzle.mCopyright.empty()) {
     rights = "(c) ";
@@ -206,21 +195,10 @@ LuNode* OrbelScene::PuzzleRow(const JigsawXMLPuzzle& puzzle, int index) {
   LuNodePtr heldButton = button;
   LuSurfacePtr thumb(GetThumb(puzzle.mThumbAddress));
 
+  const PuzzleRowTexts texts = {puzzle.mName.c_str(), pieces.c_str(), rights.c_str(), completion.c_str()};
   LuNode* looks[2];
   for (int look = 0; look < 2; ++look) {
-    const LuColor& ink = look ? kWhite : kBlack;
-    LuGroupNode* group = new LuGroupNode();
-    group->AddChild(look ? new LuRectangleNode(LuRect(0, 0, 450, 74), kGrey)
-                         : new LuRectangleNode(LuRect(0, 0, 450, 74)));
-    if (!look) group->AddChild(new LuRectangleNode(LuRect(0, 73, 450, 1), kGrey));
-    group->AddChild(CentredPicture(thumb.Get(), 48, 37));
-    group->AddChild(Text(skin->ButtonFont(), ink, LuRect(100, 7, 350, 17), 0, 11, puzzle.mName.c_str()));
-    group->AddChild(Text(textFont, ink, LuRect(100, static_cast<int32_t>(fh + 7), 100, 17), 0, 11, pieces.c_str()));
-    if (!rights.empty())
-      group->AddChild(
-          Text(textFont, ink, LuRect(100, static_cast<int32_t>(2 * fh + 7), 100, 17), 0, 11, rights.c_str()));
-    group->AddChild(
-        Text(textFont, ink, LuRect(100, static_cast<int32_t>(3 * fh + 12), 100, 17), 0, 11, completion.c_str()));
+    LuGroupNode* group = PuzzleRowLook(look == 1, new LuPictureNode(thumb.Get()), texts);
     group->AddChild(new LuOffsetNode(350, 23, button));
     looks[look] = group;
   }
@@ -237,9 +215,13 @@ void OrbelScene::SelectPack(int index) {
   mSelecting = true;
   mPuzzleList->RemoveAllChildren();
   mSelectedPack = index;
-  if (index < 0 || static_cast<unsigned>(index) >= mCatalogue.mPacks.size) {
-    // The game has no view of the player's own puzzles: the column stays
-    // empty.
+  if (index < 0) {
+    mSelecting = false;
+    return;
+  }
+  if (static_cast<unsigned>(index) >= mCatalogue.mPacks.size) {
+    // Past the packs: the player's own puzzles.
+    SelectMyPuzzles();
     mSelecting = false;
     return;
   }

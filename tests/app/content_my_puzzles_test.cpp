@@ -1,0 +1,188 @@
+// The Choose dialog's view of the player's own puzzles over the game skin
+// of the generated content: which files it lists, its rows, and removing
+// a puzzle file, which only ever removes a plain file of the view.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/orbel_scene.h"
+#include "app/orbel_skin.h"
+#include "foundation/settings.h"
+#include "graphics/asset_manager.h"
+#include "graphics/null_canvas.h"
+#include "nodes/visual_test_support.h"
+#include "puzzle/puzzle_test_support.h"
+#include "richtext/skin.h"
+#include "support/content_files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Collects every text drawn.
+class TextCanvas : public LuNullCanvas {
+ public:
+  TextCanvas() : LuNullCanvas(LuRect(-4000, -4000, 8000, 8000)) {}
+  void DrawText(LuFont*, int, int, const LuFill&, const char* text, bool, unsigned start, unsigned length,
+                bool) override {
+    std::string all(text ? text : "");
+    texts.push_back(start < all.size() ? all.substr(start, length) : std::string());
+  }
+  bool Has(const std::string& t) const { return std::find(texts.begin(), texts.end(), t) != texts.end(); }
+  std::vector<std::string> texts;
+};
+
+using Names = std::vector<std::string>;
+
+// Three packs; the first lists "Present.rxp". The folder "puzzles" holds
+// that file, two of the player's own (Mine with progress), a link to a
+// puzzle outside the folder, a folder with a puzzle's ending and a file of
+// another ending.
+class MyPuzzles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CONTENT_OR_SKIP();
+    SDL_RWops* file = SDL_RWFromFile(content::ArchivePath().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
+    LuSkin::GlobalSkin()->SetSkin(new OrbelSkin());
+    const std::string puzzle = content::DataDir() + "/puzzles/EarthDay.8.rxp";
+    for (const char* name : {"puzzles/Present.rxp", "puzzles/Mine.rxp", "puzzles/Other.rxp", "outside.rxp"})
+      std::filesystem::copy_file(puzzle, data.File(name));
+    TempFolder::Write(data.File("puzzles/Mine.rxs"),
+                      "<JigsawPuzzle3D><JigsawGeneral Snapped='3'><Size Rows='2' Columns='4' Pieces='8'/>"
+                      "</JigsawGeneral></JigsawPuzzle3D>");
+    TempFolder::Write(data.File("puzzles/notes.txt"), "not a puzzle");
+    ASSERT_EQ(symlink("../outside.rxp", data.File("puzzles/Linked.rxp").c_str()), 0);
+    std::filesystem::create_directory(data.File("puzzles/Folder.rxp"));
+    TempFolder::Write(data.File("3dpuzzles.xml"),
+                      "<mzl><pack><packname>Alpha</packname><puzzle><puzzlename>Present one</puzzlename>"
+                      "<puzzlefilename>some/where/Present.rxp</puzzlefilename><pieces>8</pieces></puzzle></pack>"
+                      "<pack><packname>Beta</packname></pack><pack><packname>Gamma</packname></pack></mzl>");
+    scene = new OrbelScene(Lustring(""));
+    ASSERT_NE(scene->PuzzleList(), nullptr) << "the Choose dialog opens without a current puzzle";
+  }
+  void TearDown() override {
+    scene = nullptr;
+    LuSkin::GlobalSkin()->SetSkin(nullptr);
+    LuAssetManager::GlobalAssetManager().SetAssetImp(nullptr);
+    LuSettings::GlobalSettings().SetSettings(nullptr);
+  }
+  Names Listed() {
+    Luvector<Lustring> list;
+    scene->BuildMyPuzzleList(list);
+    Names names;
+    for (unsigned i = 0; i < list.size; ++i) names.push_back(list[i].c_str());
+    return names;
+  }
+  TextCanvas Drawn() {
+    TextCanvas canvas;
+    if (LuNode* dialog = scene->DialogHolder()->GetChild()) dialog->Draw(canvas);
+    return canvas;
+  }
+  std::string Remove(const char* name) {
+    testing::internal::CaptureStderr();
+    scene->DeleteNowCallback(name, nullptr);
+    return testing::internal::GetCapturedStderr();
+  }
+
+  puzzletest::DataFolder data;
+  LuTyped3DNode<OrbelScene> scene;
+};
+
+TEST_F(MyPuzzles, APackIndexPastThePacksShowsThePlayersOwnPlainPuzzleFiles) {
+  EXPECT_EQ(Listed(), (Names{"Mine.rxp", "Other.rxp"})) << "no catalogue puzzle, link, folder or other file";
+  scene->SelectPack(3);
+  EXPECT_EQ(scene->SelectedPack(), 3);
+  EXPECT_STREQ(scene->PackName()->GetText(), "My Puzzles");
+  EXPECT_STREQ(scene->ListHeading()->GetText(), "My Puzzles");
+  ASSERT_EQ(scene->PuzzleList()->ChildCount(), 2);
+  TextCanvas canvas = Drawn();
+  // The description wraps after "created ".
+  for (const char* text : {"yourself.", "EarthDay.8", "8 pieces", "42 % complete", "Play", "Remove"})
+    EXPECT_TRUE(canvas.Has(text)) << text;
+  EXPECT_FALSE(canvas.Has("Present one"));
+  EXPECT_EQ(std::count(canvas.texts.begin(), canvas.texts.end(), std::string("Remove")), 2);
+
+  // Choosing a pack again shows the pack.
+  scene->SelectPack(0);
+  EXPECT_STREQ(scene->PackName()->GetText(), "Alpha");
+  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 1);
+}
+
+TEST_F(MyPuzzles, ARowLightsUpUnderTheMouseWithItsButtonsInPlace) {
+  visualtest::SoftwareDrawing software;
+  LuTypedNode<LuButtonNode> row =
+      scene->PuzzleButton(new LuRectangleNode(LuRect(0, 0, 10, 10), LuColor(255, 0, 0)), Lustring("Name"),
+                          Lustring("8 pieces"), Lustring(""), Lustring("puzzles/Mine.rxs"));
+  EXPECT_EQ(row->GetBounds().w, 450u);
+  LuSurfacePtr normal = visualtest::MakeSurface(450, 74, 0);
+  visualtest::DrawInto(normal, row);
+  row->ChangeState(LuButtonNode::kHover);
+  LuSurfacePtr lit = visualtest::MakeSurface(450, 74, 0);
+  visualtest::DrawInto(lit, row);
+  EXPECT_EQ(visualtest::Px(normal, 20, 5), 0u) << "clear";
+  EXPECT_EQ(visualtest::Px(normal, 20, 73), visualtest::Rgba(132, 132, 132)) << "the separator";
+  EXPECT_EQ(visualtest::Px(lit, 20, 5), visualtest::Rgba(132, 132, 132)) << "lit grey";
+  for (LuSurfacePtr* s : {&normal, &lit}) {
+    EXPECT_EQ(visualtest::Px(*s, 45, 34), visualtest::Rgba(255, 0, 0)) << "the thumbnail centred on (48, 37)";
+    EXPECT_NE(visualtest::Px(*s, 355, 28), visualtest::Px(*s, 340, 28)) << "Play at (350, 23)";
+    EXPECT_NE(visualtest::Px(*s, 255, 52), visualtest::Px(*s, 240, 52)) << "Remove at (250, 47)";
+  }
+}
+
+TEST_F(MyPuzzles, RemovingDeletesOnlyAPlainFileTheViewLists) {
+  scene->SelectPack(3);
+  const struct {
+    const char* name;
+    const char* reason;
+  } refused[] = {
+      {"puzzles/Present.rxs", "not one of the player's"},  // a catalogue's puzzle
+      {"Linked", "not one of the player's"},               // a link to a file outside
+      {"../outside", "not one of the player's"},
+      {"Folder", "not one of the player's"},
+      {"notes", "not one of the player's"},
+      {"..", "not one of the player's"},
+      {"", "not one of the player's"},
+  };
+  for (const auto& r : refused) {
+    std::string report = Remove(r.name);
+    EXPECT_NE(report.find(r.reason), std::string::npos) << r.name << ": " << report;
+  }
+  std::string report = Remove(nullptr);
+  EXPECT_NE(report.find("not removed"), std::string::npos) << report;
+  for (const char* kept : {"puzzles/Present.rxp", "puzzles/Linked.rxp", "outside.rxp", "puzzles/Folder.rxp",
+                           "puzzles/notes.txt", "puzzles/Mine.rxp"})
+    EXPECT_TRUE(TempFolder::Exists(data.File(kept))) << kept;
+  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 2) << "a refusal changes nothing";
+
+  report = Remove("puzzles/Mine.rxs");
+  EXPECT_TRUE(report.empty()) << report;
+  EXPECT_FALSE(TempFolder::Exists(data.File("puzzles/Mine.rxp")));
+  EXPECT_TRUE(TempFolder::Exists(data.File("puzzles/Mine.rxs"))) << "only the puzzle file goes";
+  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 1) << "the view is shown again";
+  EXPECT_EQ(Listed(), Names{"Other.rxp"});
+}
+
+TEST_F(MyPuzzles, ThePuzzleBeingPlayedAndAFolderReachedThroughALinkAreKept) {
+  // The puzzle being played.
+  scene = new OrbelScene(Lustring("Other"));
+  scene->ShowChooseDialog();
+  std::string report = Remove("Other");
+  EXPECT_NE(report.find("being played"), std::string::npos) << report;
+  EXPECT_TRUE(TempFolder::Exists(data.File("puzzles/Other.rxp")));
+
+  // "puzzles" itself a link to another folder: nothing is removed there.
+  std::filesystem::rename(data.File("puzzles"), data.File("elsewhere"));
+  ASSERT_EQ(symlink("elsewhere", data.File("puzzles").c_str()), 0);
+  EXPECT_EQ(Listed(), (Names{"Mine.rxp", "Other.rxp"}));
+  report = Remove("Mine");
+  EXPECT_NE(report.find("not removed"), std::string::npos) << report;
+  EXPECT_TRUE(TempFolder::Exists(data.File("elsewhere/Mine.rxp")));
+}
+
+}  // namespace
