@@ -545,6 +545,20 @@ __attribute__((target("avx2"))) inline __m128i BilinearFour(const unsigned char*
 __attribute__((target("avx2"))) inline void BlendFour(unsigned char* q, __m128i four, unsigned opacity) {
   __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
   const __m256i c = _mm256_cvtepu8_epi16(four), d = _mm256_cvtepu8_epi16(dst);
+  // The common case of an opaque picture over an opaque destination: every
+  // pixel's a is the opacity itself and its alpha stays 255, which the blend
+  // formula gives for the alpha lane too, so one mix serves all four lanes.
+  const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
+  if (opacity < 255 && (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(four, opaque), _mm_cmpeq_epi8(dst, opaque))) &
+                        0x1111) == 0x1111) {
+    const __m256i mixed =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_set1_epi16(static_cast<short>(256 - opacity))),
+                                           _mm256_mullo_epi16(c, _mm256_set1_epi16(static_cast<short>(opacity)))),
+                          8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q),
+                     _mm_packus_epi16(_mm256_castsi256_si128(mixed), _mm256_extracti128_si256(mixed, 1)));
+    return;
+  }
   const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1);
   const __m256i c255 = _mm256_set1_epi16(255), c256 = _mm256_set1_epi16(256);
   const __m256i alphaLanes = _mm256_set1_epi64x(0xFFFF);

@@ -270,6 +270,48 @@ TEST_F(ImageDrawing, OwnSizeBlendFollowsTheRuleForEveryAlphaPair) {
   }
 }
 
+// An opaque picture blended over an opaque destination, in runs long enough
+// for the pixel loops' wide paths, at its own size and scaled: every pixel
+// follows the rule (with a few translucent pixels mixed in, so runs of both
+// kinds meet).
+TEST_F(ImageDrawing, OpaqueOverOpaqueBlendFollowsTheRule) {
+  const int sw = 64, sh = 9;
+  std::vector<uint32_t> p(sw * sh);
+  uint32_t seed = 777;
+  for (size_t i = 0; i < p.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    p[i] = (seed & 0xFFFFFF00u) | (i % 23 == 7 ? 0x40u : 0xFFu);
+  }
+  LuSurfacePtr s = Picture(sw, sh, p);
+  auto background = [](int x, int y) {
+    return static_cast<uint32_t>(x * 5) << 24 | static_cast<uint32_t>(y * 30) << 16 | 0x9900u | 0xFFu;
+  };
+  for (unsigned opacity : {1u, 77u, 200u, 254u}) {
+    for (int dw : {sw, 45, 130}) {
+      const int dh = dw == sw ? sh : 13;
+      LuSurfacePtr d(CreateSurface(dw, dh, kSurfaceRGBA));
+      LuSurfacePtr ref(CreateSurface(dw, dh, kSurfaceRGBA));
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) putpixel(d, x, y, background(x, y));
+      DrawScaledRect(d, s, LuRect(0, 0, sw, sh), LuRect(0, 0, dw, dh), static_cast<unsigned char>(opacity), 0);
+      LuFixed xs = sw == dw ? LuFixed(1) : LuFixed(sw) / LuFixed(dw);
+      LuFixed ys = sh == dh ? LuFixed(1) : LuFixed(sh) / LuFixed(dh);
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+          uint32_t b = background(x, y);
+          unsigned char want[4] = {static_cast<unsigned char>(b >> 24), static_cast<unsigned char>(b >> 16),
+                                   static_cast<unsigned char>(b >> 8), static_cast<unsigned char>(b)};
+          uint32_t c =
+              dw == sw ? getpixel(s, x, y) : getpixel(s, LuFixed::FromRaw(xs.v * x), LuFixed::FromRaw(ys.v * y));
+          ModelPut(want, c, opacity, false);
+          uint32_t w = static_cast<uint32_t>(want[0]) << 24 | static_cast<uint32_t>(want[1]) << 16 |
+                       static_cast<uint32_t>(want[2]) << 8 | want[3];
+          ASSERT_EQ(getpixel(d, x, y), w) << dw << " wide at " << x << "," << y << " opacity " << opacity;
+        }
+    }
+  }
+}
+
 TEST_F(ImageDrawing, HorizontalStretchFiltered) {
   LuSurfacePtr s = Picture(2, 1, {0x000000FFu, 0xFE0000FFu});
   Framed d(4, 1);
