@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/file_writing.h"
 #include "foundation/text_numbers.h"
 
 // ---------------------------------------------------------------- LuSettings
@@ -183,39 +184,16 @@ bool LuSimpleSettingsImp::RemoveKey(const char* key) {
   return true;
 }
 
-namespace {
-
-// Writes text to a new file beside path and renames it over path, so a
-// crash or a full disk never leaves a half-written settings file.
-bool ReplaceFile(const Lustring& path, const Lustring& text) {
-  std::string temp = std::string(path.c_str()) + ".XXXXXX";
-  int fd = mkstemp(&temp[0]);
-  if (fd < 0) return false;
-  const char* p = text.c_str();
-  size_t left = text.length();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
-
-}  // namespace
-
 bool LuSimpleSettingsImp::Flush() {
   if (!mDirty) return true;
-  if (!ReplaceFile(mPath, Format(mEntries))) return false;
+  // A new file beside the old one, renamed over it: a crash or a full disk
+  // never leaves a half-written settings file.
+  Lustring text = Format(mEntries);
+  int error = 0;
+  if (!LuFileWriting::WriteFile(mPath.c_str(), text.c_str(), text.length(), LuFileWriting::Mode::kReplace, &error)) {
+    LuFileWriting::NoteFailedSave(mPath.c_str(), error);
+    return false;
+  }
   mDirty = false;
   return true;
 }
