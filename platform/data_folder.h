@@ -7,8 +7,8 @@
 // relative path of the game lies in it; without one the game writes nothing.
 //
 // The shipped content (catalogues, puzzles, thumbnails, language packs, the
-// splash picture) is copied into the data folder wherever a file is missing;
-// a file already there is never replaced.
+// splash picture) is found here and copied into the data folder wherever a
+// file is missing (foundation/folder_seeding.h).
 //
 // Plain functions of the main thread (they read the environment and change
 // the working directory).
@@ -53,12 +53,6 @@ std::string FindAssetArchive(const std::string& executableFolder, const char* in
 // The shipped data-folder content, found the same way ("data" next to the
 // executable, else <prefix>/share/rondix/data); empty when none.
 std::string FindSeedFolder(const std::string& executableFolder, const char* installPrefix);
-
-// Copies every regular file under source into target (folders made with
-// mode 0700) when target has no entry of that name; never replaces or
-// truncates anything in target and follows no symbolic link in source.
-// Returns the number of files copied, or -1 when source is no folder.
-int Seed(const std::string& source, const std::string& target);
 
 }  // namespace LuDataFolder
 

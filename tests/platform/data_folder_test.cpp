@@ -122,39 +122,6 @@ TEST(DataFolder, WithoutHomeOrWithAnUnusableOneNothingIsMadeOrEntered) {
   EXPECT_EQ(before, cwd.Now());
 }
 
-TEST(DataFolder, SeedingCopiesWhatIsMissingAndNeverReplaces) {
-  TempFolder source, target;
-  mkdir(source.File("puzzles").c_str(), 0755);
-  mkdir(source.File("language").c_str(), 0755);
-  TempFolder::Write(source.File("3dpuzzles.xml"), "shipped catalogue");
-  TempFolder::Write(source.File("puzzles/Windmill.rxp"), "shipped puzzle");
-  TempFolder::Write(source.File("language/nl.rxl"), "shipped language");
-  ASSERT_EQ(0, symlink("/etc/passwd", source.File("link").c_str()));
-
-  // The player already has a catalogue of their own and a progress file.
-  mkdir(target.File("puzzles").c_str(), 0700);
-  TempFolder::Write(target.File("3dpuzzles.xml"), "player's catalogue");
-  TempFolder::Write(target.File("puzzles/Windmill.rxs"), "progress");
-
-  EXPECT_EQ(2, LuDataFolder::Seed(source.Path(), target.Path()));
-  EXPECT_EQ("player's catalogue", TempFolder::Read(target.File("3dpuzzles.xml")));
-  EXPECT_EQ("shipped puzzle", TempFolder::Read(target.File("puzzles/Windmill.rxp")));
-  EXPECT_EQ("progress", TempFolder::Read(target.File("puzzles/Windmill.rxs")));
-  EXPECT_EQ("shipped language", TempFolder::Read(target.File("language/nl.rxl")));
-  EXPECT_EQ(0700, Mode(target.File("language")));
-  EXPECT_FALSE(TempFolder::Exists(target.File("link")));
-  EXPECT_FALSE(TempFolder::Exists(target.File("puzzles/Windmill.rxp.seeding")));
-
-  // A second run copies nothing, even a changed shipped file.
-  TempFolder::Write(source.File("puzzles/Windmill.rxp"), "newer shipped puzzle");
-  TempFolder::Write(target.File("puzzles/Windmill.rxp"), "player's edit");
-  EXPECT_EQ(0, LuDataFolder::Seed(source.Path(), target.Path()));
-  EXPECT_EQ("player's edit", TempFolder::Read(target.File("puzzles/Windmill.rxp")));
-
-  EXPECT_EQ(-1, LuDataFolder::Seed(source.File("missing"), target.Path()));
-  EXPECT_EQ(-1, LuDataFolder::Seed("", target.Path()));
-}
-
 TEST(DataFolder, ArchiveAndSeedFolderAreFoundBesideTheExecutableOrUnderThePrefix) {
   TempFolder tree;
   std::string bin = tree.File("bin");

@@ -1,0 +1,29 @@
+// Filling the data folder from the shipped content on a first run.
+//
+// Every regular file under the source folder is copied into the target
+// folder where the target has no entry of that name (folders are made with
+// mode 0700). Nothing in the target is ever replaced or truncated: each
+// copy is written under a temporary name and linked in only while its name
+// is free (file_writing.h). Symbolic links in the source are not followed.
+//
+// Plain function; any thread (it changes no process state).
+#ifndef LUMORA_FOUNDATION_FOLDER_SEEDING_H
+#define LUMORA_FOUNDATION_FOLDER_SEEDING_H
+
+#include <string>
+
+// What one seeding did. A seeding that stopped part way (a full disk, an
+// unwritable folder) has failed above 0 and names its first failure.
+struct LuSeedOutcome {
+  int copied = 0;
+  int failed = 0;
+  std::string firstFailure;  // the target path that could not be made
+  int error = 0;             // and why (errno)
+};
+
+// Copies what target lacks from source. Returns the number of files copied,
+// or -1 when source or target is no folder; outcome (may be null) gets the
+// counts and the first failure.
+int LuSeedFolder(const std::string& source, const std::string& target, LuSeedOutcome* outcome = nullptr);
+
+#endif
