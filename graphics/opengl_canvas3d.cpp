@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/file_writing.h"
 #include "graphics/image_drawing.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
@@ -24,10 +25,8 @@ void WriteGLInfo() {
   AppendGLString(text, GL_RENDERER);
   AppendGLString(text, GL_VERSION);
   AppendGLString(text, GL_EXTENSIONS);
-  SDL_RWops* file = SDL_RWFromFile("glinfo.txt", "wb");
-  if (!file) return;
-  SDL_RWwrite(file, text.data(), 1, static_cast<int>(text.size()));
-  SDL_RWclose(file);
+  // Written whole or not at all, and never through a link at its name.
+  LuFileWriting::WriteFile("glinfo.txt", text.data(), text.size());
 }
 
 // Texture state shared by both binds; wrap is GL_CLAMP or GL_REPEAT.

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "foundation/file_writing.h"
 #include "graphics/canvas3d.h"
 #include "graphics/pdf_canvas.h"
 #include "graphics/sdl_canvas.h"
@@ -128,7 +129,8 @@ bool LuNodeView::HandleMouseMove(LuNodeView& view, int x, int y) {
 }
 
 bool LuNodeView::HandleMouseDown(LuNodeView& view, unsigned char button) {
-  if (DumpChordHeld()) DumpPDF(SDL_RWFromFile("dump.pdf", "w+b"));
+  // The dump takes the name only once it is complete.
+  if (DumpChordHeld()) LuFileWriting::WriteFileThrough("dump.pdf", [this](SDL_RWops* out) { return DumpPDF(out); });
   return LuNode::HandleMouseDown(view, button);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/file_writing.h"
 #include "foundation/settings.h"
 #include "foundation/stream_filters.h"
 #include "graphics/asset_manager.h"
@@ -15,6 +16,9 @@ namespace {
 const float kPi = 3.14159265f;
 // The background ball lies two units outside the pieces.
 const float kBackgroundRadius = 653.8986206f;
+// Damaged progress files of one puzzle kept aside: ".rxs.bad", ".rxs.bad.1"
+// up to ".rxs.bad.9"; past that the newest replaces the last.
+const int kKeptDamagedFiles = 10;
 
 Lu3DTransformation Rows(float a, float b, float c, float d, float e, float f, float g, float h, float i) {
   Lu3DTransformation t;
@@ -150,11 +154,9 @@ void LuEarthNode::ReadHeader() {
     return;
   }
   if (result == kProgressBad) {
-    // Kept aside for the player, never deleted; the next write starts a
-    // sound file.
-    Lustring aside = path;
-    aside += ".bad";
-    std::rename(path.c_str(), aside.c_str());
+    // Kept aside for the player, never deleted, each beside the ones set
+    // aside before; the next write starts a sound file.
+    LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptDamagedFiles);
   }
   SetLayout(FallbackPieces());
 }
@@ -336,7 +338,10 @@ bool LuEarthNode::WriteProgress() {
   // replace the player's real progress.
   if (sSolved || mName.empty() || mBuiltName != mName) return false;
   Lustring text = PuzzleProgressText(CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName), mSnapped);
-  mWriteFailed = !WriteFileAtomically(PuzzleDynamicFilename(mName), text);
+  Lustring path = PuzzleDynamicFilename(mName);
+  int error = 0;
+  mWriteFailed = !WriteFileAtomically(path, text, &error);
+  if (mWriteFailed) LuFileWriting::NoteFailedSave(path.c_str(), error);
   return !mWriteFailed;
 }
 

@@ -5,7 +5,8 @@
 // which the player turns that cell's group of pieces over the ball, draws a
 // striped background ball and a logo patch behind the pieces, joins groups
 // whose neighbours agree, and keeps each puzzle's progress in its progress
-// file.
+// file. A progress file the reader refuses is kept aside, never deleted:
+// "<name>.rxs.bad", then ".rxs.bad.1" and so on up to ".rxs.bad.9".
 //
 // Children: the logo chain (when the asset exists), then the 512 cell
 // rotators; a rotator's child is its EarthPieceGroup, whose children are the
@@ -122,11 +123,13 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // The progress file of the current puzzle: written only once that puzzle
   // was built, and never on a solved start; false when nothing was written
   // (no build, a solved start, or a failed write, which leaves the old file
-  // as it was).
+  // as it was and is noted for the player, LuFileWriting::NoteFailedSave).
   bool WriteProgress();
   // The last attempted write of a progress file failed (the old file was
   // left as it was); cleared by the next successful write.
   bool LastWriteFailed() const { return mWriteFailed; }
+  // The first task pass has run (and with it the first build, if any).
+  bool HasStarted() const { return mInitialised; }
   // The current orientations as a progress table.
   LuPuzzleProgress CurrentProgress() const;
   // Applies a complete table to the rotators and rebuilds the groups with

@@ -3,6 +3,7 @@
 // onto one cell's texture. Nothing in the game calls them.
 #include <cmath>
 
+#include "foundation/file_writing.h"
 #include "graphics/canvas.h"
 #include "graphics/pixel_access.h"
 #include "graphics/sdl_canvas.h"
@@ -120,12 +121,9 @@ bool LuEarthNode::CreateTeamgeist(const LuRect& frame, SDL_Surface* picture, flo
     }
   }
   // The whole map is written: it is what the tool renders.
-  SDL_RWops* out = SDL_RWFromFile(fileName.c_str(), "wb");
-  if (!out) return false;
   SDL_Rect whole = {0, 0, static_cast<Uint16>(kMapWidth), static_cast<Uint16>(kMapHeight)};
-  bool ok = IMG_WriteTGA_RW(out, map, whole) == 1;
-  ok = SDL_RWclose(out) == 0 && ok;
-  return ok;
+  return LuFileWriting::WriteFileThrough(fileName.c_str(),
+                                         [&](SDL_RWops* out) { return IMG_WriteTGA_RW(out, map, whole) == 1; });
 }
 
 bool LuEarthNode::DrawAt(int x, int y, LuNode* node) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "foundation/file_writing.h"
 #include "foundation/settings.h"
 #include "foundation/text_conversions.h"
 #include "graphics/asset_manager.h"
@@ -38,19 +39,11 @@ SDL_Surface* ReadPanorama(const Lustring& path) {
   return file ? LuAssetManager::GlobalAssetManager().GetSurface(file, false) : nullptr;
 }
 
-// Makes path as a new file holding text. An existing file is never opened
-// ("x": the open fails when the name exists); a failed write removes the
-// partial new file. errno tells EEXIST from other failures.
+// Makes path as a new file holding text; an existing file (or link) of
+// that name is never opened or replaced. errno tells EEXIST from other
+// failures.
 bool WriteNewFile(const Lustring& path, const Lustring& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wbx");
-  if (!f) return false;
-  bool ok = std::fwrite(text.c_str(), 1, text.length(), f) == text.length();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(path.c_str());
-    errno = EIO;
-  }
-  return ok;
+  return LuFileWriting::WriteFile(path.c_str(), text.c_str(), text.length(), LuFileWriting::Mode::kKeepExisting);
 }
 
 // One element with escaped text on its own line after tabs TAB characters.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/file_writing.h"
 #include "foundation/text_conversions.h"
 #include "foundation/xml_handler.h"
 
@@ -206,17 +207,6 @@ Lustring PuzzleProgressText(const LuPuzzleProgress& progress, const Lustring& st
   return s;
 }
 
-bool WriteFileAtomically(const Lustring& path, const Lustring& text) {
-  if (path.empty()) return false;
-  Lustring temporary = path;
-  temporary += ".tmp";
-  FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(text.c_str(), 1, text.length(), f) == text.length();
-  ok = std::fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+bool WriteFileAtomically(const Lustring& path, const Lustring& text, int* error) {
+  return LuFileWriting::WriteFile(path.c_str(), text.c_str(), text.length(), LuFileWriting::Mode::kReplace, error);
 }

@@ -50,10 +50,10 @@ int ReadPuzzleSize(SDL_RWops* stream);
 Lustring PuzzleProgressText(const LuPuzzleProgress& progress, const Lustring& staticName, const Lustring& nick,
                             int snapped);
 
-// Writes text to path through a temporary file beside it (checked writes,
-// flushed to the disk, then renamed over path). False, leaving the old file
-// as it was, when any step fails.
-bool WriteFileAtomically(const Lustring& path, const Lustring& text);
+// Writes text as path, safely (foundation/file_writing.h). False, leaving
+// the old file as it was, when any step fails; *error (may be null) then
+// says why.
+bool WriteFileAtomically(const Lustring& path, const Lustring& text, int* error = nullptr);
 
 // Whether m is close enough to a rotation to be taken as one (rows of unit
 // length at right angles within 0.01, determinant positive); on true its

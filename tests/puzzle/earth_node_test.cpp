@@ -7,7 +7,9 @@
 
 #include <cmath>
 
+#include "foundation/file_writing.h"
 #include "puzzle_test_support.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -135,13 +137,23 @@ TEST(EarthNode, AFailedWriteIsReportedAndKeepsTheOldFile) {
   ASSERT_TRUE(node->WriteProgress());
   const std::string before = TempFolder::Read("puzzles/tiles.rxs");
   node->GetRotator(0, 0)->SetPreviousTransformation(Lu3DRotationZ(1.0f));
-  mkdir("puzzles/tiles.rxs.tmp", 0755);  // the temporary file cannot be made
-  EXPECT_FALSE(node->WriteProgress());
-  EXPECT_TRUE(node->LastWriteFailed());
-  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), before);
-  rmdir("puzzles/tiles.rxs.tmp");
+  LuFileWriting::ResetFailedSavesForTests();
+  {
+    testfolders::ReadOnlyFolder locked(data.File("puzzles"));
+    if (!locked.Ok()) GTEST_SKIP() << "no read-only folder can be made here";
+    EXPECT_FALSE(node->WriteProgress());
+    EXPECT_TRUE(node->LastWriteFailed());
+    EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), before);
+  }
+  // Noted for the player once.
+  LuFileWriting::FailedSave failure;
+  ASSERT_TRUE(LuFileWriting::TakeFailedSave(&failure));
+  EXPECT_EQ(failure.path, "puzzles/tiles.rxs");
+  EXPECT_NE(failure.error, 0);
   EXPECT_TRUE(node->WriteProgress());
   EXPECT_FALSE(node->LastWriteFailed());
+  EXPECT_FALSE(LuFileWriting::TakeFailedSave(&failure));
+  LuFileWriting::ResetFailedSavesForTests();
 }
 
 TEST(EarthNode, ARefusedProgressFileIsKeptAsideAndChangesNothing) {
@@ -157,6 +169,25 @@ TEST(EarthNode, ARefusedProgressFileIsKeptAsideAndChangesNothing) {
   EXPECT_EQ(node->GetSnapped(), 0);
   EXPECT_TRUE(node->GetRotator(0, 0)->GetTransformation() == Lu3DTransformation());
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), hostile);
+}
+
+TEST(EarthNode, EachRefusedProgressFileIsKeptBesideTheEarlierOnes) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "other", false));
+  node->PerformTask(0, 0);
+  const char* const kAside[] = {"puzzles/tiles.rxs.bad", "puzzles/tiles.rxs.bad.1", "puzzles/tiles.rxs.bad.2"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string damaged = "<JigsawPuzzle3D>damaged " + std::to_string(i);
+    TempFolder::Write("puzzles/tiles.rxs", damaged);
+    ASSERT_TRUE(node->Play("tiles"));
+    EXPECT_EQ(TempFolder::Read(kAside[i]), damaged) << i;
+    // Leaving the puzzle writes a sound file in the damaged one's place.
+    ASSERT_TRUE(node->Play("other"));
+    EXPECT_NE(TempFolder::Read("puzzles/tiles.rxs"), damaged);
+  }
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), "<JigsawPuzzle3D>damaged 0");
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad.1"), "<JigsawPuzzle3D>damaged 1");
 }
 
 TEST(EarthNode, SolvedStartRestoresNoProgress) {

@@ -3,10 +3,14 @@
 #include "puzzle/progress_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "puzzle_test_support.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -160,13 +164,33 @@ TEST(ProgressFile, FailedWritesLeaveTheOldFile) {
   puzzletest::DataFolder data;
   ASSERT_TRUE(WriteFileAtomically("puzzles/a.rxs", "old"));
   EXPECT_EQ(TempFolder::Read("puzzles/a.rxs"), "old");
-  EXPECT_FALSE(WriteFileAtomically("nofolder/a.rxs", "new"));
-  // A folder where the temporary file would go: the write fails, the old
-  // file stays.
-  mkdir("puzzles/a.rxs.tmp", 0755);
-  EXPECT_FALSE(WriteFileAtomically("puzzles/a.rxs", "new"));
+  int error = 0;
+  EXPECT_FALSE(WriteFileAtomically("nofolder/a.rxs", "new", &error));
+  EXPECT_EQ(error, ENOENT);
+  // A folder that takes no new file: the write fails, the old file stays.
+  testfolders::ReadOnlyFolder locked(data.File("puzzles"));
+  if (!locked.Ok()) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_FALSE(WriteFileAtomically("puzzles/a.rxs", "new", &error));
+  EXPECT_NE(error, 0);
   EXPECT_EQ(TempFolder::Read("puzzles/a.rxs"), "old");
-  rmdir("puzzles/a.rxs.tmp");
+}
+
+TEST(ProgressFile, LinksPlantedBesideTheFileAreNeverWrittenThrough) {
+  puzzletest::DataFolder data;
+  TempFolder elsewhere;
+  const std::string victims[2] = {elsewhere.File("one"), elsewhere.File("two")};
+  for (const std::string& v : victims) TempFolder::Write(v, "theirs");
+  // Where the temporary file once had a fixed name, and at the name itself.
+  ASSERT_EQ(symlink(victims[0].c_str(), "puzzles/a.rxs.tmp"), 0);
+  ASSERT_EQ(symlink(victims[1].c_str(), "puzzles/b.rxs"), 0);
+  ASSERT_TRUE(WriteFileAtomically("puzzles/a.rxs", "progress"));
+  ASSERT_TRUE(WriteFileAtomically("puzzles/b.rxs", "progress"));
+  for (const std::string& v : victims) EXPECT_EQ(TempFolder::Read(v), "theirs") << v;
+  EXPECT_EQ(TempFolder::Read("puzzles/a.rxs"), "progress");
+  struct stat st;
+  ASSERT_EQ(lstat("puzzles/b.rxs", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(TempFolder::Read("puzzles/b.rxs"), "progress");
 }
 
 }  // namespace
