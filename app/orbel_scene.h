@@ -16,6 +16,8 @@
 
 #include <SDL/SDL.h>
 
+#include <vector>
+
 #include "app/jigsaw_xml.h"
 #include "foundation/event_outlet.h"
 #include "foundation/keyboard_handler.h"
@@ -100,6 +102,14 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   void ShowInfoDialog();
   void ShowCreditsDialog();
   void ShowEffectDialog();
+  // Files the game could not write, told to the player once each: the
+  // first failed save of the run (TakeFailedSaveReport, scene_dialogs.h)
+  // and a first-run copy of the shipped content that stopped part way. The
+  // main loop calls ShowWriteReports every pass; a waiting report shows in
+  // the Warning dialog once no other dialog is up and no build is running.
+  void NoteSeedingStopped(const Lustring& detail);
+  void ShowWriteReports();
+  bool WriteReportWaiting() const { return !mWriteReports.empty(); }
   // Asks the platform's save dialog for a name (which answers none on this
   // platform) and saves under it.
   void SaveAs();
@@ -270,6 +280,12 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   bool mCompletionShown = false;
   bool mBuilding = false;
   int mCompletions = 0;
+  // Reports of failed writes still to be shown, oldest first.
+  struct WriteReport {
+    bool seeding;     // the first-run copy, else a save
+    Lustring detail;  // the file and the reason
+  };
+  std::vector<WriteReport> mWriteReports;
 };
 
 #endif

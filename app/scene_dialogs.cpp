@@ -1,5 +1,5 @@
 // The main scene's small dialogs (Shuffle, Loading, Congratulations, Info,
-// Credits, About, Restart), their answers, and the texts of the formatted
+// Credits, About, Restart, the Warning of a failed write), their answers, and the texts of the formatted
 // ones.
 #include "app/scene_dialogs.h"
 
@@ -10,6 +10,7 @@
 
 #include "app/orbel_scene.h"
 #include "app/utility_functions.h"
+#include "foundation/file_writing.h"
 #include "foundation/localisation.h"
 #include "foundation/platform_services.h"
 #include "foundation/text_conversions.h"
@@ -221,6 +222,50 @@ void OrbelScene::ShowCongratulationsDialog() {
   SetDialog(TextDialog("C o n g r a t u l a t i o n s !", "<p>Congratulations, you completed the puzzle.</p>", 250, 41,
                        "Ok", mCloseDialogObserver, nullptr),
             false);
+}
+
+bool TakeFailedSaveReport(Lustring* detail) {
+  LuFileWriting::FailedSave failure;
+  if (!LuFileWriting::TakeFailedSave(&failure)) return false;
+  const char* reason = std::strerror(failure.error ? failure.error : EIO);
+  std::fprintf(stderr, "Rondix: saving failed: %s: %s; what was saved before is kept as it was\n", failure.path.c_str(),
+               reason);
+  if (detail) {
+    *detail = failure.path.c_str();
+    *detail += ": ";
+    *detail += reason;
+  }
+  return true;
+}
+
+void OrbelScene::NoteSeedingStopped(const Lustring& detail) { mWriteReports.push_back(WriteReport{true, detail}); }
+
+void OrbelScene::ShowWriteReports() {
+  Lustring detail;
+  if (TakeFailedSaveReport(&detail)) mWriteReports.push_back(WriteReport{false, detail});
+  // Shown in a quiet moment: a build's Loading dialog would replace it.
+  LuEarthNode* earth = mEarths[0];
+  if (mWriteReports.empty() || !mDialogHolder || mDialogHolder->GetChild() || mBuilding) return;
+  if (earth && !earth->HasStarted()) return;
+  const WriteReport report = mWriteReports.front();
+  mWriteReports.erase(mWriteReports.begin());
+  LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 100);
+  mDialogHolder->SetChild(dialog);
+  dialog->AddHalfSpace();
+  if (report.seeding)
+    dialog->AddTextField(
+        "", GetString(Lustring("dialoog101"), "Not all of the game's files could be copied into its data folder."));
+  else
+    dialog->AddTextField("", GetString(Lustring("dialoog100"), "Your progress could not be saved."));
+  dialog->AddHalfSpace();
+  dialog->AddTextField("", report.detail.c_str());
+  dialog->AddHalfSpace();
+  dialog->AddTextField("",
+                       GetString(Lustring("dialoog102"), "Check that the data folder can be written and has room."));
+  dialog->AddHalfSpace();
+  dialog->AddButton(mCloseDialogObserver, GetString(Lustring("dialoog20"), "Ok"), true);
+  dialog->AddCloseButton(mCloseDialogObserver);
+  ShowDialog(false);
 }
 
 void OrbelScene::ShowEffectDialog() {

@@ -27,4 +27,10 @@ Lustring AboutCreditsText();
 // home pages); the scene opens nothing else.
 bool IsDialogLinkAddress(const char* address);
 
+// Takes the first failed save of the run (LuFileWriting::TakeFailedSave),
+// writes it on standard error and answers true with the file and the
+// reason in detail ("puzzles/Windmill.rxs: No space left on device");
+// false when there is none to tell. Main thread.
+bool TakeFailedSaveReport(Lustring* detail);
+
 #endif

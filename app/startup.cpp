@@ -2,16 +2,22 @@
 #include <SDL/SDL_mixer.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/event_routing.h"
 #include "app/language.h"
 #include "app/menu_bar.h"
+#include "app/orbel_scene.h"
 #include "app/orbel_skin.h"
+#include "app/scene_dialogs.h"
 #include "app/shell.h"
 #include "app/startup_scene.h"
+#include "foundation/file_writing.h"
+#include "foundation/folder_seeding.h"
 #include "foundation/keyboard_handler.h"
 #include "foundation/settings.h"
 #include "foundation/stream_filters.h"
@@ -111,8 +117,30 @@ int SDL_main(int argc, char** argv) {
   std::string folder, why;
   bool haveFolder = LuDataFolder::Enter(&folder, &why);
   std::string executableFolder = LuDataFolder::ExecutableFolder();
+  Lustring seedingStopped;
   if (haveFolder) {
-    LuDataFolder::Seed(LuDataFolder::FindSeedFolder(executableFolder, RONDIX_INSTALL_PREFIX), folder);
+    // Temporary files of a run killed between writing and renaming.
+    LuFileWriting::RemoveLeftoverTemporaries(folder);
+    LuSeedOutcome seeding;
+    LuSeedFolder(LuDataFolder::FindSeedFolder(executableFolder, RONDIX_INSTALL_PREFIX), folder, &seeding);
+    if (seeding.failed > 0) {
+      const char* reason = strerror(seeding.error ? seeding.error : EIO);
+      fprintf(stderr, "Rondix: copying the shipped content into %s stopped part way: %d not copied, first %s (%s)\n",
+              folder.c_str(), seeding.failed, seeding.firstFailure.c_str(), reason);
+      seedingStopped << seeding.failed;
+      seedingStopped += seeding.failed == 1 ? " file missing: " : " files missing, first ";
+      seedingStopped += seeding.firstFailure.c_str();
+      seedingStopped += ": ";
+      seedingStopped += reason;
+    }
+    // A folder that takes no new file takes no save either: the player is
+    // told at once, not after playing.
+    int error = 0;
+    std::string puzzles = folder + "/puzzles";
+    if (!LuFileWriting::CanWriteIn(folder, &error))
+      LuFileWriting::NoteFailedSave(folder, error);
+    else if (!LuFileWriting::CanWriteIn(puzzles, &error) && error != ENOENT)
+      LuFileWriting::NoteFailedSave(puzzles, error);
   } else {
     fprintf(stderr, "Rondix: no data folder (%s); settings and progress will not be saved\n", why.c_str());
     // Nor is the driver report the first 3D canvas writes.
@@ -195,6 +223,7 @@ int SDL_main(int argc, char** argv) {
   g3DView = new Lu3DNodeView(screen);
   Lu3DNodePtr view(static_cast<Lu3DWrapperNode*>(g3DView));
   g3DView->mChild = CreateMainScene(theMZLFilename);
+  if (gOrbelScene && !seedingStopped.empty()) gOrbelScene->NoteSeedingStopped(seedingStopped);
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
 
   // 18-19.
@@ -211,6 +240,7 @@ int SDL_main(int argc, char** argv) {
     Uint32 passStart = SDL_GetTicks();
     g3DView->Update();
     LuTaskManager::GlobalTaskManager().DoTasks();
+    if (gOrbelScene) gOrbelScene->ShowWriteReports();
     for (;;) {
       SDL_Event event;
       if (!SDL_PollEvent(&event)) {
@@ -240,5 +270,7 @@ int SDL_main(int argc, char** argv) {
   // video system still runs.
   LuSkin::GlobalSkin()->SetSkin(nullptr);
   LuSettings::GlobalSettings().SetSettings(nullptr);
+  // A save that failed on the way out can only be told here.
+  TakeFailedSaveReport(nullptr);
   return 0;
 }

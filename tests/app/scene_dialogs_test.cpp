@@ -1,17 +1,20 @@
 // The main scene's small dialogs: the mark-up of the formatted ones (well
 // formed, translations kept as plain text, the right keys named), the
-// addresses their links may open, the Loading dialog's bar and the
-// Shuffle dialog's answers.
+// addresses their links may open, the Loading dialog's bar, the Shuffle
+// dialog's answers and the Warning of a failed write.
 #include "app/scene_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "app/menu_bar.h"
 #include "app/orbel_scene.h"
+#include "foundation/file_writing.h"
 #include "foundation/localisation.h"
 #include "foundation/settings.h"
 #include "platform/menu_model.h"
@@ -111,6 +114,21 @@ TEST(SceneDialogTexts, OnlyTheCreditsAddressesMayBeOpened) {
   // The About texts link nowhere: the game has no web pages of its own.
   for (const std::string& tag : Tags(AboutDialogText().c_str())) EXPECT_NE(tag.compare(0, 2, "a "), 0) << tag;
 }
+
+// A language pack that answers every key with the English text and keeps
+// the keys asked for.
+class KeyRecorder : public LuLocalisationImp {
+ public:
+  explicit KeyRecorder(std::vector<std::string>* keys) : mKeys(keys) {}
+  const char* GetString(const Lustring& key, const char* english) override {
+    mKeys->push_back(key.c_str());
+    return english;
+  }
+  Lustring GetCode() override { return Lustring("en"); }
+
+ private:
+  std::vector<std::string>* mKeys;
+};
 
 class SceneDialogs : public ::testing::Test {
  protected:
@@ -247,6 +265,59 @@ TEST_F(SaveAsTest, NamesThatNameNoNewPuzzleChangeNothingAndAreReported) {
   EXPECT_FALSE(SaveAs("fresh", &report));
   EXPECT_NE(report.find("nothing was saved"), std::string::npos) << report;
   EXPECT_FALSE(TempFolder::Exists("puzzles/fresh.rxp"));
+}
+
+TEST_F(SceneDialogs, AFailedSaveIsToldOnceOnStandardErrorAndInTheWarningDialog) {
+  LuFileWriting::ResetFailedSavesForTests();
+  std::vector<std::string> keys;
+  LuLocalisation::GlobalLocalisation().SetLocalisation(new KeyRecorder(&keys));
+  scene->Earth()->PerformTask(0, 0);
+  scene->DialogHolder()->SetChild(nullptr);  // the Choose dialog of a scene without a puzzle
+  // Nothing to tell: nothing shows.
+  scene->ShowWriteReports();
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+
+  // A dialog that is up, or a build under way, keeps the report waiting.
+  scene->ShowInfoDialog();
+  LuNode* info = scene->DialogHolder()->GetChild();
+  LuFileWriting::NoteFailedSave("puzzles/Windmill.rxs", ENOSPC);
+  testing::internal::CaptureStderr();
+  scene->ShowWriteReports();
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Rondix: saving failed: puzzles/Windmill.rxs: No space left on device"), std::string::npos)
+      << said;
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), info);
+  EXPECT_TRUE(scene->WriteReportWaiting());
+  scene->DialogHolder()->SetChild(nullptr);
+  scene->LoadingProgressCallback(0.0f, nullptr);  // a build begins
+  scene->DialogHolder()->SetChild(nullptr);
+  scene->ShowWriteReports();
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  scene->InitialisedCallback(true, nullptr);  // and ends
+
+  keys.clear();
+  scene->ShowWriteReports();
+  ASSERT_NE(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_FALSE(scene->WriteReportWaiting());
+  for (const char* key : {"dialoog40", "dialoog100", "dialoog102", "dialoog20"})
+    EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+
+  // Later failures of the run are not told again.
+  scene->DialogHolder()->SetChild(nullptr);
+  LuFileWriting::NoteFailedSave("rondix.dat", EROFS);
+  testing::internal::CaptureStderr();
+  scene->ShowWriteReports();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+
+  // A first-run copy that stopped part way has its own text.
+  keys.clear();
+  scene->NoteSeedingStopped(Lustring("1 file missing: puzzles/a.rxp: No space left on device"));
+  scene->ShowWriteReports();
+  EXPECT_NE(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "dialoog101"), keys.end());
+  LuLocalisation::GlobalLocalisation().SetLocalisation(nullptr);
+  LuFileWriting::ResetFailedSavesForTests();
 }
 
 }  // namespace

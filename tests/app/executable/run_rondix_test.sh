@@ -121,4 +121,35 @@ if [[ -d $SEED ]]; then
   done
   echo "ok: shipped content seeds the data folder and keeps the player's files"
 fi
+# 10. A data folder that takes no file: the failed save is told once on
+# standard error (and in the Warning dialog), the game runs and ends with
+# 0, and nothing in the folder changes. Read-only by mode for a user; root
+# writes through modes, so for root it is a read-only bind mount.
+HOME4=$WORK/home4
+DATA4=$HOME4/.local/share/Rondix
+mkdir -p "$DATA4/puzzles"
+printf 'sound\t1\n' >"$DATA4/rondix.dat"
+locked=""
+if [[ $(id -u) != 0 ]]; then
+  chmod 0555 "$DATA4/puzzles" "$DATA4" && locked=mode
+elif mount --bind "$DATA4" "$DATA4" 2>/dev/null; then
+  if mount -o remount,bind,ro "$DATA4" 2>/dev/null; then locked=mount; else umount "$DATA4"; fi
+fi
+if [[ -n $locked ]]; then
+  before=$(ls -lR "$DATA4")
+  start "$HOME4"
+  for _ in $(seq 1 100); do
+    grep -q "saving failed" "$WORK/err" && break
+    sleep 0.1
+  done
+  key alt+v
+  key s
+  key ctrl+q
+  finish
+  after=$(ls -lR "$DATA4")
+  if [[ $locked == mount ]]; then umount "$DATA4"; else chmod 0755 "$DATA4" "$DATA4/puzzles"; fi
+  [[ $(grep -c "saving failed" "$WORK/err") == 1 ]] || fail "the failed save was not told exactly once"
+  [[ $before == "$after" ]] || fail "the read-only data folder changed"
+  echo "ok: a read-only data folder is reported once and left as it was"
+fi
 echo "all passed"
