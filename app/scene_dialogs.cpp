@@ -334,15 +334,10 @@ bool ReadBytes(const Lustring& path, std::string& bytes) {
   return ok;
 }
 
-// Makes path as a new file of bytes. A file (or a link) of that name is
-// never opened ("x"); a failed write removes the partial new file.
+// Makes path as a new file of bytes; a file (or a link) of that name is
+// never opened or replaced. errno says why it failed.
 bool WriteNewFile(const Lustring& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wbx");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  return LuFileWriting::WriteFile(path.c_str(), bytes.data(), bytes.size(), LuFileWriting::Mode::kKeepExisting);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "app/orbel_skin.h"
 #include "app/shell.h"
 #include "app/startup_scene.h"
+#include "foundation/folder_seeding.h"
 #include "foundation/settings.h"
 #include "foundation/stream_filters.h"
 #include "foundation/task.h"
@@ -82,7 +83,7 @@ class Game {
     if (!LuDataFolder::Enter(&folder, &why)) return Fail(error, why.c_str());
     // The benchmark lives in build/bench; the game's content in build/app.
     std::string app = LuDataFolder::ExecutableFolder() + "/../app";
-    if (LuDataFolder::Seed(LuDataFolder::FindSeedFolder(app, nullptr), folder) <= 0)
+    if (LuSeedFolder(LuDataFolder::FindSeedFolder(app, nullptr), folder) <= 0)
       return Fail(error, "no shipped content (build the target rondix_content)");
     std::string archive = LuDataFolder::FindAssetArchive(app, nullptr);
     if (archive.empty()) return Fail(error, "no asset archive");
