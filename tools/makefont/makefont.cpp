@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/text_numbers.h"
 #include "graphics/font.h"
 
 namespace {
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <font.ttf> <pixel size> <out file> [variants 1-4]\n", argv[0]);
     return 2;
   }
-  const int pixelSize = std::atoi(argv[2]);
-  const int variants = argc == 5 ? std::atoi(argv[4]) : 1;
+  const int pixelSize = LuTextToInt(argv[2]);
+  const int variants = argc == 5 ? LuTextToInt(argv[4]) : 1;
   if (pixelSize < 4 || pixelSize > 512) {
     std::fprintf(stderr, "makefont: pixel size must be 4 to 512\n");
     return 2;
