@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "graphics/texture_cache.h"
 #include "support/gl_window.h"
 #include "support/temp_folder.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -70,6 +72,34 @@ TEST_F(OpenGLCanvas3DTest, UnwritableFolderIsIgnored) {
   if (geteuid() != 0) {
     EXPECT_FALSE(TempFolder::Exists(locked + "/glinfo.txt"));
   }
+}
+
+TEST_F(OpenGLCanvas3DTest, TheLibraryInfoIsNeverWrittenThroughALinkNorLeftEmpty) {
+  TempFolder elsewhere;
+  std::string victim = elsewhere.File("victim");
+  TempFolder::Write(victim, "keep me");
+  std::string path = mFolder.File("glinfo.txt");
+  ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+  Lu3DOpenGLCanvas::sFirst = true;
+  { Lu3DOpenGLCanvas canvas; }
+  EXPECT_EQ(TempFolder::Read(victim), "keep me");
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_NE(TempFolder::Read(path).find("Mesa"), std::string::npos);
+
+  // A full disk: the report of an earlier run stays whole.
+  std::string disk = mFolder.File("disk");
+  ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+  testfolders::SmallFileSystem small(disk, 8);
+  if (!small.Ok()) GTEST_SKIP() << "no small file system can be mounted here";
+  ASSERT_EQ(chdir(disk.c_str()), 0);
+  TempFolder::Write("glinfo.txt", "earlier run\n");
+  TempFolder::Write("filler", std::string(64 * 1024, 'x'));  // cut short where the disk is full
+  Lu3DOpenGLCanvas::sFirst = true;
+  { Lu3DOpenGLCanvas canvas; }
+  EXPECT_EQ(TempFolder::Read("glinfo.txt"), "earlier run\n");
+  ASSERT_EQ(chdir(mFolder.Path().c_str()), 0);
 }
 
 TEST_F(OpenGLCanvas3DTest, TransformationStackFollowsTheModelviewMatrix) {
