@@ -249,7 +249,7 @@ void OrbelScene::ShowWriteReports() {
   if (earth && !earth->HasStarted()) return;
   const WriteReport report = mWriteReports.front();
   mWriteReports.erase(mWriteReports.begin());
-  LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 100);
+  LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 0);
   mDialogHolder->SetChild(dialog);
   dialog->AddHalfSpace();
   if (report.seeding)

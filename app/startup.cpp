@@ -127,9 +127,12 @@ int SDL_main(int argc, char** argv) {
       const char* reason = strerror(seeding.error ? seeding.error : EIO);
       fprintf(stderr, "Rondix: copying the shipped content into %s stopped part way: %d not copied, first %s (%s)\n",
               folder.c_str(), seeding.failed, seeding.firstFailure.c_str(), reason);
+      // The dialog names the first entry inside the data folder.
+      std::string first = seeding.firstFailure;
+      if (first.compare(0, folder.size() + 1, folder + "/") == 0) first.erase(0, folder.size() + 1);
       seedingStopped << seeding.failed;
-      seedingStopped += seeding.failed == 1 ? " file missing: " : " files missing, first ";
-      seedingStopped += seeding.firstFailure.c_str();
+      seedingStopped += " not copied, first ";
+      seedingStopped += first.c_str();
       seedingStopped += ": ";
       seedingStopped += reason;
     }

@@ -121,9 +121,10 @@ if [[ -d $SEED ]]; then
   done
   echo "ok: shipped content seeds the data folder and keeps the player's files"
 fi
-# 10. A data folder that takes no file: the failed save is told once on
-# standard error (and in the Warning dialog), the game runs and ends with
-# 0, and nothing in the folder changes. Read-only by mode for a user; root
+# 10. A data folder that takes no file: the first-run copy that stopped and
+# the failed save are told on standard error (and in the Warning dialog),
+# the save once, the game runs and ends with 0, and nothing in the folder
+# changes. Read-only by mode for a user; root
 # writes through modes, so for root it is a read-only bind mount.
 HOME4=$WORK/home4
 DATA4=$HOME4/.local/share/Rondix
@@ -150,6 +151,9 @@ if [[ -n $locked ]]; then
   if [[ $locked == mount ]]; then umount "$DATA4"; else chmod 0755 "$DATA4" "$DATA4/puzzles"; fi
   [[ $(grep -c "saving failed" "$WORK/err") == 1 ]] || fail "the failed save was not told exactly once"
   [[ $before == "$after" ]] || fail "the read-only data folder changed"
+  if [[ -d $SEED ]]; then
+    grep -q "copying the shipped content into .* stopped part way" "$WORK/err" || fail "the failed first-run copy was not told"
+  fi
   echo "ok: a read-only data folder is reported once and left as it was"
 fi
 echo "all passed"
