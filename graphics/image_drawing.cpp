@@ -475,6 +475,8 @@ inline void BilinearSpan(RowWriter const& out, int i, int width, Source const& i
 struct ColumnTable {
   std::vector<int32_t> ix, w;
   int lo = 0, hi = 0;
+  // The source columns the run lo..hi-1 reads: first..last + 1.
+  int first = 0, last = 0;
 
   void Build(int width, int64_t x0, int64_t xs, int srcW) {
     if (static_cast<int>(ix.size()) < width) {
@@ -500,6 +502,11 @@ struct ColumnTable {
       }
     }
     if (started && !ended) hi = width;
+    first = last = lo < hi ? ix[lo] : 0;
+    for (int i = lo; i < hi; ++i) {
+      first = ix[i] < first ? ix[i] : first;
+      last = ix[i] > last ? ix[i] : last;
+    }
   }
 };
 
@@ -592,6 +599,50 @@ __attribute__((target("avx2"))) inline void BlendFour(unsigned char* q, __m128i 
   _mm_storeu_si128(reinterpret_cast<__m128i*>(q), bytes);
 }
 
+// The vertical step of a row's bilinear samples done once per source
+// column: v[4 (c - first) + k] = (256 - fy) top + fy bottom for channel k of
+// source column c, the same 16-bit value BilinearFour forms per sample.
+// Worth it when the copy enlarges, so that more samples than columns read
+// each pair of rows.
+__attribute__((target("avx2"))) void VerticalBlend(const unsigned char* row0, int pitch, int first, int last,
+                                                   unsigned fy, uint16_t* v) {
+  const __m256i wtop = _mm256_set1_epi16(static_cast<short>(256 - fy));
+  const __m256i wbot = _mm256_set1_epi16(static_cast<short>(fy));
+  const unsigned char* top = row0 + static_cast<ptrdiff_t>(first) * 4;
+  const int n = last - first + 1;
+  int c = 0;
+  for (; c + 3 < n; c += 4) {
+    __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c * 4)));
+    __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + pitch + c * 4)));
+    __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(t, wtop), _mm256_mullo_epi16(b, wbot));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + c * 4), sum);
+  }
+  for (; c < n; ++c)
+    for (int k = 0; k < 4; ++k)
+      v[c * 4 + k] = static_cast<uint16_t>(top[c * 4 + k] * (256 - fy) + top[pitch + c * 4 + k] * fy);
+}
+
+// BilinearFour from the vertical sums of VerticalBlend: the horizontal step
+// alone, bit for bit the same samples.
+__attribute__((target("avx2"))) inline __m128i HorizontalFour(const uint16_t* v, const int32_t* ix, const int32_t* w) {
+  auto at = [&](int c) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + static_cast<ptrdiff_t>(c) * 4)); };
+  // Halves [pixel 0 | pixel 2] and [pixel 1 | pixel 3], each V0 in its low
+  // and V1 in its high 64 bits, as BilinearFour has them.
+  __m256i v02 = _mm256_inserti128_si256(_mm256_castsi128_si256(at(ix[0])), at(ix[2]), 1);
+  __m256i v13 = _mm256_inserti128_si256(_mm256_castsi128_si256(at(ix[1])), at(ix[3]), 1);
+  const __m256i bias16 = _mm256_set1_epi16(static_cast<short>(0x8000));
+  __m256i q02 = _mm256_xor_si256(_mm256_unpacklo_epi16(v02, _mm256_srli_si256(v02, 8)), bias16);
+  __m256i q13 = _mm256_xor_si256(_mm256_unpacklo_epi16(v13, _mm256_srli_si256(v13, 8)), bias16);
+  __m256i wv = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+  __m256i w02 = _mm256_permutevar8x32_epi32(wv, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+  __m256i w13 = _mm256_permutevar8x32_epi32(wv, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+  const __m256i bias32 = _mm256_set1_epi32(1 << 23);
+  __m256i s02 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q02, w02), bias32), 16);
+  __m256i s13 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q13, w13), bias32), 16);
+  __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(s02, s13), _mm256_setzero_si256());
+  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+}
+
 template <AlphaMode M>
 __attribute__((target("avx2"))) void BilinearRowAVX2(unsigned char* d, int width, Source const& in, int iy, int64_t x0,
                                                      int64_t xs, int64_t y, unsigned opacity, ColumnTable const& t) {
@@ -603,9 +654,23 @@ __attribute__((target("avx2"))) void BilinearRowAVX2(unsigned char* d, int width
   const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
   const DefaultRowWriter<M> edge{d, opacity};
   BilinearSpan(edge, 0, t.lo, in, iy, x0, xs, y);
+  // An enlarging copy blends each pair of source rows once per column.
+  static thread_local std::vector<uint16_t> sColumns;
+  const bool enlarging = t.last - t.first + 2 < t.hi - t.lo;
+  if (enlarging) {
+    sColumns.resize(static_cast<size_t>(t.last - t.first + 2) * 4);
+    VerticalBlend(row0, pitch, t.first, t.last + 1, fy, sColumns.data());
+  }
   int i = t.lo;
   for (; i + 3 < t.hi; i += 4) {
-    __m128i four = BilinearFour(row0, pitch, t.ix.data() + i, t.w.data() + i, wtop, wbot);
+    __m128i four;
+    if (enlarging) {
+      const int32_t* ix = t.ix.data() + i;
+      const int32_t local[4] = {ix[0] - t.first, ix[1] - t.first, ix[2] - t.first, ix[3] - t.first};
+      four = HorizontalFour(sColumns.data(), local, t.w.data() + i);
+    } else {
+      four = BilinearFour(row0, pitch, t.ix.data() + i, t.w.data() + i, wtop, wbot);
+    }
     unsigned char* q = d + static_cast<ptrdiff_t>(i) * 4;
     if (M == kOpaqueMark) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_or_si128(four, _mm_set1_epi32(0xFF)));
