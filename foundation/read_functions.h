@@ -24,4 +24,16 @@ long GetFileOffset(SDL_RWops* rw);
 long GetFileSize(SDL_RWops* rw);
 long SetFileOffset(SDL_RWops* rw, unsigned long offset);
 
+// Opens path (after links) for reading when it is a regular file; null for
+// a missing file, a folder, a FIFO, a device or a socket. The open never
+// waits: a FIFO without a writer or a device cannot hold the caller up.
+SDL_RWops* OpenRegularFile(const char* path);
+
+// Reads the rest of the stream into text (every byte, zero bytes included)
+// and closes it. False when the stream holds more than limit bytes (text
+// then holds the first limit of them) or a read fails; a null stream is
+// false with an empty text. At most limit + 1 bytes are read, so a file
+// that grows while it is read or never ends costs no more than its bound.
+bool ReadBounded(SDL_RWops* rw, unsigned long limit, Lustring& text);
+
 #endif
