@@ -8,6 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "foundation/read_functions.h"
 
 #include "foundation/file_writing.h"
 #include "foundation/text_numbers.h"
@@ -90,14 +95,10 @@ void LuSettings::ReadColorKey(const char* key, uint8_t defaultR, uint8_t default
 // ------------------------------------------------------- LuSimpleSettingsImp
 
 LuSimpleSettingsImp::LuSimpleSettingsImp(const Lustring& path) : mPath(path), mDirty(false) {
-  SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-  if (!stream) return;
-  std::string data;
-  char chunk[4096];
-  int n;
-  while ((n = SDL_RWread(stream, chunk, 1, sizeof chunk)) > 0) data.append(chunk, static_cast<size_t>(n));
-  SDL_RWclose(stream);
-  Parse(data.data(), static_cast<unsigned>(data.size()), mEntries);
+  // Only a regular file is read, and only up to the bound: a longer one is
+  // damaged and gives no entries (it is replaced on the next write).
+  Lustring data;
+  if (ReadBounded(OpenRegularFile(path.c_str()), kMaxSettingsBytes, data)) Parse(data.c_str(), data.length(), mEntries);
 }
 
 LuSimpleSettingsImp::~LuSimpleSettingsImp() { Flush(); }
@@ -106,13 +107,37 @@ void LuSimpleSettingsImp::Parse(const char* data, unsigned length, Lulookup<Lust
   // Bytes are gathered per line: up to the first TAB into the key, after it
   // into the value. CR or LF ends a line; a line without a TAB (the empty
   // line between CR and LF among them) is dropped, and so is an unterminated
-  // last line.
+  // last line. A key or value holds the bytes before its first NUL.
+  //
+  // An existing key keeps its place and takes the new value; new keys go to
+  // the front, the newest first. Keys are found through a hash index and the
+  // new ones placed in one pass at the end, so the time is linear in the
+  // file's size (a look-up and an insert at the front per line would be
+  // quadratic in the number of keys).
+  std::unordered_map<std::string, unsigned> known;  // key -> index in entries
+  known.reserve(entries.size);
+  for (unsigned i = 0; i < entries.size; ++i) known.emplace(entries.data[i].first.c_str(), i);
+  std::unordered_map<std::string, unsigned> fresh;         // key -> index in added
+  std::vector<std::pair<std::string, std::string>> added;  // in file order
   std::string key, value;
   bool inValue = false;
   for (unsigned i = 0; i < length; ++i) {
     char c = data[i];
     if (c == '\r' || c == '\n') {
-      if (inValue) entries[Lustring(key.c_str())] = Lustring(value.c_str());
+      if (inValue) {
+        std::string k(key.c_str());
+        std::string v(value.c_str());
+        auto old = known.find(k);
+        if (old != known.end()) {
+          entries.data[old->second].second = Lustring(v.c_str());
+        } else {
+          auto at = fresh.emplace(k, static_cast<unsigned>(added.size()));
+          if (at.second)
+            added.emplace_back(std::move(k), std::move(v));
+          else
+            added[at.first->second].second = std::move(v);
+        }
+      }
       key.clear();
       value.clear();
       inValue = false;
@@ -124,6 +149,13 @@ void LuSimpleSettingsImp::Parse(const char* data, unsigned length, Lulookup<Lust
       key += c;
     }
   }
+  if (added.empty()) return;
+  Lulookup<Lustring, Lustring> merged;
+  merged.Reserve(static_cast<unsigned>(added.size()) + entries.size);
+  for (size_t k = added.size(); k-- > 0;)
+    merged.push_back(Lupair<Lustring, Lustring>(Lustring(added[k].first.c_str()), Lustring(added[k].second.c_str())));
+  for (unsigned i = 0; i < entries.size; ++i) merged.push_back(entries.data[i]);
+  entries = merged;
 }
 
 Lustring LuSimpleSettingsImp::Format(const Lulookup<Lustring, Lustring>& entries) {

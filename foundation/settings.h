@@ -79,9 +79,14 @@ class LuSettings {
   LuSettingsImp* mStore;
 };
 
+// The settings file's bound: the game keeps a handful of short keys, so a
+// file longer than this is not one it wrote.
+const unsigned long kMaxSettingsBytes = 1 << 20;
+
 class LuSimpleSettingsImp : public LuSettingsImp {
  public:
-  // Reads the file at path; a missing file gives no entries.
+  // Reads the file at path; a missing file, one that is not a regular file
+  // and one longer than kMaxSettingsBytes give no entries.
   explicit LuSimpleSettingsImp(const Lustring& path);
   // Writes the file when changed.
   ~LuSimpleSettingsImp() override;
@@ -103,7 +108,8 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   bool IsDirty() const { return mDirty; }
   const Lulookup<Lustring, Lustring>& GetEntries() const { return mEntries; }
 
-  // Parses settings file bytes into entries (as the constructor does).
+  // Parses settings file bytes into entries (as the constructor does), in
+  // time linear in length.
   static void Parse(const char* data, unsigned length, Lulookup<Lustring, Lustring>& entries);
   // The file text of the entries, in their order.
   static Lustring Format(const Lulookup<Lustring, Lustring>& entries);

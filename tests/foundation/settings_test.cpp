@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -184,6 +185,100 @@ TEST_F(SettingsFileTest, NoTemporaryFileIsLeftBehind) {
     closedir(dir);
   }
   EXPECT_EQ(files, 1);
+}
+
+// The reading rules, one line at a time through the lookup's own insert:
+// the reference the file reader must agree with.
+void ReferenceParse(const std::string& bytes, Lulookup<Lustring, Lustring>& entries) {
+  std::string key, value;
+  bool inValue = false;
+  for (char c : bytes) {
+    if (c == '\r' || c == '\n') {
+      if (inValue) entries[Lustring(key.c_str())] = Lustring(value.c_str());
+      key.clear();
+      value.clear();
+      inValue = false;
+    } else if (c == '\t' && !inValue) {
+      inValue = true;
+    } else {
+      (inValue ? value : key) += c;
+    }
+  }
+}
+
+std::string Dump(const Lulookup<Lustring, Lustring>& entries) {
+  std::string out;
+  for (unsigned i = 0; i < entries.size; ++i)
+    out += std::string(entries.data[i].first.c_str()) + "=" + entries.data[i].second.c_str() + ";";
+  return out;
+}
+
+TEST(SettingsParseTest, AgreesWithTheLineByLineRulesOnAnyBytes) {
+  // Few distinct keys, so that repeats, NULs (which end a key early and so
+  // merge keys), CR, LF and TAB all come up often; parsed into an empty
+  // table and into one that already holds some of the keys.
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7FFF;
+  };
+  const char alphabet[] = {'a', 'b', 'c', '\t', '\n', '\r', '\0', 'x'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    unsigned length = next() % 200;
+    for (unsigned i = 0; i < length; ++i) bytes += alphabet[next() % sizeof alphabet];
+    for (bool preset : {false, true}) {
+      Lulookup<Lustring, Lustring> expected, got;
+      if (preset) {
+        expected[Lustring("a")] = "old";
+        expected[Lustring("zz")] = "keep";
+        got = expected;
+      }
+      ReferenceParse(bytes, expected);
+      LuSimpleSettingsImp::Parse(bytes.data(), static_cast<unsigned>(bytes.size()), got);
+      ASSERT_EQ(Dump(got), Dump(expected)) << "round " << round << (preset ? " over entries" : "");
+    }
+  }
+}
+
+TEST_F(SettingsFileTest, AFileThatIsNoRegularFileGivesNoEntriesAndIsNotWaitedFor) {
+  for (HostileKind kind : {HostileKind::kFifo, HostileKind::kLinkToDevZero, HostileKind::kFolder}) {
+    ASSERT_TRUE(MakeHostileFile(kind, path)) << HostileName(kind);
+    unsigned size = 99;
+    EXPECT_TRUE(FinishesWithoutBlocking(
+        [&] {
+          LuSimpleSettingsImp store(Lustring(path.c_str()));
+          size = store.GetEntries().size;
+        },
+        path))
+        << HostileName(kind);
+    EXPECT_EQ(size, 0u) << HostileName(kind);
+    if (kind == HostileKind::kFolder) rmdir(path.c_str());
+  }
+}
+
+TEST_F(SettingsFileTest, AFileLongerThanTheBoundIsDamagedAndReplacedOnWrite) {
+  // Lines up to the bound, then one byte more: the same lines just within
+  // the bound are read.
+  std::string line = "key00000\t" + std::string(90, 'v') + "\n";
+  std::string within;
+  while (within.size() + line.size() <= kMaxSettingsBytes) within += line;
+  within.resize(kMaxSettingsBytes, '\n');
+  TempFolder::Write(path, within);
+  {
+    LuSimpleSettingsImp store(Lustring(path.c_str()));
+    EXPECT_EQ(store.GetEntries().size, 1u);
+  }
+  TempFolder::Write(path, within + "\n");
+  {
+    LuSimpleSettingsImp store(Lustring(path.c_str()));
+    EXPECT_EQ(store.GetEntries().size, 0u);
+    store.WriteKey("a", "1");
+  }
+  EXPECT_EQ(TempFolder::Read(path), "a\t1\n");
+  ASSERT_TRUE(MakeHostileFile(HostileKind::kSparse, path, 1l << 32));
+  LuSimpleSettingsImp store(Lustring(path.c_str()));
+  EXPECT_EQ(store.GetEntries().size, 0u);
 }
 
 TEST(SettingsHandleTest, WithoutAStoreEverythingFailsAndValuesStay) {
