@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "foundation/read_functions.h"
+
 namespace {
 
 const char kLanguageFolder[] = "language";
@@ -94,7 +96,7 @@ void LuXMLLocalisationImp::Init() {
   path += "/";
   path += mCode;
   path += ".rxl";
-  HandleFile(SDL_RWFromFile(path.c_str(), "rb"));
+  HandleFile(OpenRegularFile(path.c_str()), kMaxLanguagePackBytes);
 }
 
 void LuXMLLocalisationImp::StartElementHandler(const Lustring& name) {
@@ -105,10 +107,18 @@ void LuXMLLocalisationImp::StartElementHandler(const Lustring& name) {
 
 void LuXMLLocalisationImp::EndElementHandler(const Lustring& name) {
   if (name != "string") return;
+  if (GetText().length() > kMaxTranslationLength) return;
   String entry;
   entry.key = mCurrentKey;
   entry.text = GetText();
   mStrings.push_back(entry);
+}
+
+void LuXMLLocalisationImp::CharacterDataHandler(const Lustring& text) {
+  unsigned long have = GetText().length();
+  if (have > kMaxTranslationLength) return;
+  unsigned long room = kMaxTranslationLength + 1 - have;
+  LuXMLHandler::CharacterDataHandler(text.length() <= room ? text : Lustring(text, 0, room));
 }
 
 const char* LuXMLLocalisationImp::GetString(const Lustring& key, const char* defaultText) {
@@ -133,7 +143,7 @@ void LuXMLLocalisationListImp::Init() {
     Lustring path(kLanguageFolder);
     path += "/";
     path += files.data[i];
-    HandleFile(SDL_RWFromFile(path.c_str(), "rb"));
+    HandleFile(OpenRegularFile(path.c_str()), kMaxLanguagePackBytes);
   }
   mCaptions = new const char*[mLanguages.size + 1];
   for (unsigned i = 0; i < mLanguages.size; ++i) mCaptions[i] = mLanguages.data[i].caption.c_str();

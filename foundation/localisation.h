@@ -68,6 +68,15 @@ const char* GetString(const Lustring& key, const char* english);
 // in a file path.
 bool IsPlainLanguageCode(const Lustring& code);
 
+// A language pack's bound: a few hundred short strings take some tens of
+// kilobytes. A longer pack is damaged: it is read up to the bound only, as
+// a malformed one is read up to its error.
+const unsigned long kMaxLanguagePackBytes = 256ul << 10;
+// The longest translation taken, in single-byte characters: four times the
+// longest English text of the interface, still one line of a dialog. A
+// longer one is not used, so its key shows the English text.
+const unsigned kMaxTranslationLength = 128;
+
 class LuXMLLocalisationImp : public LuLocalisationImp, public LuXMLHandler {
  public:
   struct String {
@@ -76,8 +85,8 @@ class LuXMLLocalisationImp : public LuLocalisationImp, public LuXMLHandler {
   };
 
   explicit LuXMLLocalisationImp(const Lustring& code);
-  // Reads "language/" + code + ".rxl"; a missing file or a code that is not
-  // plain leaves the table empty.
+  // Reads "language/" + code + ".rxl"; a missing file, one that is not a
+  // regular file or a code that is not plain leaves the table empty.
   void Init();
 
   const char* GetString(const Lustring& key, const char* defaultText) override;
@@ -85,6 +94,9 @@ class LuXMLLocalisationImp : public LuLocalisationImp, public LuXMLHandler {
 
   void StartElementHandler(const Lustring& name) override;
   void EndElementHandler(const Lustring& name) override;
+  // Collects text up to one character past kMaxTranslationLength (enough
+  // to know a string is too long).
+  void CharacterDataHandler(const Lustring& text) override;
 
   const Luvector<String>& GetStrings() const { return mStrings; }
 
@@ -103,7 +115,8 @@ class LuXMLLocalisationListImp : public LuLocalisationListImp, public LuXMLHandl
 
   LuXMLLocalisationListImp();
   ~LuXMLLocalisationListImp() override;
-  // Reads every pack of the language folder.
+  // Reads every pack of the language folder (regular files only, each up to
+  // kMaxLanguagePackBytes).
   void Init();
 
   Lustring GetCodeFromCaption(const Lustring& caption) override;

@@ -481,12 +481,22 @@ void LuXMLHandler::HandlePartialText(const char* data, unsigned length, bool las
   if (last) EndParse();
 }
 
-void LuXMLHandler::HandleFile(SDL_RWops* stream) {
+void LuXMLHandler::HandleFile(SDL_RWops* stream, unsigned long limit) {
   if (!stream) return;
+  if (!mParser) mError = "";  // a new parse, not the rest of one in progress
   char chunk[4096];
-  int n;
-  while ((n = SDL_RWread(stream, chunk, 1, sizeof chunk)) > 0)
+  unsigned long total = 0;
+  while (mError.empty()) {
+    int n = SDL_RWread(stream, chunk, 1, sizeof chunk);
+    if (n <= 0) break;
+    total += static_cast<unsigned long>(n);
+    if (total > limit) {
+      mError = "document is too long at byte ";
+      AppendNumber(mError, limit);
+      break;
+    }
     HandlePartialText(chunk, static_cast<unsigned>(n), false);
+  }
   HandlePartialText(nullptr, 0, true);
   SDL_RWclose(stream);
 }
@@ -499,12 +509,18 @@ void LuXMLHandler::Reset() {
   }
 }
 
-Lustring LuXMLHandler::GetTextFromFile(SDL_RWops* stream) {
+Lustring LuXMLHandler::GetTextFromFile(SDL_RWops* stream, unsigned long limit) {
   Lustring text;
   if (!stream) return text;
   char chunk[4097];
+  unsigned long total = 0;
   int n;
   while ((n = SDL_RWread(stream, chunk, 1, 4096)) > 0) {
+    total += static_cast<unsigned long>(n);
+    if (total > limit) {
+      text = "";
+      break;
+    }
     chunk[n] = 0;
     text += chunk;
   }

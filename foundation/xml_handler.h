@@ -24,6 +24,9 @@ struct iksparser_struct;
 
 class LuXMLHandler {
  public:
+  // The bound of a document read from a stream when the reader names none.
+  static constexpr unsigned long kMaxXMLFileBytes = 16ul << 20;
+
   // Stand-alone readers pass null parent and parser.
   LuXMLHandler(const Lustring& name, LuXMLHandler* parent = nullptr, iksparser_struct* parser = nullptr);
   LuXMLHandler(const LuXMLHandler& other);
@@ -73,12 +76,17 @@ class LuXMLHandler {
   // Parses one chunk; last ends the parse. After an error, GetError() holds
   // its text and later chunks are ignored.
   void HandlePartialText(const char* data, unsigned length, bool last);
-  // Parses the stream in 4096-byte chunks, then closes it.
-  void HandleFile(SDL_RWops* stream);
+  // Parses the stream in 4096-byte chunks, then closes it. Reading stops at
+  // the first parse error and when the stream holds more than limit bytes,
+  // which is an error too ("document is too long ..."), so a stream that
+  // never ends is not read for ever.
+  void HandleFile(SDL_RWops* stream, unsigned long limit = kMaxXMLFileBytes);
   // Ends a parse in progress without finishing it.
   void Reset();
 
-  static Lustring GetTextFromFile(SDL_RWops* stream);
+  // The stream's text (each chunk up to its first NUL), then closes it;
+  // empty for a stream longer than limit bytes.
+  static Lustring GetTextFromFile(SDL_RWops* stream, unsigned long limit = kMaxXMLFileBytes);
   static void WriteTextToFile(SDL_RWops* stream, const Lustring& text);
 
   // The decoding GetTextAttribute applies to a raw value: UTF-8, or the

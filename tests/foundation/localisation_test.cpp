@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
+#include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -71,6 +73,56 @@ TEST_F(LocalisationTest, MissingOrMalformedPacksLeaveFallbacks) {
   LuXMLLocalisationImp broken(Lustring("de"));
   EXPECT_STREQ(broken.GetString(Lustring("a"), "x"), "A");
   EXPECT_STREQ(broken.GetString(Lustring("b"), "x"), "x");
+}
+
+TEST_F(LocalisationTest, ATranslationLongerThanTheBoundFallsBackToEnglish) {
+  // Lengths counted in single-byte characters: a two-byte UTF-8 letter and
+  // an entity are one character each.
+  std::string atBound = "&amp;" + std::string(kMaxTranslationLength - 2, 'w') + "\xC3\xA9";
+  std::string past = std::string(kMaxTranslationLength, 'w') + "&amp;";
+  Pack("nl.rxl", "<xml><string key=\"at\">" + atBound + "</string><string key=\"past\">" + past +
+                     "</string><string key=\"huge\">" + std::string(200000, 'w') +
+                     "</string><string key=\"after\">Sluiten</string></xml>");
+  LuXMLLocalisationImp pack(Lustring("nl"));
+  EXPECT_EQ(strlen(pack.GetString(Lustring("at"), "Close")), kMaxTranslationLength);
+  EXPECT_STREQ(pack.GetString(Lustring("past"), "Close"), "Close");
+  EXPECT_STREQ(pack.GetString(Lustring("huge"), "Close"), "Close");
+  EXPECT_STREQ(pack.GetString(Lustring("after"), "Close"), "Sluiten");
+}
+
+TEST_F(LocalisationTest, PacksThatAreNoRegularFilesAreSkippedWithoutWaiting) {
+  Pack("nl.rxl", "<xml><languagepack caption=\"Nederlands\" code=\"nl\"/></xml>");
+  for (HostileKind kind : {HostileKind::kFifo, HostileKind::kLinkToDevZero, HostileKind::kFolder}) {
+    ASSERT_TRUE(MakeHostileFile(kind, "language/fr.rxl")) << HostileName(kind);
+    unsigned strings = 99, languages = 99;
+    EXPECT_TRUE(FinishesWithoutBlocking(
+        [&] {
+          strings = LuXMLLocalisationImp(Lustring("fr")).GetStrings().size;
+          languages = LuXMLLocalisationListImp().GetLanguages().size;
+        },
+        "language/fr.rxl"))
+        << HostileName(kind);
+    EXPECT_EQ(strings, 0u) << HostileName(kind);
+    EXPECT_EQ(languages, 1u) << HostileName(kind);
+    if (kind == HostileKind::kFolder) rmdir("language/fr.rxl");
+  }
+}
+
+TEST_F(LocalisationTest, APackIsReadUpToItsBoundOnly) {
+  // A string before the bound is taken, one after it is not, as with a
+  // pack broken there; a huge sparse pack costs no more than the bound.
+  std::string head = "<xml><string key=\"early\">Vroeg</string>";
+  std::string filler = "<string key=\"pad\">" + std::string(100, 'p') + "</string>";
+  std::string doc = head;
+  while (doc.size() < kMaxLanguagePackBytes) doc += filler;
+  doc += "<string key=\"late\">Laat</string></xml>";
+  Pack("nl.rxl", doc);
+  LuXMLLocalisationImp pack(Lustring("nl"));
+  EXPECT_STREQ(pack.GetString(Lustring("early"), "Early"), "Vroeg");
+  EXPECT_STREQ(pack.GetString(Lustring("late"), "Late"), "Late");
+  EXPECT_EQ(std::string(pack.GetError().c_str()).rfind("document is too long at byte ", 0), 0u);
+  ASSERT_TRUE(MakeHostileFile(HostileKind::kSparse, "language/nl.rxl", 1l << 32));
+  EXPECT_EQ(LuXMLLocalisationImp(Lustring("nl")).GetStrings().size, 0u);
 }
 
 TEST_F(LocalisationTest, OnlyPlainCodesNameAFile) {

@@ -268,6 +268,83 @@ TEST(XMLHandlerTest, AnUnclosedTagReadFromAFileIsMalformed) {
   h.HandleFile(nullptr);  // nothing happens
 }
 
+// A stream that never ends: a prefix, then one filler byte for ever. It
+// counts what it gave and whether it was closed.
+struct EndlessStream {
+  std::string prefix;
+  char filler;
+  unsigned long given = 0;
+  bool closed = false;
+
+  static int Read(SDL_RWops* rw, void* buffer, int size, int count) {
+    EndlessStream* s = static_cast<EndlessStream*>(rw->hidden.unknown.data1);
+    char* out = static_cast<char*>(buffer);
+    long n = static_cast<long>(size) * count;
+    for (long i = 0; i < n; ++i, ++s->given) out[i] = s->given < s->prefix.size() ? s->prefix[s->given] : s->filler;
+    return count;
+  }
+  static int Seek(SDL_RWops*, int, int) { return -1; }
+  static int Write(SDL_RWops*, const void*, int, int) { return -1; }
+  static int Close(SDL_RWops* rw) {
+    static_cast<EndlessStream*>(rw->hidden.unknown.data1)->closed = true;
+    SDL_FreeRW(rw);
+    return 0;
+  }
+  SDL_RWops* Open() {
+    SDL_RWops* rw = SDL_AllocRW();
+    rw->read = Read;
+    rw->seek = Seek;
+    rw->write = Write;
+    rw->close = Close;
+    rw->hidden.unknown.data1 = this;
+    return rw;
+  }
+};
+
+TEST(XMLHandlerTest, AFileIsReadNoFurtherThanItsFirstErrorOrItsBound) {
+  struct Case {
+    const char* prefix;
+    char filler;
+    unsigned long limit;
+    const char* error;
+    unsigned long mostRead;
+  } cases[] = {
+      // Broken at once (not UTF-8, a zero byte as in /dev/zero): at most
+      // the chunk that holds the error is read.
+      {"<a>\xE7", ' ', 1ul << 30, "document is malformed at line ", 4096},
+      {"", '\0', 1ul << 30, "document is malformed at line ", 4096},
+      // Well formed for ever: read up to the bound, and then an error.
+      {"<a>", 'x', 100000, "document is too long at byte 100000", 100000 + 4096},
+      {"<a>", 'x', LuXMLHandler::kMaxXMLFileBytes, "document is too long at byte ",
+       LuXMLHandler::kMaxXMLFileBytes + 4096},
+  };
+  for (const Case& c : cases) {
+    EndlessStream stream{c.prefix, c.filler};
+    std::vector<std::string> log;
+    Recorder r(&log);
+    r.HandleFile(stream.Open(), c.limit);
+    std::string error = r.GetError().c_str();
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_LE(stream.given, c.mostRead) << c.prefix;
+    EXPECT_TRUE(stream.closed);
+    EXPECT_EQ(r.GetParser(), nullptr);
+    if (c.filler == 'x') {
+      EXPECT_EQ(log.front(), "root start a") << "events before the bound took effect";
+    }
+  }
+}
+
+TEST(XMLHandlerTest, DevZeroEndsWithAnErrorAndTheNextFileParsesAgain) {
+  std::vector<std::string> log;
+  Recorder r(&log);
+  r.HandleFile(SDL_RWFromFile("/dev/zero", "rb"));
+  EXPECT_FALSE(r.GetError().empty());
+  const char doc[] = "<b/>";
+  r.HandleFile(SDL_RWFromConstMem(doc, sizeof doc - 1));
+  EXPECT_TRUE(r.GetError().empty()) << r.GetError().c_str();
+  EXPECT_EQ(log.back(), "root end b");
+}
+
 TEST(XMLHandlerTest, EntitiesOfADoctypeAreNeverExpanded) {
   const char doc[] =
       "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\"><!ENTITY i \"inner\">]>"
@@ -301,6 +378,8 @@ TEST(XMLHandlerTest, TextHelpersAndFiles) {
   EXPECT_STREQ(buffer, "<x/>");
   EXPECT_TRUE(LuXMLHandler::GetTextFromFile(SDL_RWFromConstMem(buffer, 4)) == "<x/>");
   EXPECT_TRUE(LuXMLHandler::GetTextFromFile(nullptr).empty());
+  EXPECT_TRUE(LuXMLHandler::GetTextFromFile(SDL_RWFromConstMem(buffer, 4), 4) == "<x/>");
+  EXPECT_TRUE(LuXMLHandler::GetTextFromFile(SDL_RWFromConstMem(buffer, 4), 3).empty()) << "longer than the bound";
 }
 
 TEST(XMLHandlerTest, AHandlerDestroyedMidParseFreesItsParser) {
