@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/utility_functions.h"
+#include "puzzle/progress_file.h"
 #include "puzzle/puzzle_names.h"
 
 namespace {
@@ -100,7 +101,7 @@ void JigsawXML::ReadCatalogues() {
   mPacks.clear();
   for (const char* file : {"special3dpuzzles.xml", "3dpuzzles.xml"}) {
     Lustring text;
-    if (ReadFileIntoString(Lustring(file), text)) HandleText(text);
+    if (ReadFileIntoString(Lustring(file), text, kMaxCatalogueBytes)) HandleText(text);
   }
 }
 
@@ -116,14 +117,12 @@ int JigsawXML::PiecesOf(const Lustring& reference) const {
 
 JigsawXMLDynamicPuzzle::JigsawXMLDynamicPuzzle(SDL_RWops* stream) : LuXMLHandler(Lustring("JigsawPuzzle")) {
   Lustring text;
-  bool had = stream != nullptr;
-  ReadAssetIntoString(stream, text);
-  if (had) HandleText(text);
+  if (ReadAssetIntoString(stream, text, kMaxProgressBytes)) HandleText(text);
 }
 
 JigsawXMLDynamicPuzzle::JigsawXMLDynamicPuzzle(const Lustring& fileName) : LuXMLHandler(Lustring("JigsawPuzzle")) {
   Lustring text;
-  if (ReadFileIntoString(fileName, text)) HandleText(text);
+  if (ReadFileIntoString(fileName, text, kMaxProgressBytes)) HandleText(text);
 }
 
 JigsawXMLDynamicPuzzle::JigsawXMLDynamicPuzzle(LuXMLHandler* parent, iksparser_struct* parser)

@@ -17,6 +17,10 @@
 #include "foundation/lustring.h"
 #include "foundation/xml_handler.h"
 
+// A catalogue's bound: a pack entry takes some hundred bytes, so this holds
+// tens of thousands of puzzles. A longer catalogue is damaged and not read.
+const unsigned long kMaxCatalogueBytes = 4ul << 20;
+
 class JigsawXMLPuzzle : public LuXMLHandler {
  public:
   explicit JigsawXMLPuzzle(LuXMLHandler* parent = nullptr, iksparser_struct* parser = nullptr);
@@ -85,7 +89,9 @@ class JigsawXML : public LuXMLHandler {
 
 class JigsawXMLDynamicPuzzle : public LuXMLHandler {
  public:
-  // Reads the whole stream (closed afterwards; null reads nothing).
+  // Reads the whole stream (closed afterwards; null reads nothing). A
+  // description is a progress document, bounded as one: a longer stream or
+  // file is damaged and reads nothing.
   explicit JigsawXMLDynamicPuzzle(SDL_RWops* stream);
   // Reads the whole file, inflated when stored compressed.
   explicit JigsawXMLDynamicPuzzle(const Lustring& fileName);

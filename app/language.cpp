@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "foundation/localisation.h"
+#include "foundation/read_functions.h"
 #include "foundation/settings.h"
 
 bool IsLanguageCode(const Lustring& code) {
@@ -23,7 +24,7 @@ void InitLanguage() {
   Lustring pack("language/");
   pack += code;
   pack += ".rxl";
-  SDL_RWops* file = IsLanguageCode(code) ? SDL_RWFromFile(pack.c_str(), "rb") : nullptr;
+  SDL_RWops* file = IsLanguageCode(code) ? OpenRegularFile(pack.c_str()) : nullptr;
   if (file)
     SDL_RWclose(file);
   else

@@ -4,6 +4,7 @@
 #include "app/orbel_scene.h"
 #include "app/puzzle_row_look.h"
 #include "foundation/localisation.h"
+#include "foundation/read_functions.h"
 #include "graphics/asset_archive.h"
 #include "graphics/asset_manager.h"
 #include "graphics/transformation.h"
@@ -54,7 +55,7 @@ SDL_Surface* OrbelScene::GetThumb(const Lustring& address) {
     if (PuzzleReferenceIsSafe(name) && !name.empty()) {
       Lustring path = "puzzles/";
       path += name;
-      if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb"))
+      if (SDL_RWops* file = OpenRegularFile(path.c_str()))
         picture = LuAssetManager::GlobalAssetManager().GetSurface(file, true);
     }
   }
@@ -183,7 +184,7 @@ LuNode* OrbelScene::PuzzleRow(const JigsawXMLPuzzle& puzzle, int index) {
 
   // The button: Play when the puzzle file is here, Download otherwise.
   bool present = false;
-  if (SDL_RWops* file = SDL_RWFromFile(StaticFilename(puzzle.mFileName).c_str(), "rb")) {
+  if (SDL_RWops* file = OpenRegularFile(StaticFilename(puzzle.mFileName).c_str())) {
     present = true;
     SDL_RWclose(file);
   }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/read_functions.h"
 #include "foundation/stream_filters.h"
 #include "nodes/node_view.h"
 #include "platform/platform_services.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const int kChunk = 4096;
 const unsigned kToolTipDelayMs = 1000;
 
 bool StartsWithNoCase(const char* s, const char* prefix) {
@@ -25,38 +25,20 @@ bool StartsWithNoCase(const char* s, const char* prefix) {
 
 }  // namespace
 
-bool ReadAssetIntoString(SDL_RWops* stream, Lustring& text) {
-  text = "";
-  if (!stream) return false;
-  char buffer[kChunk];
-  bool ok = true;
-  for (;;) {
-    int n = SDL_RWread(stream, buffer, 1, kChunk);
-    if (n < 0) {
-      // A read error: what came before stays, but the text is not whole.
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    // Every byte read is kept, a zero byte included.
-    unsigned old = text.length();
-    text.resize(old + static_cast<unsigned long>(n));
-    std::memcpy(&text[old], buffer, static_cast<size_t>(n));
-  }
-  SDL_RWclose(stream);
-  return ok;
+bool ReadAssetIntoString(SDL_RWops* stream, Lustring& text, unsigned long limit) {
+  return ReadBounded(stream, limit, text);
 }
 
-bool ReadFileIntoString(const Lustring& fileName, Lustring& text) {
+bool ReadFileIntoString(const Lustring& fileName, Lustring& text, unsigned long limit) {
   text = "";
-  SDL_RWops* file = SDL_RWFromFile(fileName.c_str(), "rb");
+  SDL_RWops* file = OpenRegularFile(fileName.c_str());
   if (!file) return false;
   SDL_RWops* inflating = SDL_RWCompress(file, false, nullptr, 0);
   if (!inflating) {
     SDL_RWclose(file);
     return false;
   }
-  return ReadAssetIntoString(inflating, text);
+  return ReadAssetIntoString(inflating, text, limit);
 }
 
 int BrowseToUrl(const char* address) {

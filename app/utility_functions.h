@@ -15,12 +15,14 @@
 class LuTextToolTipNode;
 
 // Reads the stream to its end into text (every byte, zero bytes included)
-// and closes it. False for a null stream and after a read error, which
-// keeps what was read before it.
-bool ReadAssetIntoString(SDL_RWops* stream, Lustring& text);
-// The same for a file, inflated when it is stored with zlib; false and an
-// empty text for a missing file.
-bool ReadFileIntoString(const Lustring& fileName, Lustring& text);
+// and closes it. False for a null stream, after a read error (which keeps
+// what was read before it) and for a stream of more than limit bytes (text
+// then holds the first limit bytes, and no more are read).
+bool ReadAssetIntoString(SDL_RWops* stream, Lustring& text, unsigned long limit);
+// The same for a file, inflated when it is stored with zlib (limit counts
+// the inflated bytes); false and an empty text for a missing file and one
+// that is not a regular file (a FIFO or a device is never opened).
+bool ReadFileIntoString(const Lustring& fileName, Lustring& text, unsigned long limit);
 
 // Opens an http or https address in the user's browser (xdg-open, started
 // with an argument list, never through a shell). 0 when the browser was

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/file_writing.h"
+#include "foundation/read_functions.h"
 #include "foundation/settings.h"
 #include "foundation/stream_filters.h"
 #include "graphics/asset_manager.h"
@@ -132,7 +133,7 @@ void LuEarthNode::SetLayout(int pieces) {
 
 int LuEarthNode::FallbackPieces() const {
   int pieces = 0;
-  SDL_RWops* file = SDL_RWFromFile(PuzzleStaticFilename(mName).c_str(), "rb");
+  SDL_RWops* file = OpenRegularFile(PuzzleStaticFilename(mName).c_str());
   if (file) {
     LuAssetManager archive(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
     pieces = ReadPuzzleSize(archive.GetAsset("config"));
@@ -147,7 +148,7 @@ int LuEarthNode::FallbackPieces() const {
 void LuEarthNode::ReadHeader() {
   mHavePending = false;
   Lustring path = PuzzleDynamicFilename(mName);
-  LuProgressResult result = ReadPuzzleProgress(SDL_RWFromFile(path.c_str(), "rb"), mPending);
+  LuProgressResult result = ReadPuzzleProgress(OpenRegularFile(path.c_str()), mPending);
   if (result == kProgressRead) {
     mHavePending = true;
     SetLayout(mPending.pieces);
@@ -227,7 +228,7 @@ void LuEarthNode::LoadPictures() {
     for (LuSurfacePtr& picture : ring) picture.Release();
 
   {
-    SDL_RWops* file = SDL_RWFromFile(PuzzleStaticFilename(mName).c_str(), "rb");
+    SDL_RWops* file = OpenRegularFile(PuzzleStaticFilename(mName).c_str());
     LuAssetManager archive(file ? new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)) : nullptr);
     mMap = archive.GetSurface("picture", false);
     if (!mMap) {

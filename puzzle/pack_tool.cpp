@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/file_writing.h"
+#include "foundation/read_functions.h"
 #include "foundation/settings.h"
 #include "foundation/text_conversions.h"
 #include "graphics/asset_manager.h"
@@ -35,7 +36,7 @@ Lustring IndexedSetting(const char* key, int i, const char* defaultValue) {
 // file is missing or no picture.
 SDL_Surface* ReadPanorama(const Lustring& path) {
   if (path.empty()) return nullptr;
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  SDL_RWops* file = OpenRegularFile(path.c_str());
   return file ? LuAssetManager::GlobalAssetManager().GetSurface(file, false) : nullptr;
 }
 

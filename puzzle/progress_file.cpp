@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "foundation/file_writing.h"
+#include "foundation/read_functions.h"
 #include "foundation/text_conversions.h"
 #include "foundation/xml_handler.h"
 
@@ -63,27 +64,9 @@ class ProgressReader : public LuXMLHandler {
   bool mBad = false;
 };
 
-// The whole stream, or false when it is longer than the bound. Closes it.
-bool ReadBounded(SDL_RWops* stream, Lustring& text) {
-  char chunk[4096];
-  int n;
-  long total = 0;
-  bool ok = true;
-  while ((n = SDL_RWread(stream, chunk, 1, sizeof chunk)) > 0) {
-    total += n;
-    if (total > kMaxProgressBytes) {
-      ok = false;
-      break;
-    }
-    text.insert(text.length(), chunk, static_cast<unsigned long>(n));
-  }
-  SDL_RWclose(stream);
-  return ok;
-}
-
 bool Parse(SDL_RWops* stream, LuPuzzleProgress& progress, bool sizeOnly) {
   Lustring text;
-  if (!ReadBounded(stream, text) || text.empty()) return false;
+  if (!ReadBounded(stream, kMaxProgressBytes, text) || text.empty()) return false;
   ProgressReader reader(progress, sizeOnly);
   reader.HandlePartialText(text.c_str(), text.length(), true);
   return reader.Ok();
@@ -136,7 +119,7 @@ int ReadPuzzleSize(SDL_RWops* stream) {
   if (!stream) return 0;
   LuPuzzleProgress scratch;
   Lustring text;
-  if (!ReadBounded(stream, text) || text.empty()) return 0;
+  if (!ReadBounded(stream, kMaxProgressBytes, text) || text.empty()) return 0;
   ProgressReader reader(scratch, true);
   reader.HandlePartialText(text.c_str(), text.length(), true);
   // A description's other content is not ours to judge; only the size

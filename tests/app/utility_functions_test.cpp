@@ -11,11 +11,14 @@
 
 #include "nodes/rectangle_node.h"
 #include "support/fake_program.h"
+#include "support/hostile_files.h"
 #include "support/memory_stream.h"
 #include "support/temp_folder.h"
 #include "widgets/tooltip_nodes.h"
 
 namespace {
+
+const unsigned long kLimit = 1ul << 20;
 
 TEST(ReadAssetIntoString, ReadsEveryByteInChunksAndClosesTheStream) {
   std::string bytes;
@@ -23,12 +26,12 @@ TEST(ReadAssetIntoString, ReadsEveryByteInChunksAndClosesTheStream) {
   bytes[5000] = '\0';  // a zero byte in the second chunk
   MemoryStreamData data(bytes);
   Lustring text("old");
-  EXPECT_TRUE(ReadAssetIntoString(MemoryStream(data), text));
+  EXPECT_TRUE(ReadAssetIntoString(MemoryStream(data), text, kLimit));
   EXPECT_EQ(text.length(), 10000u);
   EXPECT_EQ(std::string(&text[0], 10000), bytes);
   EXPECT_EQ(data.reads, 4) << "4096, 4096, 1808 and the empty read";
   EXPECT_TRUE(data.closed);
-  EXPECT_FALSE(ReadAssetIntoString(nullptr, text));
+  EXPECT_FALSE(ReadAssetIntoString(nullptr, text, kLimit));
   EXPECT_EQ(text.length(), 0u);
 }
 
@@ -36,7 +39,7 @@ TEST(ReadAssetIntoString, AReadErrorIsReportedAndKeepsWhatCameBefore) {
   MemoryStreamData data(std::string(100, 'x'));
   data.failReads = true;
   Lustring text;
-  EXPECT_FALSE(ReadAssetIntoString(MemoryStream(data), text));
+  EXPECT_FALSE(ReadAssetIntoString(MemoryStream(data), text, kLimit));
   EXPECT_TRUE(data.closed);
 }
 
@@ -50,12 +53,38 @@ TEST(ReadFileIntoString, ReadsPlainAndZlibFilesAndFailsOnMissingOnes) {
   packed.resize(size);
   TempFolder::Write(folder.File("packed.xml"), packed);
   Lustring text;
-  EXPECT_TRUE(ReadFileIntoString(Lustring(folder.File("plain.xml").c_str()), text));
+  EXPECT_TRUE(ReadFileIntoString(Lustring(folder.File("plain.xml").c_str()), text, kLimit));
   EXPECT_STREQ(text.c_str(), "<mzl/>");
-  EXPECT_TRUE(ReadFileIntoString(Lustring(folder.File("packed.xml").c_str()), text));
+  EXPECT_TRUE(ReadFileIntoString(Lustring(folder.File("packed.xml").c_str()), text, kLimit));
   EXPECT_STREQ(text.c_str(), source.c_str());
-  EXPECT_FALSE(ReadFileIntoString(Lustring(folder.File("missing.xml").c_str()), text));
+  EXPECT_FALSE(ReadFileIntoString(Lustring(folder.File("missing.xml").c_str()), text, kLimit));
   EXPECT_EQ(text.length(), 0u);
+}
+
+TEST(ReadFileIntoString, RefusesFilesPastTheBoundOrThatAreNoRegularFiles) {
+  TempFolder folder;
+  std::string path = folder.File("3dpuzzles.xml");
+  Lustring text;
+  for (HostileKind kind : {HostileKind::kFifo, HostileKind::kLinkToDevZero, HostileKind::kFolder}) {
+    ASSERT_TRUE(MakeHostileFile(kind, path)) << HostileName(kind);
+    bool read = true;
+    EXPECT_TRUE(FinishesWithoutBlocking([&] { read = ReadFileIntoString(Lustring(path.c_str()), text, kLimit); }, path))
+        << HostileName(kind);
+    EXPECT_FALSE(read) << HostileName(kind);
+    if (kind == HostileKind::kFolder) rmdir(path.c_str());
+  }
+  ASSERT_TRUE(MakeHostileFile(HostileKind::kSparse, path, 1l << 32));
+  EXPECT_FALSE(ReadFileIntoString(Lustring(path.c_str()), text, kLimit));
+  // The bound counts inflated bytes: 64 MB of zeros pack into some 64 KB.
+  std::string zeros(64u << 20, '\0');
+  uLongf size = compressBound(zeros.size());
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(zeros.data()), zeros.size());
+  packed.resize(size);
+  TempFolder::Write(path, packed);
+  EXPECT_FALSE(ReadFileIntoString(Lustring(path.c_str()), text, kLimit));
+  EXPECT_EQ(text.length(), kLimit);
+  EXPECT_TRUE(ReadFileIntoString(Lustring(path.c_str()), text, zeros.size()));
 }
 
 TEST(MakeValidFileName, ReplacesTheTenRefusedCharacters) {
