@@ -47,6 +47,14 @@ class Lu3DCanvas {
   virtual void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height, unsigned int textureWidth,
                            unsigned int textureHeight) = 0;
   virtual void EnableLighting(bool on) = 0;
+  // A run of textured draws that share one texture state: between the two
+  // calls a bind sets the blending and the texture environment only once,
+  // and switching texturing off waits for the next untextured need (the
+  // run's end, or a texture that cannot be made). Only textured draws
+  // (each binding its own texture) may happen inside a run. Runs do not
+  // nest. The defaults do nothing.
+  virtual void BeginTextureRun() {}
+  virtual void EndTextureRun() {}
 
   static bool UseOpenGL() { return sUseOpenGL; }
   static bool UseD3D() { return false; }

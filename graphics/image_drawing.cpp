@@ -891,7 +891,8 @@ void DrawRect(SDL_Surface* dst, LuRect const& rect, LuColor const& colour, unsig
     glVertex2f(x + w, y);
     glEnd();
     glColor3ub(255, 255, 255);
-    glFlush();
+    // No flush of its own: the frame's swap (or a read-back) finishes the
+    // drawing, and under a threaded renderer every flush is a barrier.
     return;
   }
   if (!dst || !dst->format) return;
@@ -917,12 +918,10 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (is32) glColor4ub(255, 255, 255, opacity);
-    glBindTexture(GL_TEXTURE_2D, LuSurfaceInfo::GetTextureId(src));
+    const unsigned int id = LuSurfaceInfo::GetTextureId(src);
+    glBindTexture(GL_TEXTURE_2D, id);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    Lu3DOpenGLCanvas::SetTextureParameters(id, GL_REPEAT);
     GLfloat fw = static_cast<GLfloat>(tw), fh = static_cast<GLfloat>(th);
     GLfloat s0 = srcRect.x / fw, t0 = srcRect.y / fh;
     GLfloat s1 = (static_cast<GLfloat>(srcRect.x) + srcRect.w) / fw;
@@ -940,7 +939,7 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect 
     glTexCoord2f(s1, t0);
     glVertex2f(dx + dw, dy);
     glEnd();
-    glFlush();
+    // No flush here either (see the fill above).
     if (is32) glColor4ub(255, 255, 255, 255);
     glDisable(GL_TEXTURE_2D);
     return;

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <string>
+#include <unordered_map>
 
 #include "foundation/file_writing.h"
 #include "graphics/image_drawing.h"
@@ -29,17 +30,28 @@ void WriteGLInfo() {
   LuFileWriting::WriteFile("glinfo.txt", text.data(), text.size());
 }
 
-// Texture state shared by both binds; wrap is GL_CLAMP or GL_REPEAT.
-void BindState(unsigned int id, GLint wrap) {
+// The wrap each texture name was last given, with linear filters, in the
+// generation the table belongs to.
+struct ParameterTable {
+  std::unordered_map<unsigned int, int> wraps;
+  int generation = 0;
+};
+
+ParameterTable& Parameters() {
+  static ParameterTable* table = new ParameterTable;  // lives to the end of the process
+  if (table->generation != gResizeGeneration) {
+    table->wraps.clear();
+    table->generation = gResizeGeneration;
+  }
+  return *table;
+}
+
+// The context state every textured draw shares.
+void SharedTextureState() {
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glBindTexture(GL_TEXTURE_2D, id);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 }  // namespace
@@ -76,9 +88,52 @@ void Lu3DOpenGLCanvas::PushName(Lu3DNamed* node) { glPushName(node ? node->GetNa
 
 void Lu3DOpenGLCanvas::PopName() { glPopName(); }
 
+void Lu3DOpenGLCanvas::SetTextureParameters(unsigned int id, int wrap) {
+  ParameterTable& table = Parameters();
+  auto it = table.wraps.find(id);
+  if (it != table.wraps.end() && it->second == wrap) return;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  table.wraps[id] = wrap;
+}
+
+void Lu3DOpenGLCanvas::ForgetTextureParameters(unsigned int id) { Parameters().wraps.erase(id); }
+
+void Lu3DOpenGLCanvas::BindState(unsigned int id, int wrap) {
+  if (!mRunTexturing) {
+    SharedTextureState();
+    mRunTexturing = mInRun;
+  }
+  glBindTexture(GL_TEXTURE_2D, id);
+  SetTextureParameters(id, wrap);
+}
+
+void Lu3DOpenGLCanvas::TexturingOff() {
+  if (mInRun) return;  // the run's next bind or its end decides
+  glDisable(GL_TEXTURE_2D);
+}
+
+void Lu3DOpenGLCanvas::Untextured() {
+  glDisable(GL_TEXTURE_2D);
+  mRunTexturing = false;
+}
+
+void Lu3DOpenGLCanvas::BeginTextureRun() {
+  mInRun = true;
+  mRunTexturing = false;
+}
+
+void Lu3DOpenGLCanvas::EndTextureRun() {
+  if (mRunTexturing) glDisable(GL_TEXTURE_2D);
+  mInRun = false;
+  mRunTexturing = false;
+}
+
 void Lu3DOpenGLCanvas::BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height) {
   if (!surface) {
-    glDisable(GL_TEXTURE_2D);
+    TexturingOff();
     return;
   }
   LuTextureSize(surface->w, surface->h, LuMaxTextureSize(), width, height);
@@ -88,7 +143,7 @@ void Lu3DOpenGLCanvas::BindTexture(SDL_Surface* surface, unsigned int& width, un
   }
   unsigned int id = LuSurfaceInfo::GetTextureId(surface);
   if (id == kNoTexture) {  // too large for the library: draw untextured
-    glDisable(GL_TEXTURE_2D);
+    Untextured();
     return;
   }
   BindState(id, GL_CLAMP);
@@ -97,7 +152,7 @@ void Lu3DOpenGLCanvas::BindTexture(SDL_Surface* surface, unsigned int& width, un
 void Lu3DOpenGLCanvas::BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height,
                                    unsigned int textureWidth, unsigned int textureHeight) {
   if (!surface) {
-    glDisable(GL_TEXTURE_2D);
+    TexturingOff();
     return;
   }
   width = static_cast<unsigned int>(surface->w);
@@ -116,7 +171,7 @@ void Lu3DOpenGLCanvas::BindTexture(SDL_Surface* surface, unsigned int& width, un
   }
   unsigned int id = LuSurfaceInfo::GetTextureId(surface);
   if (id == kNoTexture) {
-    glDisable(GL_TEXTURE_2D);
+    Untextured();
     return;
   }
   BindState(id, GL_REPEAT);

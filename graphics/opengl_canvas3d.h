@@ -23,6 +23,15 @@ class Lu3DOpenGLCanvas : public Lu3DCanvas {
   void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height, unsigned int textureWidth,
                    unsigned int textureHeight) override;
   void EnableLighting(bool on) override;
+  void BeginTextureRun() override;
+  void EndTextureRun() override;
+
+  // Sets the bound texture's (id's) filters to GL_LINEAR and its wrap to
+  // wrap (GL_CLAMP or GL_REPEAT) unless this texture was last given the
+  // same: they are the texture's own state, kept by OpenGL between frames.
+  // A texture made by CreateTexture starts with none recorded; a new
+  // video-mode generation forgets every record.
+  static void SetTextureParameters(unsigned int id, int wrap);
 
   // Makes a texture of the smallest power-of-two size from 16 that holds the
   // surface (tw, th receive it) with the surface's pixels in its top-left
@@ -32,6 +41,21 @@ class Lu3DOpenGLCanvas : public Lu3DCanvas {
   // nothing, when OpenGL is off or the surface is larger than the largest
   // texture the library supports.
   static unsigned int CreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th);
+  // Forgets what SetTextureParameters recorded for the name (a texture just
+  // made under it starts with OpenGL's defaults).
+  static void ForgetTextureParameters(unsigned int id);
+
+ private:
+  // Binds id with the shared texture state (once per run inside a run).
+  void BindState(unsigned int id, int wrap);
+  // Switches texturing off now, or at the end of the current run.
+  void TexturingOff();
+  // Switches texturing off at once (the next draw is untextured).
+  void Untextured();
+
+  bool mInRun = false;
+  // Inside a run: the shared state is set and GL_TEXTURE_2D is on.
+  bool mRunTexturing = false;
 };
 
 #endif

@@ -69,6 +69,7 @@ void LuSurfaceInfo::RefreshTexture() {
     if (c.generation == gResizeGeneration && Lu3DCanvas::sUseOpenGL && IsLive(c.id)) {
       GLuint name = c.id;
       glDeleteTextures(1, &name);
+      Lu3DOpenGLCanvas::ForgetTextureParameters(name);
     }
     c.id = kNoTexture;
   }
@@ -108,6 +109,8 @@ unsigned int LuSurfaceInfo::GetTextureId(SDL_Surface* surface) {
 void LuSurfaceInfo::SetTexture(SDL_Surface* surface, unsigned int id) {
   LuSurfaceInfo* info = GetInfo(surface);
   if (!info) return;
+  // Whatever the name held before, its filters and wrap are set afresh.
+  Lu3DOpenGLCanvas::ForgetTextureParameters(id);
   if (LuTextureContext* c = info->Current())
     c->id = id;
   else
@@ -190,6 +193,7 @@ unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int&
 
   GLuint name = 0;
   glGenTextures(1, &name);
+  ForgetTextureParameters(name);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_ALPHA : GL_RGBA, tw, th, 0, format, GL_UNSIGNED_BYTE, nullptr);
 

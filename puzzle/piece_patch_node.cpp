@@ -1,9 +1,5 @@
 #include "puzzle/piece_patch_node.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -81,15 +77,8 @@ void LuPiecePatchNode::Draw(Lu3DCanvas& canvas) {
   if (s) {
     unsigned int w = 0, h = 0;
     canvas.BindTexture(s, w, h, Lu3DSphereTextureEdge(s->w), Lu3DSphereTextureEdge(s->h));
-    LuVertexBuffer& buffer = VertexBuffer();
-    if (Lu3DCanvas::UseOpenGL() && buffer.Data() && !mFirsts.empty()) {
-      // The strips of all bands in one call, with the array and material
-      // state the vertex buffer sets for each of its strips.
-      glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-      glEnable(GL_COLOR_MATERIAL);
-      glInterleavedArrays(buffer.ArrayType(), buffer.Stride(), buffer.Data());
-      glMultiDrawArrays(GL_QUAD_STRIP, mFirsts.data(), mCounts.data(), static_cast<GLsizei>(mFirsts.size()));
-    }
+    // The strips of all bands in one call.
+    VertexBuffer().ApplyStrips(mFirsts.data(), mCounts.data(), static_cast<int>(mFirsts.size()));
     canvas.polygonCount += mPolygons;
     canvas.BindTexture(nullptr, w, h);
   }

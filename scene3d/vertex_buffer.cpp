@@ -1,10 +1,31 @@
 #include "scene3d/vertex_buffer.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "graphics/canvas3d.h"
+#include "graphics/texture_cache.h"
+
+bool LuVertexBuffer::sUseBufferObjects = true;
+
+bool LuVertexBuffer::BufferObjectsAvailable() {
+  static int askedIn = -1;
+  static bool available = false;
+  if (askedIn != gResizeGeneration) {
+    // A context that is not current yet answers no version; it is asked
+    // again on the next draw.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    available =
+        version && std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || (major == 1 && minor >= 5));
+    askedIn = version ? gResizeGeneration : -1;
+  }
+  return available;
+}
 
 const unsigned int LuVertexBuffer::sArrayType[8] = {
     GL_V3F, GL_N3F_V3F, GL_C3F_V3F, GL_C4F_N3F_V3F, GL_T2F_V3F, GL_T2F_N3F_V3F, GL_T2F_C3F_V3F, GL_T2F_C4F_N3F_V3F,
@@ -29,7 +50,14 @@ LuVertexBuffer::LuVertexBuffer(int count, bool vertex, bool texture, bool colour
   if (count > 0) mData = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(count) * mStride));
 }
 
-LuVertexBuffer::~LuVertexBuffer() { std::free(mData); }
+LuVertexBuffer::~LuVertexBuffer() {
+  // A buffer object of an earlier generation went with its context.
+  if (mObjectMade && mObjectGeneration == gResizeGeneration && Lu3DCanvas::UseOpenGL()) {
+    GLuint name = mObject;
+    glDeleteBuffers(1, &name);
+  }
+  std::free(mData);
+}
 
 bool LuVertexBuffer::Lock() {
   if (!mData) return false;
@@ -37,7 +65,10 @@ bool LuVertexBuffer::Lock() {
   return true;
 }
 
-void LuVertexBuffer::Unlock() { mLocked = false; }
+void LuVertexBuffer::Unlock() {
+  mLocked = false;
+  mObjectStale = true;
+}
 
 unsigned int LuVertexBuffer::ArrayType() const {
   return sArrayType[(mNormal ? 1 : 0) + (mColor ? 2 : 0) + (mTexture ? 4 : 0)];
@@ -89,12 +120,54 @@ void LuVertexBuffer::SetVertex(int i, float x, float y, float z) {
   p[2] = z;
 }
 
-void LuVertexBuffer::Apply(int first, int n) {
-  if (!Lu3DCanvas::UseOpenGL() || !mData) return;
+bool LuVertexBuffer::HasBufferObject() const {
+  return mObjectMade && !mObjectStale && mObjectGeneration == gResizeGeneration;
+}
+
+bool LuVertexBuffer::Declare() {
+  if (!Lu3DCanvas::UseOpenGL() || !mData) return false;
   if (mColor) {
     glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
   }
-  glInterleavedArrays(ArrayType(), mStride, mData);
+  mBound = false;
+  if (sUseBufferObjects && BufferObjectsAvailable()) {
+    if (mObjectMade && mObjectGeneration != gResizeGeneration) mObjectMade = false;  // forgotten, not deleted
+    if (!mObjectMade) {
+      GLuint name = 0;
+      glGenBuffers(1, &name);
+      mObject = name;
+      mObjectMade = name != 0;
+      mObjectGeneration = gResizeGeneration;
+      mObjectStale = true;
+    }
+    if (mObjectMade) {
+      glBindBuffer(GL_ARRAY_BUFFER, mObject);
+      if (mObjectStale) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mCount) * mStride, mData, GL_STATIC_DRAW);
+        mObjectStale = false;
+      }
+      mBound = true;
+    }
+  }
+  // With a buffer object bound the pointer is an offset into it.
+  glInterleavedArrays(ArrayType(), mStride, mBound ? nullptr : mData);
+  return true;
+}
+
+void LuVertexBuffer::Undeclare() {
+  if (mBound) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  mBound = false;
+}
+
+void LuVertexBuffer::Apply(int first, int n) {
+  if (!Declare()) return;
   glDrawArrays(GL_QUAD_STRIP, first, n + 2);
+  Undeclare();
+}
+
+void LuVertexBuffer::ApplyStrips(const int* firsts, const int* counts, int count) {
+  if (count <= 0 || !Declare()) return;
+  glMultiDrawArrays(GL_QUAD_STRIP, firsts, counts, count);
+  Undeclare();
 }

@@ -6,6 +6,14 @@
 // (3 floats). Fill it once: Lock(), the setters for every vertex, Unlock();
 // then Apply() once per strip and frame.
 //
+// The first draw after filling copies the array into an OpenGL buffer
+// object (OpenGL 1.5), which the strips are then drawn from, so the
+// vertices are not handed to the library again every frame. Without buffer
+// objects (an older library, or sUseBufferObjects off) the strips are drawn
+// from the array itself. A new video-mode generation (gResizeGeneration)
+// makes a new buffer object, since the context that held the old one may
+// be gone.
+//
 // Without OpenGL (Lu3DCanvas::UseOpenGL() false at construction) the buffer
 // holds no array and every operation does nothing.
 #ifndef LUMORA_SCENE3D_VERTEX_BUFFER_H
@@ -42,6 +50,18 @@ class LuVertexBuffer {
   // With colours, the front material's ambient and diffuse colour follow
   // the vertex colour (left enabled).
   void Apply(int first, int n);
+  // Draws count strips at once: strip k has counts[k] vertices from vertex
+  // firsts[k], with the same material state as Apply.
+  void ApplyStrips(const int* firsts, const int* counts, int count);
+
+  // Whether the strips are drawn from a buffer object in the current
+  // generation (made by the first draw after filling).
+  bool HasBufferObject() const;
+  // Off draws from the array always (for comparisons). Main thread only.
+  static bool sUseBufferObjects;
+  // Whether the current context offers buffer objects (OpenGL 1.5);
+  // asked once per generation.
+  static bool BufferObjectsAvailable();
 
   int Count() const { return mCount; }
   int Stride() const { return mStride; }
@@ -59,6 +79,11 @@ class LuVertexBuffer {
 
  private:
   float* At(int i, int offset) { return reinterpret_cast<float*>(mData + static_cast<long>(i) * mStride + offset); }
+  // Declares the interleaved array (from the buffer object when there is
+  // one) and the material state; false when there is nothing to draw.
+  bool Declare();
+  // Unbinds the buffer object after a draw from it.
+  void Undeclare();
 
   bool mLocked;
   int mCount;
@@ -69,6 +94,13 @@ class LuVertexBuffer {
   void* mUser;
   unsigned char* mData;
   int mStride;
+  // The buffer object holding a copy of the array, made in generation
+  // mObjectGeneration (0: none); the copy is stale after Unlock.
+  unsigned int mObject = 0;
+  int mObjectGeneration = 0;
+  bool mObjectMade = false;
+  bool mObjectStale = true;
+  bool mBound = false;
 };
 
 #endif

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
+#include "graphics/texture_cache.h"
 #include "scene3d/node_view3d.h"
 #include "scene3d/sphere_node3d.h"
+#include "scene3d/vertex_buffer.h"
 #include "support/gl_window.h"
 #include "support/temp_folder.h"
 
@@ -162,4 +165,94 @@ TEST_F(SphereDisplayTest, ViewDrawsAndPicksAPatchInFrontOfTheEye) {
 
   g3DView = nullptr;
   delete view;
+}
+
+namespace {
+
+// The whole window, row by row.
+std::vector<unsigned char> Frame(int size) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(size) * size * 4);
+  glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+// Three lit patches of two pictures, side by side, optionally as one
+// texture run; the frame read back.
+std::vector<unsigned char> DrawLitPatches(Lu3DSphereNode* const* patches, int count, bool run, int size) {
+  glViewport(0, 0, size, size);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, size, size, 0, -10000, 10000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  const GLfloat light[4] = {0.3f, -0.2f, -1, 0};
+  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glColor4f(1, 1, 1, 1);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  {
+    Lu3DOpenGLCanvas canvas;
+    if (run) canvas.BeginTextureRun();
+    for (int i = 0; i < count; ++i) {
+      Lu3DTransformation t;
+      t.tx = static_cast<float>(4 + 42 * i);
+      t.ty = static_cast<float>(20 + 10 * i);
+      canvas.PushTransformation(t);
+      patches[i]->Draw(canvas);
+      canvas.PopTransformation();
+    }
+    if (run) canvas.EndTextureRun();
+  }
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));  // off after the patches or the run
+  glDisable(GL_LIGHTING);
+  glDisable(GL_COLOR_MATERIAL);
+  glFinish();
+  return Frame(size);
+}
+
+}  // namespace
+
+// Buffer objects and a shared texture state change no pixel: the same lit
+// patches drawn from client arrays one by one, from buffer objects, as one
+// texture run, and again after a video-mode generation (new textures and
+// new buffer objects).
+TEST_F(SphereDisplayTest, BufferObjectsAndTextureRunsDrawTheSamePixels) {
+  LuSurfacePtr quadrants = Quadrants();
+  LuSurfacePtr stripes(CreateSurface(40, 70, 0));
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 40; ++x) putpixel(stripes, x, y, (y / 7) % 2 ? 0xFFFF00FFu : 0x8000FF80u);
+  Lu3DSphereNode a(quadrants, LuRect(0, 0, 64, 64), 9, 9, kBallRadius, 0);
+  Lu3DSphereNode b(stripes, LuRect(0, 0, 40, 70), 9, 9, kBallRadius, 0.3f);
+  Lu3DSphereNode c(quadrants, LuRect(-20, -30, 32, 48), 5, 9, kBallRadius, -0.6f);
+  Lu3DSphereNode* patches[3] = {&a, &b, &c};
+
+  LuVertexBuffer::sUseBufferObjects = false;
+  const std::vector<unsigned char> plain = DrawLitPatches(patches, 3, false, kSize);
+  EXPECT_FALSE(a.VertexBuffer().HasBufferObject());
+  LuVertexBuffer::sUseBufferObjects = true;
+  ASSERT_TRUE(LuVertexBuffer::BufferObjectsAvailable());  // Mesa offers OpenGL 1.5 and more
+
+  // Something of each patch shows, or the comparisons prove nothing.
+  int red = 0, blue = 0, yellow = 0;
+  for (size_t i = 0; i < plain.size(); i += 4) {
+    red += plain[i] > 100 && plain[i + 1] < 60 && plain[i + 2] < 60;
+    blue += plain[i] < 60 && plain[i + 1] < 60 && plain[i + 2] > 100;
+    yellow += plain[i] > 100 && plain[i + 1] > 100 && plain[i + 2] < 60;
+  }
+  EXPECT_GT(red, 500);
+  EXPECT_GT(blue, 200);
+  EXPECT_GT(yellow, 200);
+
+  EXPECT_TRUE(DrawLitPatches(patches, 3, false, kSize) == plain);
+  EXPECT_TRUE(a.VertexBuffer().HasBufferObject());
+  EXPECT_TRUE(DrawLitPatches(patches, 3, true, kSize) == plain);
+  ++gResizeGeneration;
+  EXPECT_FALSE(a.VertexBuffer().HasBufferObject());
+  EXPECT_TRUE(DrawLitPatches(patches, 3, true, kSize) == plain);
+  EXPECT_TRUE(a.VertexBuffer().HasBufferObject());
+  --gResizeGeneration;
 }
