@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/jigsaw_xml.h"
+#include "app/scene_dialogs.h"
 #include "foundation/event_outlet.h"
 #include "foundation/keyboard_handler.h"
 #include "foundation/lustring.h"
@@ -273,6 +274,7 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   LuEventObserver mDownloadObserver;
   JigsawXML mCatalogue;
   LuTypedNode<LuClippingNode> mLoadingClip;
+  LoadingFramePacer mLoadingPacer;
   Lustring mSendText;
   Lustring mSaveName;
   // Completion fires once per build of a puzzle, and not while the build

@@ -21,6 +21,7 @@
 #include "richtext/dialog.h"
 #include "richtext/formatted_text.h"
 #include "richtext/skin.h"
+#include "scene3d/node_view3d.h"
 
 const char kRondixVersion[] = "1.1.0.2";
 
@@ -204,6 +205,15 @@ void OrbelScene::ShowLoadingDialog() {
   ShowDialog(true);
 }
 
+bool LoadingFramePacer::Due(float progress, Uint32 nowMs) const {
+  return progress == 0 || progress >= 1 || !mRunning || nowMs - mLast >= mInterval;
+}
+
+void LoadingFramePacer::Presented(float progress, Uint32 nowMs) {
+  mRunning = progress < 1;
+  mLast = nowMs;
+}
+
 void OrbelScene::LoadingProgressCallback(const float& progress, void*) {
   if (progress == 0) {
     // A new build: its completion is still to come.
@@ -215,6 +225,13 @@ void OrbelScene::LoadingProgressCallback(const float& progress, void*) {
   if (mLoadingClip) {
     int width = progress > 0 ? static_cast<int>(300 * (progress < 1 ? progress : 1)) : 0;
     mLoadingClip->SetClipRect(LuRect(0, 0, static_cast<uint32_t>(width), 25));
+  }
+  // The build runs inside one pass of the main loop: the bar moves only in
+  // the frames presented from here. The dialog presented itself when it
+  // was shown at the start.
+  if (mLoadingPacer.Due(progress, SDL_GetTicks())) {
+    if (progress != 0 && g3DView) g3DView->Update();
+    mLoadingPacer.Presented(progress, SDL_GetTicks());
   }
 }
 

@@ -8,6 +8,8 @@
 #ifndef RONDIX_APP_SCENE_DIALOGS_H
 #define RONDIX_APP_SCENE_DIALOGS_H
 
+#include <SDL/SDL.h>
+
 #include "foundation/lustring.h"
 
 // The version the About dialog shows.
@@ -32,5 +34,28 @@ bool IsDialogLinkAddress(const char* address);
 // reason in detail ("puzzles/Windmill.rxs: No space left on device");
 // false when there is none to tell. Main thread.
 bool TakeFailedSaveReport(Lustring* detail);
+
+// Which reports of a build's progress get a frame of their own while the
+// build runs: the start (0) and the end (1) always, the others once an
+// interval (a display frame by default) has passed since the last frame
+// was presented, so the build keeps at least half of the time for its own
+// work however long a frame takes, and the bar still moves steadily.
+class LoadingFramePacer {
+ public:
+  static const Uint32 kDisplayFrameMs = 16;
+
+  explicit LoadingFramePacer(Uint32 intervalMs = kDisplayFrameMs) : mInterval(intervalMs) {}
+
+  // Whether the report of progress at nowMs (SDL_GetTicks time) is to be
+  // presented.
+  bool Due(float progress, Uint32 nowMs) const;
+  // The frame of that report was presented; nowMs is when it was done.
+  void Presented(float progress, Uint32 nowMs);
+
+ private:
+  Uint32 mInterval;
+  Uint32 mLast = 0;
+  bool mRunning = false;
+};
 
 #endif

@@ -10,7 +10,6 @@
 #include "foundation/stream_filters.h"
 #include "graphics/asset_manager.h"
 #include "puzzle/puzzle_names.h"
-#include "scene3d/node_view3d.h"
 
 namespace {
 
@@ -100,7 +99,10 @@ void LuEarthNode::Draw(Lu3DCanvas& canvas) {
     canvas.polygonCount += 72;
   }
   canvas.PopName();
+  // Everything below draws textured patches: they share one texture state.
+  canvas.BeginTextureRun();
   Lu3DGroupNode::Draw(canvas);
+  canvas.EndTextureRun();
 }
 
 void LuEarthNode::PerformTask(unsigned, unsigned) {
@@ -209,7 +211,6 @@ void LuEarthNode::Initialize(bool build) {
       BuildPiece(r, c);
       NotifyProgress((static_cast<float>(r) + static_cast<float>(c) / static_cast<float>(n) + 2) /
                      static_cast<float>(mRingCount + 2));
-      if (g3DView) g3DView->Update();
     }
   }
   NotifyProgress(1);

@@ -13,8 +13,10 @@
 // piece chains (identity, mirror of z, X(B), Z(A)) around the patches.
 //
 // The node is a task: its first pass builds the current puzzle. A build runs
-// to its end inside that pass or inside Play and updates g3DView after every
-// piece so that a loading display can follow mProgressOutlet.
+// to its end inside that pass or inside Play and reports its progress
+// through mProgressOutlet after every piece; the display that follows the
+// outlet decides when to present a frame of it (the node draws nothing
+// itself while building).
 //
 // Settings the application gives the puzzle layer (it stands below the
 // application): sSolved (the "-s" option), sCataloguePieces (the piece count

@@ -173,6 +173,41 @@ TEST_F(SceneDialogs, LoadingBarFollowsTheBuildAndClosesAtTheEnd) {
   EXPECT_EQ(scene->LoadingClip()->ClipRect().w, 300u);
 }
 
+// A build's reports on a made-up clock: the start and the end are always
+// presented, the others once 16 ms have passed since the last frame ended,
+// however slowly or quickly the frames and the pieces come.
+TEST(LoadingFramePacer, PresentsTheEndsAndAtMostOneFramePerInterval) {
+  LoadingFramePacer pacer;
+  const struct {
+    float progress;
+    Uint32 now;        // when the report comes
+    bool due;          // whether it gets a frame
+    Uint32 frameDone;  // when its frame ends (when due)
+  } steps[] = {
+      {0.0f, 1000, true, 1010},   // the start
+      {0.1f, 1011, false, 0},     // 1 ms after the frame: too soon
+      {0.2f, 1025, false, 0},     // 15 ms
+      {0.3f, 1026, true, 1060},   // 16 ms; a slow frame of 34 ms
+      {0.4f, 1061, false, 0},     // the slow frame does not make the next due
+      {0.5f, 1076, true, 1077},   // 16 ms after its end
+      {0.999f, 1078, false, 0},   // the last piece, too soon
+      {1.0f, 1079, true, 1080},   // the end, at once
+      {0.0f, 1081, true, 1082},   // the next build's start, at once
+      {0.05f, 1200, true, 1201},  // long after
+      {-0.25f, 1202, false, 0},   // odd values follow the interval
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.progress << " at " << step.now);
+    EXPECT_EQ(pacer.Due(step.progress, step.now), step.due);
+    if (step.due) pacer.Presented(step.progress, step.frameDone);
+  }
+  // A clock that wraps around still counts the interval.
+  LoadingFramePacer wrapping(16);
+  wrapping.Presented(0.5f, 0xFFFFFFF8u);
+  EXPECT_FALSE(wrapping.Due(0.6f, 0xFFFFFFFFu));
+  EXPECT_TRUE(wrapping.Due(0.6f, 8u));
+}
+
 TEST_F(SceneDialogs, ShuffleYesShufflesAndCloses) {
   scene->ShowShuffleDialog();
   ASSERT_NE(scene->DialogHolder()->GetChild(), nullptr);
