@@ -6,7 +6,11 @@ export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 SDL_AUDIODRIVER=dummy
 WORK=$(mktemp -d)
 PID=""
 WID=""
-trap '[[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; rm -rf "$WORK"' EXIT
+RC=""
+# Keys held down (xdotool keydown) are let go at exit, so that a failing
+# test leaves none held on the display.
+HELD=""
+trap '[[ -n $HELD ]] && xdotool keyup $HELD 2>/dev/null; [[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; rm -rf "$WORK"' EXIT
 
 fail() {
   echo "FAIL: $*"
@@ -15,10 +19,14 @@ fail() {
   exit 1
 }
 
+# shellcheck source=waits.sh
+source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
+
 # launch <home, or - for none> [arguments]: starts the game in an empty
-# folder and waits for its window titled Rondix. SETTLE seconds (default 1)
-# let the first frames through before any input; SDL may replace the window
-# it showed first, so the one titled Rondix is looked up again after them.
+# folder and waits for its window titled Rondix and its first frame (SDL
+# may replace the window it showed first, so the one titled Rondix is looked
+# up again after it). Input sent from then on is handled in order, however
+# slowly the game runs.
 launch() {
   local home=$1
   shift
@@ -31,46 +39,49 @@ launch() {
   fi
   PID=$!
   WID=""
-  for _ in $(seq 1 200); do
-    WID=$(xdotool search --pid "$PID" --name '^Rondix$' 2>/dev/null | head -n 1)
-    [[ -n $WID ]] && break
-    kill -0 "$PID" 2>/dev/null || fail "the game ended before its window opened"
-    sleep 0.1
-  done
-  [[ -n $WID ]] || fail "no window titled Rondix"
-  sleep "${SETTLE:-1}"
-  WID=$(xdotool search --pid "$PID" --name '^Rondix$' 2>/dev/null | tail -n 1)
-  [[ -n $WID ]] || fail "the window titled Rondix went away"
+  wait_window
+  wait_drawn first
+  wait_window
   [[ $(xdotool getwindowname "$WID") == Rondix ]] || fail "window title is '$(xdotool getwindowname "$WID")'"
 }
 
-# finish: waits up to 20 s for the game to end and checks its exit code 0.
+# finish: waits for the game to end and checks its exit code 0.
 finish() {
-  local rc=""
-  for _ in $(seq 1 200); do
-    if ! kill -0 "$PID" 2>/dev/null; then
-      wait "$PID"
-      rc=$?
-      break
-    fi
-    sleep 0.1
-  done
-  [[ -n $rc ]] || fail "the game did not end"
+  local pid=$PID
+  wait_until "the game did not end" game_ended
   PID=""
-  [[ $rc == 0 ]] || fail "exit code $rc"
+  [[ $RC == 0 ]] || fail "exit code $RC (process $pid)"
 }
 
-# key <keys...>: keys to the window, then KEY_PAUSE seconds (default 0.5).
+# key <keys...>: keys to the window. The game takes one event a frame, in
+# the order sent, so nothing waits here; a test waits for what the keys
+# should show.
 key() {
   xdotool key --window "$WID" "$@" 2>/dev/null
-  sleep "${KEY_PAUSE:-0.5}"
+}
+
+# press <key> <failure>: the key to the window, then a wait until the window
+# shows a change. The same key twice in a row needs it: SDL takes a release
+# followed at once by a press of the same key (as xdotool sends them, without
+# times) for the keyboard's own repeat, and drops both.
+press() {
+  shot before-press
+  key "$1"
+  shot_until after-press "$2" changed before-press "$(identify -format "%wx%h+0+0" "$WORK/before-press.png")" 0
+}
+
+# take_shot <name>: a screenshot of the window, or a failure status.
+# ImageMagick's import asks for a window to be picked with the mouse when it
+# cannot take the one it is given, and would wait for that for ever.
+take_shot() {
+  timeout 30 import -window "$WID" "$WORK/$1.png" 2>/dev/null || return 1
+  [[ -n ${SHOTS:-} ]] && cp "$WORK/$1.png" "$SHOTS/"
+  return 0
 }
 
 # shot <name>: a screenshot of the window.
 shot() {
-  import -window "$WID" "$WORK/$1.png" 2>/dev/null || fail "no screenshot $1"
-  [[ -n ${SHOTS:-} ]] && cp "$WORK/$1.png" "$SHOTS/"
-  return 0
+  take_shot "$1" || fail "no screenshot $1"
 }
 
 # mean <name> <w>x<h>+<x>+<y>: mean brightness 0..1 of a part of a shot.
@@ -87,4 +98,16 @@ differs() {
   convert "$WORK/$1.png" -crop "$3" +repage "$WORK/a.png" 2>/dev/null
   convert "$WORK/$2.png" -crop "$3" +repage "$WORK/b.png" 2>/dev/null
   compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# ctrl_click <name> <failure> <condition> [arguments]: the left button with
+# Ctrl held, let go once the condition holds on a shot (see shot_until).
+# The game reads the state of Ctrl when it takes the click, so a game
+# running behind would see a Ctrl let go at once as already up.
+ctrl_click() {
+  HELD=ctrl
+  xdotool keydown ctrl click 1 2>/dev/null
+  shot_until "$@"
+  xdotool keyup ctrl 2>/dev/null
+  HELD=""
 }

@@ -20,7 +20,6 @@ if [[ ! -d $(dirname "$RONDIX")/data/puzzles ]] || ! command -v import >/dev/nul
   echo "no shipped content, ImageMagick or xdotool: skipped"
   exit 77
 fi
-SETTLE=2
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
 
@@ -29,24 +28,19 @@ source "$(dirname "$0")/game_session.sh"
 start() {
   launch "$HOME1" "$@"
   xdotool windowmove "$WID" 0 0 2>/dev/null
-  sleep 0.5
+  wait_until "the window did not move to the screen's corner" window_at 0,0
 }
 
-# menu <menu key> <item key>: a menu item chosen from the keyboard; waits
-# for the dialog it opens to swing in.
+# menu <menu key> <item key>: a menu item chosen from the keyboard.
 menu() {
-  key "alt+$1"
-  key "$2"
-  sleep 1.2
+  key "alt+$1" "$2"
 }
 
 # click <x> <y>: the left button over a place of the window (moved there in
 # two steps so that the buttons see the mouse arrive).
 click() {
   xdotool mousemove --window "$WID" $(($1 - 6)) $(($2 - 3)) 2>/dev/null
-  sleep 0.3
   xdotool mousemove --window "$WID" "$1" "$2" 2>/dev/null
-  sleep 0.3
   xdotool click 1 2>/dev/null
 }
 
@@ -54,6 +48,21 @@ click() {
 pixel() {
   convert "$WORK/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" \
     info: 2>/dev/null
+}
+
+# loading_shown <name>: the Loading dialog's light face and the white end
+# of its bar.
+loading_shown() {
+  SAW="face $(mean "$1" 200x20+300+280), bar end $(pixel "$1" 560 325)"
+  above "$(mean "$1" 200x20+300+280)" 0.8 && [[ $(pixel "$1" 560 325) == 255,255,255 ]]
+}
+
+# loading_filled_or_gone <name>: the Loading dialog's bar is caught grey at
+# its start (GREY is set), or the dialog has gone.
+GREY=""
+loading_filled_or_gone() {
+  loading_shown "$1" || return 0
+  [[ $(pixel "$1" 300 325) == 180,180,180 ]] && GREY=1
 }
 
 HOME1=$WORK/home
@@ -64,63 +73,42 @@ BALL=600x400+100+150
 # 1. A new player: the Choose dialog; Play on the first puzzle shows the
 #    Loading dialog, which closes on the ball.
 start
-shot choose
-m=$(mean choose 90x20+585+280)
-above "$m" 0.7 || fail "no Play button on the Choose dialog's first row ($m)"
+shot_until choose "no Play button on the Choose dialog's first row" bright 90x20+585+280 0.7
+wait_settled choose "the Choose dialog did not settle"
 click 631 288
 # The Loading dialog replaces the Choose dialog at once: its light face and
 # the white bar, which fills from the left in grey as the pieces are made.
-loading=""
-grey=""
-for i in $(seq 1 12); do
-  shot loading$i
-  if above "$(mean loading$i 200x20+300+280)" 0.8 && [[ $(pixel loading$i 560 325) == 255,255,255 ]]; then
-    loading=$i
-    [[ $(pixel loading$i 300 325) == 180,180,180 ]] && grey=$i && break
-  fi
-done
-sleep 4
-shot ball
-m=$(mean ball 200x200+300+200)
-below "$m" 0.6 || fail "the ball does not fill the window after Play ($m)"
+# It shows only while the pieces are made, so it is looked for without a
+# pause between the shots.
+POLL_PAUSE=0 shot_until loading "no Loading dialog after Play" loading_shown
+POLL_PAUSE=0 shot_until loading "the Loading dialog stayed" loading_filled_or_gone
+shot_until ball "the ball does not fill the window after Play" dark 200x200+300+200 0.6
 echo "ok: Play builds the puzzle and the ball shows"
-[[ -n $loading ]] || fail "no Loading dialog after Play"
-if [[ -n $grey ]]; then
+if [[ -n $GREY ]]; then
   echo "ok: the Loading dialog shows, its bar filling in grey"
 else
   echo "ok: the Loading dialog shows (the build ended before its bar was caught filling)"
 fi
-m=$(mean ball 400x200+200+150)
-below "$m" 0.75 || fail "a dialog still covers the ball ($m)"
+shot_until ball "a dialog still covers the ball" dark 400x200+200+150 0.75
+wait_settled ball "the ball was not drawn to the end"
 
 # 2. Ctrl-click turns the piece under the mouse, so does the wheel, and a
 #    drag moves one.
 xdotool mousemove --window "$WID" 400 120 2>/dev/null
-sleep 0.3
-xdotool keydown ctrl click 1 keyup ctrl 2>/dev/null
-sleep 1.5
-shot turned
-n=$(differs ball turned $BALL)
-[[ $n -gt 5000 ]] || fail "Ctrl-click turned nothing ($n pixels changed)"
+ctrl_click turned "Ctrl-click turned nothing" changed ball $BALL 5000
+wait_settled turned "the turned piece did not settle" $BALL
 xdotool click 4 click 4 2>/dev/null
-sleep 1.5
-shot wheeled
-n=$(differs turned wheeled $BALL)
-[[ $n -gt 5000 ]] || fail "the wheel turned nothing ($n pixels changed)"
+shot_until wheeled "the wheel turned nothing" changed turned $BALL 5000
+wait_settled wheeled "the wheeled piece did not settle" $BALL
 echo "ok: Ctrl-click and the wheel turn a piece"
 # A drag carries a piece over the ball.
 xdotool mousemove --window "$WID" 150 450 2>/dev/null
-sleep 0.3
 xdotool mousedown 1 2>/dev/null
 for i in 1 2 3 4 5 6 7 8; do
   xdotool mousemove --window "$WID" $((150 + i * 25)) $((450 - i * 15)) 2>/dev/null
-  sleep 0.1
 done
 xdotool mouseup 1 2>/dev/null
-sleep 1
-shot dragged
-n=$(differs wheeled dragged $BALL)
-[[ $n -gt 10000 ]] || fail "dragging a piece changed only $n pixels"
+shot_until dragged "dragging a piece moved nothing" changed wheeled $BALL 10000
 echo "ok: a dragged piece follows the mouse"
 
 # reddish <name> <region>: how many pixels of the region are a strong red.
@@ -133,53 +121,53 @@ bluish() {
 }
 
 # 3. F1 shows Info, Esc closes it; Credits and About come from Help.
+# red <name> <region> <pixels> / blue <name> <region> <pixels>: more than
+# that many strong red / clear blue pixels in the region.
+red() {
+  SAW="$(reddish "$1" "$2") red pixels"
+  ((${SAW%% *} > $3))
+}
+blue() {
+  SAW="$(bluish "$1" "$2") blue pixels"
+  ((${SAW%% *} > $3))
+}
+
+# 3. F1 shows Info, Esc closes it; Credits and About come from Help.
 key F1
-sleep 1.2
-shot info
+shot_until info "no Info dialog after F1" bright 400x180+230+200 0.7
+wait_settled info "the Info dialog did not settle"
 m=$(mean info 400x180+230+200)
-above "$m" 0.7 || fail "no Info dialog after F1 ($m)"
 below "$m" 0.95 || fail "the Info dialog shows no text ($m)"
 key Escape
-sleep 1.2
-shot closed
-m=$(mean closed 400x180+230+200)
-below "$m" 0.7 || fail "Esc did not close the Info dialog ($m)"
+shot_until closed "Esc did not close the Info dialog" dark 400x180+230+200 0.7
+wait_settled closed "the ball did not settle after Info closed"
 menu h c
-shot credits
-m=$(mean credits 380x330+205+130)
-above "$m" 0.7 || fail "no Credits dialog after Help > Credits ($m)"
+shot_until credits "no Credits dialog after Help > Credits" bright 380x330+205+130 0.7
+wait_settled credits "the Credits dialog did not settle"
 n=$(reddish credits 100x340+200+130)
 [[ $n -gt 200 ]] || fail "the Credits dialog shows no names in red ($n pixels)"
 key Escape
-sleep 1.2
+shot_until credits-closed "Esc did not close the Credits dialog" dark 380x330+205+130 0.7
+wait_settled credits-closed "the ball did not settle after Credits closed"
 menu h a
-shot about
-m=$(mean about 240x120+155+300)
-above "$m" 0.7 || fail "no About dialog after Help > About ($m)"
+shot_until about "no About dialog after Help > About" bright 240x120+155+300 0.7
+wait_settled about "the About dialog did not settle"
 n=$(bluish about 240x110+410+170)
 [[ $n -gt 10000 ]] || fail "the About dialog shows no Lumora badge ($n blue pixels)"
 click 388 453
-sleep 1.5
-shot about-ok
-m=$(mean about-ok 240x120+155+300)
-below "$m" 0.7 || fail "Ok did not close the About dialog ($m)"
+shot_until about-ok "Ok did not close the About dialog" dark 240x120+155+300 0.7
+wait_settled about-ok "the ball did not settle after About closed"
 echo "ok: Info, Credits and About show their texts and close"
 # The menu bar opens with F10 and with a click on the tab at the top.
 key F10
-sleep 0.5
-shot menu-key
-n=$(differs about-ok menu-key 800x30+0+0)
-[[ $n -gt 1000 ]] || fail "F10 did not open the menu bar ($n pixels changed)"
+shot_until menu-key "F10 did not open the menu bar" changed about-ok 800x30+0+0 1000
 key Escape
-sleep 0.5
-shot menu-closed
+shot_until menu-closed "Esc did not close the menu bar" alike about-ok 800x30+0+0 1000
+wait_settled menu-closed "the menu bar did not settle after closing"
 click 399 5
-sleep 0.8
-shot menu-mouse
-n=$(differs menu-closed menu-mouse 800x30+0+0)
-[[ $n -gt 1000 ]] || fail "a click on the tab did not open the menu bar ($n pixels changed)"
+shot_until menu-mouse "a click on the tab did not open the menu bar" changed menu-closed 800x30+0+0 1000
 key Escape
-sleep 0.5
+shot_until menu-closed "Esc did not close the menu bar" alike about-ok 800x30+0+0 1000
 echo "ok: the menu bar opens with F10 and with the mouse"
 
 # 4. Ctrl+Q writes the settings and the puzzle's progress.
@@ -211,69 +199,62 @@ awk '
   { print }' "$DATA/$progress" >"$WORK/made.rxs"
 cp "$WORK/made.rxs" "$DATA/$progress"
 start
-shot restored
-m=$(mean restored 400x200+200+150)
-below "$m" 0.75 || fail "the stored puzzle was not opened at once ($m)"
+shot_until restored "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
 key ctrl+q
 finish
 grep -q "Snapped='6' " "$DATA/$progress" || fail "the made progress did not come back with six joins"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$WORK/audio.raw SDL_DISKAUDIODELAY=10
 start
+shot_until restored "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
+wait_settled restored "the stored puzzle did not settle" $BALL
 xdotool mousemove --window "$WID" 400 150 2>/dev/null
-sleep 0.3
-# loud: how many bytes of the sound written since the last call are not
-# silence (the disk driver writes signed 16-bit samples).
-loud() {
-  local n
-  n=$(od -An -v -tu1 "$WORK/audio.raw" | tr -s ' ' '\n' | grep -cv '^0*$')
-  : >"$WORK/audio.raw"
-  echo "$n"
+# The disk driver writes the sound as it plays, signed 16-bit samples of
+# 4096-sample buffers. mark: the length written so far; sound_from
+# <mark> <bytes>: whether that many bytes were written after the mark
+# (SAW: how many of them are not silence); loud_from <mark> <bytes>: more
+# than that many of the bytes written after the mark are not silence.
+mark() { stat -c %s "$WORK/audio.raw" 2>/dev/null || echo 0; }
+LOUD=0
+sound_from() {
+  local size
+  size=$(mark)
+  LOUD=$(tail -c +$(($1 + 1)) "$WORK/audio.raw" | od -An -v -tu1 | tr -s ' ' '\n' | grep -cv '^0*$')
+  SAW="$((size - $1)) bytes of sound written, $LOUD of them not silence"
+  ((size - $1 >= $2))
 }
-loud >/dev/null
-sleep 1
-quiet=$(loud)
-[[ $quiet -lt 100 ]] || fail "the game makes sound while nothing happens ($quiet bytes)"
-xdotool keydown ctrl click 1 keyup ctrl 2>/dev/null
-# The dialog swings in over about a second; a slow (sanitizer) build may
-# take longer, so the shot is taken until it shows, for up to 10 s.
-congratulated=""
-for _ in $(seq 1 20); do
-  sleep 0.5
-  shot completed
-  if above "$(mean completed 40x20+498+300)" 0.8 && above "$(mean completed 200x20+300+240)" 0.8; then
-    congratulated=1
-    break
-  fi
-done
-[[ -n $congratulated ]] || fail "no Congratulations after the last join ($(mean completed 200x20+300+240))"
-sound=$(loud)
-[[ $sound -gt 1000 ]] || fail "the last join was silent ($sound sound bytes)"
+loud_from() {
+  sound_from "$1" 0
+  ((LOUD > $2))
+}
+# Twenty buffers written while nothing happens are silence.
+before=$(mark)
+wait_until "the game wrote no sound" sound_from "$before" $((20 * 8192))
+((LOUD < 100)) || fail "the game makes sound while nothing happens ($SAW)"
+# congratulated <name>: the Congratulations dialog has swung in.
+congratulated() {
+  SAW="$(mean "$1" 40x20+498+300) at the button, $(mean "$1" 200x20+300+240) at the title"
+  above "$(mean "$1" 40x20+498+300)" 0.8 && above "$(mean "$1" 200x20+300+240)" 0.8
+}
+before=$(mark)
+ctrl_click completed "no Congratulations after the last join" congratulated
+wait_until "the last join was silent" loud_from "$before" 1000
 echo "ok: the last join plays its sounds and shows Congratulations"
 key Escape
-sleep 1.2
+shot_until restored "Esc did not close Congratulations" dark 200x20+300+240 0.8
+wait_settled restored "the ball did not settle after Congratulations closed"
 export SDL_AUDIODRIVER=dummy
-shot restored
 menu p s
-shot shuffle
-m=$(mean shuffle 260x15+270+228)
-above "$m" 0.8 || fail "no Shuffle warning after Puzzle > Shuffle ($m)"
+shot_until shuffle "no Shuffle warning after Puzzle > Shuffle" bright 260x15+270+228 0.8
+wait_settled shuffle "the Shuffle warning did not settle"
 click 480 352
-sleep 1.5
-shot kept
-n=$(differs restored kept $BALL)
-[[ $n -lt 2000 ]] || fail "No in the Shuffle warning changed the ball ($n pixels)"
+shot_until kept "No in the Shuffle warning changed the ball" alike restored $BALL 2000
+wait_settled kept "the ball did not settle after No"
 menu p s
-menu p s
-shot shuffle
-m=$(mean shuffle 260x15+270+228)
-above "$m" 0.8 || fail "no Shuffle warning after Puzzle > Shuffle ($m)"
+shot_until shuffle "no Shuffle warning after Puzzle > Shuffle" bright 260x15+270+228 0.8
+wait_settled shuffle "the Shuffle warning did not settle"
 click 380 352
-sleep 1.5
-shot shuffled
-m=$(mean shuffled 260x15+270+228)
-below "$m" 0.8 || fail "the Shuffle warning stayed after Yes ($m)"
-n=$(differs restored shuffled $BALL)
-[[ $n -gt 20000 ]] || fail "Yes did not shuffle the pieces ($n pixels changed)"
+shot_until shuffled "the Shuffle warning stayed after Yes" dark 260x15+270+228 0.8
+shot_until shuffled "Yes did not shuffle the pieces" changed restored $BALL 20000
 echo "ok: Shuffle asks, and Yes shuffles the pieces"
 
 key ctrl+q
@@ -294,9 +275,7 @@ others >"$WORK/before"
 { head -n 8 "$WORK/made.rxs"; printf "\t\t<t row='1' col='\001\377 XX='9e99999' <<</JigsawGen"; } >"$WORK/damaged.rxs"
 cp "$WORK/damaged.rxs" "$DATA/$progress"
 start
-shot damaged
-m=$(mean damaged 400x200+200+150)
-below "$m" 0.75 || fail "no ball after a damaged progress file ($m)"
+shot_until damaged "no ball after a damaged progress file" dark 400x200+200+150 0.75
 key ctrl+q
 finish
 cmp -s "$WORK/damaged.rxs" "$DATA/$progress.bad" || fail "the damaged progress file was not kept aside as $progress.bad"
@@ -305,7 +284,7 @@ echo "ok: a damaged progress file is kept aside, a sound one written, without a 
 head -c 300 "$DATA/$puzzle" >"$WORK/cut.rxp"
 cp "$WORK/cut.rxp" "$DATA/$puzzle"
 start
-shot damaged-puzzle
+wait_settled damaged-puzzle "the game did not settle on a damaged puzzle file"
 kill -0 "$PID" 2>/dev/null || fail "the game ended on a damaged puzzle file"
 key ctrl+q
 finish

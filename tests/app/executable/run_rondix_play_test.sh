@@ -16,7 +16,6 @@ if [[ ! -d $(dirname "$RONDIX")/data/puzzles ]] || ! command -v import >/dev/nul
   echo "no shipped content or no ImageMagick: skipped"
   exit 77
 fi
-SETTLE=2
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
 
@@ -25,19 +24,7 @@ source "$(dirname "$0")/game_session.sh"
 start() {
   launch "$HOME1" "$@"
   xdotool windowmove "$WID" 0 0 2>/dev/null
-  sleep 0.5
-}
-
-# ball_shown <name>: waits up to 20 s for the ball to fill the middle of
-# the window (the build and the dialog's swing take their time), leaving
-# the last shot under the name.
-ball_shown() {
-  for _ in $(seq 1 40); do
-    shot "$1"
-    below "$(mean "$1" 200x200+300+200)" 0.6 && return 0
-    sleep 0.5
-  done
-  return 1
+  wait_until "the window did not move to the screen's corner" window_at 0,0
 }
 
 HOME1=$WORK/home
@@ -49,73 +36,54 @@ COUNTER=125x30+5+0     # the frame counter box, 5 pixels from the left edge
 # 1. A new player sees the Choose dialog with the shipped packs, over the
 #    percentage box.
 start
-shot choose
 # The dialog's light face in the middle; the first row's Play button.
-m=$(mean choose 300x40+330+500)
-above "$m" 0.75 || fail "no light dialog face in the middle of the window ($m)"
-m=$(mean choose 90x20+585+280)
-above "$m" 0.7 || fail "no Play button on the first row ($m)"
+shot_until choose "no light dialog face in the middle of the window" bright 300x40+330+500 0.75
+shot_until choose "no Play button on the first row" bright 90x20+585+280 0.7
 # The shipped thumbnails: the first pack tile's and the first row's
 # pictures of the dark Earth.
-m=$(mean choose 40x40+120+110)
-below "$m" 0.45 || fail "no thumbnail on the first pack tile ($m)"
-m=$(mean choose 60x30+240+275)
-below "$m" 0.45 || fail "no thumbnail on the first puzzle row ($m)"
-m=$(mean choose $PERCENT)
-above "$m" 0.6 || fail "no percentage box at the top right ($m)"
+shot_until choose "no thumbnail on the first pack tile" dark 40x40+120+110 0.45
+shot_until choose "no thumbnail on the first puzzle row" dark 60x30+240+275 0.45
+shot_until choose "no percentage box at the top right" bright $PERCENT 0.6
 echo "ok: a new player starts with the Choose dialog and the percentage box"
 
 # 2. Play on the first puzzle: it is built, the dialog swings away and the
 #    ball fills the window behind the head-up box.
+# The dialog has swung in and its buttons take the mouse.
+wait_settled choose "the Choose dialog did not settle"
 xdotool mousemove --window "$WID" 625 285 2>/dev/null
-sleep 1
 xdotool mousemove --window "$WID" 631 288 2>/dev/null
-sleep 1
 xdotool click 1 2>/dev/null
-ball_shown ball || fail "the ball does not fill the window after Play ($(mean ball 200x200+300+200))"
-sleep 1
-shot ball
-m=$(mean ball $PERCENT)
-above "$m" 0.6 || fail "no percentage box over the ball ($m)"
+shot_until ball "the ball does not fill the window after Play" dark 200x200+300+200 0.6
+wait_settled ball "the ball was not drawn to the end"
+shot_until ball "no percentage box over the ball" bright $PERCENT 0.6
 echo "ok: Play builds the puzzle and shows the ball"
 
 # 3. Ctrl+plus zooms in, Ctrl+minus out: the ball's picture changes, the
 #    head-up box does not.
 key ctrl+plus
-shot zoomed
-n=$(differs ball zoomed 600x400+100+150)
-[[ $n -gt 20000 ]] || fail "zooming in changed only $n pixels of the ball"
+shot_until zoomed "zooming in did not change the ball" changed ball 600x400+100+150 20000
+wait_settled zoomed "the zoomed ball did not settle"
 # The box keeps its place and size (to a pixel of rounding).
 m=$(mean zoomed 105x20+680+5)
 above "$m" 0.6 || fail "zooming in moved the percentage box ($m)"
 key ctrl+minus
-shot unzoomed
-n=$(differs ball unzoomed 600x400+100+150)
-[[ $n -lt 5000 ]] || fail "zooming back out left $n pixels changed"
+shot_until unzoomed "zooming back out did not bring the ball back" alike ball 600x400+100+150 5000
+wait_settled unzoomed "the ball did not settle after zooming out"
 echo "ok: zoom keys change the ball's size and keep the head-up box"
 
 # 4. A drag of a piece moves it.
 xdotool mousemove --window "$WID" 150 450 2>/dev/null
-sleep 0.3
 xdotool mousedown 1 2>/dev/null
 for i in 1 2 3 4 5 6 7 8 9 10; do
   xdotool mousemove --window "$WID" $((150 + i * 25)) $((450 - i * 15)) 2>/dev/null
-  sleep 0.1
 done
 xdotool mouseup 1 2>/dev/null
-sleep 1
-shot dragged
-n=$(differs unzoomed dragged 600x400+100+150)
-[[ $n -gt 10000 ]] || fail "dragging a piece changed only $n pixels"
+shot_until dragged "dragging a piece moved nothing" changed unzoomed 600x400+100+150 10000
 echo "ok: a piece follows the mouse"
 
 # 5. View > Show Frame Counter shows the counter box at the top left.
-key alt+v
-key f
-sleep 1
-shot counter
-m=$(mean counter $COUNTER)
-above "$m" 0.6 || fail "no frame counter box after View > Show Frame Counter ($m)"
+key alt+v f
+shot_until counter "no frame counter box after View > Show Frame Counter" bright $COUNTER 0.6
 key ctrl+q
 finish
 grep -q "^showframecounter	1$" "$DATA/rondix.dat" || fail "rondix.dat lacks showframecounter 1: $(cat "$DATA/rondix.dat")"
@@ -128,9 +96,8 @@ echo "ok: the frame counter and the puzzle are stored at quitting"
 
 # 6. The next start opens the stored puzzle at once, with the counter.
 start
-ball_shown again || fail "the stored puzzle was not opened ($(mean again 200x200+300+200))"
-m=$(mean again $COUNTER)
-above "$m" 0.6 || fail "the frame counter is not shown on the next start ($m)"
+shot_until again "the stored puzzle was not opened" dark 200x200+300+200 0.6
+shot_until again "the frame counter is not shown on the next start" bright $COUNTER 0.6
 key ctrl+q
 finish
 echo "ok: the stored puzzle and switches come back"

@@ -10,7 +10,6 @@ if [[ -z ${DISPLAY:-} ]]; then
   echo "no display: skipped"
   exit 77
 fi
-KEY_PAUSE=0.3
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
 # start <home, or - for none> [arguments]
@@ -48,10 +47,10 @@ echo "ok: View > Sound writes the setting"
 
 # 4. The settings file of the last run is read: Sound again turns it back on.
 start "$HOME1"
-key F10
-key Right
-for _ in 1 2 3 4 5 6 7 8 9; do key Down; done
-key Return
+press F10 "F10 did not open the menu bar"
+press Right "Right did not open the next menu"
+for i in 1 2 3 4 5 6 7 8 9; do press Down "Down number $i did not light the next item"; done
+press Return "Enter did not choose the lit item"
 key ctrl+q
 finish
 grep -q "^sound	1$" "$DATA/rondix.dat" || fail "Sound chosen with the arrows did not write 1: $(cat "$DATA/rondix.dat")"
@@ -61,15 +60,11 @@ echo "ok: F10, arrows and Enter choose Sound"
 # 800 by 600; "useopengl" 0 is reported and OpenGL used all the same.
 printf 'useopengl\t0\n' >"$DATA/rondix.dat"
 start "$HOME1"
-grep -q "useopengl is 0" "$WORK/err" || fail "no message about useopengl 0"
+wait_file "no message about useopengl 0" "$WORK/err" "useopengl is 0"
 xdotool windowsize "$WID" 1001 701
-sleep 1.5
-size=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: //p')
-[[ $size == 1000x700 ]] || fail "window resized to 1001x701 is $size"
+wait_until "the window resized to 1001x701 did not become 1000x700" window_geometry 1000x700
 xdotool windowsize "$WID" 640 480
-sleep 1.5
-size=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: //p')
-[[ $size == 800x600 ]] || fail "window resized to 640x480 is $size"
+wait_until "the window resized to 640x480 did not become 800x600" window_geometry 800x600
 key ctrl+q
 finish
 echo "ok: resizes keep even sizes of at least 800x600; useopengl 0 is reported"
@@ -83,7 +78,7 @@ echo "ok: -opengl writes useopengl 1"
 
 # 7. Without a home the game says so, runs, and writes nothing anywhere.
 start -
-grep -q "no data folder" "$WORK/err" || fail "no message about the missing data folder"
+wait_file "no message about the missing data folder" "$WORK/err" "no data folder"
 key alt+v
 key s
 key ctrl+q
@@ -139,13 +134,8 @@ fi
 if [[ -n $locked ]]; then
   before=$(ls -lR "$DATA4")
   start "$HOME4"
-  for _ in $(seq 1 100); do
-    grep -q "saving failed" "$WORK/err" && break
-    sleep 0.1
-  done
-  key alt+v
-  key s
-  key ctrl+q
+  wait_file "the failed save was not told" "$WORK/err" "saving failed"
+  key alt+v s ctrl+q
   finish
   after=$(ls -lR "$DATA4")
   if [[ $locked == mount ]]; then umount "$DATA4"; else chmod 0755 "$DATA4" "$DATA4/puzzles"; fi

@@ -1,0 +1,187 @@
+# Waiting in the executable tests (sourced by game_session.sh, which defines
+# fail, PID and the screenshots these conditions look at). Every wait polls
+# for its condition until a deadline and, when that passes, fails with what
+# the condition saw last. Nothing here sleeps for a time in the hope that
+# something has happened by then.
+#
+# WAIT_SECONDS is the deadline of one wait: long enough for the sanitizer
+# build on a machine whose every core is busy. A passing test never waits
+# for it, so it may be generous.
+WAIT_SECONDS=${RONDIX_WAIT_SECONDS:-120}
+# POLL_PAUSE: the pause between two looks (0 to look as often as possible).
+POLL_PAUSE=${POLL_PAUSE:-0.2}
+# STABLE_SECONDS: how long a screen must stay the same to count as settled.
+STABLE_SECONDS=${STABLE_SECONDS:-1}
+
+# What the last condition saw, set by the conditions and shown when a wait
+# fails.
+SAW=""
+
+# wait_until <failure> <condition> [arguments]: runs the condition (a command)
+# until it succeeds. Fails with the failure message and what the condition
+# saw when WAIT_SECONDS pass, or at once when the game (PID) ends meanwhile.
+wait_until() {
+  local failure=$1
+  shift
+  local start=$SECONDS
+  SAW=""
+  until "$@"; do
+    if [[ -n $PID ]] && ! kill -0 "$PID" 2>/dev/null; then
+      fail "$failure (the game ended; last seen: ${SAW:-nothing})"
+    fi
+    if ((SECONDS - start >= WAIT_SECONDS)); then
+      fail "$failure (after $((SECONDS - start)) s: ${SAW:-nothing seen})"
+    fi
+    sleep "$POLL_PAUSE"
+  done
+}
+
+# Conditions. Each succeeds or fails at once and sets SAW.
+
+# window_shown: the game's window titled Rondix, mapped on the screen, put
+# in WID (the last one when SDL has made more than one).
+window_shown() {
+  WID=$(xdotool search --onlyvisible --pid "$PID" --name '^Rondix$' 2>/dev/null | tail -n 1)
+  SAW="no window titled Rondix on the screen"
+  [[ -n $WID ]]
+}
+
+# window_geometry <width>x<height>: the window has that size.
+window_geometry() {
+  SAW=$(xdotool getwindowgeometry "$WID" 2>/dev/null | sed -n 's/.*Geometry: //p')
+  SAW="the window is ${SAW:-gone}"
+  [[ $SAW == "the window is $1" ]]
+}
+
+# window_at <x>,<y>: the window's top left corner is there on the screen.
+window_at() {
+  SAW=$(xdotool getwindowgeometry "$WID" 2>/dev/null | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p')
+  SAW="the window is at ${SAW:-no place}"
+  [[ $SAW == "the window is at $1" ]]
+}
+
+# file_holds <file> [extended regular expression]: the file exists (and has
+# a line that matches).
+file_holds() {
+  if [[ ! -e $1 ]]; then
+    SAW="no file $1"
+    return 1
+  fi
+  (($# < 2)) && return 0
+  grep -Eq -- "$2" "$1" && return 0
+  SAW="$1 holds: $(head -c 400 "$1")"
+  return 1
+}
+
+# game_ended: the game has ended; its exit code is put in RC.
+game_ended() {
+  SAW="the game still runs"
+  kill -0 "$PID" 2>/dev/null && return 1
+  wait "$PID"
+  RC=$?
+  return 0
+}
+
+# Conditions on a screenshot: the first argument names the shot (taken by
+# shot_until). Regions are <w>x<h>+<x>+<y> in window pixels.
+
+# bright <name> <region> <limit> / dark <name> <region> <limit>: the mean
+# brightness (0..1) of the region is above / below the limit.
+bright() {
+  SAW=$(mean "$1" "$2")
+  above "$SAW" "$3"
+}
+dark() {
+  SAW=$(mean "$1" "$2")
+  below "$SAW" "$3"
+}
+
+# changed <name> <other shot> <region> <pixels>: more than that many pixels
+# of the region differ from the other shot.
+changed() {
+  local n
+  n=$(differs "$2" "$1" "$3")
+  SAW="$n pixels differ from $2"
+  [[ $n =~ ^[0-9]+$ ]] && ((n > $4))
+}
+
+# alike <name> <other shot> <region> <pixels>: fewer than that many pixels
+# of the region differ from the other shot.
+alike() {
+  local n
+  n=$(differs "$2" "$1" "$3")
+  SAW="$n pixels differ from $2"
+  [[ $n =~ ^[0-9]+$ ]] && ((n < $4))
+}
+
+# drawn <name>: the window shows something other than black.
+drawn() {
+  SAW=$(convert "$WORK/$1.png" -colorspace Gray -format "%[fx:maxima]" info: 2>/dev/null)
+  SAW="brightest pixel ${SAW:-unreadable}"
+  above "${SAW#brightest pixel }" 0
+}
+
+# settled <name> [region]: the region (the whole shot when none is given)
+# has not changed over the shots of the last STABLE_SECONDS, and over two
+# shots at least. An animation that runs, a dialog that swings and a ball
+# that is still being drawn all change it.
+SETTLED_SINCE=""
+settled() {
+  local name=$1 region=${2:-}
+  if [[ -z $region ]]; then
+    region=$(identify -format "%wx%h+0+0" "$WORK/$name.png" 2>/dev/null)
+  fi
+  if [[ -f $WORK/$name.before.png && -n $SETTLED_SINCE ]]; then
+    local n
+    n=$(differs "$name.before" "$name" "$region")
+    if [[ $n == 0 ]]; then
+      local held
+      held=$(awk -v a="$EPOCHREALTIME" -v b="$SETTLED_SINCE" 'BEGIN { printf "%.1f", a - b }')
+      SAW="the same for $held s"
+      above "$held" "$STABLE_SECONDS" && return 0
+      return 1
+    fi
+    SAW="$n pixels changed between the last two shots"
+  fi
+  cp "$WORK/$name.png" "$WORK/$name.before.png"
+  SETTLED_SINCE=$EPOCHREALTIME
+  return 1
+}
+
+# shot_until <name> <failure> <condition> [arguments]: takes screenshots of
+# the window under the name until the condition holds for one of them, as
+# "<condition> <name> [arguments]"; the last shot keeps the name.
+shot_until() {
+  local name=$1 failure=$2
+  shift 2
+  [[ $1 == settled ]] && rm -f "$WORK/$name.before.png"
+  wait_until "$failure" shot_holds "$name" "$@"
+}
+shot_holds() {
+  local name=$1 condition=$2
+  shift 2
+  if ! take_shot "$name"; then
+    SAW="no screenshot of the window"
+    return 1
+  fi
+  "$condition" "$name" "$@"
+}
+
+# Waits named for what they wait for.
+
+# wait_window: the game's window titled Rondix (WID).
+wait_window() { wait_until "no window titled Rondix" window_shown; }
+
+# wait_file <failure> <file> [extended regular expression]
+wait_file() {
+  local failure=$1
+  shift
+  wait_until "$failure" file_holds "$@"
+}
+
+# wait_settled <name> <failure> [region]: screenshots until the screen (or
+# the region) stays the same.
+wait_settled() { shot_until "$1" "$2" settled "${@:3}"; }
+
+# wait_drawn <name>: screenshots until the game has drawn its first frame.
+wait_drawn() { shot_until "$1" "the game drew nothing in its window" drawn; }
