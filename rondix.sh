@@ -84,7 +84,7 @@ start_display() {
   local n
   read -r -t 30 n <"$fifo"
   rm -f "$fifo"
-  export DISPLAY=":$n" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+  export DISPLAY=":$n" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
   RONDIX_DISPLAY_STARTED=1
 }
 

@@ -2,7 +2,7 @@
 # scratch folder removed at exit, and starting, driving, photographing and
 # ending the real game. The sourcing script sets RONDIX (and SHOTS, a
 # folder to keep screenshots in, or empty) first.
-export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 SDL_AUDIODRIVER=dummy
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
 WORK=$(mktemp -d)
 PID=""
 WID=""
