@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/localisation.h"
 #include "foundation/settings.h"
 #include "foundation/stream_filters.h"
 #include "graphics/asset_folder.h"
@@ -725,6 +726,20 @@ void SeedXml(const fs::path& root) {
   for (const auto& d : kXmlDocuments) out.Put(d[0], Bytes(1, chunk += 7) + d[1]);
 }
 
+void SeedLocalisation(const fs::path& root) {
+  SeedFolder out(root, "fuzz_foundation_localisation");
+  out.Put("nl.rxl",
+          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<languagepack caption=\"Nederlands\" code=\"nl\">\n"
+          "\t<string key=\"menu1\">&amp;Puzzel</string>\n\t<string key=\"dialoog80\">Sluiten</string>\n"
+          "\t<string key=\"dialoog90\">% voltooid</string>\n\t<string key=\"caf\">Caf\xE9</string>\n</languagepack>\n");
+  out.Put("utf8.rxl",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml><languagepack caption=\"Fran&#231;ais &amp; co\" "
+          "code=\"fr\"><group><string key=\"a\">\xC3\xA9t\xC3\xA9 &#x20AC;</string></group>"
+          "<string key=\"empty\"></string><string key=\"a\">second</string></languagepack></xml>");
+  out.Put("long.rxl", "<xml><string key=\"long\">" + std::string(kMaxTranslationLength + 1, 'w') +
+                          "</string><string key=\"ok\">" + std::string(kMaxTranslationLength, 'w') + "</string></xml>");
+}
+
 void SeedDom(const fs::path& root) {
   SeedFolder out(root, "fuzz_foundation_dom");
   for (const auto& d : kXmlDocuments) out.Put(d[0], d[1]);
@@ -1221,15 +1236,33 @@ void SeedLaterReaders(const fs::path& root) {
            "<a href=\"https://example.org/\">link</a> <img src=\"logo.png\"></body></html>");
   text.Put("drop.txt", "\x60<p><dropcap>W</dropcap>ords wrap around a drop capital in a narrow column.</p>");
   SeedFolder multiline(root, "fuzz_richtext_multiline");
-  multiline.Put("text.bin", Raw("\x50\x10" "A few words that wrap\nand a second line\x01\x00" "a\x08\x00\x00"));
+  multiline.Put("text.bin", Raw("\x50\x10"
+                                "A few words that wrap\nand a second line\x01\x00"
+                                "a\x08\x00\x00"));
   SeedFolder catalogue(root, "fuzz_app_catalogue");
   catalogue.Put("mzl.xml",
                 "<?xml version='1.0' encoding='ISO-8859-1'?><mzl><pack><packid>1</packid><packname>Earth</packname>"
                 "<description>Pictures</description><type>1</type><puzzlelist><puzzle><puzzleid>10</puzzleid>"
                 "<puzzlename>Day</puzzlename><puzzlefilename>EarthDay.8</puzzlefilename><type>1</type>"
                 "<pieces>8</pieces><copyright>NASA</copyright></puzzle></puzzlelist></pack></mzl>");
+  {
+    // The same catalogue stored with zlib, as a file of the data folder may be.
+    const Bytes plain = ReadFile(root / "fuzz_app_catalogue" / "mzl.xml");
+    uLongf size = compressBound(plain.size());
+    Bytes packed(size, '\0');
+    if (compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(plain.data()),
+                 plain.size()) == Z_OK) {
+      packed.resize(size);
+      catalogue.Put("mzl-zlib.xml", packed);
+    }
+  }
   SeedFolder commandLine(root, "fuzz_app_command_line");
-  commandLine.Put("args.bin", Raw("-width\0" "1024\0" "-height\0" "768\0" "-s\0" "EarthDay.96.rxp"));
+  commandLine.Put("args.bin", Raw("-width\0"
+                                  "1024\0"
+                                  "-height\0"
+                                  "768\0"
+                                  "-s\0"
+                                  "EarthDay.96.rxp"));
   SeedFolder labels(root, "fuzz_foundation_menu_labels");
   labels.Put("label.txt", "&Show Frame Counter\tCtrl+F");
   SeedFolder progress(root, "fuzz_puzzle_progress");
@@ -1255,6 +1288,7 @@ int main(int argc, char** argv) {
   SeedSettings(root);
   SeedXml(root);
   SeedDom(root);
+  SeedLocalisation(root);
   SeedUrl(root);
   SeedZip(root);
   SeedBmpPart(root);
