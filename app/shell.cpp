@@ -115,7 +115,7 @@ int ResizeFilter(const SDL_Event* event) {
 
 void ScreenChanged(SDL_Surface* newScreen) {
   screen = newScreen;
-  ++gResizeGeneration;
+  LuTexturesAfterModeChange(screen && (screen->flags & SDL_OPENGL));
   gFullScreen = screen && (screen->flags & SDL_FULLSCREEN);
   if (!screen) {
     // Not even the old mode came back: there is nothing to draw on, so the

@@ -28,6 +28,26 @@ RecordTable& Table() {
 
 bool IsLive(unsigned int id) { return id != kNoTexture && glIsTexture(id) == GL_TRUE; }
 
+// A 1 x 1 texture made in the context the cache's textures live in (made
+// again with the first texture of a context that lacks it), or kNoTexture.
+// A context made afresh holds no texture until the cache makes one, so
+// right after a mode change the marker's name is live only when it is
+// still the same context.
+GLuint sContextMarker = kNoTexture;
+
+void MakeContextMarker() {
+  if (IsLive(sContextMarker)) return;
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  const unsigned char texel[4] = {0, 0, 0, 0};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  sContextMarker = name;
+}
+
 // Memory position (0 = first byte) of the channel a 32-bit mask selects, or
 // -1 when the mask is not one whole byte.
 int BytePosition(Uint32 mask) {
@@ -166,9 +186,29 @@ int LuMaxTextureSize() {
   return size;
 }
 
+bool LuTexturesAfterModeChange(bool openGLScreen) {
+  bool survived = openGLScreen && Lu3DCanvas::sUseOpenGL && IsLive(sContextMarker);
+  if (!survived) sContextMarker = kNoTexture;  // gone with its context, or none
+  ++gResizeGeneration;
+  for (auto& record : Table().records) {
+    Luvector<LuTextureContext>& contexts = record.second->contexts;
+    for (LuTextureContext& c : contexts) {
+      // A name of the surviving context that the cache made is still the
+      // cache's: no other texture can have been given it while it lived.
+      if (survived && IsLive(c.id)) {
+        GLuint name = c.id;
+        glDeleteTextures(1, &name);
+      }
+    }
+    contexts.clear();
+  }
+  return survived;
+}
+
 unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th) {
   tw = th = 0;
   if (!surface || !Lu3DCanvas::sUseOpenGL) return kNoTexture;
+  MakeContextMarker();
   int maxSize = LuMaxTextureSize();
   LuTextureSize(surface->w, surface->h, maxSize, tw, th);
   // A picture the library cannot hold would give a blank texture that

@@ -1,7 +1,13 @@
 // The texture cache: every surface drawn through OpenGL gets its texture
-// from here, once per video-mode generation. A video-mode change replaces
-// the OpenGL context with all its textures; the application then raises
-// gResizeGeneration and each surface gets a fresh texture when next drawn.
+// from here, once per video-mode generation. At every video-mode change the
+// application calls LuTexturesAfterModeChange, which raises
+// gResizeGeneration, and each surface gets a fresh texture when next drawn.
+// Whether the change replaced the OpenGL context depends on the platform
+// (under X11 the context survives a resize or a switch to full screen), so
+// the cache finds out each time: a texture it made in the context as a
+// marker is still live only when the context survived. Then the textures
+// of the earlier generations are still held by the context and are deleted;
+// otherwise they went with their context and their names are forgotten.
 //
 // The per-surface record (LuSurfaceInfo) is kept in a side table keyed by
 // the surface, because SDL 1.2's spare surface field is only 32 bits wide.
@@ -21,9 +27,17 @@
 #include "foundation/containers.h"
 #include "graphics/geometry.h"
 
-// Raised by one by the application at every video-mode change, before the
-// views are given the new screen. Main thread only.
+// Raised by one at every video-mode change (by LuTexturesAfterModeChange),
+// before the views are given the new screen. Main thread only.
 extern int gResizeGeneration;
+
+// To be called right after every video-mode change, before the views are
+// given the new screen; openGLScreen tells whether the new screen has an
+// OpenGL context (which must then be current). Raises gResizeGeneration and
+// leaves every record with no entry of an earlier generation: live textures
+// of a context that survived are deleted, names of one that was replaced
+// are forgotten. Returns whether the context survived. Main thread only.
+bool LuTexturesAfterModeChange(bool openGLScreen);
 
 // The texture name meaning "none" (all bits set).
 const unsigned int kNoTexture = 0xFFFFFFFFu;

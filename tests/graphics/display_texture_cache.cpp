@@ -276,3 +276,78 @@ TEST_F(TextureCacheTest, SetOpaqueReturnsThePreviousFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mode changes of the real window, as the game makes them: the screen is
+// set again at another size, and the cache is told.
+class TextureCacheModeChangeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::OpenGLWindow(64, 48); }
+  static void TearDownTestSuite() { SDL_Quit(); }
+  void SetUp() override { Lu3DCanvas::sUseOpenGL = true; }
+
+  static unsigned int Bind(SDL_Surface* s) {
+    if (!LuSurfaceInfo::IsTexture(s)) {
+      unsigned int tw, th;
+      LuSurfaceInfo::SetTexture(s, Lu3DOpenGLCanvas::CreateTexture(s, tw, th));
+    }
+    return LuSurfaceInfo::GetTextureId(s);
+  }
+};
+
+TEST_F(TextureCacheModeChangeTest, TexturesOfEarlierModesAreDeletedWhenTheContextSurvives) {
+  std::vector<LuSurfacePtr> surfaces;
+  for (int i = 0; i < 5; ++i) surfaces.emplace_back(CreateSurface(32, 32, 0));
+  std::vector<unsigned int> names;  // every name the surfaces were given
+  for (LuSurfacePtr& s : surfaces) names.push_back(Bind(s));
+
+  const int kChanges = 12;
+  int survived = 0;
+  for (int change = 0; change < kChanges; ++change) {
+    SDL_Surface* screen = SDL_SetVideoMode(64 + 2 * change, 48 + 2 * change, 0, SDL_OPENGL);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    int generation = gResizeGeneration;
+    if (LuTexturesAfterModeChange(true)) ++survived;
+    EXPECT_EQ(gResizeGeneration, generation + 1);
+    for (LuSurfacePtr& s : surfaces) {
+      EXPECT_EQ(LuSurfaceInfo::GetInfo(s)->contexts.size, 0u) << "no entry of an earlier mode is kept";
+      EXPECT_FALSE(LuSurfaceInfo::IsTexture(s));
+      names.push_back(Bind(s));
+      EXPECT_TRUE(LuSurfaceInfo::IsTexture(s));
+    }
+  }
+  // Under X11 the context survives every change: the names kept counting
+  // up, and only the last mode's textures are alive.
+  EXPECT_EQ(survived, kChanges);
+  int alive = 0;
+  for (unsigned int name : names) alive += glIsTexture(name) == GL_TRUE;
+  EXPECT_EQ(alive, static_cast<int>(surfaces.size()));
+  for (size_t i = 0; i < surfaces.size(); ++i) EXPECT_TRUE(glIsTexture(names[names.size() - surfaces.size() + i]));
+  surfaces.clear();
+  alive = 0;
+  for (unsigned int name : names) alive += glIsTexture(name) == GL_TRUE;
+  EXPECT_EQ(alive, 0);
+}
+
+TEST_F(TextureCacheModeChangeTest, NamesOfAReplacedContextAreForgottenNotDeleted) {
+  LuSurfacePtr s(CreateSurface(16, 16, 0));
+  unsigned int first = Bind(s);
+  ASSERT_TRUE(glIsTexture(first));
+  // A switch to software drawing ends the context: nothing may be asked of
+  // OpenGL then, and the old names are only dropped.
+  Lu3DCanvas::sUseOpenGL = false;
+  EXPECT_FALSE(LuTexturesAfterModeChange(false));
+  EXPECT_EQ(LuSurfaceInfo::GetInfo(s)->contexts.size, 0u);
+  EXPECT_TRUE(glIsTexture(first)) << "not deleted: it might name another context's texture";
+  Lu3DCanvas::sUseOpenGL = true;
+  // Back on OpenGL, the marker is made again with the next texture, and
+  // the next change finds the context alive.
+  unsigned int second = Bind(s);
+  EXPECT_TRUE(glIsTexture(second));
+  EXPECT_TRUE(LuTexturesAfterModeChange(true));
+  EXPECT_FALSE(glIsTexture(second));
+  glDeleteTextures(1, &first);
+}
+
+}  // namespace
