@@ -34,9 +34,12 @@ bool IsLive(unsigned int id) { return id != kNoTexture && glIsTexture(id) == GL_
 // right after a mode change the marker's name is live only when it is
 // still the same context.
 GLuint sContextMarker = kNoTexture;
+int sContextFirstGeneration = 0;
 
-void MakeContextMarker() {
-  if (IsLive(sContextMarker)) return;
+}  // namespace
+
+void LuMarkOpenGLContext() {
+  if (!Lu3DCanvas::sUseOpenGL || IsLive(sContextMarker)) return;
   GLint bound = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   GLuint name = 0;
@@ -47,6 +50,8 @@ void MakeContextMarker() {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   sContextMarker = name;
 }
+
+namespace {
 
 // Memory position (0 = first byte) of the channel a 32-bit mask selects, or
 // -1 when the mask is not one whole byte.
@@ -188,8 +193,11 @@ int LuMaxTextureSize() {
 
 bool LuTexturesAfterModeChange(bool openGLScreen) {
   bool survived = openGLScreen && Lu3DCanvas::sUseOpenGL && IsLive(sContextMarker);
-  if (!survived) sContextMarker = kNoTexture;  // gone with its context, or none
   ++gResizeGeneration;
+  if (!survived) {
+    sContextMarker = kNoTexture;  // gone with its context, or none
+    sContextFirstGeneration = gResizeGeneration;
+  }
   for (auto& record : Table().records) {
     Luvector<LuTextureContext>& contexts = record.second->contexts;
     for (LuTextureContext& c : contexts) {
@@ -202,13 +210,17 @@ bool LuTexturesAfterModeChange(bool openGLScreen) {
     }
     contexts.clear();
   }
+  // Marked now, so that the next change can tell even if nothing is made.
+  if (openGLScreen) LuMarkOpenGLContext();
   return survived;
 }
+
+int LuContextFirstGeneration() { return sContextFirstGeneration; }
 
 unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th) {
   tw = th = 0;
   if (!surface || !Lu3DCanvas::sUseOpenGL) return kNoTexture;
-  MakeContextMarker();
+  LuMarkOpenGLContext();
   int maxSize = LuMaxTextureSize();
   LuTextureSize(surface->w, surface->h, maxSize, tw, th);
   // A picture the library cannot hold would give a blank texture that

@@ -38,6 +38,14 @@ extern int gResizeGeneration;
 // of a context that survived are deleted, names of one that was replaced
 // are forgotten. Returns whether the context survived. Main thread only.
 bool LuTexturesAfterModeChange(bool openGLScreen);
+// The first generation of the present OpenGL context: it survived every
+// mode change from there to gResizeGeneration, so an OpenGL object made in
+// any of those generations is still live (and still its maker's to delete).
+int LuContextFirstGeneration();
+// Makes sure the present context carries the cache's marker (see above);
+// called by the makers of OpenGL objects that can outlive a mode change
+// (textures here, buffer objects in 3D). The context must be current.
+void LuMarkOpenGLContext();
 
 // The texture name meaning "none" (all bits set).
 const unsigned int kNoTexture = 0xFFFFFFFFu;

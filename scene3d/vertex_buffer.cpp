@@ -51,12 +51,19 @@ LuVertexBuffer::LuVertexBuffer(int count, bool vertex, bool texture, bool colour
 }
 
 LuVertexBuffer::~LuVertexBuffer() {
-  // A buffer object of an earlier generation went with its context.
-  if (mObjectMade && mObjectGeneration == gResizeGeneration && Lu3DCanvas::UseOpenGL()) {
+  ReleaseObject();
+  std::free(mData);
+}
+
+void LuVertexBuffer::ReleaseObject() {
+  // A buffer object of a context that was replaced went with it; one of the
+  // present context (which survived the mode changes since it was made) is
+  // still held there and is deleted.
+  if (mObjectMade && mObjectGeneration >= LuContextFirstGeneration() && Lu3DCanvas::UseOpenGL()) {
     GLuint name = mObject;
     glDeleteBuffers(1, &name);
   }
-  std::free(mData);
+  mObjectMade = false;
 }
 
 bool LuVertexBuffer::Lock() {
@@ -132,8 +139,9 @@ bool LuVertexBuffer::Declare() {
   }
   mBound = false;
   if (sUseBufferObjects && BufferObjectsAvailable()) {
-    if (mObjectMade && mObjectGeneration != gResizeGeneration) mObjectMade = false;  // forgotten, not deleted
+    if (mObjectMade && mObjectGeneration != gResizeGeneration) ReleaseObject();
     if (!mObjectMade) {
+      LuMarkOpenGLContext();
       GLuint name = 0;
       glGenBuffers(1, &name);
       mObject = name;

@@ -12,7 +12,8 @@
 // objects (an older library, or sUseBufferObjects off) the strips are drawn
 // from the array itself. A new video-mode generation (gResizeGeneration)
 // makes a new buffer object, since the context that held the old one may
-// be gone.
+// be gone; when it survived (LuContextFirstGeneration), the old object is
+// deleted first.
 //
 // Without OpenGL (Lu3DCanvas::UseOpenGL() false at construction) the buffer
 // holds no array and every operation does nothing.
@@ -78,6 +79,9 @@ class LuVertexBuffer {
   void* User() const { return mUser; }
 
  private:
+  // Deletes the buffer object when the present context holds it; forgets it
+  // either way.
+  void ReleaseObject();
   float* At(int i, int offset) { return reinterpret_cast<float*>(mData + static_cast<long>(i) * mStride + offset); }
   // Declares the interleaved array (from the buffer object when there is
   // one) and the material state; false when there is nothing to draw.

@@ -1,6 +1,8 @@
 // Sphere patches drawn with OpenGL (Mesa's software renderer under a
 // virtual X server) and read back from the frame buffer.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -255,4 +257,42 @@ TEST_F(SphereDisplayTest, BufferObjectsAndTextureRunsDrawTheSamePixels) {
   EXPECT_TRUE(DrawLitPatches(patches, 3, true, kSize) == plain);
   EXPECT_TRUE(a.VertexBuffer().HasBufferObject());
   --gResizeGeneration;
+}
+
+namespace {
+
+// OpenGL names of the kind alive among the first n.
+int AliveNames(GLboolean (*isName)(GLuint), unsigned n) {
+  int alive = 0;
+  for (unsigned name = 1; name <= n; ++name) alive += isName(name) == GL_TRUE;
+  return alive;
+}
+
+GLboolean IsBuffer(GLuint name) { return glIsBuffer(name); }
+GLboolean IsTexture(GLuint name) { return glIsTexture(name); }
+
+}  // namespace
+
+// Under X11 the context survives a mode change: the patches' textures and
+// buffer objects of the earlier modes must be deleted, not left alive, so a
+// series of mode changes keeps the same number of names alive.
+TEST_F(SphereDisplayTest, ModeChangesLeaveNoTexturesOrBufferObjectsBehind) {
+  LuSurfacePtr quadrants = Quadrants();
+  Lu3DSphereNode a(quadrants, LuRect(0, 0, 64, 64), 9, 9, kBallRadius, 0);
+  Lu3DSphereNode b(quadrants, LuRect(-20, -30, 32, 48), 5, 9, kBallRadius, -0.6f);
+  Lu3DSphereNode* patches[2] = {&a, &b};
+  LuVertexBuffer::sUseBufferObjects = true;
+  const std::vector<unsigned char> first = DrawLitPatches(patches, 2, false, kSize);
+  ASSERT_TRUE(a.VertexBuffer().HasBufferObject());
+  const int buffers = AliveNames(IsBuffer, 2000), textures = AliveNames(IsTexture, 2000);
+  EXPECT_GE(buffers, 2);
+  EXPECT_GE(textures, 1);
+  for (int change = 0; change < 10; ++change) {
+    sScreen = SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL);
+    ASSERT_NE(sScreen, nullptr) << SDL_GetError();
+    EXPECT_TRUE(LuTexturesAfterModeChange(true));
+    EXPECT_TRUE(DrawLitPatches(patches, 2, change % 2 == 1, kSize) == first);
+    EXPECT_EQ(AliveNames(IsBuffer, 2000), buffers) << "after change " << change;
+    EXPECT_EQ(AliveNames(IsTexture, 2000), textures) << "after change " << change;
+  }
 }
