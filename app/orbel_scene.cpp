@@ -150,7 +150,11 @@ OrbelScene::OrbelScene(const Lustring& name)
   LuNode* centred = new LuOffsetNode(0, 0, new LuCenterNode(mDialogHolder));
   Lu3DNode* panel = new Lu3DOffsetNode(0, 5000, 0, new Lu3D2DWrapperNode(LuRect(-400, -300, 800, 600), centred));
   mDialogRotator = new LuManualRotatorNode(true, 1000, panel, 1, false, 0, 0);
-  mHUDGroup->AddChild(new Lu3DOffsetNode(0, -5000, 0, mDialogRotator));
+  // The gate lets the panel catch the mouse only while it holds a dialog
+  // that is not on its way out.
+  mDialogGate = new Lu3DVisibilityNode(new Lu3DOffsetNode(0, -5000, 0, mDialogRotator), true);
+  mDialogGate->hittable = false;
+  mHUDGroup->AddChild(mDialogGate);
   ConnectionManager::Connect(mDialogRotator->mAnimatingOutlet, mDialogAnimatingObserver);
 
   // Polygon counter.
@@ -220,6 +224,11 @@ void OrbelScene::SetDialog(LuNode* dialog, bool immediate) {
 void OrbelScene::ShowDialog(bool immediate) {
   if (!mDialogRotator) return;
   mDialogClosing = false;
+  if (mDialogGate) mDialogGate->hittable = mDialogHolder && mDialogHolder->GetChild();
+  // A swing still running (a closing one above all) ends first: turning the
+  // panel in from where it would end would leave the new dialog tilted
+  // away, out of sight.
+  mDialogRotator->Finish();
   mDialogRotator->SetPreviousTransformation(Lu3DTransformation());
   // The first turn tilts the panel away at once (it is completed by the
   // second), which then swings it back face on.
@@ -233,6 +242,10 @@ void OrbelScene::ShowDialog(bool immediate) {
 
 void OrbelScene::CloseDialogCallback(const bool&, void*) {
   if (!mDialogRotator) return;
+  if (mDialogGate) mDialogGate->hittable = false;
+  // A dialog already swinging out goes on doing so.
+  if (mDialogClosing && mDialogRotator->IsEnabled()) return;
+  mDialogRotator->Finish();
   mDialogRotator->SetPreviousTransformation(Lu3DTransformation());
   mDialogRotator->SetAnimatedAngle(kSwingMs, 0, kSwingAngle, false);
   mDialogClosing = true;

@@ -163,6 +163,8 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   LuEarthNode* Earth() const { return mEarths[0]; }
   LuWrapperNode* DialogHolder() const { return mDialogHolder; }
   LuManualRotatorNode* DialogRotator() const { return mDialogRotator; }
+  // Whether the dialog panel catches the mouse (a dialog shown, not closing).
+  bool DialogCatchesMouse() const { return mDialogGate && mDialogGate->hittable; }
   Lu3DOffsetNode* HUDOffset() const { return mHUDOffset; }
   Lu3DAnimatedOffsetNode* WorldOffset() const { return mWorldOffsets[0]; }
   LuManualRotatorNode* WorldRotator() const { return mWorldRotators[0]; }
@@ -246,6 +248,7 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   LuEventOutlet mShuffleOutlet;
   LuTypedNode<LuWrapperNode> mDialogHolder;
   LuTyped3DNode<LuManualRotatorNode> mDialogRotator;
+  LuTyped3DNode<Lu3DVisibilityNode> mDialogGate;
   LuEventObserver mShuffleYesObserver;
   LuEventObserver mCloseDialogObserver;
   LuEventObserver mDialogAnimatingObserver;

@@ -61,15 +61,21 @@ void Lu3DNode::SetWasMousePath(bool b) {
   bool was = wasMousePath;
   bool is = isMousePath;
   if (was && !is) {
-    // Leaves the path: the branch below leaves first.
+    // Leaves the path: the branch below leaves first, all of it. A flag the
+    // child kept from a hit test that was never committed (a drag out of
+    // reach) must not keep it on a path its parent has left.
     Lu3DNodePtr child(ChildWasUnderMouse());
-    if (child) child->SetWasMousePath(b);
+    if (child) {
+      child->isMousePath = false;
+      child->SetWasMousePath(b);
+    }
     HandleMouseLeave();
     wasMousePath = false;
   } else if (was && is) {
     // Stays: the old branch is committed (and left) before the new one.
     Lu3DNodePtr now(ChildUnderMouse());
     Lu3DNodePtr before(ChildWasUnderMouse());
+    if (before && before.get() != now.get()) before->isMousePath = false;
     if (before) before->SetWasMousePath(b);
     if (now && now.get() != before.get()) now->SetWasMousePath(b);
     isMousePath = false;

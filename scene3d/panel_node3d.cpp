@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "graphics/sdl_canvas.h"
+#include "scene3d/node_view3d.h"
 
 namespace {
 
@@ -89,11 +90,14 @@ void Lu3D2DWrapperNode::Draw(Lu3DCanvas& canvas) {
   canvas.EnableLighting(true);
 }
 
-bool Lu3D2DWrapperNode::HandleMouseMove(Lu3DNodeView&, const Lu3DPoint& p1, const Lu3DPoint& p2) {
+bool Lu3D2DWrapperNode::HandleMouseMove(Lu3DNodeView& view3D, const Lu3DPoint& p1, const Lu3DPoint& p2) {
   float x, y;
   if (!mView || !PlaneCrossing(p1, p2, x, y)) return false;
   LuTypedNode<LuNodeView> view(mView);  // a handler may drop the panel
   view->HandleMouseMove(*view, TruncatedCoordinate(x), TruncatedCoordinate(y));
+  // The tree's capture ended without a release here (its node went away):
+  // the panel lets the 3D capture go too.
+  if (!view->GetCapturedNode() && view3D.mCapturedNode.get() == this) view3D.mCapturedNode = nullptr;
   return false;
 }
 
@@ -104,17 +108,30 @@ bool Lu3D2DWrapperNode::HandleMouseEnter() {
 
 bool Lu3D2DWrapperNode::HandleMouseLeave() {
   mEntered = false;
+  // The tree hears that the mouse has gone, so no button stays lit and no
+  // stale path is left for the next press: a move far outside every node.
+  // A node holding the capture keeps it (its release is still to come).
+  if (mView && !mView->GetCapturedNode()) {
+    LuTypedNode<LuNodeView> view(mView);
+    view->HandleMouseMove(*view, INT_MIN, INT_MIN);
+  }
   return false;
 }
 
-bool Lu3D2DWrapperNode::HandleMouseDown(Lu3DNodeView&, unsigned char button) {
+bool Lu3D2DWrapperNode::HandleMouseDown(Lu3DNodeView& view3D, unsigned char button) {
   if (!mView) return false;
   LuTypedNode<LuNodeView> view(mView);
-  return view->HandleMouseDown(*view, button);
+  bool taken = view->HandleMouseDown(*view, button);
+  // A node of the tree that captured the press gets its release even when
+  // the mouse leaves the panel meanwhile: the panel holds the 3D capture.
+  if (view->GetCapturedNode() && !view3D.mCapturedNode) view3D.mCapturedNode = this;
+  return taken;
 }
 
-bool Lu3D2DWrapperNode::HandleMouseUp(Lu3DNodeView&, unsigned char button) {
+bool Lu3D2DWrapperNode::HandleMouseUp(Lu3DNodeView& view3D, unsigned char button) {
   if (!mView) return false;
   LuTypedNode<LuNodeView> view(mView);
-  return view->HandleMouseUp(*view, button);
+  bool taken = view->HandleMouseUp(*view, button);
+  if (!view->GetCapturedNode() && view3D.mCapturedNode.get() == this) view3D.mCapturedNode = nullptr;
+  return taken;
 }

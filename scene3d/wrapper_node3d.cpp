@@ -99,7 +99,10 @@ void Lu3DVisibilityNode::Draw(Lu3DCanvas& canvas) {
 }
 
 bool Lu3DVisibilityNode::SetMousePath(const Lu3DPoint& p1, const Lu3DPoint& p2) {
-  if (!visible) return false;
+  if (!visible || !hittable) {
+    isMousePath = false;
+    return false;
+  }
   return Lu3DWrapperNode::SetMousePath(p1, p2);
 }
 

@@ -102,8 +102,11 @@ class Lu3DVisibilityNode : public Lu3DWrapperNode {
   void Draw(Lu3DCanvas& canvas) override;
   bool SetMousePath(const Lu3DPoint& p1, const Lu3DPoint& p2) override;
 
-  // Written directly by the owner.
+  // Written directly by the owner. While hittable is false the child is
+  // still drawn (when visible) but catches no mouse ray: a panel on its way
+  // out must not take the presses meant for what lies behind it.
   bool visible;
+  bool hittable = true;
 };
 
 // Reports presses of one button: mClickedOutlet gets true and then

@@ -283,6 +283,33 @@ TEST_F(Scene, DialogSwingsInAndOutAndIsDroppedAtTheEnd) {
   EXPECT_NEAR(Tilt(), 1.1780972f, 1e-4f);
 }
 
+// A dialog shown while the one before swings out comes face on; a close
+// while a dialog swings out lets that swing run on and drops it at its end.
+TEST_F(Scene, ShowAndCloseWhileADialogSwingsOut) {
+  Make();
+  SwingTo(1000);
+  scene->HandleMenuItem(kCommandInfo);
+  SwingTo(1000);
+  scene->CloseDialogCallback(true, nullptr);
+  EXPECT_FALSE(scene->DialogCatchesMouse());
+  SwingTo(300);
+  scene->HandleMenuItem(kCommandCredits);
+  LuNode* credits = scene->DialogHolder()->GetChild();
+  EXPECT_TRUE(scene->DialogCatchesMouse());
+  SwingTo(1000);
+  EXPECT_NEAR(Tilt(), 0, 1e-5f);
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), credits);
+
+  scene->CloseDialogCallback(true, nullptr);
+  SwingTo(300);
+  float tilt = Tilt();
+  scene->CloseDialogCallback(true, nullptr);
+  EXPECT_NEAR(Tilt(), tilt, 1e-5f);
+  SwingTo(1000);
+  EXPECT_NEAR(Tilt(), 1.1780972f, 1e-4f);
+  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+}
+
 // A built puzzle of eight ready-cut pieces, far from agreeing.
 class Completion : public Scene {
  protected:

@@ -143,6 +143,28 @@ TEST_F(RayPickingTest, ADraggedNodeKeepsThePathWhileASiblingCoversIt) {
   EXPECT_EQ(log, (Log{"leave A", "enter B"}));
 }
 
+// B hangs under an offset, so the group cannot offer it the ray first: a
+// move over C (tested before B's branch) leaves the drag out of reach. When
+// the drag ends, B's whole branch leaves the path, and the next press goes
+// to the node under the mouse.
+TEST_F(RayPickingTest, ANestedDragOutOfReachLeavesThePathWhenItEnds) {
+  MoveTo(125, 50);  // B alone
+  log.clear();
+  view->mCapturedNode = b;
+  MoveTo(5, -15);  // C: B is out of reach, the path stays frozen
+  EXPECT_TRUE(log.empty());
+  view->mCapturedNode = nullptr;  // the drag ends
+  MoveTo(5, -15);
+  EXPECT_EQ(log, (Log{"leave B", "enter C"}));
+  EXPECT_FALSE(b->wasMousePath);
+
+  log.clear();
+  b->consumeDown = true;
+  c->consumeDown = true;
+  EXPECT_TRUE(view->HandleMouseDown(*view, 1));
+  EXPECT_EQ(log, (Log{"down C 1"}));
+}
+
 TEST_F(RayPickingTest, PressesGoDownTheCommittedPath) {
   MoveTo(75, 50);
   log.clear();
