@@ -142,6 +142,8 @@ OrbelScene::OrbelScene(const Lustring& name)
   mFrameCounterOffset =
       new Lu3DOffsetNode(-395, -300, 0, new Lu3D2DWrapperNode(LuRect(0, 0, 200, 30), SkinnedBox(mFrameCounter)));
   mFrameCounterVisibility = new Lu3DVisibilityNode(mFrameCounterOffset, mShowFrameCounter);
+  // The counter samples the passes only while it is shown.
+  mFrameCounter->Enable(mShowFrameCounter);
   mHUDGroup->AddChild(mFrameCounterVisibility);
 
   // Dialog panel: hangs 5000 units below a rotator 5000 units above the
@@ -263,15 +265,21 @@ void OrbelScene::SetPiecesSnapped() {
     pieces = earth->PieceTotal();
     joins = earth->GetSnapped();
   }
+  SetPercentageText(OrbelPercentage(pieces, joins));
+}
+
+void OrbelScene::SetPercentageText(int percentage) {
   Lustring text;
-  text << OrbelPercentage(pieces, joins);
+  text << percentage;
   if (const char* words = GetString(Lustring("dialoog90"), "% completed")) text += words;
   const char* characters = text.c_str();
   mPercentageOutlet.Notify(&characters, this);
 }
 
 void OrbelScene::PiecesSnappedCallback(const bool&, void*) {
-  SetPiecesSnapped();
+  // While a build replays the stored joins the box keeps the stored state;
+  // the end of the build writes the count reached.
+  if (!mBuilding) SetPiecesSnapped();
   LuEarthNode* earth = mEarths[0];
   int pieces = earth ? earth->PieceTotal() : 96, joins = earth ? earth->GetSnapped() : 0;
   // Joins replayed from a progress file while a puzzle is built are no

@@ -92,6 +92,8 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
 
   // Percentage and completion.
   void SetPiecesSnapped();
+  // The box's text for a percentage: the number and "% completed".
+  void SetPercentageText(int percentage);
   void PiecesSnappedCallback(const bool& value, void* sender);
   void InitialisedCallback(const bool& value, void* sender);
 

@@ -66,6 +66,7 @@ bool OrbelScene::HandleMenuItem(int id) {
       return true;
     case 312:
       ToggleSwitch(mShowFrameCounter, "showframecounter", 312, mFrameCounterVisibility);
+      if (mFrameCounter) mFrameCounter->Enable(mShowFrameCounter);
       return true;
     case 313:
       ToggleSwitch(mShowPolygonCounter, "showpolygoncounter", 313, mPolygonCounterVisibility);

@@ -220,6 +220,12 @@ void OrbelScene::LoadingProgressCallback(const float& progress, void*) {
     mBuilding = true;
     mCompletionShown = false;
     ShowLoadingDialog();
+    // The box shows the new puzzle's stored state from the start of its
+    // build (0 for one never played), not the last puzzle's.
+    if (LuEarthNode* earth = mEarths[0]) {
+      JigsawXMLDynamicPuzzle stored(DynamicFilename(earth->GetPuzzleName()));
+      SetPercentageText(stored.mPieces > 1 ? OrbelPercentage(stored.mPieces, stored.mSnapped) : 0);
+    }
   }
   if (progress == 1) CloseDialogCallback(true, nullptr);
   if (mLoadingClip) {

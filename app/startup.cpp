@@ -30,6 +30,7 @@
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/sdl_canvas.h"
 #include "nodes/menu_bar_node.h"
+#include "nodes/view.h"
 #include "platform/data_folder.h"
 #include "puzzle/earth_node.h"
 #include "richtext/skin.h"
@@ -41,10 +42,10 @@
 
 namespace {
 
-// A pass that handled no event waits until this many milliseconds have
-// gone since the pass began, so an idle game draws about 60 frames a second
-// instead of spinning a core (the swap interval asked for below does the
-// same where the driver offers it).
+// A pass that handled no event while something moves waits until this
+// many milliseconds have gone since the pass began, so an animation draws
+// about 60 frames a second instead of spinning a core (the swap interval
+// asked for below does the same where the driver offers it).
 const Uint32 kIdleFrameMs = 16;
 
 // The start-up failures end the process at once: no shutdown step runs and
@@ -238,19 +239,39 @@ int SDL_main(int argc, char** argv) {
   LuEventRouter router;
   router.targets = &targets;
   router.menuBar = MainMenuBar();
+  // A frame is drawn only when something may have changed since the last
+  // one: an event was handled, a task ran (animations, the build, the frame
+  // counter while it is shown) or a node reported a visible change. With
+  // none of these the loop waits for the next event without drawing.
   bool running = true;
+  bool redraw = true;
+  unsigned drawnChanges = LuView::sInvalidations;
+  LuTaskManager& tasks = LuTaskManager::GlobalTaskManager();
   while (running) {
     Uint32 passStart = SDL_GetTicks();
-    g3DView->Update();
-    LuTaskManager::GlobalTaskManager().DoTasks();
+    if (redraw) {
+      drawnChanges = LuView::sInvalidations;
+      g3DView->Update();
+    }
+    bool tasksRan = tasks.AnyEnabled();
+    tasks.DoTasks();
     if (gOrbelScene) gOrbelScene->ShowWriteReports();
     for (;;) {
       SDL_Event event;
       if (!SDL_PollEvent(&event)) {
+        // Hover and drag feedback go on while the mouse rests.
         if (g3DView) g3DView->HandleMouseMove(*g3DView, router.lastX, router.lastY);
-        Uint32 spent = SDL_GetTicks() - passStart;
-        if (spent < kIdleFrameMs) SDL_Delay(kIdleFrameMs - spent);
-        break;
+        redraw = tasksRan || tasks.AnyEnabled() || LuView::sInvalidations != drawnChanges;
+        if (redraw) {
+          Uint32 spent = SDL_GetTicks() - passStart;
+          if (spent < kIdleFrameMs) SDL_Delay(kIdleFrameMs - spent);
+          break;
+        }
+        // Nothing moves: wait for input.
+        if (!SDL_WaitEvent(&event)) {
+          SDL_Delay(10);
+          break;
+        }
       }
       SDL_Event next;
       bool motionWaiting =
@@ -260,6 +281,7 @@ int SDL_main(int argc, char** argv) {
       if (result == LuRouteResult::kQuit) running = false;
       // Choices made in the menu bar go to the command handler at once.
       DispatchMenuBarCommands();
+      redraw = true;
       break;
     }
   }

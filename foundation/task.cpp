@@ -121,6 +121,14 @@ bool LuTaskManager::DoTasks() {
   return true;
 }
 
+bool LuTaskManager::AnyEnabled() const { return EnabledTask(0) != nullptr; }
+
+LuTask* LuTaskManager::EnabledTask(int skip) const {
+  for (int k = 0; k < mCapacity; ++k)
+    if (mSlots[k] && mSlots[k]->IsEnabled() && skip-- == 0) return mSlots[k];
+  return nullptr;
+}
+
 bool LuTaskManager::DoTask(bool restart) {
   if (restart) mCursor = 0;
   while (mCursor < mCapacity && !mSlots[mCursor]) ++mCursor;

@@ -70,6 +70,13 @@ class LuTaskManager {
   static uint64_t GetHighResolutionTicks();
   void SetHardware(int) {}
 
+  // Whether any registered task is enabled: the main loop runs passes
+  // while one is and may wait for input when none is.
+  bool AnyEnabled() const;
+  // The enabled task in slot order after skipping `skip` of them; null past
+  // the last.
+  LuTask* EnabledTask(int skip) const;
+
   int SlotCount() const { return mCapacity; }
   int TaskCount() const { return mCount; }
 

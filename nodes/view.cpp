@@ -37,7 +37,10 @@ void LuView::SetScreen(SDL_Surface* screen) {
   Update();
 }
 
+unsigned LuView::sInvalidations = 0;
+
 void LuView::InvalidateView(const LuRect& rect, int pass) {
+  if (!rect.IsEmpty()) ++sInvalidations;
   if (!mScreen) return;
   const LuRect screenRect = ScreenRect(mScreen);
 

@@ -52,6 +52,11 @@ class LuView {
   // Without a screen nothing is recorded.
   void InvalidateView(const LuRect& rect, int pass);
 
+  // Counts the visible changes reported to any view, with or without a
+  // screen (a panel's view has none); the main loop compares it between
+  // passes to see whether a new frame is due. Main thread only.
+  static unsigned sInvalidations;
+
   SDL_Surface* GetScreen() const { return mScreen; }
   // One rectangle per pass (empty: nothing to redraw in that pass).
   const Luvector<LuRect>& DirtyRects() const { return mDirtyRects; }

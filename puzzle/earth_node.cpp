@@ -106,6 +106,9 @@ void LuEarthNode::Draw(Lu3DCanvas& canvas) {
 }
 
 void LuEarthNode::PerformTask(unsigned, unsigned) {
+  // The task only builds the first puzzle; then it rests, so an idle game
+  // has no task running.
+  Enable(false);
   if (mInitialised) return;
   mInitialised = true;
   Initialize(true);

@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/menu_bar.h"
 #include "foundation/settings.h"
+#include "foundation/task.h"
 #include "platform/menu_model.h"
 #include "puzzle/puzzle_test_support.h"
 #include "scene3d/node_view3d.h"
@@ -349,6 +351,58 @@ TEST_F(Completion, TheLastJoinCompletesOnce) {
   // Shuffle: back to 0, and the puzzle can be completed again.
   scene->ShuffleYesCallback(true, nullptr);
   EXPECT_STREQ(scene->PercentageText(), "0% completed");
+}
+
+// The main loop draws only while a task runs: a built puzzle at rest runs
+// none, the frame counter runs while it is shown, a key turn while it lasts.
+TEST_F(Completion, ARestingGameRunsNoTask) {
+  LuTaskManager& tasks = LuTaskManager::GlobalTaskManager();
+  Build();
+  SwingTo(1000);  // the Loading dialog swings out
+  EXPECT_EQ(tasks.EnabledTask(0), nullptr);
+  scene->HandleMenuItem(kCommandShowFrameCounter);
+  EXPECT_TRUE(tasks.AnyEnabled());
+  scene->HandleMenuItem(kCommandShowFrameCounter);
+  EXPECT_FALSE(tasks.AnyEnabled());
+  scene->WorldRotator()->HandleKeyDown(SDLK_LEFT, KMOD_NONE, 0);
+  EXPECT_EQ(tasks.EnabledTask(0), static_cast<LuTask*>(scene->WorldRotator()));
+  scene->WorldRotator()->PerformTask(1000, 1);
+  EXPECT_FALSE(tasks.AnyEnabled());
+}
+
+// What the box shows at each report of a build before its end.
+struct BoxAtProgress {
+  static void Static(void* context, void* value, void* sender) {
+    auto* self = static_cast<BoxAtProgress*>(context);
+    if (*static_cast<float*>(value) < 1) self->texts.push_back(self->scene->PercentageText());
+    (void)sender;
+  }
+  OrbelScene* scene = nullptr;
+  std::vector<std::string> texts;
+  LuEventObserver observer{&BoxAtProgress::Static, this};
+};
+
+TEST_F(Completion, TheBoxShowsTheNewPuzzlesStoredStateFromTheStartOfItsBuild) {
+  Build();
+  JoinAll(3);
+  ASSERT_STREQ(scene->PercentageText(), "42% completed");
+  const int counts[2] = {4, 4};
+  puzzletest::WritePiecePuzzle("other", 8, 2, counts);
+  TempFolder::Write(data.File("puzzles/other.rxs"),
+                    "<JigsawPuzzle3D><JigsawGeneral Snapped='6'><Size Pieces='8'/></JigsawGeneral></JigsawPuzzle3D>");
+  puzzletest::WritePiecePuzzle("fresh", 8, 2, counts);
+  const struct {
+    const char* name;
+    const char* shown;  // the box at every report of the build
+  } cases[] = {{"other", "85% completed"}, {"fresh", "0% completed"}};
+  for (const auto& c : cases) {
+    BoxAtProgress box;
+    box.scene = scene;
+    ConnectionManager::Connect(scene->Earth()->mProgressOutlet, box.observer);
+    scene->Earth()->Play(Lustring(c.name));
+    ASSERT_FALSE(box.texts.empty()) << c.name;
+    for (const std::string& t : box.texts) EXPECT_EQ(t, c.shown) << c.name;
+  }
 }
 
 TEST_F(Completion, AFinishedPuzzleLoadsWithoutCelebrating) {
