@@ -72,9 +72,10 @@ bool IsPlainLanguageCode(const Lustring& code);
 // kilobytes. A longer pack is damaged: it is read up to the bound only, as
 // a malformed one is read up to its error.
 const unsigned long kMaxLanguagePackBytes = 256ul << 10;
-// The longest translation taken, in single-byte characters: four times the
-// longest English text of the interface, still one line of a dialog. A
-// longer one is not used, so its key shows the English text.
+// The longest translation taken, in single-byte characters: about twice
+// the longest English text of the interface (a sentence of the Warning
+// dialog), room for any translation of it. A longer one is not used, so its
+// key shows the English text.
 const unsigned kMaxTranslationLength = 128;
 
 class LuXMLLocalisationImp : public LuLocalisationImp, public LuXMLHandler {
