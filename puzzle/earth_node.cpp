@@ -9,6 +9,7 @@
 #include "foundation/settings.h"
 #include "foundation/stream_filters.h"
 #include "graphics/asset_manager.h"
+#include "puzzle/piece_outline.h"
 #include "puzzle/puzzle_names.h"
 
 namespace {
@@ -19,6 +20,8 @@ const float kBackgroundRadius = 653.8986206f;
 // Damaged progress files of one puzzle kept aside: ".rxs.bad", ".rxs.bad.1"
 // up to ".rxs.bad.9"; past that the newest replaces the last.
 const int kKeptDamagedFiles = 10;
+// The largest side of a patch's grid quad, in sphere units.
+const uint32_t kPatchQuad = 40;
 
 Lu3DTransformation Rows(float a, float b, float c, float d, float e, float f, float g, float h, float i) {
   Lu3DTransformation t;
@@ -26,6 +29,14 @@ Lu3DTransformation Rows(float a, float b, float c, float d, float e, float f, fl
   t.m10 = d, t.m11 = e, t.m12 = f;
   t.m20 = g, t.m21 = h, t.m22 = i;
   return t;
+}
+
+// Rows or columns of a patch's grid over an edge of its picture: 9, or
+// more for the large pieces of the small layouts, whose flat quads would
+// otherwise bend their seams away from their neighbours' by a pixel or two.
+int PatchGrid(uint32_t edge) {
+  const uint32_t quads = (edge + kPatchQuad - 1) / kPatchQuad;
+  return quads > 9 ? static_cast<int>(quads) : 9;
 }
 
 }  // namespace
@@ -134,6 +145,26 @@ void LuEarthNode::SetLayout(int pieces) {
   mLayout = LuRingLayout(pieces);
   mPieceCount = pieces;
   mRingCount = mLayout.Rings();
+  for (int& radius : mTextureRadius) radius = 0;
+}
+
+int LuEarthNode::TextureRadius(int ring) {
+  if (ring < 0 || ring >= mRingCount) return 0;
+  int& radius = mTextureRadius[ring];
+  if (radius) return radius;
+  // One radius for the whole ring, so that its cells share one projection.
+  radius = GetPieceRadius();
+  const int n = GetPieceCount(ring);
+  for (int c = 0; c < n; ++c) {
+    const int k = mLayout.IsTwelvePieceRing(ring) ? c + c / 3 : c;
+    LuNodePtr outline(CreateJigsawPiece(ring, k, nullptr));
+    if (!outline) continue;
+    const LuRect b = outline->GetBounds();
+    const long long reach[4] = {-b.x, -b.y, b.x + static_cast<long long>(b.w), b.y + static_cast<long long>(b.h)};
+    for (long long r : reach)
+      if (r > radius) radius = static_cast<int>(r);
+  }
+  return radius;
 }
 
 int LuEarthNode::FallbackPieces() const {
@@ -264,15 +295,10 @@ void LuEarthNode::LoadPictures() {
 
 JigsawPiece* LuEarthNode::CreateJigsawPiece(int ring, int column, SDL_Surface* texture) {
   LuPieceOutline outline;
-  if (!mLayout.Outline(ring, column, outline)) return nullptr;
-  const int P = GetPieceRadius();
-  int heights[kMaxCorners], angles[kMaxCorners];
-  for (int k = 0; k < kMaxCorners; ++k) {
-    heights[k] = outline.height;
-    angles[k] = 0;
-  }
-  return new JigsawPiece(LuRect(-P, -P, 2 * P, 2 * P), outline.corners, heights, outline.dirs, angles, LuPoint(P, P),
-                         texture, outline.count, outline.margin, outline.margin);
+  Luvector<FlashEdge> edges;
+  if (!mLayout.Outline(ring, column, outline) || !LuSphereOutline(mLayout, ring, column, edges)) return nullptr;
+  const int P = texture ? texture->w / 2 : GetPieceRadius();
+  return new JigsawPiece(edges, LuPoint(P, P), texture, outline.margin, outline.margin);
 }
 
 LuSurfacePtr LuEarthNode::Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n) {
@@ -283,7 +309,7 @@ LuSurfacePtr LuEarthNode::Surface(const LuRect& rect, int lon, int lat, SDL_Surf
 
 void LuEarthNode::BuildPiece(int r, int c) {
   const int n = GetPieceCount(r);
-  const int P = GetPieceRadius();
+  const int P = TextureRadius(r);
   int lon = 0, lat = 0;
   mLayout.TextureCentre(r, c, lon, lat);
   LuSurfacePtr texture = Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, mMap.Get(), n);
@@ -298,7 +324,8 @@ void LuEarthNode::BuildPiece(int r, int c) {
   LuManualRotatorNode* rotator = mRotators[r][c];
   EarthPieceGroup* group = new EarthPieceGroup;
   rotator->mChild = group;
-  Lu3DSphereNode* patch = new LuPiecePatchNode(picture, rect, 9, 9, kBallRadius, mLayout.PatchAngle(r));
+  Lu3DSphereNode* patch =
+      new LuPiecePatchNode(picture, rect, PatchGrid(rect.h), PatchGrid(rect.w), kBallRadius, mLayout.PatchAngle(r));
   mPatches[r][c] = patch;
   const float A = mLayout.AngleA(r, c), B = mLayout.AngleB(r);
   Lu3DTransformNode* chain = new Lu3DTransformNode(Lu3DTransformation(), patch);

@@ -102,8 +102,16 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   int PieceTotal() const { return mPieceCount; }
   int RingCount() const { return mRingCount; }
 
+  // Half the edge of the square textures of a ring's pieces: the piece
+  // radius, or more where an outline of the ring reaches beyond it (the
+  // 8- and 16-piece caps and tabs do), so that every texture covers its
+  // whole piece and no seam shows the background ball. 0 outside the
+  // layout.
+  int TextureRadius(int ring);
   // The flat piece of a cell (column on the grid of sixteen on the
-  // twelve-piece rings); the caller takes the reference.
+  // twelve-piece rings); the caller takes the reference. texture (may be
+  // null) is the cell's square texture centred on its texture centre, of
+  // any even edge (TextureRadius gives the one that covers the piece).
   JigsawPiece* CreateJigsawPiece(int ring, int column, SDL_Surface* texture);
   // The texture of a cell centred at (lon, lat), from map or the cube faces.
   LuSurfacePtr Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n);
@@ -229,6 +237,8 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   bool mHavePending = false;
   bool mWriteFailed = false;
   LuPieceTextureProjector mProjector;
+  // TextureRadius by ring, 0 until asked for the current layout.
+  int mTextureRadius[kMaxRings] = {};
 };
 
 #endif

@@ -139,7 +139,7 @@ bool LuEarthNode::DrawAt(int x, int y, LuNode* node) {
 
   int lon = 0, lat = 0;
   mLayout.TextureCentre(ring, column, lon, lat);
-  const int P = GetPieceRadius();
+  const int P = TextureRadius(ring);
   LuSurfacePtr texture = Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, mMap.Get(), n);
   if (!texture) return false;
 

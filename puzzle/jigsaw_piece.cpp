@@ -18,40 +18,41 @@ const int sAngleBase[5] = {10, 70, 0, -70, -10};
 
 }  // namespace
 
+void JigsawEdge(Luvector<FlashEdge>& edges, LuPoint P, LuPoint Q, int height, int dir, int angle) {
+  const int dx = Q.x - P.x, dy = Q.y - P.y;
+  if (dir == 0) {
+    SubDivideBezierCurve(edges, 20 * P.x, 20 * P.y, 20 * P.x, 20 * P.y, 20 * Q.x, 20 * Q.y, 1, 0, 0, 0);
+    return;
+  }
+  const int s = dir == -1 ? 1 : -1;
+  int sAngle[5];
+  std::memcpy(sAngle, sAngleBase, sizeof sAngle);
+  sAngle[2] = s * angle;
+  const int L = static_cast<int>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy)) + 1;
+  const int h = height;
+  // The edge's local frame: u along it (4000 from P to Q), v across it.
+  auto twipX = [&](long long u, long long v) { return static_cast<int>((4000LL * P.x + u * dx - v * dy) / 200); };
+  auto twipY = [&](long long u, long long v) { return static_cast<int>((4000LL * P.y + u * dy + v * dx) / 200); };
+  for (int j = 0; j < 4; ++j) {
+    const int ua = 500 * sXFactor[j], va = s * sYFactor[j] * h * -800 / L;
+    const int ub = 500 * sXFactor[j + 1], vb = s * sYFactor[j + 1] * h * -800 / L;
+    const double a = static_cast<float>(2 * s * 3.14159f * static_cast<float>(sAngle[j]) / 360);
+    const double b = static_cast<float>(2 * s * 3.14159f * static_cast<float>(sAngle[j + 1]) / 360);
+    const double det = std::cos(b) * std::sin(a) - std::cos(a) * std::sin(b);
+    if (det == 0) continue;
+    const double t = ((ua - ub) * std::sin(b) - (va - vb) * std::cos(b)) / det;
+    const double cu = ua + t * std::cos(a), cv = va + t * std::sin(a);
+    const double cx = (4000.0 * P.x + cu * dx - cv * dy) / 200;
+    const double cy = (4000.0 * P.y + cu * dy + cv * dx) / 200;
+    SubDivideBezierCurve(edges, twipX(ua, va), twipY(ua, va), static_cast<int>(cx), static_cast<int>(cy), twipX(ub, vb),
+                         twipY(ub, vb), 1, 0, 0, 3);
+  }
+}
+
 void JigsawCurves(Luvector<FlashEdge>& edges, const LuPoint* corners, const int* heights, const int* dirs,
                   const int* angles, int count) {
-  for (int k = 0; k < count; ++k) {
-    const LuPoint P = corners[k];
-    const LuPoint Q = corners[(k + 1) % count];
-    const int dx = Q.x - P.x, dy = Q.y - P.y;
-    if (dirs[k] == 0) {
-      SubDivideBezierCurve(edges, 20 * P.x, 20 * P.y, 20 * P.x, 20 * P.y, 20 * Q.x, 20 * Q.y, 1, 0, 0, 0);
-      continue;
-    }
-    const int s = dirs[k] == -1 ? 1 : -1;
-    int sAngle[5];
-    std::memcpy(sAngle, sAngleBase, sizeof sAngle);
-    sAngle[2] = s * angles[k];
-    const int L = static_cast<int>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy)) + 1;
-    const int h = heights[k];
-    // The edge's local frame: u along it (4000 from P to Q), v across it.
-    auto twipX = [&](long long u, long long v) { return static_cast<int>((4000LL * P.x + u * dx - v * dy) / 200); };
-    auto twipY = [&](long long u, long long v) { return static_cast<int>((4000LL * P.y + u * dy + v * dx) / 200); };
-    for (int j = 0; j < 4; ++j) {
-      const int ua = 500 * sXFactor[j], va = s * sYFactor[j] * h * -800 / L;
-      const int ub = 500 * sXFactor[j + 1], vb = s * sYFactor[j + 1] * h * -800 / L;
-      const double a = static_cast<float>(2 * s * 3.14159f * static_cast<float>(sAngle[j]) / 360);
-      const double b = static_cast<float>(2 * s * 3.14159f * static_cast<float>(sAngle[j + 1]) / 360);
-      const double det = std::cos(b) * std::sin(a) - std::cos(a) * std::sin(b);
-      if (det == 0) continue;
-      const double t = ((ua - ub) * std::sin(b) - (va - vb) * std::cos(b)) / det;
-      const double cu = ua + t * std::cos(a), cv = va + t * std::sin(a);
-      const double cx = (4000.0 * P.x + cu * dx - cv * dy) / 200;
-      const double cy = (4000.0 * P.y + cu * dy + cv * dx) / 200;
-      SubDivideBezierCurve(edges, twipX(ua, va), twipY(ua, va), static_cast<int>(cx), static_cast<int>(cy),
-                           twipX(ub, vb), twipY(ub, vb), 1, 0, 0, 3);
-    }
-  }
+  for (int k = 0; k < count; ++k)
+    JigsawEdge(edges, corners[k], corners[(k + 1) % count], heights[k], dirs[k], angles[k]);
 }
 
 void ShapeNode::Draw(LuCanvas& canvas) {
@@ -74,6 +75,16 @@ JigsawPiece::JigsawPiece(const LuRect& bounds, const LuPoint* corners, const int
     mHeights[k] = used ? heights[k] : 0;
     mDirs[k] = used ? dirs[k] : 0;
     mAngles[k] = used ? angles[k] : 0;
+  }
+  mSource = source;
+  JigsawCurves(mOutline, mCorners, mHeights, mDirs, mAngles, mCount);
+  Render(0, mx, my);
+}
+
+JigsawPiece::JigsawPiece(const Luvector<FlashEdge>& outline, const LuPoint& offset, SDL_Surface* source, int mx, int my)
+    : mOrientationObserver(OrientationStaticCallback, this), mOffset(offset), mOutline(outline), mCount(0) {
+  for (int k = 0; k < kJigsawMaxCorners; ++k) {
+    mHeights[k] = mDirs[k] = mAngles[k] = 0;
   }
   mSource = source;
   Render(0, mx, my);
@@ -101,7 +112,7 @@ void JigsawPiece::Render(int orientation, int mx, int my) {
   line.width = line.width2 = 1;
   line.color = line.color2 = LuColor(0, 0, 0, 255);
   shape.mShape.lineStyles.push_back(line);
-  JigsawCurves(shape.mShape.edges, mCorners, mHeights, mDirs, mAngles, mCount);
+  shape.mShape.edges = mOutline;
   shape.mShape.changed = true;
 
   LuRect hull = shape.mShape.GetHull();

@@ -32,6 +32,9 @@ const unsigned int kJigsawHitAlpha = 128;
 // (the filler fills even-odd).
 void JigsawCurves(Luvector<FlashEdge>& edges, const LuPoint* corners, const int* heights, const int* dirs,
                   const int* angles, int count);
+// Appends one edge of such an outline, from P to Q, with its tab height,
+// direction and tip angle.
+void JigsawEdge(Luvector<FlashEdge>& edges, LuPoint P, LuPoint Q, int height, int dir, int angle);
 
 // One vector shape as a node. Draw uses the canvas's top transformation
 // (its translation scaled to twips).
@@ -58,6 +61,9 @@ class JigsawPiece : public LuNode {
   // offset places the piece's origin in the source picture.
   JigsawPiece(const LuRect& bounds, const LuPoint* corners, const int* heights, const int* dirs, const int* angles,
               const LuPoint& offset, SDL_Surface* source, int count, int mx, int my);
+  // A piece cut along a ready outline: closed straight edges in twips of
+  // the piece's coordinates, as JigsawCurves makes them.
+  JigsawPiece(const Luvector<FlashEdge>& outline, const LuPoint& offset, SDL_Surface* source, int mx, int my);
   ~JigsawPiece() override;
 
   // Computes the bounds and, with a source, the rendered picture: the
@@ -87,6 +93,8 @@ class JigsawPiece : public LuNode {
   int mDirs[kJigsawMaxCorners];
   int mAngles[kJigsawMaxCorners];
   LuPoint mOffset;
+  // The outline's edges in twips, from the corners or as given.
+  Luvector<FlashEdge> mOutline;
   LuSurfacePtr mSource;
   LuSurfacePtr mRendered;
   int mCount;

@@ -11,6 +11,7 @@ LuPiecePatchNode::LuPiecePatchNode(SDL_Surface* picture, const LuRect& rect, int
                                    float latitude)
     : Lu3DSphereNode(picture, rect, slices, stacks, R, latitude),
       mVisible(static_cast<size_t>(slices > 0 ? slices : 0) * static_cast<size_t>(stacks > 0 ? stacks : 0), 1) {
+  PlaceOnBall(latitude);
   SDL_Surface* s = GetSurface();
   if (!s || s->w <= 0 || s->h <= 0 || mVisible.empty()) {
     MakeStrips();
@@ -36,6 +37,33 @@ LuPiecePatchNode::LuPiecePatchNode(SDL_Surface* picture, const LuRect& rect, int
     }
   }
   MakeStrips();
+}
+
+void LuPiecePatchNode::PlaceOnBall(float latitude) {
+  LuVertexBuffer& buffer = VertexBuffer();
+  if (!GetSurface() || Slices() <= 0 || Stacks() <= 0 || !buffer.Lock()) return;
+  // The grid of the plain patch, vertex for vertex.
+  const LuRect& rect = GetRect();
+  const double R = Radius();
+  for (int i = 0; i < Slices(); ++i) {
+    const double ys[2] = {rect.y + static_cast<double>(rect.h) * i / Slices(),
+                          rect.y + static_cast<double>(rect.h) * (i + 1) / Slices()};
+    for (int j = 0; j <= Stacks(); ++j) {
+      const double X = rect.x + static_cast<double>(rect.w) * j / Stacks();
+      for (int k = 0; k < 2; ++k) {
+        float position[3], normal[3];
+        Lu3DSpherePoint(X, ys[k], R, latitude, position, normal);
+        const double length =
+            std::sqrt(static_cast<double>(position[0]) * position[0] + static_cast<double>(position[1]) * position[1] +
+                      static_cast<double>(position[2]) * position[2]);
+        if (!(length > 0)) continue;
+        const double f = R / length;
+        buffer.SetVertex(2 * (j + (Stacks() + 1) * i) + k, static_cast<float>(position[0] * f),
+                         static_cast<float>(position[1] * f), static_cast<float>(position[2] * f));
+      }
+    }
+  }
+  buffer.Unlock();
 }
 
 void LuPiecePatchNode::MakeStrips() {

@@ -1,4 +1,8 @@
-// The sphere patch of one piece. Each band of its grid is drawn from its
+// The sphere patch of one piece. Its vertices lie on the ball itself: the
+// plain patch's mapping puts a texel in the right direction but, away from
+// the meridians of its patch angle, up to a few per cent outside the
+// radius, so the two pieces of a seam showed it at different depths and,
+// seen at a slant, apart. Each band of its grid is drawn from its
 // first to its last quad whose part of the piece picture holds a texel that
 // can show (alpha above 0, with a margin for the texture's scaling and
 // filtering); empty bands are not drawn. The quads left out would only be
@@ -30,6 +34,8 @@ class LuPiecePatchNode : public Lu3DSphereNode {
 
  private:
   void MakeStrips();
+  // Moves every vertex along its direction onto the radius.
+  void PlaceOnBall(float latitude);
 
   std::vector<unsigned char> mVisible;
   // First vertex and vertex count of each strip drawn.
