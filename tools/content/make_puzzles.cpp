@@ -9,8 +9,11 @@
 // "puzzles/<Name>.<pieces>.rxp": asset archives holding "picture" (the map,
 // JPEG), "thumb" (80 x 40, JPEG) and "config" (the puzzle's description in
 // the progress-file format). Beside them lie the catalogue thumbnails
-// "puzzles/<Name>.<pieces>_thumb.jpg" and the pack pictures, and the two
-// catalogues list the packs. The Blue Marble map is also left in the work
+// "puzzles/<Name>.<pieces>_thumb.jpg", the pack pictures and the progress
+// file each puzzle opens with the first time, "puzzles/<Name>.<pieces>.rxs"
+// (every piece alone at a random orientation, the same in every build: the
+// scramble is seeded by the puzzle's name), and the two catalogues list the
+// packs. The Blue Marble map is also left in the work
 // folder as "orbelgroot.jpg", the archive's fallback map.
 #include <sys/stat.h>
 
@@ -24,6 +27,9 @@
 #include "graphics/asset_folder.h"
 #include "graphics/asset_manager.h"
 #include "panoramas.h"
+#include "puzzle/progress_file.h"
+#include "puzzle/puzzle_names.h"
+#include "puzzle/scramble.h"
 
 namespace {
 
@@ -234,6 +240,11 @@ int main(int argc, char** argv) {
           const std::string map = work + picture.file + ".jpg", thumb = work + picture.file + "_thumb.jpg";
           art::WriteFile(work + name + ".config", Config(name, pieces));
           PuzzleFile(data + "puzzles/" + name + ".rxp", map, thumb, work + name + ".config");
+          const Lustring reference((name + ".rxp").c_str());
+          const Lustring nick = PuzzleNickName(reference);
+          const Lustring scrambled = PuzzleProgressText(ScrambledPuzzleProgress(pieces, PuzzleScrambleSeed(nick)),
+                                                        PuzzleStaticFilename(reference), nick, 0);
+          art::WriteFile(data + PuzzleDynamicFilename(reference).c_str(), scrambled.c_str());
           Copy(thumb, data + "puzzles/" + name + "_thumb.jpg");
         }
   art::WriteFile(data + "special3dpuzzles.xml", Catalogue(special));

@@ -75,6 +75,10 @@ BALL=600x400+100+150
 start
 shot_until choose "no Play button on the Choose dialog's first row" bright 90x20+585+280 0.7
 wait_settled choose "the Choose dialog did not settle"
+# The shipped puzzles start scrambled; this session measures the ball at
+# known places, so its puzzle opens as one without a progress file does,
+# every piece in its place (the scrambled start has its own tests).
+rm -f "$DATA/puzzles/EarthDay.8.rxs"
 click 631 288
 # The Loading dialog replaces the Choose dialog at once: its light face and
 # the white bar, which fills from the left in grey as the pieces are made.

@@ -46,6 +46,10 @@ shot_until choose "no thumbnail on the first puzzle row" dark 60x30+240+275 0.45
 shot_until choose "no percentage box at the top right" bright $PERCENT 0.6
 echo "ok: a new player starts with the Choose dialog and the percentage box"
 
+# The shipped puzzles start scrambled; this session measures the ball at
+# known places, so its puzzle opens as one without a progress file does,
+# every piece in its place (the scrambled start has its own tests).
+rm -f "$DATA/puzzles/EarthDay.8.rxs"
 # 2. Play on the first puzzle: it is built, the dialog swings away and the
 #    ball fills the window behind the head-up box.
 # The dialog has swung in and its buttons take the mouse.
