@@ -13,11 +13,13 @@
 #include "foundation/file_writing.h"
 #include "foundation/localisation.h"
 #include "foundation/platform_services.h"
+#include "foundation/read_functions.h"
 #include "foundation/text_conversions.h"
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/rectangle_node.h"
 #include "puzzle/puzzle_name_check.h"
+#include "puzzle/puzzle_names.h"
 #include "richtext/dialog.h"
 #include "richtext/formatted_text.h"
 #include "richtext/skin.h"
@@ -345,16 +347,14 @@ std::string Printable(const Lustring& name) {
   return out;
 }
 
-// The file's bytes as stored (a puzzle file is copied, not inflated).
+// The file's bytes as stored (a puzzle file is copied, not inflated); false
+// for a file that is not a regular one or is longer than a puzzle file can
+// be.
 bool ReadBytes(const Lustring& path, std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  Lustring text;
+  if (!ReadBounded(OpenRegularFile(path.c_str()), kMaxPuzzleFileBytes, text)) return false;
+  bytes.assign(text.c_str(), text.length());
+  return true;
 }
 
 // Makes path as a new file of bytes; a file (or a link) of that name is

@@ -9,6 +9,11 @@
 
 #include "foundation/lustring.h"
 
+// The bound of a puzzle file read whole (Save As copies it): the largest
+// shipped puzzle is under 1 MB and a 4096 x 2048 panorama with its pieces'
+// pictures stays far below this.
+const unsigned long kMaxPuzzleFileBytes = 64ul << 20;
+
 // "puzzles/" + base name + ".rxp": the puzzle file (an asset archive).
 Lustring PuzzleStaticFilename(const Lustring& reference);
 // "puzzles/" + base name + ".rxs": the progress file.

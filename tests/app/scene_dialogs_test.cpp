@@ -21,6 +21,7 @@
 #include "puzzle/puzzle_test_support.h"
 #include "richtext/formatted_text.h"
 #include "scene3d/node_view3d.h"
+#include "support/hostile_files.h"
 #include "support/scoped_global.h"
 #include "support/temp_folder.h"
 
@@ -275,6 +276,22 @@ TEST_F(SaveAsTest, ANewNameGetsACopyOfThePuzzleAndItsProgressFromThenOn) {
   EXPECT_NE(TempFolder::Read("puzzles/mine.rxs"), saved) << "the join is stored under the new name";
   scene = new OrbelScene(Lustring(""));
   EXPECT_STREQ(scene->Earth()->GetPuzzleName().c_str(), "mine") << "the current puzzle";
+}
+
+TEST_F(SaveAsTest, APuzzleFileThatIsNoRegularFileIsNeitherWaitedForNorCopied) {
+  const char* names[] = {"fifo", "zero"};
+  const HostileKind kinds[] = {HostileKind::kFifo, HostileKind::kLinkToDevZero};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(MakeHostileFile(kinds[i], "puzzles/" + std::string(scene->Earth()->GetPuzzleName().c_str()) + ".rxp"));
+    bool saved = false;
+    std::string report;
+    EXPECT_TRUE(FinishesWithoutBlocking([&] { saved = SaveAs(names[i], &report); },
+                                        "puzzles/" + std::string(scene->Earth()->GetPuzzleName().c_str()) + ".rxp"))
+        << HostileName(kinds[i]);
+    EXPECT_TRUE(saved) << report;
+    EXPECT_EQ(TempFolder::Read("puzzles/" + std::string(names[i]) + ".rxp"), "")
+        << HostileName(kinds[i]) << ": made empty, as for a missing puzzle file";
+  }
 }
 
 TEST_F(SaveAsTest, NamesThatNameNoNewPuzzleChangeNothingAndAreReported) {
