@@ -38,27 +38,27 @@ void BuildMenu() {
   m.AddSeparator(puzzle);
   m.AddItem(puzzle, GetString("menu8", "E&xit"), kCommandExit);
 
-  MenuRef view = m.AddMenu(m.GetMenu(), "&View", kMenuView);
-  m.AddItem(view, "Zoom in\t[Ctrl +]", kCommandZoomIn);
-  m.AddItem(view, "Zoom out\t[Ctrl -]", kCommandZoomOut);
-  m.AddItem(view, "Move away\t[Page Up]", kCommandMoveAway);
-  m.AddItem(view, "Move closer\t[Page Down]", kCommandMoveCloser);
-  m.AddItem(view, "Full Screen\t[F11]", kCommandFullScreen);
+  MenuRef view = m.AddMenu(m.GetMenu(), GetString("menu20", "&View"), kMenuView);
+  m.AddItem(view, GetString("menu21", "Zoom in\t[Ctrl +]"), kCommandZoomIn);
+  m.AddItem(view, GetString("menu22", "Zoom out\t[Ctrl -]"), kCommandZoomOut);
+  m.AddItem(view, GetString("menu23", "Move away\t[Page Up]"), kCommandMoveAway);
+  m.AddItem(view, GetString("menu24", "Move closer\t[Page Down]"), kCommandMoveCloser);
+  m.AddItem(view, GetString("menu25", "Full Screen\t[F11]"), kCommandFullScreen);
   m.AddSeparator(view);
-  m.AddItem(view, "Show &Percentage Completed", kCommandShowPercentage);
-  m.AddItem(view, "Show &Frame Counter", kCommandShowFrameCounter);
-  m.AddItem(view, "Show P&olygon Counter", kCommandShowPolygonCounter);
+  m.AddItem(view, GetString("menu26", "Show &Percentage Completed"), kCommandShowPercentage);
+  m.AddItem(view, GetString("menu27", "Show &Frame Counter"), kCommandShowFrameCounter);
+  m.AddItem(view, GetString("menu28", "Show P&olygon Counter"), kCommandShowPolygonCounter);
   m.AddSeparator(view);
-  m.AddItem(view, "&Sound", kCommandSound);
+  m.AddItem(view, GetString("menu29", "&Sound"), kCommandSound);
 
-  MenuRef tools = m.AddMenu(m.GetMenu(), "&Tools", kMenuTools);
-  m.AddItem(tools, "Show &Loose Pieces\t[+]", kCommandShowLoosePieces);
-  m.AddItem(tools, "&Reset Sphere\t[Home]", kCommandResetSphere);
+  MenuRef tools = m.AddMenu(m.GetMenu(), GetString("menu30", "&Tools"), kMenuTools);
+  m.AddItem(tools, GetString("menu31", "Show &Loose Pieces\t[+]"), kCommandShowLoosePieces);
+  m.AddItem(tools, GetString("menu32", "&Reset Sphere\t[Home]"), kCommandResetSphere);
 
-  MenuRef help = m.AddMenu(m.GetMenu(), "&Help", kMenuHelp);
-  m.AddItem(help, "&Info...\t[F1]", kCommandInfo);
-  m.AddItem(help, "&Credits...", kCommandCredits);
-  m.AddItem(help, "&About...", kCommandAbout);
+  MenuRef help = m.AddMenu(m.GetMenu(), GetString("menu33", "&Help"), kMenuHelp);
+  m.AddItem(help, GetString("menu34", "&Info...\t[F1]"), kCommandInfo);
+  m.AddItem(help, GetString("menu35", "&Credits..."), kCommandCredits);
+  m.AddItem(help, GetString("menu36", "&About..."), kCommandAbout);
 
   m.SetMenu(LuMenuModel::MenuBar());
   for (const CheckedSwitch& s : kSwitches) {

@@ -31,24 +31,30 @@ namespace {
 
 struct Component {
   const char* name;
+  const char* key;  // of the description's translation
   const char* description;
   const char* address;  // null: part of this game, no home page of its own
 };
 
 // What the game is built on and ships, with the licences they come under.
 const Component kComponents[] = {
-    {"Lumora", "the object oriented multimedia framework this game is written on, part of the game", nullptr},
-    {"SDL", "a cross-platform multimedia library (GNU LGPL 2.1 or later)", "https://www.libsdl.org/"},
-    {"SDL_mixer", "a multichannel sample and music mixer (zlib licence)", "https://github.com/libsdl-org/SDL_mixer"},
-    {"Mesa", "an open implementation of OpenGL (MIT licence)", "https://www.mesa3d.org/"},
-    {"Zlib", "a general purpose compression library (zlib licence)", "https://zlib.net/"},
-    {"libjpeg-turbo", "a JPEG image codec (IJG, modified BSD and zlib licences)", "https://libjpeg-turbo.org/"},
-    {"libPNG", "the official PNG reference library (libpng licence)", "http://www.libpng.org/pub/png/libpng.html"},
-    {"PCRE", "a library of functions to support regular expressions (BSD licence)", "https://www.pcre.org/"},
-    {"iksemel", "an XML parser library (GNU LGPL 2.1 or later)", "https://github.com/meduketto/iksemel"},
-    {"DejaVu fonts", "the lettering, rendered from DejaVu Sans (Bitstream Vera licence)",
+    {"Lumora", "dialoog133", "the object oriented multimedia framework this game is written on, part of the game",
+     nullptr},
+    {"SDL", "dialoog134", "a cross-platform multimedia library (GNU LGPL 2.1 or later)", "https://www.libsdl.org/"},
+    {"SDL_mixer", "dialoog135", "a multichannel sample and music mixer (zlib licence)",
+     "https://github.com/libsdl-org/SDL_mixer"},
+    {"Mesa", "dialoog136", "an open implementation of OpenGL (MIT licence)", "https://www.mesa3d.org/"},
+    {"Zlib", "dialoog137", "a general purpose compression library (zlib licence)", "https://zlib.net/"},
+    {"libjpeg-turbo", "dialoog138", "a JPEG image codec (IJG, modified BSD and zlib licences)",
+     "https://libjpeg-turbo.org/"},
+    {"libPNG", "dialoog139", "the official PNG reference library (libpng licence)",
+     "http://www.libpng.org/pub/png/libpng.html"},
+    {"PCRE", "dialoog140", "a library of functions to support regular expressions (BSD licence)",
+     "https://www.pcre.org/"},
+    {"iksemel", "dialoog141", "an XML parser library (GNU LGPL 2.1 or later)", "https://github.com/meduketto/iksemel"},
+    {"DejaVu fonts", "dialoog142", "the lettering, rendered from DejaVu Sans (Bitstream Vera licence)",
      "https://dejavu-fonts.github.io/"},
-    {"NASA Visible Earth", "the maps of the Earth by day and at night (public domain)",
+    {"NASA Visible Earth", "dialoog143", "the maps of the Earth by day and at night (public domain)",
      "https://visibleearth.nasa.gov/"},
 };
 
@@ -83,26 +89,29 @@ LuDialog* TextDialog(const char* title, const char* text, int width, int okOffse
 }  // namespace
 
 Lustring InfoDialogText() {
-  static const char* const kRows[][2] = {
-      {"Dragging a piece:", "Left mouse button"},
-      {"Rotating a piece:", "Scroll wheel or Ctrl plus left or right mouse button (pressing Shift speeds up rotation)"},
-      {"Rotating the sphere:", "Dragging with left mouse button or using arrow keys"},
-      {"Zooming in and out:", "Ctrl + and Ctrl -"},
-      {"Moving away and closer:", "Page up and Page down"},
-      {"Reset sphere position:", "Home or Space"},
-      {"Show loose pieces:", "+"},
-      {"Show this info:", "F1"},
-      {"Full screen:", "F11"},
-      {"Close a dialog:", "Esc"},
+  // Label key and text, value key (null: a key name, the same in every
+  // language) and text.
+  static const char* const kRows[][4] = {
+      {"dialoog111", "Dragging a piece:", "dialoog112", "Left mouse button"},
+      {"dialoog113", "Rotating a piece:", "dialoog114",
+       "Scroll wheel or Ctrl plus left or right mouse button (pressing Shift speeds up rotation)"},
+      {"dialoog115", "Rotating the sphere:", "dialoog116", "Dragging with left mouse button or using arrow keys"},
+      {"dialoog117", "Zooming in and out:", "dialoog118", "Ctrl + and Ctrl -"},
+      {"dialoog119", "Moving away and closer:", "dialoog120", "Page up and Page down"},
+      {"dialoog121", "Reset sphere position:", "dialoog122", "Home or Space"},
+      {"dialoog123", "Show loose pieces:", nullptr, "+"},
+      {"dialoog124", "Show this info:", nullptr, "F1"},
+      {"dialoog125", "Full screen:", nullptr, "F11"},
+      {"dialoog126", "Close a dialog:", nullptr, "Esc"},
   };
   Lustring text = "<table>";
   bool first = true;
   for (const auto& row : kRows) {
     text += first ? "<tr><td align=\"right\" width=\"250\">" : "<tr><td align=\"right\">";
-    text += Markup(Lustring(row[0]));
+    text += Text(row[0], row[1]);
     text += "     </td>";
     text += first ? "<td width=\"250\">" : "<td>";
-    text += Markup(Lustring(row[1]));
+    text += row[2] ? Text(row[2], row[3]) : Markup(Lustring(row[3]));
     text += "</td></tr>";
     first = false;
   }
@@ -111,12 +120,14 @@ Lustring InfoDialogText() {
 }
 
 Lustring CreditsDialogText() {
-  Lustring text = "<p>This software uses and builds upon:</p>";
+  Lustring text = "<p>";
+  text += Text("dialoog132", "This software uses and builds upon:");
+  text += "</p>";
   for (const Component& c : kComponents) {
     text += "<p><b><font color=\"#c00000\">";
     text += c.name;
     text += "</font></b>: ";
-    text += c.description;
+    text += Text(c.key, c.description);
     if (c.address) {
       text += " <a href=\"";
       text += c.address;
@@ -134,10 +145,13 @@ Lustring AboutDialogText() {
   text += Text("dialoog30", "version:");
   text += " ";
   text += kRondixVersion;
-  text += "</p><p align=\"center\">A jigsaw puzzle on a ball.</p>";
-  text += "<p align=\"center\">Free software; see Credits for the parts it is built from.</p></td>";
-  text += "<td width=\"250\"><p align=\"center\"><img src=\"vor_logo.png\"></p>";
-  text += "<p align=\"center\">Written on the Lumora framework.</p></td></tr></table>";
+  text += "</p><p align=\"center\">";
+  text += Text("dialoog145", "A jigsaw puzzle on a ball.");
+  text += "</p><p align=\"center\">";
+  text += Text("dialoog146", "Free software; see Credits for the parts it is built from.");
+  text += "</p></td><td width=\"250\"><p align=\"center\"><img src=\"vor_logo.png\"></p><p align=\"center\">";
+  text += Text("dialoog147", "Written on the Lumora framework.");
+  text += "</p></td></tr></table>";
   return text;
 }
 
@@ -154,7 +168,9 @@ Lustring AboutCreditsText() {
   for (const auto& role : kRoles) {
     text += "<p align=\"center\">";
     text += Text(role[0], role[1]);
-    text += " <b>the Rondix developers</b></p>";
+    text += " <b>";
+    text += Text("dialoog148", "the Rondix developers");
+    text += "</b></p>";
   }
   text += "</td><td width=\"250\"></td></tr></table>";
   return text;
@@ -244,8 +260,11 @@ void OrbelScene::LoadingProgressCallback(const float& progress, void*) {
 }
 
 void OrbelScene::ShowCongratulationsDialog() {
-  SetDialog(TextDialog("C o n g r a t u l a t i o n s !", "<p>Congratulations, you completed the puzzle.</p>", 250, 41,
-                       "Ok", mCloseDialogObserver, nullptr),
+  Lustring text = "<p>";
+  text += Text("dialoog150", "Congratulations, you completed the puzzle.");
+  text += "</p>";
+  SetDialog(TextDialog(GetString(Lustring("dialoog149"), "C o n g r a t u l a t i o n s !"), text.c_str(), 250, 41,
+                       GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver, nullptr),
             false);
 }
 
@@ -295,26 +314,31 @@ void OrbelScene::ShowWriteReports() {
 
 void OrbelScene::ShowEffectDialog() {
   if (!mDialogHolder) return;
-  SetDialog(TextDialog("R e s t a r t", "<p>This change will take effect only after restarting the application.</p>",
-                       250, 41, "Ok", mCloseDialogObserver, nullptr),
+  Lustring text = "<p>";
+  text += Text("dialoog152", "This change will take effect only after restarting the application.");
+  text += "</p>";
+  SetDialog(TextDialog(GetString(Lustring("dialoog151"), "R e s t a r t"), text.c_str(), 250, 41,
+                       GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver, nullptr),
             false);
 }
 
 void OrbelScene::ShowInfoDialog() {
   if (!mDialogHolder) return;
-  SetDialog(TextDialog("I n f o", InfoDialogText().c_str(), 500, 166, "Ok", mCloseDialogObserver, nullptr), false);
+  SetDialog(TextDialog(GetString(Lustring("dialoog110"), "I n f o"), InfoDialogText().c_str(), 500, 166,
+                       GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver, nullptr),
+            false);
 }
 
 void OrbelScene::ShowCreditsDialog() {
   if (!mDialogHolder) return;
-  SetDialog(TextDialog("C r e d i t s", CreditsDialogText().c_str(), 400, 116, "Ok", mCloseDialogObserver,
-                       &mOpenLinkObserver),
+  SetDialog(TextDialog(GetString(Lustring("dialoog131"), "C r e d i t s"), CreditsDialogText().c_str(), 400, 116,
+                       GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver, &mOpenLinkObserver),
             false);
 }
 
 void OrbelScene::ShowAboutDialog() {
   if (!mDialogHolder) return;
-  LuDialog* dialog = NewDialog("A b o u t   R o n d i x", 0);
+  LuDialog* dialog = NewDialog(GetString(Lustring("dialoog144"), "A b o u t   R o n d i x"), 0);
   dialog->AddHalfSpace();
   LuFormattedTextNode* first = dialog->AddFormattedText(LuRect(0, 0, 500, 0), AboutDialogText().c_str(), false);
   dialog->AddHalfSpace();

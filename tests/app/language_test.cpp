@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/menu_bar.h"
+#include "app/scene_dialogs.h"
 #include "foundation/localisation.h"
 #include "foundation/settings.h"
 #include "platform/menu_model.h"
@@ -76,6 +77,41 @@ TEST_F(LanguageFolder, ALanguageSettingThatIsNoCodeIsNotUsedAsAPath) {
   InitLanguage();
   BuildMenu();
   EXPECT_EQ("Puzzle", Title(1));
+}
+
+// A pack that has a text for every key: nothing of the menus or of the
+// formatted dialog texts is left in English.
+class EveryKey : public LuLocalisationImp {
+ public:
+  const char* GetString(const Lustring&, const char*) override { return "Q"; }
+  Lustring GetCode() override { return Lustring("xx"); }
+};
+
+TEST(Language, APackWithEveryKeyTranslatesEveryMenuAndDialogText) {
+  LuLocalisation::GlobalLocalisation().SetLocalisation(new EveryKey);
+  LuMenuModel::DisposeAll();
+  BuildMenu();
+  MenuRef bar = LuMenuModel::MenuBar();
+  int items = 0;
+  for (int m = 1; m <= bar->CountItems(); ++m) {
+    MenuRef menu = bar->Item(m)->subMenu;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title, "Q") << m;
+    for (int i = 1; i <= menu->CountItems(); ++i) {
+      if (menu->Item(i)->IsSeparator()) continue;
+      EXPECT_EQ(menu->Item(i)->label, "Q") << m << " " << i;
+      ++items;
+    }
+  }
+  EXPECT_EQ(items, 17);
+  // The dialog texts keep only mark-up, names, numbers and key names.
+  const std::string texts[] = {InfoDialogText().c_str(), CreditsDialogText().c_str(), AboutDialogText().c_str(),
+                               AboutCreditsText().c_str()};
+  LuLocalisation::GlobalLocalisation().SetLocalisation(nullptr);
+  LuMenuModel::DisposeAll();
+  for (const std::string& text : texts)
+    for (const char* english : {"the ", "The ", " a ", " and ", "ing", "Credits", "Show", "library", "puzzle"})
+      EXPECT_EQ(text.find(english), std::string::npos) << english << " in " << text;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
 #include <set>
 #include <string>
 
@@ -89,6 +90,19 @@ TEST_F(ContentLanguage, TranslatesEveryKeyTheSourcesAskFor) {
   LuXMLLocalisationImp dutch(Lustring("nl"));
   for (const std::string& key : content::LiteralArguments({"GetString"}))
     EXPECT_STRNE(dutch.GetString(Lustring(key.c_str()), kMissing), kMissing) << key;
+}
+
+// Keys also stand in tables (dialog rows, credits): every literal of the
+// sources that has the form of a key is one the pack must hold.
+TEST_F(ContentLanguage, TranslatesEveryKeyNamedInTheSources) {
+  LuXMLLocalisationImp dutch(Lustring("nl"));
+  const std::regex key("(menu|dialoog|choosepuzzledialoog|toolbar|misc)[0-9]+");
+  std::set<std::string> keys;
+  for (const std::string& path : content::SourceFiles())
+    for (const std::string& literal : content::StringLiterals(content::ReadSource(path)))
+      if (std::regex_match(literal, key)) keys.insert(literal);
+  EXPECT_GE(keys.size(), 90u);
+  for (const std::string& k : keys) EXPECT_STRNE(dutch.GetString(Lustring(k.c_str()), kMissing), kMissing) << k;
 }
 
 }  // namespace
