@@ -4,16 +4,17 @@
 #
 #   bench/resize_memory.sh build/app/rondix [puzzle, e.g. EarthDay.184.rxp]
 #
-# Starts the game in a fresh home folder, lets it settle, resizes its window
-# with xdotool between 1000x700 and 900x650 and prints VmRSS in megabytes at
-# the start and after every tenth resize. Each resize is a video-mode change,
-# so a figure that climbs with the resizes is memory a mode change leaves.
+# Starts the game in a fresh home folder, lets it settle (SETTLE seconds,
+# default 10), resizes its window with xdotool between 1000x700 and 900x650
+# and prints VmRSS in megabytes at the start and after every tenth resize.
+# Each resize is a video-mode change, so a figure that keeps climbing with
+# the resizes is memory a mode change leaves behind.
 
 [[ $# -ge 1 ]] || { echo "usage: $0 <rondix> [puzzle]" >&2; exit 2; }
 RONDIX=$(readlink -f "$1")
 source "$(dirname "$0")/../tests/app/executable/game_session.sh"
 mkdir -p "$WORK/home"
-SETTLE=10 launch "$WORK/home" ${2:+"$2"}
+SETTLE=${SETTLE:-10} launch "$WORK/home" ${2:+"$2"}
 rss() { awk '/VmRSS/ {print int($2 / 1024)}' "/proc/$PID/status"; }
 line="start $(rss)"
 for i in $(seq 1 50); do
