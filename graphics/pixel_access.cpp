@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "graphics/pixel_blend.h"
+
 namespace {
 
 struct GammaTable {
@@ -73,11 +75,11 @@ inline unsigned int Load(SDL_Surface* s, int x, int y) {
   }
 }
 
-// d + ((s - d) * a >> 8), the shift flooring.
-inline int Channel(int d, int s, int a) { return d + (((s - d) * a) >> 8); }
-
-// The alpha of a pixel drawn over dA with alpha a.
-inline int Over(int dA, int a) { return (65280 - (255 - dA) * (255 - a)) >> 8; }
+using blend::Bilinear4;
+using blend::Channel;
+using blend::Linear2;
+using blend::Load32;
+using blend::Over;
 
 // One masked channel of dv moved toward the same channel of sv.
 inline Uint32 BlendMasked(Uint32 dv, Uint32 sv, Uint32 mask, int shift, int a) {
@@ -105,27 +107,7 @@ inline SDL_Color PaletteColor(SDL_PixelFormat const* f, unsigned int index) {
   return c;
 }
 
-inline int Fraction8(LuFixed const& v) { return static_cast<int>((static_cast<uint64_t>(v.v) >> 24) & 0xFF); }
-
-// Byte-wise sum of four raw values with weights that add up to 65536.
-inline unsigned int Weigh4(unsigned int p00, unsigned int p10, unsigned int p01, unsigned int p11, unsigned int w00,
-                           unsigned int w10, unsigned int w01, unsigned int w11) {
-  unsigned int out = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    unsigned int v = ((p00 >> sh) & 0xFF) * w00 + ((p10 >> sh) & 0xFF) * w10 + ((p01 >> sh) & 0xFF) * w01 +
-                     ((p11 >> sh) & 0xFF) * w11;
-    out |= ((v >> 16) & 0xFF) << sh;
-  }
-  return out;
-}
-
-// Byte-wise (p1 * f + p0 * (256 - f)) >> 8.
-inline unsigned int Weigh2(unsigned int p0, unsigned int p1, unsigned int f) {
-  unsigned int g = 256 - f;
-  unsigned int lo = ((p0 & 0x00FF00FFu) * g + (p1 & 0x00FF00FFu) * f) >> 8;
-  unsigned int hi = ((p0 >> 8) & 0x00FF00FFu) * g + ((p1 >> 8) & 0x00FF00FFu) * f;
-  return (lo & 0x00FF00FFu) | (hi & 0xFF00FF00u);
-}
+inline unsigned int Fraction8(LuFixed const& v) { return blend::Fraction8(v.v); }
 
 // A pixel read for filtering: raw for 32-bit surfaces, a colour sample for
 // the others (whose raw bytes are palette indices or packed channels); 0
@@ -307,10 +289,7 @@ unsigned int getpixel(SDL_Surface* s, LuFixed const& x, int y) {
   int ix = x.Floor();
   if (s->format->BytesPerPixel == 4 && ix >= 0 && y >= 0 && ix < s->w - 1 && y < s->h) {
     const unsigned char* p = Address(s, ix, y);
-    unsigned int p0, p1;
-    std::memcpy(&p0, p, 4);
-    std::memcpy(&p1, p + 4, 4);
-    return Weigh2(p0, p1, static_cast<unsigned int>(Fraction8(x)));
+    return Linear2(Load32(p), Load32(p + 4), Fraction8(x));
   }
   return FilterRead(s, ix, y);
 }
@@ -318,35 +297,24 @@ unsigned int getpixel(SDL_Surface* s, LuFixed const& x, int y) {
 unsigned int getpixel(SDL_Surface* s, LuFixed const& x, LuFixed const& y) {
   int ix = x.Floor();
   int iy = y.Floor();
-  unsigned int fx = static_cast<unsigned int>(Fraction8(x));
-  unsigned int fy = static_cast<unsigned int>(Fraction8(y));
+  unsigned int fx = Fraction8(x);
+  unsigned int fy = Fraction8(y);
   if (s->format->BytesPerPixel == 4 && ix >= 0 && iy >= 0) {
     const unsigned char* p = Address(s, ix, iy);
     if (ix < s->w - 1 && iy < s->h - 1) {
-      unsigned int p00, p10, p01, p11;
-      std::memcpy(&p00, p, 4);
-      std::memcpy(&p10, p + 4, 4);
-      std::memcpy(&p01, p + s->pitch, 4);
-      std::memcpy(&p11, p + s->pitch + 4, 4);
-      return Weigh4(p00, p10, p01, p11, (256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy);
+      return Bilinear4(Load32(p), Load32(p + 4), Load32(p + s->pitch), Load32(p + s->pitch + 4), fx, fy);
     }
     if (ix < s->w - 1 && iy == s->h - 1) {
-      unsigned int p0, p1;
-      std::memcpy(&p0, p, 4);
-      std::memcpy(&p1, p + 4, 4);
-      return Weigh2(p0, p1, fx);
+      return Linear2(Load32(p), Load32(p + 4), fx);
     }
     if (ix == s->w - 1 && iy < s->h - 1) {
-      unsigned int p0, p1;
-      std::memcpy(&p0, p, 4);
-      std::memcpy(&p1, p + s->pitch, 4);
-      return Weigh2(p0, p1, fy);
+      return Linear2(Load32(p), Load32(p + s->pitch), fy);
     }
   }
   // Neighbours in 64-bit: ix + 1 must not wrap at the largest position.
   int64_t x0 = ix, y0 = iy;
-  return Weigh4(FilterRead(s, x0, y0), FilterRead(s, x0 + 1, y0), FilterRead(s, x0, y0 + 1),
-                FilterRead(s, x0 + 1, y0 + 1), (256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy);
+  return Bilinear4(FilterRead(s, x0, y0), FilterRead(s, x0 + 1, y0), FilterRead(s, x0, y0 + 1),
+                   FilterRead(s, x0 + 1, y0 + 1), fx, fy);
 }
 
 unsigned int getpixel(SDL_Surface* s, LuFixed const& x, LuFixed const& y, LuFixed const& w, LuFixed const& h) {
