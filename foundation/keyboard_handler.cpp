@@ -47,12 +47,11 @@ void LuKeyboardHandler::Disable(bool disabled) {
 LuKeyboardHandlerManager::LuKeyboardHandlerManager() = default;
 
 LuKeyboardHandlerManager::~LuKeyboardHandlerManager() {
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     if (mSlots[i] && mSlots[i]->mManager == this) mSlots[i]->mManager = nullptr;
   }
-  delete[] mSlots;
-  mSlots = nullptr;
-  mCount = mCapacity = 0;
+  mSlots.Clear();
+  mCount = 0;
 }
 
 LuKeyboardHandlerManager& LuKeyboardHandlerManager::GlobalKeyboardHandlerManager() {
@@ -69,7 +68,7 @@ void LuKeyboardHandlerManager::RemoveGlobalKeyboardHandler(LuKeyboardHandler* ha
 }
 
 int LuKeyboardHandlerManager::SlotOf(LuKeyboardHandler* handler) const {
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     if (mSlots[i] == handler) return i;
   }
   return -1;
@@ -81,7 +80,7 @@ void LuKeyboardHandlerManager::AddKeyboardHandler(LuKeyboardHandler* handler) {
   // manager it names, so a second registration would leave a dangling slot.
   if (handler->mManager) handler->mManager->RemoveKeyboardHandler(handler);
 
-  LuGrowSlots(mSlots, mCapacity, mCount);
+  mSlots.Grow(mCount);
   int slot = SlotOf(nullptr);
   mSlots[slot] = handler;
   handler->mManager = this;
@@ -104,14 +103,14 @@ void LuKeyboardHandlerManager::RemoveKeyboardHandler(LuKeyboardHandler* handler)
   int write = 0;
   int focus = -1;
   bool focusHeld = false;
-  for (int read = 0; read < mCapacity; ++read) {
+  for (int read = 0; read < mSlots.Capacity(); ++read) {
     if (read == mFocusIndex) {
       focus = write;
       focusHeld = mSlots[read] != nullptr;
     }
     if (mSlots[read]) mSlots[write++] = mSlots[read];
   }
-  for (int i = write; i < mCapacity; ++i) mSlots[i] = nullptr;
+  for (int i = write; i < mSlots.Capacity(); ++i) mSlots[i] = nullptr;
   if (focus >= 0) mFocusIndex = focusHeld ? focus : write;
 }
 
@@ -125,11 +124,11 @@ void LuKeyboardHandlerManager::FocusFallBack(int oldIndex) {
 
 void LuKeyboardHandlerManager::MoveFocusToNextHandler() {
   int old = mFocusIndex;
-  for (int i = old + 1; i < mCapacity; ++i) {
+  for (int i = old + 1; i < mSlots.Capacity(); ++i) {
     LuKeyboardHandler* h = HandlerAt(i);
     if (h && ManagerSetFocus(h)) return;
   }
-  for (int i = 0; i < old && i < mCapacity; ++i) {
+  for (int i = 0; i < old && i < mSlots.Capacity(); ++i) {
     LuKeyboardHandler* h = HandlerAt(i);
     if (h && ManagerSetFocus(h)) return;
   }
@@ -138,11 +137,11 @@ void LuKeyboardHandlerManager::MoveFocusToNextHandler() {
 
 void LuKeyboardHandlerManager::MoveFocusToPrevHandler() {
   int old = mFocusIndex;
-  for (int i = (old < mCapacity ? old : mCapacity) - 1; i >= 0; --i) {
+  for (int i = (old < mSlots.Capacity() ? old : mSlots.Capacity()) - 1; i >= 0; --i) {
     LuKeyboardHandler* h = HandlerAt(i);
     if (h && ManagerSetFocus(h)) return;
   }
-  for (int i = mCapacity - 1; i > old; --i) {
+  for (int i = mSlots.Capacity() - 1; i > old; --i) {
     LuKeyboardHandler* h = HandlerAt(i);
     if (h && ManagerSetFocus(h)) return;
   }
@@ -174,7 +173,7 @@ bool LuKeyboardHandlerManager::ManagerHandleKeyDown(SDLKey key, SDLMod modifiers
   } else {
     if (focused && OfferKeyDown(focused, key, modifiers, unicode)) return true;
     // Slots are read anew each step: a handler may leave or join meanwhile.
-    for (int i = 0; i < mCapacity; ++i) {
+    for (int i = 0; i < mSlots.Capacity(); ++i) {
       LuKeyboardHandler* h = mSlots[i];
       if (h && h != focused && OfferKeyDown(h, key, modifiers, unicode)) return true;
     }
@@ -195,7 +194,7 @@ bool LuKeyboardHandlerManager::ManagerHandleKeyUp(SDLKey key, SDLMod modifiers, 
     return focused && focused->AllowFocus() && focused->HandleKeyUp(key, modifiers, unicode);
   }
   bool consumed = false;
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     LuKeyboardHandler* h = mSlots[i];
     if (h && h->AllowFocus() && h->HandleKeyUp(key, modifiers, unicode)) consumed = true;
   }

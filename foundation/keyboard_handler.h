@@ -14,6 +14,7 @@
 #include <SDL/SDL.h>
 
 #include "foundation/event_outlet.h"
+#include "foundation/slot_array.h"
 
 class LuKeyboardHandlerManager;
 
@@ -94,9 +95,11 @@ class LuKeyboardHandlerManager {
 
   // Inspection.
   int HandlerCount() const { return mCount; }
-  int SlotCapacity() const { return mCapacity; }
+  int SlotCapacity() const { return mSlots.Capacity(); }
   int FocusIndex() const { return mFocusIndex; }
-  LuKeyboardHandler* HandlerAt(int slot) const { return slot >= 0 && slot < mCapacity ? mSlots[slot] : nullptr; }
+  LuKeyboardHandler* HandlerAt(int slot) const {
+    return slot >= 0 && slot < mSlots.Capacity() ? mSlots[slot] : nullptr;
+  }
   LuKeyboardHandler* FocusedHandler() const { return HandlerAt(mFocusIndex); }
 
  private:
@@ -105,9 +108,8 @@ class LuKeyboardHandlerManager {
   // After nobody accepted the focus: the focus index falls back to slot 0.
   void FocusFallBack(int oldIndex);
 
-  LuKeyboardHandler** mSlots = nullptr;
+  LuSlotArray<LuKeyboardHandler*> mSlots;
   int mCount = 0;
-  int mCapacity = 0;
   int mFocusIndex = 0;
   bool mBroadcasting = false;
 };

@@ -31,12 +31,12 @@ LuMenuHandler::~LuMenuHandler() {
   if (mManager) mManager->RemoveMenuHandler(this);
 }
 
-LuMenuHandlerManager::LuMenuHandlerManager() : mSlots(nullptr), mCount(0), mCapacity(0), mMenu(nullptr) {}
+LuMenuHandlerManager::LuMenuHandlerManager() : mCount(0), mMenu(nullptr) {}
 
 LuMenuHandlerManager::~LuMenuHandlerManager() {
-  for (int i = 0; i < mCapacity; ++i)
+  for (int i = 0; i < mSlots.Capacity(); ++i)
     if (mSlots[i]) mSlots[i]->mManager = nullptr;
-  delete[] mSlots;
+  mSlots.Clear();
 }
 
 LuMenuHandlerManager& LuMenuHandlerManager::GlobalMenuHandlerManager() {
@@ -47,10 +47,10 @@ LuMenuHandlerManager& LuMenuHandlerManager::GlobalMenuHandlerManager() {
 void LuMenuHandlerManager::AddMenuHandler(LuMenuHandler* handler) {
   if (!handler) return;
   int slot = 0;
-  while (slot < mCapacity && mSlots[slot]) ++slot;
+  while (slot < mSlots.Capacity() && mSlots[slot]) ++slot;
   // Grow only when every slot is taken, so a long run of handlers made and
   // destroyed keeps reusing the same slots.
-  LuGrowSlots(mSlots, mCapacity, slot);
+  mSlots.Grow(slot);
   mSlots[slot] = handler;
   handler->mManager = this;
   ++mCount;
@@ -58,7 +58,7 @@ void LuMenuHandlerManager::AddMenuHandler(LuMenuHandler* handler) {
 
 void LuMenuHandlerManager::RemoveMenuHandler(LuMenuHandler* handler) {
   if (!handler) return;
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     if (mSlots[i] == handler) {
       mSlots[i] = nullptr;
       handler->mManager = nullptr;
@@ -78,7 +78,7 @@ void LuMenuHandlerManager::RemoveGlobalMenuHandler(LuMenuHandler* handler) {
 void LuMenuHandlerManager::ManagerHandleMenuItem(int command) {
   // Slots are read afresh each step: a handler may register or destroy
   // handlers (itself included) while it runs.
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     LuMenuHandler* handler = mSlots[i];
     if (handler && handler->HandleMenuItem(command)) return;
   }

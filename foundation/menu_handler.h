@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "foundation/slot_array.h"
 #include "platform/menu_model.h"
 
 class LuMenuHandlerManager;
@@ -60,8 +61,8 @@ class LuMenuHandlerManager {
   int HandlePendingMenuCommands();
 
   int GetCount() const { return mCount; }
-  int GetCapacity() const { return mCapacity; }
-  LuMenuHandler* GetSlot(int i) const { return i >= 0 && i < mCapacity ? mSlots[i] : nullptr; }
+  int GetCapacity() const { return mSlots.Capacity(); }
+  LuMenuHandler* GetSlot(int i) const { return i >= 0 && i < mSlots.Capacity() ? mSlots[i] : nullptr; }
 
   // Building menus (these act on the menus given to them).
   static MenuRef CreateMenu(const char* label, int id);
@@ -99,9 +100,8 @@ class LuMenuHandlerManager {
   }
 
  private:
-  LuMenuHandler** mSlots;
-  int mCount;     // registrations made so far
-  int mCapacity;  // slots allocated
+  LuSlotArray<LuMenuHandler*> mSlots;
+  int mCount;  // registrations made so far
   MenuRef mMenu;
 };
 

@@ -1,7 +1,8 @@
 // Slot arrays: a heap array of `capacity` slots, some of them empty (a
 // value-initialised T, null for pointers). The containers that keep their
-// children or registrations this way (group, layer and switch nodes, the
-// task manager) grow and fill them through these helpers.
+// children or registrations this way (group, layer, switch and share nodes,
+// the task, keyboard, menu and smart card managers) hold a LuSlotArray,
+// which owns the array and grows and fills it through the helpers below.
 #ifndef LUMORA_FOUNDATION_SLOT_ARRAY_H
 #define LUMORA_FOUNDATION_SLOT_ARRAY_H
 
@@ -42,5 +43,35 @@ int LuFirstEmptySlot(const T* slots, int capacity) {
   while (i < capacity && slots[i]) ++i;
   return i;
 }
+
+// A slot array that owns its storage. Slots are reached by index below
+// Capacity(); a copy would share the array, so there is none.
+template <class T>
+class LuSlotArray {
+ public:
+  LuSlotArray() = default;
+  ~LuSlotArray() { delete[] mSlots; }
+  LuSlotArray(const LuSlotArray&) = delete;
+  LuSlotArray& operator=(const LuSlotArray&) = delete;
+
+  int Capacity() const { return mCapacity; }
+  T& operator[](int i) { return mSlots[i]; }
+  const T& operator[](int i) const { return mSlots[i]; }
+
+  // LuGrowSlots, LuCloseSlotGaps and LuFirstEmptySlot on this array.
+  void Grow(int held) { LuGrowSlots(mSlots, mCapacity, held); }
+  int CloseGaps() { return LuCloseSlotGaps(mSlots, mCapacity); }
+  int FirstEmpty() const { return LuFirstEmptySlot(mSlots, mCapacity); }
+  // Frees the array (its entries with it); the capacity becomes 0.
+  void Clear() {
+    delete[] mSlots;
+    mSlots = nullptr;
+    mCapacity = 0;
+  }
+
+ private:
+  T* mSlots = nullptr;
+  int mCapacity = 0;
+};
 
 #endif

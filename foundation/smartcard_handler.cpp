@@ -38,9 +38,9 @@ LuSmartCardHandler::~LuSmartCardHandler() {
 LuSmartCardHandlerManager::LuSmartCardHandlerManager() : mMutex(new LuMutex), mWake(SDL_CreateCond()) { Run(); }
 
 LuSmartCardHandlerManager::~LuSmartCardHandlerManager() {
-  for (int i = 0; i < mCapacity; ++i)
+  for (int i = 0; i < mSlots.Capacity(); ++i)
     if (mSlots[i]) mSlots[i]->mManager = nullptr;
-  delete[] mSlots;
+  mSlots.Clear();
   SDL_DestroyCond(mWake);
 }
 
@@ -62,20 +62,20 @@ void LuSmartCardHandlerManager::AddSmartCardHandler(LuSmartCardHandler* handler)
   if (!handler) return;
   // A handler belongs to one manager at a time.
   if (handler->mManager) handler->mManager->RemoveSmartCardHandler(handler);
-  LuGrowSlots(mSlots, mCapacity, mCount);
-  mSlots[LuFirstEmptySlot(mSlots, mCapacity)] = handler;
+  mSlots.Grow(mCount);
+  mSlots[mSlots.FirstEmpty()] = handler;
   handler->mManager = this;
   ++mCount;
 }
 
 void LuSmartCardHandlerManager::RemoveSmartCardHandler(LuSmartCardHandler* handler) {
   if (!handler) return;
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     if (mSlots[i] == handler) {
       handler->mManager = nullptr;
       mSlots[i] = nullptr;
       --mCount;
-      LuCloseSlotGaps(mSlots, mCapacity);  // the later handlers move up
+      mSlots.CloseGaps();  // the later handlers move up
       return;
     }
   }
@@ -83,8 +83,8 @@ void LuSmartCardHandlerManager::RemoveSmartCardHandler(LuSmartCardHandler* handl
 
 bool LuSmartCardHandlerManager::ManagerHandleTag(const Lustring& tag) {
   int first = 0;
-  while (first < mCapacity && !mSlots[first]) ++first;
-  return first < mCapacity ? mSlots[first]->HandleTag(tag) : false;
+  while (first < mSlots.Capacity() && !mSlots[first]) ++first;
+  return first < mSlots.Capacity() ? mSlots[first]->HandleTag(tag) : false;
 }
 
 void LuSmartCardHandlerManager::HandleTags() {

@@ -19,6 +19,7 @@
 
 #include "foundation/lustring.h"
 #include "foundation/refcount.h"
+#include "foundation/slot_array.h"
 #include "foundation/threads.h"
 
 class LuSmartCardHandlerManager;
@@ -59,7 +60,9 @@ class LuSmartCardHandlerManager final : public LuThreadObject {
   // Removes the handler; the ones after it move up a slot.
   void RemoveSmartCardHandler(LuSmartCardHandler* handler);
   int HandlerCount() const { return mCount; }
-  LuSmartCardHandler* HandlerAt(int slot) const { return slot >= 0 && slot < mCapacity ? mSlots[slot] : nullptr; }
+  LuSmartCardHandler* HandlerAt(int slot) const {
+    return slot >= 0 && slot < mSlots.Capacity() ? mSlots[slot] : nullptr;
+  }
 
   // Offers the tag to the first handler only; false without handlers.
   bool ManagerHandleTag(const Lustring& tag);
@@ -94,9 +97,8 @@ class LuSmartCardHandlerManager final : public LuThreadObject {
   LuRefCountPtr<LuMutex> mMutex;  // guards the two tags and the close request
   SDL_cond* mWake;                // signalled by Close
   // The registry; gaps are closed at once, so the handlers fill the front.
-  LuSmartCardHandler** mSlots = nullptr;
+  LuSlotArray<LuSmartCardHandler*> mSlots;
   int mCount = 0;
-  int mCapacity = 0;
 };
 
 #endif

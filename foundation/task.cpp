@@ -68,12 +68,10 @@ void LuTask::Resume() {
 
 // ---- LuTaskManager ---------------------------------------------------------
 
-LuTaskManager::LuTaskManager() : mSlots(nullptr), mCount(0), mCapacity(0), mCursor(0) {}
+LuTaskManager::LuTaskManager() : mCount(0), mCursor(0) {}
 
 LuTaskManager::~LuTaskManager() {
-  delete[] mSlots;
-  mSlots = nullptr;
-  mCapacity = 0;
+  mSlots.Clear();
   mCount = 0;
 }
 
@@ -90,9 +88,9 @@ void LuTaskManager::AddTask(LuTask* task) {
     global.AddTask(task);
     return;
   }
-  LuGrowSlots(mSlots, mCapacity, mCount);
-  int slot = LuFirstEmptySlot(mSlots, mCapacity);
-  if (slot < mCapacity) mSlots[slot] = task;
+  mSlots.Grow(mCount);
+  int slot = mSlots.FirstEmpty();
+  if (slot < mSlots.Capacity()) mSlots[slot] = task;
   ++mCount;
 }
 
@@ -102,7 +100,7 @@ void LuTaskManager::RemoveTask(LuTask* task) {
     global.RemoveTask(task);
     return;
   }
-  for (int k = 0; k < mCapacity; ++k) {
+  for (int k = 0; k < mSlots.Capacity(); ++k) {
     if (mSlots[k] == task) {
       mSlots[k] = nullptr;
       // Count live tasks, so freed slots are reused before the array grows.
@@ -115,7 +113,7 @@ void LuTaskManager::RemoveTask(LuTask* task) {
 bool LuTaskManager::DoTasks() {
   // Re-read the array each step: tasks may be added (growing it) or
   // destroyed during the walk.
-  for (int k = 0; k < mCapacity; ++k) {
+  for (int k = 0; k < mSlots.Capacity(); ++k) {
     if (mSlots[k]) mSlots[k]->DoTask();
   }
   return true;
@@ -124,15 +122,15 @@ bool LuTaskManager::DoTasks() {
 bool LuTaskManager::AnyEnabled() const { return EnabledTask(0) != nullptr; }
 
 LuTask* LuTaskManager::EnabledTask(int skip) const {
-  for (int k = 0; k < mCapacity; ++k)
+  for (int k = 0; k < mSlots.Capacity(); ++k)
     if (mSlots[k] && mSlots[k]->IsEnabled() && skip-- == 0) return mSlots[k];
   return nullptr;
 }
 
 bool LuTaskManager::DoTask(bool restart) {
   if (restart) mCursor = 0;
-  while (mCursor < mCapacity && !mSlots[mCursor]) ++mCursor;
-  if (mCursor >= mCapacity) {
+  while (mCursor < mSlots.Capacity() && !mSlots[mCursor]) ++mCursor;
+  if (mCursor >= mSlots.Capacity()) {
     mCursor = 0;
     return false;
   }

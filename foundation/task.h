@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "foundation/slot_array.h"
+
 class LuTask {
  public:
   explicit LuTask(bool enabled);
@@ -77,7 +79,7 @@ class LuTaskManager {
   // the last.
   LuTask* EnabledTask(int skip) const;
 
-  int SlotCount() const { return mCapacity; }
+  int SlotCount() const { return mSlots.Capacity(); }
   int TaskCount() const { return mCount; }
 
   uint32_t TicksToMilliseconds(uint32_t ticks) const;
@@ -88,9 +90,8 @@ class LuTaskManager {
   static void SetTickSource(LuTickSource source);
 
  private:
-  LuTask** mSlots;
+  LuSlotArray<LuTask*> mSlots;
   int mCount;
-  int mCapacity;
   int mCursor;
 };
 

@@ -1,6 +1,7 @@
 #include "nodes/group_node.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "foundation/slot_array.h"
 #include "graphics/canvas.h"
@@ -22,20 +23,19 @@ LuGroupNode::LuGroupNode(LuNode* a, LuNode* b, LuNode* c) : LuGroupNode() {
 }
 
 LuGroupNode::~LuGroupNode() {
-  for (int i = 0; i < mSlotCount; ++i) {
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
     if (mChildren[i]) {
       mChildren[i]->RemoveParent(this);
       mChildren[i] = nullptr;
     }
   }
-  delete[] mChildren;
-  mChildren = nullptr;
-  mSlotCount = mChildCount = 0;
+  mChildren.Clear();
+  mChildCount = 0;
 }
 
 void LuGroupNode::Draw(LuCanvas& canvas) {
   // Slots are read anew each step and each child is held while it draws.
-  for (int i = 0; i < mSlotCount; ++i) {
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
     LuNodePtr child = mChildren[i];
     if (child && !canvas.IsClipped(child->GetBounds())) child->Draw(canvas);
   }
@@ -44,7 +44,7 @@ void LuGroupNode::Draw(LuCanvas& canvas) {
 LuRect LuGroupNode::GetBounds() {
   if (mBoundsDirty) {
     LuRect bounds;
-    for (int i = 0; i < mSlotCount; ++i) {
+    for (int i = 0; i < mChildren.Capacity(); ++i) {
       if (mChildren[i]) bounds += mChildren[i]->GetBounds();
     }
     mBounds = bounds;
@@ -54,14 +54,14 @@ LuRect LuGroupNode::GetBounds() {
 }
 
 LuNode* LuGroupNode::ChildUnderMouse() {
-  for (int i = 0; i < mSlotCount; ++i) {
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
     if (mChildren[i] && mChildren[i]->isMousePath) return mChildren[i].get();
   }
   return nullptr;
 }
 
 LuNode* LuGroupNode::ChildWasUnderMouse() {
-  for (int i = 0; i < mSlotCount; ++i) {
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
     if (mChildren[i] && mChildren[i]->wasMousePath) return mChildren[i].get();
   }
   return nullptr;
@@ -69,12 +69,12 @@ LuNode* LuGroupNode::ChildWasUnderMouse() {
 
 bool LuGroupNode::SetMousePath(int x, int y) {
   isMousePath = false;
-  for (int i = 0; i < mSlotCount; ++i) {
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
     if (mChildren[i]) mChildren[i]->isMousePath = false;
   }
   bool hit = false;
-  for (int i = mSlotCount - 1; i >= 0 && !hit; --i) {
-    if (i < mSlotCount && mChildren[i]) hit = mChildren[i]->SetMousePath(x, y);
+  for (int i = mChildren.Capacity() - 1; i >= 0 && !hit; --i) {
+    if (i < mChildren.Capacity() && mChildren[i]) hit = mChildren[i]->SetMousePath(x, y);
   }
   isMousePath = hit;
   return hit;
@@ -86,7 +86,7 @@ void LuGroupNode::InvalidateChild(const LuRect& rect, LuNode*, int pass) {
 }
 
 int LuGroupNode::SlotOf(LuNode* node) const {
-  for (int i = 0; i < mSlotCount; ++i) {
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
     if (mChildren[i].get() == node) return i;
   }
   return -1;
@@ -96,9 +96,9 @@ void LuGroupNode::AddChild(LuNode* node) {
   if (!node) return;
   LuNodePtr held = node;
   mBoundsDirty = true;
-  LuGrowSlots(mChildren, mSlotCount, mChildCount);
+  mChildren.Grow(mChildCount);
   // Close the gaps left by removals, keeping the order.
-  int slot = LuCloseSlotGaps(mChildren, mSlotCount);
+  int slot = mChildren.CloseGaps();
   mChildren[slot] = node;
   node->SetParent(this);
   InvalidateChild(node->GetBounds(), node, 0);
@@ -109,7 +109,7 @@ void LuGroupNode::RemoveChild(LuNode* node) {
   if (!node) return;
   mBoundsDirty = true;
   int slot = -1;
-  for (int i = 0; i < mSlotCount && slot < 0; ++i) {
+  for (int i = 0; i < mChildren.Capacity() && slot < 0; ++i) {
     LuNode* held = mChildren[i].get();
     if (!held) continue;
     if (held == node) {
@@ -131,7 +131,7 @@ void LuGroupNode::RemoveChild(LuNode* node) {
 void LuGroupNode::RemoveAllChildren() {
   mBoundsDirty = true;
   Invalidate(GetBounds(), 0);
-  for (int i = 0; i < mSlotCount; ++i) {
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
     LuNodePtr child = mChildren[i];
     if (!child) continue;
     child->RemoveParent(this);
@@ -146,10 +146,10 @@ void LuGroupNode::RemoveAllChildren() {
 void LuGroupNode::MakeTopMost(LuNode* node) {
   if (!node) return;
   int slot = SlotOf(node);
-  if (slot < 0 || slot == mSlotCount - 1) return;
+  if (slot < 0 || slot == mChildren.Capacity() - 1) return;
   LuNodePtr held = mChildren[slot];
-  for (int i = slot; i + 1 < mSlotCount; ++i) mChildren[i] = mChildren[i + 1];
-  mChildren[mSlotCount - 1] = held;
+  for (int i = slot; i + 1 < mChildren.Capacity(); ++i) mChildren[i] = mChildren[i + 1];
+  mChildren[mChildren.Capacity() - 1] = held;
   Invalidate(held->GetBounds(), 0);
 }
 
@@ -174,16 +174,18 @@ int NodeYCompare(const void* a, const void* b) {
 }
 
 void LuGroupNode::SortBottomUp() {
-  if (mSlotCount == 0) return;
-  // Sorted as plain pointers; the slots keep every child alive meanwhile.
-  LuNode** order = new LuNode*[mSlotCount];
-  for (int i = 0; i < mSlotCount; ++i) order[i] = mChildren[i].get();
-  qsort(order, mSlotCount, sizeof(LuNode*), NodeYCompare);
-  LuNodePtr* slots = new LuNodePtr[mSlotCount];
-  for (int i = 0; i < mSlotCount; ++i) slots[i] = order[i];
-  delete[] mChildren;
-  mChildren = slots;
-  delete[] order;
+  const int n = mChildren.Capacity();
+  if (n == 0) return;
+  // Sorted as plain pointers; a copy of the slots keeps every child alive
+  // while they are written back in the new order.
+  std::vector<LuNode*> order(n);
+  std::vector<LuNodePtr> held(n);
+  for (int i = 0; i < n; ++i) {
+    order[i] = mChildren[i].get();
+    held[i] = mChildren[i];
+  }
+  qsort(order.data(), n, sizeof(LuNode*), NodeYCompare);
+  for (int i = 0; i < n; ++i) mChildren[i] = order[i];
 }
 
 void LuGroupNode::MakeTopMostStaticCallback(void* context, void*, void* sender) {

@@ -7,6 +7,7 @@
 // next AddChild closes the gaps. The slot array doubles when full (1 slot
 // when empty). The bounds are the union of the children's, cached.
 
+#include "foundation/slot_array.h"
 #include "nodes/node.h"
 
 class LuGroupNode : public LuParentNode {
@@ -42,8 +43,8 @@ class LuGroupNode : public LuParentNode {
   void SortBottomUp();
 
   int ChildCount() const { return mChildCount; }
-  int SlotCount() const { return mSlotCount; }
-  LuNode* ChildAt(int slot) const { return slot >= 0 && slot < mSlotCount ? mChildren[slot].get() : nullptr; }
+  int SlotCount() const { return mChildren.Capacity(); }
+  LuNode* ChildAt(int slot) const { return slot >= 0 && slot < mChildren.Capacity() ? mChildren[slot].get() : nullptr; }
 
   // Connected to a child's outlet, these bring the notifying node (the
   // sender) to the front or to the back.
@@ -58,9 +59,8 @@ class LuGroupNode : public LuParentNode {
 
   int SlotOf(LuNode* node) const;
 
-  LuNodePtr* mChildren = nullptr;  // the slot array
-  int mChildCount = 0;             // non-empty slots
-  int mSlotCount = 0;              // array length
+  LuSlotArray<LuNodePtr> mChildren;  // the slot array
+  int mChildCount = 0;               // non-empty slots
   LuRect mBounds;
   bool mBoundsDirty = true;
 };

@@ -73,15 +73,14 @@ void LuLayerNode::Draw(LuCanvas& canvas) {
 LuTwoLayerGroupNode::LuTwoLayerGroupNode() {}
 
 LuTwoLayerGroupNode::~LuTwoLayerGroupNode() {
-  for (int i = 0; i < mTopCapacity; ++i) {
+  for (int i = 0; i < mTopChildren.Capacity(); ++i) {
     if (mTopChildren[i]) {
       mTopChildren[i]->RemoveParent(this);
       mTopChildren[i] = nullptr;
     }
   }
-  delete[] mTopChildren;
-  mTopChildren = nullptr;
-  mTopCount = mTopCapacity = 0;
+  mTopChildren.Clear();
+  mTopCount = 0;
 }
 
 void LuTwoLayerGroupNode::Draw(LuCanvas& canvas) {
@@ -101,7 +100,7 @@ void LuTwoLayerGroupNode::Draw(LuCanvas& canvas) {
 }
 
 void LuTwoLayerGroupNode::DrawTopChildren(LuCanvas& canvas) {
-  for (int i = 0; i < mTopCapacity; ++i) {
+  for (int i = 0; i < mTopChildren.Capacity(); ++i) {
     LuNodePtr child = mTopChildren[i];
     if (child && !canvas.IsClipped(child->GetBounds())) child->Draw(canvas);
   }
@@ -109,21 +108,21 @@ void LuTwoLayerGroupNode::DrawTopChildren(LuCanvas& canvas) {
 
 LuRect LuTwoLayerGroupNode::GetBounds() {
   LuRect bounds = LuGroupNode::GetBounds();
-  for (int i = 0; i < mTopCapacity; ++i) {
+  for (int i = 0; i < mTopChildren.Capacity(); ++i) {
     if (mTopChildren[i]) bounds += mTopChildren[i]->GetBounds();
   }
   return bounds;
 }
 
 LuNode* LuTwoLayerGroupNode::ChildUnderMouse() {
-  for (int i = 0; i < mTopCapacity; ++i) {
+  for (int i = 0; i < mTopChildren.Capacity(); ++i) {
     if (mTopChildren[i] && mTopChildren[i]->isMousePath) return mTopChildren[i].get();
   }
   return LuGroupNode::ChildUnderMouse();
 }
 
 LuNode* LuTwoLayerGroupNode::ChildWasUnderMouse() {
-  for (int i = 0; i < mTopCapacity; ++i) {
+  for (int i = 0; i < mTopChildren.Capacity(); ++i) {
     if (mTopChildren[i] && mTopChildren[i]->wasMousePath) return mTopChildren[i].get();
   }
   return LuGroupNode::ChildWasUnderMouse();
@@ -132,20 +131,20 @@ LuNode* LuTwoLayerGroupNode::ChildWasUnderMouse() {
 bool LuTwoLayerGroupNode::SetMousePath(int x, int y) {
   // Top-layer marks of an earlier test must not outrank the ordinary child
   // that takes the mouse now.
-  for (int i = 0; i < mTopCapacity; ++i) {
+  for (int i = 0; i < mTopChildren.Capacity(); ++i) {
     if (mTopChildren[i]) mTopChildren[i]->isMousePath = false;
   }
   if (LuGroupNode::SetMousePath(x, y)) return true;
   bool hit = false;
-  for (int i = mTopCapacity - 1; i >= 0 && !hit; --i) {
-    if (i < mTopCapacity && mTopChildren[i]) hit = mTopChildren[i]->SetMousePath(x, y);
+  for (int i = mTopChildren.Capacity() - 1; i >= 0 && !hit; --i) {
+    if (i < mTopChildren.Capacity() && mTopChildren[i]) hit = mTopChildren[i]->SetMousePath(x, y);
   }
   isMousePath = hit;
   return hit;
 }
 
 int LuTwoLayerGroupNode::TopSlotOf(LuNode* node) const {
-  for (int i = 0; i < mTopCapacity; ++i) {
+  for (int i = 0; i < mTopChildren.Capacity(); ++i) {
     if (mTopChildren[i].get() == node) return i;
   }
   return -1;
@@ -154,9 +153,9 @@ int LuTwoLayerGroupNode::TopSlotOf(LuNode* node) const {
 void LuTwoLayerGroupNode::AddTopChild(LuNode* node) {
   if (!node) return;
   LuNodePtr held = node;
-  LuGrowSlots(mTopChildren, mTopCapacity, mTopCount);
-  int write = LuCloseSlotGaps(mTopChildren, mTopCapacity);
-  if (write >= mTopCapacity) return;
+  mTopChildren.Grow(mTopCount);
+  int write = mTopChildren.CloseGaps();
+  if (write >= mTopChildren.Capacity()) return;
   mTopChildren[write] = node;
   node->SetParent(this);
   InvalidateChild(node->GetBounds(), node, 0);
@@ -176,7 +175,7 @@ void LuTwoLayerGroupNode::RemoveTopChild(LuNode* node) {
 
 void LuTwoLayerGroupNode::RemoveAllTopChildren() {
   Invalidate(GetBounds(), 0);
-  for (int i = 0; i < mTopCapacity; ++i) {
+  for (int i = 0; i < mTopChildren.Capacity(); ++i) {
     LuNodePtr child = mTopChildren[i];
     if (!child) continue;
     child->RemoveParent(this);
@@ -190,7 +189,7 @@ void LuTwoLayerGroupNode::MakeTopTopMost(LuNode* node) {
   int slot = TopSlotOf(node);
   if (slot < 0) return;
   LuNodePtr held = mTopChildren[slot];
-  for (int i = slot; i + 1 < mTopCapacity; ++i) mTopChildren[i] = mTopChildren[i + 1];
-  mTopChildren[mTopCapacity - 1] = held;
+  for (int i = slot; i + 1 < mTopChildren.Capacity(); ++i) mTopChildren[i] = mTopChildren[i + 1];
+  mTopChildren[mTopChildren.Capacity() - 1] = held;
   Invalidate(held->GetBounds(), 0);
 }

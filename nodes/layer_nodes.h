@@ -11,6 +11,7 @@
 // put pixels on the real target then. So a top-layer child covers its later
 // siblings and is not covered again by them.
 
+#include "foundation/slot_array.h"
 #include "nodes/group_node.h"
 #include "nodes/wrapper_node.h"
 
@@ -53,16 +54,17 @@ class LuTwoLayerGroupNode : public LuGroupNode {
   void MakeTopTopMost(LuNode* node);
 
   int TopChildCount() const { return mTopCount; }
-  int TopSlotCount() const { return mTopCapacity; }
-  LuNode* TopChildAt(int slot) const { return slot >= 0 && slot < mTopCapacity ? mTopChildren[slot].get() : nullptr; }
+  int TopSlotCount() const { return mTopChildren.Capacity(); }
+  LuNode* TopChildAt(int slot) const {
+    return slot >= 0 && slot < mTopChildren.Capacity() ? mTopChildren[slot].get() : nullptr;
+  }
 
  private:
   int TopSlotOf(LuNode* node) const;
   void DrawTopChildren(LuCanvas& canvas);
 
-  LuNodePtr* mTopChildren = nullptr;
+  LuSlotArray<LuNodePtr> mTopChildren;
   int mTopCount = 0;
-  int mTopCapacity = 0;
 };
 
 #endif

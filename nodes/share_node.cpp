@@ -5,29 +5,28 @@
 LuShareNode::LuShareNode(LuNode* child) : LuWrapperNode(child) {}
 
 LuShareNode::~LuShareNode() {
-  delete[] mParents;
-  mParents = nullptr;
-  mParentCount = mParentCapacity = 0;
+  mParents.Clear();
+  mParentCount = 0;
 }
 
 void LuShareNode::Invalidate(const LuRect& rect, int pass) {
   // Read anew each step: a parent may unlink itself on the way.
-  for (int i = 0; i < mParentCapacity; ++i) {
+  for (int i = 0; i < mParents.Capacity(); ++i) {
     if (mParents[i]) mParents[i]->InvalidateChild(rect, this, pass);
   }
 }
 
 void LuShareNode::SetParent(LuNodeParent* parent) {
   if (!parent) return;
-  LuGrowSlots(mParents, mParentCapacity, mParentCount);
-  int slot = LuFirstEmptySlot(mParents, mParentCapacity);
-  if (slot == mParentCapacity) return;
+  mParents.Grow(mParentCount);
+  int slot = mParents.FirstEmpty();
+  if (slot == mParents.Capacity()) return;
   mParents[slot] = parent;
   ++mParentCount;
 }
 
 void LuShareNode::RemoveParent(LuNodeParent* parent) {
-  for (int i = 0; i < mParentCapacity; ++i) {
+  for (int i = 0; i < mParents.Capacity(); ++i) {
     if (mParents[i] && mParents[i] == parent) {
       mParents[i] = nullptr;
       --mParentCount;
@@ -37,7 +36,7 @@ void LuShareNode::RemoveParent(LuNodeParent* parent) {
 }
 
 LuNodeView* LuShareNode::GetNodeView(LuNode*) {
-  for (int i = 0; i < mParentCapacity; ++i) {
+  for (int i = 0; i < mParents.Capacity(); ++i) {
     if (!mParents[i]) continue;
     if (LuNodeView* view = mParents[i]->GetNodeView(this)) return view;
   }
@@ -45,7 +44,7 @@ LuNodeView* LuShareNode::GetNodeView(LuNode*) {
 }
 
 void LuShareNode::ChildBoundsChanged() {
-  for (int i = 0; i < mParentCapacity; ++i) {
+  for (int i = 0; i < mParents.Capacity(); ++i) {
     if (mParents[i]) mParents[i]->ChildBoundsChanged();
   }
   LuRect bounds = GetBounds();
@@ -55,8 +54,8 @@ void LuShareNode::ChildBoundsChanged() {
 void LuShareNode::ForceMousePath(LuNode* child) {
   if (!child || !GetNodeView(child)) return;
   child->isMousePath = true;
-  for (int i = mParentCapacity - 1; i >= 0; --i) {
-    if (i < mParentCapacity && mParents[i] && mParents[i]->GetNodeView(this)) {
+  for (int i = mParents.Capacity() - 1; i >= 0; --i) {
+    if (i < mParents.Capacity() && mParents[i] && mParents[i]->GetNodeView(this)) {
       mParents[i]->ForceMousePath(this);
       return;
     }

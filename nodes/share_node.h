@@ -6,6 +6,7 @@
 // list of parents (not owned; the same parent may be listed twice); the
 // single parent link of LuNode stays unused.
 
+#include "foundation/slot_array.h"
 #include "nodes/wrapper_node.h"
 
 class LuShareNode : public LuWrapperNode {
@@ -30,13 +31,12 @@ class LuShareNode : public LuWrapperNode {
   void ForceMousePath(LuNode* child) override;
 
   int ParentCount() const { return mParentCount; }
-  int ParentSlotCount() const { return mParentCapacity; }
-  LuNodeParent* ParentAt(int slot) const { return slot >= 0 && slot < mParentCapacity ? mParents[slot] : nullptr; }
+  int ParentSlotCount() const { return mParents.Capacity(); }
+  LuNodeParent* ParentAt(int slot) const { return slot >= 0 && slot < mParents.Capacity() ? mParents[slot] : nullptr; }
 
  private:
-  LuNodeParent** mParents = nullptr;
+  LuSlotArray<LuNodeParent*> mParents;
   int mParentCount = 0;
-  int mParentCapacity = 0;
 };
 
 #endif

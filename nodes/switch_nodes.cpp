@@ -14,13 +14,13 @@ LuSwitchNode::LuSwitchNode()
       mFlipFlopObserver(FlipFlopStaticCallback, this) {}
 
 LuSwitchNode::~LuSwitchNode() {
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     if (mSlots[i]) {
       mSlots[i]->RemoveParent(this);
       mSlots[i] = nullptr;
     }
   }
-  delete[] mSlots;
+  mSlots.Clear();
 }
 
 void LuSwitchNode::SwitchToStaticCallback(void* context, void* value, void* sender) {
@@ -67,7 +67,7 @@ LuNode* LuSwitchNode::ChildUnderMouse() {
 }
 
 LuNode* LuSwitchNode::ChildWasUnderMouse() {
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     if (mSlots[i] && mSlots[i]->wasMousePath) return mSlots[i].get();
   }
   return nullptr;
@@ -92,8 +92,8 @@ LuNodeView* LuSwitchNode::GetNodeView(LuNode* child) {
 
 void LuSwitchNode::AddChild(LuNode* node) {
   if (!node) return;
-  LuGrowSlots(mSlots, mCapacity, mCount);
-  int slot = LuFirstEmptySlot(mSlots, mCapacity);
+  mSlots.Grow(mCount);
+  int slot = mSlots.FirstEmpty();
   mSlots[slot] = node;
   node->SetParent(this);
   Invalidate(node->GetBounds(), 0);
@@ -103,7 +103,7 @@ void LuSwitchNode::AddChild(LuNode* node) {
 
 void LuSwitchNode::RemoveChild(LuNode* node) {
   if (!node) return;
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     if (mSlots[i].get() != node) continue;
     LuNodePtr hold = mSlots[i];
     if (i == mCurrent) {
@@ -119,7 +119,7 @@ void LuSwitchNode::RemoveChild(LuNode* node) {
 
 void LuSwitchNode::RemoveAllChildren() {
   Invalidate(GetBounds(), 0);
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     if (!mSlots[i]) continue;
     LuNodePtr hold = mSlots[i];
     hold->RemoveParent(this);
@@ -130,7 +130,7 @@ void LuSwitchNode::RemoveAllChildren() {
 }
 
 void LuSwitchNode::SwitchToChild(LuNode* node) {
-  for (int i = 0; i < mCapacity; ++i) {
+  for (int i = 0; i < mSlots.Capacity(); ++i) {
     if (mSlots[i] && mSlots[i].get() == node) {
       SwitchTo(i, false);
       return;

@@ -10,6 +10,7 @@
 // a view.
 
 #include "foundation/event_outlet.h"
+#include "foundation/slot_array.h"
 #include "foundation/task.h"
 #include "nodes/node.h"
 
@@ -51,8 +52,8 @@ class LuSwitchNode : public LuParentNode {
   void Previous() { SwitchTo(mCurrent - 1, true); }
   int GetIndex() const { return mCurrent; }
   int ChildCount() const { return mCount; }
-  int SlotCount() const { return mCapacity; }
-  LuNode* ChildAt(int slot) const { return slot >= 0 && slot < mCapacity ? mSlots[slot].get() : nullptr; }
+  int SlotCount() const { return mSlots.Capacity(); }
+  LuNode* ChildAt(int slot) const { return slot >= 0 && slot < mSlots.Capacity() ? mSlots[slot].get() : nullptr; }
 
   LuEventObserver mSwitchToObserver;       // int: SwitchTo(value, false)
   LuEventObserver mSwitchToChildObserver;  // LuNode*: SwitchToChild(value)
@@ -82,9 +83,8 @@ class LuSwitchNode : public LuParentNode {
   // The child at `index`, null outside the slots or for an empty slot.
   LuNode* ChildAtIndex(int index) const { return ChildAt(index); }
 
-  LuNodePtr* mSlots = nullptr;
+  LuSlotArray<LuNodePtr> mSlots;
   int mCount = 0;
-  int mCapacity = 0;
   int mCurrent = -1;
 };
 
