@@ -38,22 +38,13 @@ LuGenericTreeItem::LuGenericTreeItem(LuFont* font, const LuRect& rect, int inden
       mSelectedBackgroundColor(selectedBackground),
       mCapacity(std::max(capacity, 1)),
       mFont(font) {
-  mParent = new int[mCapacity];
-  mFirstChild = new int[mCapacity];
-  mNextSibling = new int[mCapacity];
-  mCollapsed = new unsigned char[mCapacity];
-  for (int i = 0; i < mCapacity; ++i) {
-    mParent[i] = mFirstChild[i] = mNextSibling[i] = -1;
-    mCollapsed[i] = 1;
-  }
+  mParent.assign(mCapacity, -1);
+  mFirstChild.assign(mCapacity, -1);
+  mNextSibling.assign(mCapacity, -1);
+  mCollapsed.assign(mCapacity, 1);
 }
 
-LuGenericTreeItem::~LuGenericTreeItem() {
-  delete[] mParent;
-  delete[] mFirstChild;
-  delete[] mNextSibling;
-  delete[] mCollapsed;
-}
+LuGenericTreeItem::~LuGenericTreeItem() = default;
 
 int LuGenericTreeItem::Add(int parent) {
   if (mNodeCount >= mCapacity || !Valid(parent)) return -1;

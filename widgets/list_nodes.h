@@ -15,6 +15,8 @@
 // Main thread only. A list node owns its item (deleted when replaced or
 // with the node); items do not own their fonts.
 
+#include <vector>
+
 #include "foundation/event_outlet.h"
 #include "graphics/geometry.h"
 #include "nodes/node.h"
@@ -97,10 +99,10 @@ class LuGenericTreeItem : public LuSimpleTreeItem {
   // at its end.
   int Next(int index, int start) const;
 
-  int* mParent;
-  int* mFirstChild;
-  int* mNextSibling;
-  unsigned char* mCollapsed;
+  std::vector<int> mParent;
+  std::vector<int> mFirstChild;
+  std::vector<int> mNextSibling;
+  std::vector<unsigned char> mCollapsed;
   LuColor mTextColor, mBackgroundColor, mFrameColor, mSelectedTextColor, mSelectedBackgroundColor;
   int mCapacity;
   int mNodeCount = 1;

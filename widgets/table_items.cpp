@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <numeric>
 
 #include "foundation/text_numbers.h"
 #include "graphics/canvas.h"
@@ -65,33 +66,18 @@ void LuGenericTableItem::Init(int columns, int rowCapacity, int topHeader, int l
   // Header counts past the maps would make drawing read past them.
   mTopHeader = std::min(std::max(topHeader, 0), mRowCapacity);
   mLeftHeader = std::min(std::max(leftHeader, 0), mColumnCount);
-  mRowMap = new int[mRowCapacity];
-  mRowSelected = new bool[mRowCapacity];
-  for (int i = 0; i < mRowCapacity; ++i) {
-    mRowMap[i] = i;
-    mRowSelected[i] = false;
-  }
-  mColumnMap = new int[mColumnCount];
-  mNumericColumn = new bool[mColumnCount];
-  mFastStringColumn = new bool[mColumnCount];
-  mColumnWidths = new int[mColumnCount];
-  for (int i = 0; i < mColumnCount; ++i) {
-    mColumnMap[i] = i;
-    mNumericColumn[i] = false;
-    mFastStringColumn[i] = false;
-    mColumnWidths[i] = 50;
-  }
+  mRowMap.resize(mRowCapacity);
+  std::iota(mRowMap.begin(), mRowMap.end(), 0);
+  mRowSelected.assign(mRowCapacity, false);
+  mColumnMap.resize(mColumnCount);
+  std::iota(mColumnMap.begin(), mColumnMap.end(), 0);
+  mNumericColumn.assign(mColumnCount, false);
+  mFastStringColumn.assign(mColumnCount, false);
+  mColumnWidths.assign(mColumnCount, 50);
   mCurrentRow = mRowCount = mTopHeader;
 }
 
-LuGenericTableItem::~LuGenericTableItem() {
-  delete[] mRowMap;
-  delete[] mColumnMap;
-  delete[] mNumericColumn;
-  delete[] mFastStringColumn;
-  delete[] mColumnWidths;
-  delete[] mRowSelected;
-}
+LuGenericTableItem::~LuGenericTableItem() = default;
 
 void LuGenericTableItem::NotifyRefresh() {
   bool value = true;
@@ -273,7 +259,8 @@ void LuGenericTableItem::SortKeys(int keys) {
   if (count > mTopHeader) {
     // A strict weak order over every key, so the sort stays inside the map
     // whatever the values are.
-    std::stable_sort(mRowMap + mTopHeader, mRowMap + count, [&](int a, int b) { return CompareRows(a, b, keys) < 0; });
+    std::stable_sort(mRowMap.begin() + mTopHeader, mRowMap.begin() + count,
+                     [&](int a, int b) { return CompareRows(a, b, keys) < 0; });
     NotifyRefresh();
   }
   mCurrentRow = mTopHeader;
@@ -333,9 +320,9 @@ LuGenericStringTableItem::LuGenericStringTableItem(LuFont* font, int columns, in
                                                    bool multiSelect)
     : LuGenericTableItem(font, columns, rowCapacity, topHeader, leftHeader, rowHeight, oddRow, evenRow, selectedRow,
                          header, headerText, text, hoverText, selectable, multiSelect),
-      mValues(new Lustring[static_cast<size_t>(mRowCapacity) * static_cast<size_t>(mColumnCount)]) {}
+      mValues(static_cast<size_t>(mRowCapacity) * static_cast<size_t>(mColumnCount)) {}
 
-LuGenericStringTableItem::~LuGenericStringTableItem() { delete[] mValues; }
+LuGenericStringTableItem::~LuGenericStringTableItem() = default;
 
 const char* LuGenericStringTableItem::GetValue(int dataRow, int dataColumn) {
   if (!ValidCell(dataRow, dataColumn)) return nullptr;
@@ -354,12 +341,9 @@ LuGenericColoredStringTableItem::LuGenericColoredStringTableItem(LuFont* font, i
                                                                  const LuColor& selectedRow, const LuColor& header)
     : LuGenericStringTableItem(font, columns, rowCapacity, topHeader, leftHeader, rowHeight, oddRow, evenRow,
                                selectedRow, header, LuColor(0, 0, 0), LuColor(0, 0, 0), LuColor(0, 0, 0), false, false),
-      mCellColors(new LuColor[static_cast<size_t>(mRowCapacity) * static_cast<size_t>(mColumnCount)]) {
-  const size_t cells = static_cast<size_t>(mRowCapacity) * static_cast<size_t>(mColumnCount);
-  for (size_t i = 0; i < cells; ++i) mCellColors[i] = LuColor(0, 0, 0);
-}
+      mCellColors(static_cast<size_t>(mRowCapacity) * static_cast<size_t>(mColumnCount), LuColor(0, 0, 0)) {}
 
-LuGenericColoredStringTableItem::~LuGenericColoredStringTableItem() { delete[] mCellColors; }
+LuGenericColoredStringTableItem::~LuGenericColoredStringTableItem() = default;
 
 void LuGenericColoredStringTableItem::SetCellColor(int dataRow, int dataColumn, const LuColor& colour) {
   if (!ValidCell(dataRow, dataColumn)) return;

@@ -22,6 +22,8 @@
 // Main thread only. Items own their storage, not their fonts; table nodes
 // never own their item, which must outlive them.
 
+#include <vector>
+
 #include "foundation/event_outlet.h"
 #include "foundation/lustring.h"
 #include "graphics/geometry.h"
@@ -137,16 +139,16 @@ class LuGenericTableItem : public LuSimpleTableItem {
   // Negative, 0 or positive as data row a sorts before, with or after b.
   int CompareRows(int a, int b, int keys);
 
-  int* mRowMap = nullptr;
-  int* mColumnMap = nullptr;
+  std::vector<int> mRowMap;
+  std::vector<int> mColumnMap;
   int mSortColumn[4] = {-1, -1, -1, -1};
   bool mSortAscending[4] = {true, true, true, true};
-  bool* mNumericColumn = nullptr;
-  bool* mFastStringColumn = nullptr;
-  int* mColumnWidths = nullptr;
+  std::vector<bool> mNumericColumn;
+  std::vector<bool> mFastStringColumn;
+  std::vector<int> mColumnWidths;
   LuColor mOddRowColor, mEvenRowColor, mSelectedRowColor, mHeaderColor;
   LuColor mHeaderTextColor, mTextColor, mHoverTextColor, mSelectedTextColor;
-  bool* mRowSelected = nullptr;
+  std::vector<bool> mRowSelected;
   int mColumnCount = 0;
   int mRowHeight;
   LuFont* mFont;
@@ -176,7 +178,7 @@ class LuGenericStringTableItem : public LuGenericTableItem {
  protected:
   bool ValidCell(int dataRow, int dataColumn) const { return ValidRow(dataRow) && ValidColumn(dataColumn); }
 
-  Lustring* mValues;
+  std::vector<Lustring> mValues;
 };
 
 class LuGenericColoredStringTableItem : public LuGenericStringTableItem {
@@ -192,7 +194,7 @@ class LuGenericColoredStringTableItem : public LuGenericStringTableItem {
   void SetCellColor(int dataRow, int dataColumn, const LuColor& colour);
 
  protected:
-  LuColor* mCellColors;
+  std::vector<LuColor> mCellColors;
 };
 
 class LuFilteredTableItem : public LuGenericTableItem {
