@@ -45,6 +45,10 @@ LuRectangleNode::LuRectangleNode(bool, const LuRect& rect, const LuColor& frame,
   Init(rect, LuColor(), frame, false, true, width);
 }
 
+LuRectangleNode::LuRectangleNode(const Shape& shape) {
+  Init(shape.rect, shape.fill, shape.frame, shape.filled, shape.framed, shape.width);
+}
+
 void LuRectangleNode::SetBounds(const LuRect& rect) {
   Invalidate(mRect, 0);
   mRect = rect;

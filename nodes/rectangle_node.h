@@ -27,6 +27,26 @@ class LuRectangleNode : public LuNode {
   LuRectangleNode(const LuRect& rect, const LuColor& fill, const LuColor& frame);
   LuRectangleNode(bool frameOnly, const LuRect& rect, const LuColor& frame, int width);
 
+  // The rectangle, colours and flags of one of the forms above, for
+  // subclasses whose constructors share one initialisation: Of(rect),
+  // Of(rect, fill) and Of(rect, fill, frame) give what the constructors of
+  // the same arguments give.
+  struct Shape {
+    LuRect rect;
+    LuColor fill;
+    LuColor frame;
+    bool filled = false;
+    bool framed = false;
+    int width = 1;
+
+    static Shape Of(const LuRect& rect) { return {rect, LuColor(), LuColor(), false, false, 1}; }
+    static Shape Of(const LuRect& rect, const LuColor& fill) { return {rect, fill, LuColor(), true, false, 1}; }
+    static Shape Of(const LuRect& rect, const LuColor& fill, const LuColor& frame) {
+      return {rect, fill, frame, true, true, 1};
+    }
+  };
+  explicit LuRectangleNode(const Shape& shape);
+
   // The fill, then four frame bars of the frame width (corners covered
   // twice).
   void Draw(LuCanvas& canvas) override;

@@ -12,9 +12,9 @@
 // ---------------------------------------------------------------------------
 // Construction
 
-LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
-                       const LuColor& fill, const LuColor& frame, const char* text, int alignment)
-    : LuRectangleNode(rect, fill, frame),
+LuTextNode::LuTextNode(const Shape& shape, LuFont* font, const LuColor& colour, int xOffset, int yOffset,
+                       const char* text, int alignment)
+    : LuRectangleNode(shape),
       mSetTextObserver(SetTextStaticCallback, this),
       mText(text ? text : ""),
       mTextXOffset(xOffset),
@@ -22,68 +22,48 @@ LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, 
       mAlignment(alignment),
       mFont(font),
       mTextColor(colour) {}
+
+LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
+                       const LuColor& fill, const LuColor& frame, const char* text, int alignment)
+    : LuTextNode(Shape::Of(rect, fill, frame), font, colour, xOffset, yOffset, text, alignment) {}
 
 LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
                        const LuColor& fill, const char* text, int alignment)
-    : LuRectangleNode(rect, fill),
-      mSetTextObserver(SetTextStaticCallback, this),
-      mText(text ? text : ""),
-      mTextXOffset(xOffset),
-      mTextYOffset(yOffset),
-      mAlignment(alignment),
-      mFont(font),
-      mTextColor(colour) {}
+    : LuTextNode(Shape::Of(rect, fill), font, colour, xOffset, yOffset, text, alignment) {}
 
 LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int xOffset, int yOffset,
                        const char* text, int alignment, bool shrinkToText)
-    : LuRectangleNode(rect),
-      mSetTextObserver(SetTextStaticCallback, this),
-      mText(text ? text : ""),
-      mTextXOffset(xOffset),
-      mTextYOffset(yOffset),
-      mAlignment(alignment),
-      mFont(font),
-      mTextColor(colour),
-      mShrinkToText(shrinkToText) {
+    : LuTextNode(Shape::Of(rect), font, colour, xOffset, yOffset, text, alignment) {
+  mShrinkToText = shrinkToText;
   if (mShrinkToText) SetText(text);
 }
 
+// The sized forms start from an empty rectangle and text; InitSized sets
+// both.
 LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, int maxWidth, const LuColor& fill, const LuColor& frame,
                        const char* text, int alignment)
-    : LuRectangleNode(fill, frame),
-      mSetTextObserver(SetTextStaticCallback, this),
-      mAlignment(alignment),
-      mFont(font),
-      mTextColor(colour) {
+    : LuTextNode(Shape::Of(LuRect(), fill, frame), font, colour, 0, 0, nullptr, alignment) {
   InitSized(maxWidth, text);
 }
 
 LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const LuColor& frame, const char* text,
                        int alignment)
-    : LuRectangleNode(fill, frame),
-      mSetTextObserver(SetTextStaticCallback, this),
-      mAlignment(alignment),
-      mFont(font),
-      mTextColor(colour) {
+    : LuTextNode(Shape::Of(LuRect(), fill, frame), font, colour, 0, 0, nullptr, alignment) {
   InitSized(0, text);
 }
 
 LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const LuColor& fill, const char* text, int alignment)
-    : LuRectangleNode(fill),
-      mSetTextObserver(SetTextStaticCallback, this),
-      mAlignment(alignment),
-      mFont(font),
-      mTextColor(colour) {
+    : LuTextNode(Shape::Of(LuRect(), fill), font, colour, 0, 0, nullptr, alignment) {
   InitSized(0, text);
 }
 
 LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, int maxWidth, const char* text, int alignment)
-    : mSetTextObserver(SetTextStaticCallback, this), mAlignment(alignment), mFont(font), mTextColor(colour) {
+    : LuTextNode(Shape::Of(LuRect()), font, colour, 0, 0, nullptr, alignment) {
   InitSized(maxWidth, text);
 }
 
 LuTextNode::LuTextNode(LuFont* font, const LuColor& colour, const char* text, int alignment)
-    : mSetTextObserver(SetTextStaticCallback, this), mAlignment(alignment), mFont(font), mTextColor(colour) {
+    : LuTextNode(Shape::Of(LuRect()), font, colour, 0, 0, nullptr, alignment) {
   InitSized(0, text);
 }
 

@@ -98,6 +98,11 @@ class LuTextNode : public LuRectangleNode {
   int mMargin = 4;
 
  protected:
+  // The initialisation every form shares: the rectangle node of `shape`,
+  // the text (null counts as empty), offsets, alignment, font and colour.
+  LuTextNode(const Shape& shape, LuFont* font, const LuColor& colour, int xOffset, int yOffset, const char* text,
+             int alignment);
+
   static void SetTextStaticCallback(void* context, void* value, void* sender);
   void SetTextCallback(const char* text, void* sender);
 

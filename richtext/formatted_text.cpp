@@ -661,40 +661,27 @@ void Segment::RearrangeTable(Lustring& text, long end, LuFormattedTextNode& node
 
 // ---------------------------------------------------------------- the node
 
-LuFormattedTextNode::LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const char* text)
-    : LuRectangleNode(rect),
+LuFormattedTextNode::LuFormattedTextNode(const Shape& shape, LuFont* font, const LuColor& colour, const char* text)
+    : LuRectangleNode(shape),
       mTextObserver(InTextStaticCallback, this),
       mAddTextObserver(InAddTextStaticCallback, this),
-      mAutoHeight(rect.h == 0),
+      mAutoHeight(shape.rect.h == 0),
       mRoot(kContainer, 0, 0, 0, 0, 0, 0, nullptr, LuColor(), true),
       mFont(font),
       mColor(colour) {
   Init(text);
 }
+
+LuFormattedTextNode::LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const char* text)
+    : LuFormattedTextNode(Shape::Of(rect), font, colour, text) {}
 
 LuFormattedTextNode::LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
                                          const char* text)
-    : LuRectangleNode(rect, fill),
-      mTextObserver(InTextStaticCallback, this),
-      mAddTextObserver(InAddTextStaticCallback, this),
-      mAutoHeight(rect.h == 0),
-      mRoot(kContainer, 0, 0, 0, 0, 0, 0, nullptr, LuColor(), true),
-      mFont(font),
-      mColor(colour) {
-  Init(text);
-}
+    : LuFormattedTextNode(Shape::Of(rect, fill), font, colour, text) {}
 
 LuFormattedTextNode::LuFormattedTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
                                          const LuColor& frame, const char* text)
-    : LuRectangleNode(rect, fill, frame),
-      mTextObserver(InTextStaticCallback, this),
-      mAddTextObserver(InAddTextStaticCallback, this),
-      mAutoHeight(rect.h == 0),
-      mRoot(kContainer, 0, 0, 0, 0, 0, 0, nullptr, LuColor(), true),
-      mFont(font),
-      mColor(colour) {
-  Init(text);
-}
+    : LuFormattedTextNode(Shape::Of(rect, fill, frame), font, colour, text) {}
 
 void LuFormattedTextNode::Init(const char* text) {
   for (int i = 0; i < 10; ++i) mTabs[i] = 90 * i;

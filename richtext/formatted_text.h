@@ -260,6 +260,8 @@ class LuFormattedTextNode : public LuRectangleNode, public LuNodeParent {
   int PlacementOf(LuNode* child) const;
 
   friend class Segment;
+  // The initialisation every form shares.
+  LuFormattedTextNode(const Shape& shape, LuFont* font, const LuColor& colour, const char* text);
   void Init(const char* text);
   void PushColor(const LuColor& colour);
 

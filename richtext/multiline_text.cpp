@@ -18,48 +18,9 @@ bool IsBreakSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 // ---------------------------------------------------------------- text node
 
-LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const char* text,
-                                         int alignment)
-    : LuRectangleNode(rect),
-      mSetTextObserver(SetTextStaticCallback, this),
-      mAppendTextObserver(AppendTextStaticCallback, this),
-      mAlignment(alignment),
-      mFont(font),
-      mColor(colour),
-      mAutoHeight(rect.h == 0),
-      mAutoWidth(rect.w == 0) {
-  Init(text);
-}
-
-LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
+LuMultilineTextNode::LuMultilineTextNode(const Shape& shape, LuFont* font, const LuColor& colour, int textX, int textY,
                                          const char* text, int alignment)
-    : LuRectangleNode(rect, fill),
-      mSetTextObserver(SetTextStaticCallback, this),
-      mAppendTextObserver(AppendTextStaticCallback, this),
-      mAlignment(alignment),
-      mFont(font),
-      mColor(colour),
-      mAutoHeight(rect.h == 0),
-      mAutoWidth(rect.w == 0) {
-  Init(text);
-}
-
-LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
-                                         const LuColor& frame, const char* text, int alignment)
-    : LuRectangleNode(rect, fill, frame),
-      mSetTextObserver(SetTextStaticCallback, this),
-      mAppendTextObserver(AppendTextStaticCallback, this),
-      mAlignment(alignment),
-      mFont(font),
-      mColor(colour),
-      mAutoHeight(rect.h == 0),
-      mAutoWidth(rect.w == 0) {
-  Init(text);
-}
-
-LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
-                                         const LuColor& fill, const LuColor& frame, const char* text, int alignment)
-    : LuRectangleNode(rect, fill, frame),
+    : LuRectangleNode(shape),
       mSetTextObserver(SetTextStaticCallback, this),
       mAppendTextObserver(AppendTextStaticCallback, this),
       mTextX(textX),
@@ -67,10 +28,26 @@ LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, co
       mAlignment(alignment),
       mFont(font),
       mColor(colour),
-      mAutoHeight(rect.h == 0),
-      mAutoWidth(rect.w == 0) {
+      mAutoHeight(shape.rect.h == 0),
+      mAutoWidth(shape.rect.w == 0) {
   Init(text);
 }
+
+LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const char* text,
+                                         int alignment)
+    : LuMultilineTextNode(Shape::Of(rect), font, colour, 0, 0, text, alignment) {}
+
+LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
+                                         const char* text, int alignment)
+    : LuMultilineTextNode(Shape::Of(rect, fill), font, colour, 0, 0, text, alignment) {}
+
+LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, const LuColor& fill,
+                                         const LuColor& frame, const char* text, int alignment)
+    : LuMultilineTextNode(Shape::Of(rect, fill, frame), font, colour, 0, 0, text, alignment) {}
+
+LuMultilineTextNode::LuMultilineTextNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
+                                         const LuColor& fill, const LuColor& frame, const char* text, int alignment)
+    : LuMultilineTextNode(Shape::Of(rect, fill, frame), font, colour, textX, textY, text, alignment) {}
 
 void LuMultilineTextNode::Init(const char* text) {
   mText = text ? text : "";

@@ -85,6 +85,9 @@ class LuMultilineTextNode : public LuRectangleNode {
   bool mDisplayMode = true;
 
  private:
+  // The initialisation every form shares.
+  LuMultilineTextNode(const Shape& shape, LuFont* font, const LuColor& colour, int textX, int textY, const char* text,
+                      int alignment);
   void Init(const char* text);
 };
 

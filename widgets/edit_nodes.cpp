@@ -60,28 +60,23 @@ LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const char* text)
       mEditTextObserver(EditTextStaticCallback, this),
       mCaret(mText.length()) {}
 
-LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const char* text)
-    : LuTextNode(font, colour, rect, textX, textY, text, kAlignLeft, false),
+LuEditNode::LuEditNode(const Shape& shape, LuFont* font, const LuColor& colour, int textX, int textY, const char* text)
+    : LuTextNode(shape, font, colour, textX, textY, text, kAlignLeft),
       LuKeyboardHandler(nullptr),
       LuTask(true),
       mEditTextObserver(EditTextStaticCallback, this),
       mCaret(mText.length()) {}
+
+LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const char* text)
+    : LuEditNode(Shape::Of(rect), font, colour, textX, textY, text) {}
 
 LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
                        const LuColor& fill, const char* text)
-    : LuTextNode(font, colour, rect, textX, textY, fill, text, kAlignLeft),
-      LuKeyboardHandler(nullptr),
-      LuTask(true),
-      mEditTextObserver(EditTextStaticCallback, this),
-      mCaret(mText.length()) {}
+    : LuEditNode(Shape::Of(rect, fill), font, colour, textX, textY, text) {}
 
 LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY,
                        const LuColor& fill, const LuColor& frame, const char* text)
-    : LuTextNode(font, colour, rect, textX, textY, fill, frame, text, kAlignLeft),
-      LuKeyboardHandler(nullptr),
-      LuTask(true),
-      mEditTextObserver(EditTextStaticCallback, this),
-      mCaret(mText.length()) {}
+    : LuEditNode(Shape::Of(rect, fill, frame), font, colour, textX, textY, text) {}
 
 LuEditNode::~LuEditNode() = default;
 

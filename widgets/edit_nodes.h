@@ -93,6 +93,9 @@ class LuEditNode : public LuTextNode, public LuKeyboardHandler, public LuTask {
   LuEventObserver mEditTextObserver;  // const char*: SetText(value, true)
 
  protected:
+  // The initialisation of the forms on a rectangle.
+  LuEditNode(const Shape& shape, LuFont* font, const LuColor& colour, int textX, int textY, const char* text);
+
   static void EditTextStaticCallback(void* context, void* value, void* sender);
   void EditTextCallback(const char* const& text, void* sender);
 
