@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -92,15 +91,26 @@ TEST_F(ContentLanguage, TranslatesEveryKeyTheSourcesAskFor) {
     EXPECT_STRNE(dutch.GetString(Lustring(key.c_str()), kMissing), kMissing) << key;
 }
 
+// Whether a literal has the form of a text key: a key prefix and digits.
+bool IsKey(const std::string& literal) {
+  for (const char* prefix : {"menu", "dialoog", "choosepuzzledialoog", "toolbar", "misc"}) {
+    const std::string p(prefix);
+    if (literal.size() <= p.size() || literal.compare(0, p.size(), p) != 0) continue;
+    bool digits = true;
+    for (size_t i = p.size(); i < literal.size(); ++i) digits = digits && literal[i] >= '0' && literal[i] <= '9';
+    if (digits) return true;
+  }
+  return false;
+}
+
 // Keys also stand in tables (dialog rows, credits): every literal of the
 // sources that has the form of a key is one the pack must hold.
 TEST_F(ContentLanguage, TranslatesEveryKeyNamedInTheSources) {
   LuXMLLocalisationImp dutch(Lustring("nl"));
-  const std::regex key("(menu|dialoog|choosepuzzledialoog|toolbar|misc)[0-9]+");
   std::set<std::string> keys;
   for (const std::string& path : content::SourceFiles())
     for (const std::string& literal : content::StringLiterals(content::ReadSource(path)))
-      if (std::regex_match(literal, key)) keys.insert(literal);
+      if (IsKey(literal)) keys.insert(literal);
   EXPECT_GE(keys.size(), 90u);
   for (const std::string& k : keys) EXPECT_STRNE(dutch.GetString(Lustring(k.c_str()), kMissing), kMissing) << k;
 }
