@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../nodes/audio_test_support.h"
 #include "graphics/asset_manager.h"
 #include "graphics/surface.h"
+#include "nodes/audio_test_support.h"
 #include "scene3d/eye_ray.h"
 #include "scene3d/manual_rotator_node.h"
 #include "scene3d/node_view3d.h"
