@@ -14,7 +14,7 @@ ROOT=$(pwd)
 JOBS=$(nproc)
 
 PACKAGES=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev
+  build-essential cmake pkg-config clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libiksemel-dev libpcre3-dev
