@@ -67,6 +67,9 @@ class ProgressReader : public LuXMLHandler {
 bool Parse(SDL_RWops* stream, LuPuzzleProgress& progress, bool sizeOnly) {
   Lustring text;
   if (!ReadBounded(stream, kMaxProgressBytes, text) || text.empty()) return false;
+  // The game writes no document type, and one that brings a DTD could have
+  // its entities fetched or expanded: such a file is refused unread.
+  if (text.find("<!DOCTYPE") != Lustring::kNotFound) return false;
   ProgressReader reader(progress, sizeOnly);
   reader.HandlePartialText(text.c_str(), text.length(), true);
   return reader.Ok();

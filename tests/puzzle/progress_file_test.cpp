@@ -18,6 +18,17 @@ LuProgressResult ReadText(const std::string& text, LuPuzzleProgress& progress) {
   return ReadPuzzleProgress(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), progress);
 }
 
+// Whether the table holds nothing: no count, no cell, every orientation the
+// identity.
+bool Untouched(const LuPuzzleProgress& p) {
+  const Lu3DTransformation identity;
+  if (p.pieces != 0 || p.rings != 0) return false;
+  for (int r = 0; r < kMaxRings; ++r)
+    for (int c = 0; c < kMaxColumns; ++c)
+      if (p.present[r][c] || !(p.orientation[r][c] == identity)) return false;
+  return true;
+}
+
 LuPuzzleProgress AllPresent(int pieces) {
   LuPuzzleProgress p;
   p.pieces = pieces;
@@ -132,16 +143,23 @@ TEST(ProgressFile, HostileDocumentsAreRefused) {
   }
   LuPuzzleProgress p;
   EXPECT_EQ(ReadPuzzleProgress(nullptr, p), kProgressMissing);
-  // A DTD is not processed: its entities are neither fetched nor expanded,
-  // and the rest of the document reads as usual.
+  // A document with a DTD is refused, with or without entities used, and
+  // nothing of it reaches the table; the same document without the DTD
+  // reads.
   const std::string body = good.substr(good.find("<JigsawPuzzle3D"));
   const std::string entities =
       "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\"><!ENTITY "
       "a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>";
   std::string withEntity = entities + body;
   withEntity.replace(withEntity.find("Nick='n'"), 8, "Nick='&e;&b;'");
-  EXPECT_NE(ReadText(withEntity, p), kProgressMissing);
-  EXPECT_NE(p.pieces, 55);
+  for (const std::string& text : {withEntity, entities + body}) {
+    p.pieces = 55;
+    p.present[0][1] = true;
+    EXPECT_EQ(ReadText(text, p), kProgressBad);
+    EXPECT_TRUE(Untouched(p));
+  }
+  EXPECT_EQ(ReadText(body, p), kProgressRead);
+  EXPECT_EQ(p.pieces, 8);
   // A translation is ignored; a near-rotation (three decimals) is accepted.
   LuPuzzleProgress q;
   ASSERT_EQ(ReadText(with("<t row='0' col='1' />",
