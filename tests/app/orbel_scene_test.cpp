@@ -14,6 +14,7 @@
 #include "foundation/task.h"
 #include "platform/menu_model.h"
 #include "puzzle/puzzle_test_support.h"
+#include "scene3d/eye_ray.h"
 #include "scene3d/node_view3d.h"
 #include "support/scoped_global.h"
 #include "support/temp_folder.h"
@@ -92,8 +93,27 @@ TEST(Percentage, RoundsUpBeforeHalfTheJoinsAndDownAfter) {
 }
 
 TEST(Percentage, HeadUpDepthKeepsOnePixelPerUnit) {
-  const float depth[7] = {38.624306f, 106.34919f, 187.61903f, 285.14285f, 402.17145f, 542.60577f, 711.12695f};
-  for (int level = -3; level <= 3; ++level) EXPECT_NEAR(OrbelHUDDepth(level), depth[level + 3], 1e-3f) << level;
+  // The head-up plane lies at its depth in the scene, which start-up sets
+  // 300 units into the screen. The view's frustum is a and b wide and high
+  // at depth 1 either side of the window's centre: a point (x, y) at depth
+  // z lands at pixel (w / 2 * (1 + x / (z * a)), h / 2 * (1 + y / (z * b))).
+  const double kSceneDepth = 300;
+  const struct { int w, h; } windows[] = {{800, 600}, {1024, 768}, {1600, 900}};
+  for (int level = -3; level <= 3; ++level) {
+    for (const auto& window : windows) {
+      double a, b;
+      Lu3DFrustumSize(window.w, window.h, level, a, b);
+      const double z = kSceneDepth + OrbelHUDDepth(level);
+      auto pixelX = [&](double x) { return window.w / 2.0 * (1 + x / (z * a)); };
+      auto pixelY = [&](double y) { return window.h / 2.0 * (1 + y / (z * b)); };
+      // A unit across and a unit down each cover one pixel, here and at the
+      // window's corner: the boxes' edges land where SetSize puts them.
+      EXPECT_NEAR(pixelX(1) - pixelX(0), 1.0, 1e-4) << level << " " << window.w;
+      EXPECT_NEAR(pixelY(1) - pixelY(0), 1.0, 1e-4) << level << " " << window.h;
+      EXPECT_NEAR(pixelX(window.w / 2.0), window.w, 0.05) << level << " " << window.w;
+      EXPECT_NEAR(pixelY(-window.h / 2.0), 0.0, 0.05) << level << " " << window.h;
+    }
+  }
 }
 
 TEST_F(Scene, FreshSettingsShowThePercentageOnlyAndTheChooseDialog) {
