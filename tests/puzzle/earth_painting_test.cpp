@@ -10,6 +10,7 @@
 #include "nodes/rectangle_node.h"
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
+#include "support/memory_stream.h"
 
 namespace {
 
@@ -213,8 +214,10 @@ TEST(DrawAt, APuzzleOfReadyCutPiecesHasNoMapToDrawOn) {
 
 TEST(CompilePuzzle, ClosesTheStream) {
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "", true));
-  node->CompilePuzzle(SDL_RWFromMem(const_cast<char*>("x"), 1));
-  node->CompilePuzzle(nullptr);
+  MemoryStreamData data("x");
+  node->CompilePuzzle(MemoryStream(data));
+  EXPECT_TRUE(data.closed);
+  node->CompilePuzzle(nullptr);  // no stream: nothing to close
 }
 
 }  // namespace
