@@ -129,7 +129,7 @@ TEST(RingLayout, TransformPointCentresEveryCell) {
 
 std::vector<LuPoint> Global(const LuPieceOutline& o) { return std::vector<LuPoint>(o.global, o.global + o.count); }
 
-TEST(RingLayout, OutlinesOfThePartsExamples) {
+TEST(RingLayout, OutlinesOfCapsKitesAndSplitEdges) {
   LuPieceOutline o;
   LuRingLayout l24(24);
   ASSERT_TRUE(l24.Outline(0, 0, o));
