@@ -109,7 +109,8 @@ run_tests() {  # run_tests <dir> <name of the build>
   return "$rc"
 }
 
-# Builds the libFuzzer targets with clang and runs each for the given time
+# Builds the libFuzzer targets with clang, warnings as errors as in the test
+# builds, and runs each for the given time
 # (libFuzzer takes 0 as no limit: 0 skips the fuzzers here), starting from
 # its seeds (build-fuzz/fuzz/seeds/<target>/) and with its dictionary
 # (fuzz/<target>.dict) when it has them.
@@ -118,7 +119,7 @@ run_fuzzers() {  # run_fuzzers <seconds>
     echo "Fuzzing skipped (0 seconds)"
     return 0
   fi
-  CC=clang CXX=clang++ build build-fuzz -DRONDIX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
+  CC=clang CXX=clang++ build build-fuzz -DRONDIX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug -DRONDIX_WERROR=ON
   local n=0 f
   for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
     [[ -x $f && -f $f ]] || continue

@@ -30,8 +30,6 @@ const LuRect kArrowNormal[4] = {LuRect(80, 300, 18, 18), LuRect(80, 320, 18, 18)
 const LuRect kArrowActive[4] = {LuRect(100, 300, 18, 18), LuRect(100, 320, 18, 18), LuRect(140, 300, 18, 18),
                                 LuRect(140, 320, 18, 18)};
 
-const LuColor kBlack(0, 0, 0, 255);
-
 LuFont* LoadFont(const char* name) {
   SDL_RWops* stream = LuAssetManager::GlobalAssetManager().GetAsset(name);
   LuBitmapFont* font = new LuBitmapFont(stream, true);
