@@ -12,9 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/read_functions.h"
-
 #include "foundation/file_writing.h"
+#include "foundation/read_functions.h"
 #include "foundation/text_numbers.h"
 
 // ---------------------------------------------------------------- LuSettings
