@@ -11,7 +11,7 @@ WAIT_SECONDS=${RONDIX_WAIT_SECONDS:-120}
 # POLL_PAUSE: the pause between two looks (0 to look as often as possible).
 POLL_PAUSE=${POLL_PAUSE:-0.2}
 # STABLE_SECONDS: how long a screen must stay the same to count as settled.
-STABLE_SECONDS=${STABLE_SECONDS:-1}
+STABLE_SECONDS=${STABLE_SECONDS:-1.5}
 
 # What the last condition saw, set by the conditions and shown when a wait
 # fails.
