@@ -109,11 +109,12 @@ bool Lu3D2DWrapperNode::HandleMouseEnter() {
 bool Lu3D2DWrapperNode::HandleMouseLeave() {
   mEntered = false;
   // The tree hears that the mouse has gone, so no button stays lit and no
-  // stale path is left for the next press: a move far outside every node.
+  // stale path is left for the next press: a move far outside every node
+  // (far, but leaving the nodes' own offsets room within int).
   // A node holding the capture keeps it (its release is still to come).
   if (mView && !mView->GetCapturedNode()) {
     LuTypedNode<LuNodeView> view(mView);
-    view->HandleMouseMove(*view, INT_MIN, INT_MIN);
+    view->HandleMouseMove(*view, -(1 << 24), -(1 << 24));
   }
   return false;
 }

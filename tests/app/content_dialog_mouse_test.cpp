@@ -153,8 +153,9 @@ TEST_F(DialogMouse, AClosedOrClosingDialogLeavesThePressesToTheBall) {
   EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
   // (Two places far apart: a turned piece uncovers what lay under it.)
   for (auto& p : {places.front(), places.back()}) {
-    LuManualRotatorNode* piece = At(p.first, p.second).piece;
-    ASSERT_NE(piece, nullptr) << p.first << "," << p.second;
+    // Held: a turn that makes a join may empty the piece's rotator away.
+    LuTyped3DNode<LuManualRotatorNode> piece(At(p.first, p.second).piece);
+    ASSERT_NE(piece.get(), nullptr) << p.first << "," << p.second;
     Lu3DTransformation before = piece->GetTransformation();
     Click(p.first, p.second, 4);
     EXPECT_FALSE(piece->GetTransformation() == before) << p.first << "," << p.second;
