@@ -3,11 +3,10 @@
 // dissolve when either side is destroyed.
 //
 // Callback convention: a class owning an observer gives it a static member
-// named after the handling member with "Static" inserted, and itself as
-// context, e.g.
-//   static void PlayStaticCallback(void* context, void* value, void* sender) {
-//     static_cast<Scene*>(context)->PlayCallback(*static_cast<bool*>(value), sender);
-//   }
+// named after the handling member with "Static" inserted, made from that
+// member by LuMemberCallback, and itself as context, e.g.
+//   void PlayCallback(const bool& value, void* sender);
+//   static constexpr LuEventCallback PlayStaticCallback = LuMemberCallback<&Scene::PlayCallback>;
 #ifndef LUMORA_FOUNDATION_EVENT_OUTLET_H
 #define LUMORA_FOUNDATION_EVENT_OUTLET_H
 
@@ -17,6 +16,59 @@ class LuEventObserver;
 class ConnectionManager;
 
 typedef void (*LuEventCallback)(void* context, void* value, void* sender);
+
+// Member callbacks. LuMemberCallback<&T::XCallback> is the static callback
+// that casts the context to T and the value to the member's own value type,
+// both read off the member's signature, so the two cannot disagree. A member
+// takes (const V& value, void* sender), or only the sender, or nothing when
+// the value is a bare trigger.
+template <class Member>
+struct LuMemberCallbackTraits {
+  static constexpr bool kValid = false;
+  template <Member M>
+  static void Call(void*, void*, void*) {}
+};
+template <class T, class V>
+struct LuMemberCallbackTraits<void (T::*)(const V&, void*)> {
+  static constexpr bool kValid = true;
+  typedef T Class;
+  typedef V Value;
+  template <void (T::*M)(const V&, void*)>
+  static void Call(void* context, void* value, void* sender) {
+    (static_cast<T*>(context)->*M)(*static_cast<const V*>(value), sender);
+  }
+};
+template <class T>
+struct LuMemberCallbackTraits<void (T::*)(void*)> {
+  static constexpr bool kValid = true;
+  typedef T Class;
+  typedef void Value;
+  template <void (T::*M)(void*)>
+  static void Call(void* context, void*, void* sender) {
+    (static_cast<T*>(context)->*M)(sender);
+  }
+};
+template <class T>
+struct LuMemberCallbackTraits<void (T::*)()> {
+  static constexpr bool kValid = true;
+  typedef T Class;
+  typedef void Value;
+  template <void (T::*M)()>
+  static void Call(void* context, void*, void*) {
+    (static_cast<T*>(context)->*M)();
+  }
+};
+
+// The value type a member callback reads (void when it reads none).
+template <auto Member>
+using LuMemberCallbackValue = typename LuMemberCallbackTraits<decltype(Member)>::Value;
+
+template <auto Member>
+void LuMemberCallback(void* context, void* value, void* sender) {
+  typedef LuMemberCallbackTraits<decltype(Member)> Traits;
+  static_assert(Traits::kValid, "a member callback is void (T::*)(const V&, void* sender), (void* sender) or ()");
+  Traits::template Call<Member>(context, value, sender);
+}
 
 class LuEventOutlet {
  public:

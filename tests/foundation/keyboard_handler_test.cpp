@@ -31,13 +31,11 @@ class RecordingHandler : public LuKeyboardHandler {
     return key == mConsumes;
   }
 
-  static void FocusStaticCallback(void* context, void* value, void* sender) {
-    static_cast<RecordingHandler*>(context)->FocusCallback(*static_cast<bool*>(value), sender);
-  }
   void FocusCallback(const bool& focus, void* sender) {
     EXPECT_EQ(sender, static_cast<LuKeyboardHandler*>(this));
     focusNotes.push_back(focus);
   }
+  static constexpr LuEventCallback FocusStaticCallback = LuMemberCallback<&RecordingHandler::FocusCallback>;
 
   std::string mName;
   std::vector<std::string>* mLog;
