@@ -74,10 +74,6 @@ void LuBarcodeNode::Draw(LuCanvas& canvas) {
   if (first >= 0) DrawGlyph(canvas, first, -12);
 }
 
-void LuBarcodeNode::BarcodeStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuBarcodeNode*>(context)->BarcodeCallback(*static_cast<const char* const*>(value), sender);
-}
-
 void LuBarcodeNode::BarcodeCallback(const char* const& text, void*) {
   mCode = Lustring(text ? text : "");
   Invalidate(GetBounds(), 0);

@@ -31,8 +31,8 @@ class LuBarcodeNode : public LuNode {
   static const unsigned char sFigure[10][7][4];
 
  private:
-  static void BarcodeStaticCallback(void* context, void* value, void* sender);
   void BarcodeCallback(const char* const& text, void* sender);
+  static constexpr LuEventCallback BarcodeStaticCallback = LuMemberCallback<&LuBarcodeNode::BarcodeCallback>;
 
   Lustring mCode;
 };

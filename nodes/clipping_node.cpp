@@ -5,10 +5,6 @@
 LuClippingNode::LuClippingNode(const LuRect& clip, LuNode* child)
     : LuWrapperNode(child), mClipBoundsObserver(BoundsStaticCallback, this), mClip(clip) {}
 
-void LuClippingNode::BoundsStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuClippingNode*>(context)->BoundsCallback(*static_cast<LuRect*>(value), sender);
-}
-
 void LuClippingNode::BoundsCallback(const LuRect& r, void*) {
   if (r.w == mClip.w && r.h == mClip.h) return;
   Invalidate(GetBounds(), 0);

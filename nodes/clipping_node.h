@@ -35,8 +35,8 @@ class LuClippingNode : public LuWrapperNode {
   LuEventObserver mClipBoundsObserver;
 
  protected:
-  static void BoundsStaticCallback(void* context, void* value, void* sender);
   void BoundsCallback(const LuRect& r, void* sender);
+  static constexpr LuEventCallback BoundsStaticCallback = LuMemberCallback<&LuClippingNode::BoundsCallback>;
 
   LuRect mClip;
 };

@@ -50,15 +50,7 @@ void LuFaderNode::PerformTask(unsigned elapsed, unsigned) {
   SetOpacity(o);
 }
 
-void LuFaderNode::ShowStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuFaderNode*>(context)->ShowCallback(*static_cast<bool*>(value), sender);
-}
-
 void LuFaderNode::ShowCallback(const bool& value, void*) { Show(value); }
-
-void LuFaderNode::HideStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuFaderNode*>(context)->HideCallback(*static_cast<bool*>(value), sender);
-}
 
 void LuFaderNode::HideCallback(const bool& value, void*) { Show(!value); }
 
@@ -100,21 +92,9 @@ bool LuOpacity2Node::SetMousePath(int x, int y) {
   return isMousePath;
 }
 
-void LuOpacity2Node::OpacityStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuOpacity2Node*>(context)->OpacityCallback(*static_cast<unsigned char*>(value), sender);
-}
-
 void LuOpacity2Node::OpacityCallback(const unsigned char& value, void*) { SetOpacity(value); }
 
-void LuOpacity2Node::EnableStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuOpacity2Node*>(context)->EnableCallback(*static_cast<bool*>(value), sender);
-}
-
 void LuOpacity2Node::EnableCallback(const bool& value, void*) { Enable(value); }
-
-void LuOpacity2Node::DisableStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuOpacity2Node*>(context)->DisableCallback(*static_cast<bool*>(value), sender);
-}
 
 void LuOpacity2Node::DisableCallback(const bool& value, void*) { Enable(!value); }
 

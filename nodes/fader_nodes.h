@@ -40,10 +40,10 @@ class LuFaderNode : public LuOpacityNode, public LuTask {
   LuEventObserver mHideObserver;
 
  private:
-  static void ShowStaticCallback(void* context, void* value, void* sender);
   void ShowCallback(const bool& value, void* sender);
-  static void HideStaticCallback(void* context, void* value, void* sender);
+  static constexpr LuEventCallback ShowStaticCallback = LuMemberCallback<&LuFaderNode::ShowCallback>;
   void HideCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback HideStaticCallback = LuMemberCallback<&LuFaderNode::HideCallback>;
 
   bool mShown;
   unsigned int mDuration;
@@ -71,12 +71,12 @@ class LuOpacity2Node : public LuWrapperNode {
   LuEventObserver mDisableObserver;  // bool: true disables
 
  private:
-  static void OpacityStaticCallback(void* context, void* value, void* sender);
   void OpacityCallback(const unsigned char& value, void* sender);
-  static void EnableStaticCallback(void* context, void* value, void* sender);
+  static constexpr LuEventCallback OpacityStaticCallback = LuMemberCallback<&LuOpacity2Node::OpacityCallback>;
   void EnableCallback(const bool& value, void* sender);
-  static void DisableStaticCallback(void* context, void* value, void* sender);
+  static constexpr LuEventCallback EnableStaticCallback = LuMemberCallback<&LuOpacity2Node::EnableCallback>;
   void DisableCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback DisableStaticCallback = LuMemberCallback<&LuOpacity2Node::DisableCallback>;
 
   unsigned char mOpacity;
   bool mEnabled = true;

@@ -116,14 +116,6 @@ bool LuFilterNode::ClipFilterRect(const LuRect& rect, SDL_Surface* source, int m
   return LuCanvas::IntersectRect(&rect, &limit, &out);
 }
 
-void LuFilterNode::EnableStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuFilterNode*>(context)->EnableCallback(*static_cast<bool*>(value), sender);
-}
-
 void LuFilterNode::EnableCallback(const bool& value, void*) { Enable(value); }
-
-void LuFilterNode::DisableStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuFilterNode*>(context)->DisableCallback(*static_cast<bool*>(value), sender);
-}
 
 void LuFilterNode::DisableCallback(const bool& value, void*) { Enable(!value); }

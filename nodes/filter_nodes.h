@@ -67,10 +67,10 @@ class LuFilterNode : public LuWrapperNode {
   LuEventObserver mDisableObserver;
 
  protected:
-  static void EnableStaticCallback(void* context, void* value, void* sender);
   void EnableCallback(const bool& value, void* sender);
-  static void DisableStaticCallback(void* context, void* value, void* sender);
+  static constexpr LuEventCallback EnableStaticCallback = LuMemberCallback<&LuFilterNode::EnableCallback>;
   void DisableCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback DisableStaticCallback = LuMemberCallback<&LuFilterNode::DisableCallback>;
 
   // rect clipped to the destination size of a source of margin m; false
   // when nothing is left.

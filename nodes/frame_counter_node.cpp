@@ -59,11 +59,7 @@ LuViewInfoNode::LuViewInfoNode(LuFont* font, const LuColor& colour, const LuRect
       LuTask(true),
       mValueObserver(ValueStaticCallback, this) {}
 
-void LuViewInfoNode::ValueStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuViewInfoNode*>(context)->ValueCallback(*static_cast<int*>(value), sender);
-}
-
-void LuViewInfoNode::ValueCallback(int value, void*) {
+void LuViewInfoNode::ValueCallback(const int& value, void*) {
   for (int i = 9; i > 0; --i) mSamples[i] = mSamples[i - 1];
   mSamples[0] = value;
   // Summed in 64 bits so ten large values cannot overflow.

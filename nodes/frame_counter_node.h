@@ -47,8 +47,8 @@ class LuViewInfoNode : public LuTextNode, public LuTask {
   int mSamples[10] = {};  // newest first
 
  protected:
-  static void ValueStaticCallback(void* context, void* value, void* sender);
-  void ValueCallback(int value, void* sender);
+  void ValueCallback(const int& value, void* sender);
+  static constexpr LuEventCallback ValueStaticCallback = LuMemberCallback<&LuViewInfoNode::ValueCallback>;
 };
 
 #endif

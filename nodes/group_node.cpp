@@ -188,14 +188,6 @@ void LuGroupNode::SortBottomUp() {
   for (int i = 0; i < n; ++i) mChildren[i] = order[i];
 }
 
-void LuGroupNode::MakeTopMostStaticCallback(void* context, void*, void* sender) {
-  static_cast<LuGroupNode*>(context)->MakeTopMostCallback(sender);
-}
-
-void LuGroupNode::MakeBottomMostStaticCallback(void* context, void*, void* sender) {
-  static_cast<LuGroupNode*>(context)->MakeBottomMostCallback(sender);
-}
-
 void LuGroupNode::MakeTopMostCallback(void* sender) {
   if (sender) MakeTopMost(static_cast<LuNode*>(sender));
 }

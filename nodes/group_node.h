@@ -52,10 +52,11 @@ class LuGroupNode : public LuParentNode {
   LuEventObserver mMakeBottomMostObserver;
 
  protected:
-  static void MakeTopMostStaticCallback(void* context, void* value, void* sender);
-  static void MakeBottomMostStaticCallback(void* context, void* value, void* sender);
   void MakeTopMostCallback(void* sender);
+  static constexpr LuEventCallback MakeTopMostStaticCallback = LuMemberCallback<&LuGroupNode::MakeTopMostCallback>;
   void MakeBottomMostCallback(void* sender);
+  static constexpr LuEventCallback MakeBottomMostStaticCallback =
+      LuMemberCallback<&LuGroupNode::MakeBottomMostCallback>;
 
   int SlotOf(LuNode* node) const;
 

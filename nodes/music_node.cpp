@@ -5,10 +5,10 @@ const unsigned int LuMusicNode::kLongPause;
 
 LuMusicNode::LuMusicNode(char const* path)
     : LuTask(false),
-      mPlayObserver(&LuMusicNode::PlayStaticCallback, this),
-      mStartObserver(&LuMusicNode::StartStaticCallback, this),
-      mPauseObserver(&LuMusicNode::PauseStaticCallback, this),
-      mResumeObserver(&LuMusicNode::ResumeStaticCallback, this) {
+      mPlayObserver(LuMusicNode::PlayStaticCallback, this),
+      mStartObserver(LuMusicNode::StartStaticCallback, this),
+      mPauseObserver(LuMusicNode::PauseStaticCallback, this),
+      mResumeObserver(LuMusicNode::ResumeStaticCallback, this) {
   if (path) mMusic = Mix_LoadMUS(path);
 }
 
@@ -91,23 +91,11 @@ void LuMusicNode::NotifyPaused() {
   mPausedOutlet.Notify(&paused, this);
 }
 
-void LuMusicNode::PlayStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuMusicNode*>(context)->PlayCallback(*static_cast<bool*>(value), sender);
-}
+void LuMusicNode::PlayCallback(const bool& value, void*) { Play(value, 0); }
 
-void LuMusicNode::PlayCallback(bool value, void*) { Play(value, 0); }
+void LuMusicNode::StartCallback(const int& value, void*) { Play(true, value); }
 
-void LuMusicNode::StartStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuMusicNode*>(context)->StartCallback(*static_cast<int*>(value), sender);
-}
-
-void LuMusicNode::StartCallback(int value, void*) { Play(true, value); }
-
-void LuMusicNode::PauseStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuMusicNode*>(context)->PauseCallback(*static_cast<bool*>(value), sender);
-}
-
-void LuMusicNode::PauseCallback(bool value, void*) {
+void LuMusicNode::PauseCallback(const bool& value, void*) {
   if (value) {
     Pause(kLongPause);
   } else {
@@ -115,11 +103,7 @@ void LuMusicNode::PauseCallback(bool value, void*) {
   }
 }
 
-void LuMusicNode::ResumeStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuMusicNode*>(context)->ResumeCallback(*static_cast<bool*>(value), sender);
-}
-
-void LuMusicNode::ResumeCallback(bool value, void*) {
+void LuMusicNode::ResumeCallback(const bool& value, void*) {
   if (value) {
     Resume();
   } else {

@@ -57,14 +57,14 @@ class LuMusicNode : public LuPointlessNode, public LuTask {
   LuEventOutlet mPausedOutlet;
 
  protected:
-  static void PlayStaticCallback(void* context, void* value, void* sender);
-  void PlayCallback(bool value, void* sender);
-  static void StartStaticCallback(void* context, void* value, void* sender);
-  void StartCallback(int value, void* sender);
-  static void PauseStaticCallback(void* context, void* value, void* sender);
-  void PauseCallback(bool value, void* sender);
-  static void ResumeStaticCallback(void* context, void* value, void* sender);
-  void ResumeCallback(bool value, void* sender);
+  void PlayCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback PlayStaticCallback = LuMemberCallback<&LuMusicNode::PlayCallback>;
+  void StartCallback(const int& value, void* sender);
+  static constexpr LuEventCallback StartStaticCallback = LuMemberCallback<&LuMusicNode::StartCallback>;
+  void PauseCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback PauseStaticCallback = LuMemberCallback<&LuMusicNode::PauseCallback>;
+  void ResumeCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback ResumeStaticCallback = LuMemberCallback<&LuMusicNode::ResumeCallback>;
 
   void NotifyStopped();
   void NotifyPaused();

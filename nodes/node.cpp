@@ -120,10 +120,6 @@ void LuNode::SetWasMousePath() {
 
 void* LuNode::GetWindowRef() { return nullptr; }
 
-void LuNode::BoundsStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuNode*>(context)->BoundsCallback(*static_cast<LuRect*>(value), sender);
-}
-
 void LuNode::BoundsCallback(const LuRect& bounds, void*) { ObservedBounds(bounds); }
 
 void LuNode::ObservedBounds(const LuRect& bounds) { SetBounds(bounds); }
@@ -148,10 +144,6 @@ void LuParentNode::ChildBoundsChanged() {
   if (mParent) mParent->ChildBoundsChanged();
   LuRect bounds = GetBounds();
   mBoundsOutlet.Notify(&bounds, this);
-}
-
-void LuParentNode::ChildBoundsStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuParentNode*>(context)->ChildBoundsCallback(*static_cast<LuRect*>(value), sender);
 }
 
 void LuParentNode::ChildBoundsCallback(const LuRect&, void*) { ChildBoundsChanged(); }

@@ -138,8 +138,8 @@ class LuNode {
   bool wasMousePath = false;
 
  protected:
-  static void BoundsStaticCallback(void* context, void* value, void* sender);
   void BoundsCallback(const LuRect& bounds, void* sender);
+  static constexpr LuEventCallback BoundsStaticCallback = LuMemberCallback<&LuNode::BoundsCallback>;
   // What mBoundsObserver does with a notified rectangle: SetBounds.
   virtual void ObservedBounds(const LuRect& bounds);
 
@@ -208,8 +208,8 @@ class LuParentNode : public LuNode, public LuNodeParent {
   LuEventObserver mChildBoundsObserver;
 
  protected:
-  static void ChildBoundsStaticCallback(void* context, void* value, void* sender);
   void ChildBoundsCallback(const LuRect& bounds, void* sender);
+  static constexpr LuEventCallback ChildBoundsStaticCallback = LuMemberCallback<&LuParentNode::ChildBoundsCallback>;
 };
 
 #endif

@@ -8,14 +8,6 @@
 LuOffsetNode::LuOffsetNode(int x, int y, LuNode* child)
     : LuWrapperNode(child), mXObserver(XStaticCallback, this), mYObserver(YStaticCallback, this), mX(x), mY(y) {}
 
-void LuOffsetNode::XStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuOffsetNode*>(context)->XCallback(*static_cast<int*>(value), sender);
-}
-
-void LuOffsetNode::YStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuOffsetNode*>(context)->YCallback(*static_cast<int*>(value), sender);
-}
-
 void LuOffsetNode::XCallback(const int& x, void*) { SetOffset(x, mY); }
 
 void LuOffsetNode::YCallback(const int& y, void*) { SetOffset(mX, y); }

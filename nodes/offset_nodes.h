@@ -42,10 +42,10 @@ class LuOffsetNode : public LuWrapperNode {
   LuEventOutlet mPointOutlet;
 
  protected:
-  static void XStaticCallback(void* context, void* value, void* sender);
-  static void YStaticCallback(void* context, void* value, void* sender);
   void XCallback(const int& x, void* sender);
+  static constexpr LuEventCallback XStaticCallback = LuMemberCallback<&LuOffsetNode::XCallback>;
   void YCallback(const int& y, void* sender);
+  static constexpr LuEventCallback YStaticCallback = LuMemberCallback<&LuOffsetNode::YCallback>;
 
   int mX;
   int mY;

@@ -38,11 +38,7 @@ void LuPictureNode::SetPicture(SDL_Surface* s) {
   Invalidate(mDestination, 0);
 }
 
-void LuPictureNode::PictureStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuPictureNode*>(context)->PictureCallback(*static_cast<SDL_Surface**>(value), sender);
-}
-
-void LuPictureNode::PictureCallback(SDL_Surface* s, void*) { SetPicture(s); }
+void LuPictureNode::PictureCallback(SDL_Surface* const& s, void*) { SetPicture(s); }
 
 void LuPictureNode::Draw(LuCanvas& canvas) {
   if (mSurface) canvas.DrawRect(mSurface.Get(), mSource, mDestination);

@@ -45,8 +45,8 @@ class LuPictureNode : public LuNode {
   LuRect mDestination;  // where it is shown; the bounds
 
  protected:
-  static void PictureStaticCallback(void* context, void* value, void* sender);
-  void PictureCallback(SDL_Surface* s, void* sender);
+  void PictureCallback(SDL_Surface* const& s, void* sender);
+  static constexpr LuEventCallback PictureStaticCallback = LuMemberCallback<&LuPictureNode::PictureCallback>;
 };
 
 // A picture decoded from the named JPEG asset of the global asset manager;

@@ -96,12 +96,12 @@ Mix_Chunk* LoadChunk(SDL_RWops* rw) {
 
 }  // namespace
 
-LuSoundNode::LuSoundNode(SDL_RWops* rw) : LuTask(false), mPlayObserver(&LuSoundNode::PlayStaticCallback, this) {
+LuSoundNode::LuSoundNode(SDL_RWops* rw) : LuTask(false), mPlayObserver(LuSoundNode::PlayStaticCallback, this) {
   SetSound(rw);
 }
 
 LuSoundNode::LuSoundNode(Mix_Chunk* chunk)
-    : LuTask(false), mPlayObserver(&LuSoundNode::PlayStaticCallback, this), mChunk(chunk) {}
+    : LuTask(false), mPlayObserver(LuSoundNode::PlayStaticCallback, this), mChunk(chunk) {}
 
 LuSoundNode::~LuSoundNode() {
   if (mChunk) Mix_FreeChunk(mChunk);
@@ -121,8 +121,4 @@ bool LuSoundNode::Play() {
   return Mix_PlayChannelTimed(-1, mChunk, 0, -1) >= 0;
 }
 
-void LuSoundNode::PlayStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSoundNode*>(context)->PlayCallback(*static_cast<bool*>(value), sender);
-}
-
-void LuSoundNode::PlayCallback(bool, void*) { Play(); }
+void LuSoundNode::PlayCallback(const bool&, void*) { Play(); }

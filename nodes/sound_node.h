@@ -35,8 +35,8 @@ class LuSoundNode : public LuPointlessNode, public LuTask {
   LuEventObserver mPlayObserver;
 
  protected:
-  static void PlayStaticCallback(void* context, void* value, void* sender);
-  void PlayCallback(bool value, void* sender);
+  void PlayCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback PlayStaticCallback = LuMemberCallback<&LuSoundNode::PlayCallback>;
 
   Mix_Chunk* mChunk = nullptr;
 };

@@ -23,25 +23,6 @@ LuSwitchNode::~LuSwitchNode() {
   mSlots.Clear();
 }
 
-void LuSwitchNode::SwitchToStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSwitchNode*>(context)->SwitchToCallback(*static_cast<int*>(value), sender);
-}
-void LuSwitchNode::SwitchToChildStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSwitchNode*>(context)->SwitchToChildCallback(*static_cast<LuNode**>(value), sender);
-}
-void LuSwitchNode::NextStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSwitchNode*>(context)->NextCallback(*static_cast<bool*>(value), sender);
-}
-void LuSwitchNode::PreviousStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSwitchNode*>(context)->PreviousCallback(*static_cast<bool*>(value), sender);
-}
-void LuSwitchNode::CycleStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSwitchNode*>(context)->CycleCallback(*static_cast<bool*>(value), sender);
-}
-void LuSwitchNode::FlipFlopStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSwitchNode*>(context)->FlipFlopCallback(*static_cast<bool*>(value), sender);
-}
-
 void LuSwitchNode::SwitchToCallback(const int& index, void*) { SwitchTo(index, false); }
 void LuSwitchNode::SwitchToChildCallback(LuNode* const& node, void*) { SwitchToChild(node); }
 void LuSwitchNode::NextCallback(const bool&, void*) { SwitchTo(mCurrent + 1, true); }

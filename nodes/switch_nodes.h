@@ -67,18 +67,18 @@ class LuSwitchNode : public LuParentNode {
   LuEventOutlet mIndexOutlet;    // int
 
  protected:
-  static void SwitchToStaticCallback(void* context, void* value, void* sender);
-  static void SwitchToChildStaticCallback(void* context, void* value, void* sender);
-  static void NextStaticCallback(void* context, void* value, void* sender);
-  static void PreviousStaticCallback(void* context, void* value, void* sender);
-  static void CycleStaticCallback(void* context, void* value, void* sender);
-  static void FlipFlopStaticCallback(void* context, void* value, void* sender);
   void SwitchToCallback(const int& index, void* sender);
+  static constexpr LuEventCallback SwitchToStaticCallback = LuMemberCallback<&LuSwitchNode::SwitchToCallback>;
   void SwitchToChildCallback(LuNode* const& node, void* sender);
+  static constexpr LuEventCallback SwitchToChildStaticCallback = LuMemberCallback<&LuSwitchNode::SwitchToChildCallback>;
   void NextCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback NextStaticCallback = LuMemberCallback<&LuSwitchNode::NextCallback>;
   void PreviousCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback PreviousStaticCallback = LuMemberCallback<&LuSwitchNode::PreviousCallback>;
   void CycleCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback CycleStaticCallback = LuMemberCallback<&LuSwitchNode::CycleCallback>;
   void FlipFlopCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback FlipFlopStaticCallback = LuMemberCallback<&LuSwitchNode::FlipFlopCallback>;
 
   // The child at `index`, null outside the slots or for an empty slot.
   LuNode* ChildAtIndex(int index) const { return ChildAt(index); }

@@ -75,11 +75,7 @@ void LuTextNode::InitSized(int maxWidth, const char* text) {
   SetText(text);
 }
 
-void LuTextNode::SetTextStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuTextNode*>(context)->SetTextCallback(*static_cast<const char**>(value), sender);
-}
-
-void LuTextNode::SetTextCallback(const char* text, void*) { SetText(text); }
+void LuTextNode::SetTextCallback(const char* const& text, void*) { SetText(text); }
 
 // ---------------------------------------------------------------------------
 // Text and layout

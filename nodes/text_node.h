@@ -103,8 +103,8 @@ class LuTextNode : public LuRectangleNode {
   LuTextNode(const Shape& shape, LuFont* font, const LuColor& colour, int xOffset, int yOffset, const char* text,
              int alignment);
 
-  static void SetTextStaticCallback(void* context, void* value, void* sender);
-  void SetTextCallback(const char* text, void* sender);
+  void SetTextCallback(const char* const& text, void* sender);
+  static constexpr LuEventCallback SetTextStaticCallback = LuMemberCallback<&LuTextNode::SetTextCallback>;
 
   short TextWidth() const;
 

@@ -5,17 +5,9 @@ LuValueSender::LuValueSender(LuEventObserver* target, int value)
   if (target) ConnectionManager::_Connect(mValueOutlet, *target);
 }
 
-void LuValueSender::NotifyStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuValueSender*>(context)->NotifyCallback(*static_cast<bool*>(value), sender);
-}
-
 void LuValueSender::NotifyCallback(const bool&, void*) {
   int value = mValue;
   mValueOutlet.Notify(&value, this);
-}
-
-void LuValueSender::ValueStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuValueSender*>(context)->ValueCallback(*static_cast<int*>(value), sender);
 }
 
 void LuValueSender::ValueCallback(const int& value, void*) { mValue = value; }
@@ -25,10 +17,6 @@ LuValueReceiver::LuValueReceiver(LuEventObserver* target, int value)
   if (target) ConnectionManager::_Connect(mMatchOutlet, *target);
 }
 
-void LuValueReceiver::ValueStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuValueReceiver*>(context)->ValueCallback(*static_cast<int*>(value), sender);
-}
-
 void LuValueReceiver::ValueCallback(const int& value, void*) {
   bool match = value == mValue;
   mMatchOutlet.Notify(&match, this);
@@ -36,10 +24,6 @@ void LuValueReceiver::ValueCallback(const int& value, void*) {
 
 LuNegator::LuNegator(LuEventObserver* target) : mNotifyObserver(NotifyStaticCallback, this) {
   if (target) ConnectionManager::_Connect(mOutlet, *target);
-}
-
-void LuNegator::NotifyStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuNegator*>(context)->NotifyCallback(*static_cast<bool*>(value), sender);
 }
 
 void LuNegator::NotifyCallback(const bool& value, void*) {

@@ -24,10 +24,10 @@ class LuValueSender : public LuPointlessNode {
   LuEventOutlet mValueOutlet;       // int
 
  private:
-  static void NotifyStaticCallback(void* context, void* value, void* sender);
   void NotifyCallback(const bool& value, void* sender);
-  static void ValueStaticCallback(void* context, void* value, void* sender);
+  static constexpr LuEventCallback NotifyStaticCallback = LuMemberCallback<&LuValueSender::NotifyCallback>;
   void ValueCallback(const int& value, void* sender);
+  static constexpr LuEventCallback ValueStaticCallback = LuMemberCallback<&LuValueSender::ValueCallback>;
 
   int mValue;
 };
@@ -41,8 +41,8 @@ class LuValueReceiver : public LuPointlessNode {
   LuEventOutlet mMatchOutlet;      // bool: the int equals the value
 
  private:
-  static void ValueStaticCallback(void* context, void* value, void* sender);
   void ValueCallback(const int& value, void* sender);
+  static constexpr LuEventCallback ValueStaticCallback = LuMemberCallback<&LuValueReceiver::ValueCallback>;
 
   int mValue;
 };
@@ -55,8 +55,8 @@ class LuNegator : public LuPointlessNode {
   LuEventOutlet mOutlet;            // bool, negated
 
  private:
-  static void NotifyStaticCallback(void* context, void* value, void* sender);
   void NotifyCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback NotifyStaticCallback = LuMemberCallback<&LuNegator::NotifyCallback>;
 };
 
 #endif

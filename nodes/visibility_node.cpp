@@ -16,14 +16,6 @@ LuVisibilityNode::LuVisibilityNode(bool, LuEventOutlet& outlet, LuNode* child, b
   ConnectionManager::_Connect(outlet, mHideObserver);
 }
 
-void LuVisibilityNode::ShowStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuVisibilityNode*>(context)->ShowCallback(*static_cast<bool*>(value), sender);
-}
-
-void LuVisibilityNode::HideStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuVisibilityNode*>(context)->HideCallback(*static_cast<bool*>(value), sender);
-}
-
 void LuVisibilityNode::ShowCallback(const bool& value, void*) { Show(value); }
 
 void LuVisibilityNode::HideCallback(const bool& value, void*) { Show(!value); }

@@ -37,10 +37,10 @@ class LuVisibilityNode : public LuWrapperNode {
   LuEventOutlet mVisibleOutlet;
 
  protected:
-  static void ShowStaticCallback(void* context, void* value, void* sender);
-  static void HideStaticCallback(void* context, void* value, void* sender);
   void ShowCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback ShowStaticCallback = LuMemberCallback<&LuVisibilityNode::ShowCallback>;
   void HideCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback HideStaticCallback = LuMemberCallback<&LuVisibilityNode::HideCallback>;
 
   bool mVisible;
 };
