@@ -418,10 +418,6 @@ bool LuEarthNode::IsHit(unsigned int* names, int n, const Lu3DPoint& p1, const L
   return Lu3DGroupNode::IsHit(names, n, p1, p2);
 }
 
-void LuEarthNode::DraggingStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuEarthNode*>(context)->DraggingCallback(*static_cast<bool*>(value), sender);
-}
-
 void LuEarthNode::DraggingCallback(const bool& dragging, void* sender) {
   LuManualRotatorNode* rotator = static_cast<LuManualRotatorNode*>(sender);
   if (!rotator) return;

@@ -193,10 +193,10 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   void EmptyCallback(const bool& value, void* sender);
 
  private:
-  static void DraggingStaticCallback(void* context, void* value, void* sender);
-  static void AddNodeStaticCallback(void* context, void* value, void* sender);
-  static void ShuffleStaticCallback(void* context, void* value, void* sender);
-  static void EmptyStaticCallback(void* context, void* value, void* sender);
+  static constexpr LuEventCallback DraggingStaticCallback = LuMemberCallback<&LuEarthNode::DraggingCallback>;
+  static constexpr LuEventCallback AddNodeStaticCallback = LuMemberCallback<&LuEarthNode::AddNodeCallback>;
+  static constexpr LuEventCallback ShuffleStaticCallback = LuMemberCallback<&LuEarthNode::ShuffleCallback>;
+  static constexpr LuEventCallback EmptyStaticCallback = LuMemberCallback<&LuEarthNode::EmptyCallback>;
 
   void InitializeVertexBuffer();
   void SetLayout(int pieces);

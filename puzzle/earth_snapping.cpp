@@ -137,10 +137,6 @@ void LuEarthNode::LookForAnySnap() {
       if (mRotators[r][c]) LookForAnySnap(r, c);
 }
 
-void LuEarthNode::AddNodeStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuEarthNode*>(context)->AddNodeCallback(*static_cast<LuManualRotatorNode**>(value), sender);
-}
-
 void LuEarthNode::AddNodeCallback(LuManualRotatorNode* const& rotator, void*) {
   if (!rotator) return;
   AddChild(rotator);
@@ -152,10 +148,6 @@ void LuEarthNode::AddNodeCallback(LuManualRotatorNode* const& rotator, void*) {
     }
   }
   ConnectionManager::_Connect(rotator->mDraggingOutlet, mDraggingObserver);
-}
-
-void LuEarthNode::EmptyStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuEarthNode*>(context)->EmptyCallback(*static_cast<bool*>(value), sender);
 }
 
 void LuEarthNode::EmptyCallback(const bool&, void*) {
@@ -177,10 +169,6 @@ void LuEarthNode::EmptyCallback(const bool&, void*) {
       RemoveChild(X.get());
     }
   }
-}
-
-void LuEarthNode::ShuffleStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuEarthNode*>(context)->ShuffleCallback(*static_cast<bool*>(value), sender);
 }
 
 void LuEarthNode::ShuffleCallback(const bool&, void*) {

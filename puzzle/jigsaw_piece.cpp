@@ -95,10 +95,6 @@ JigsawPiece::~JigsawPiece() {
   mSource.Release();
 }
 
-void JigsawPiece::OrientationStaticCallback(void* context, void* value, void* sender) {
-  static_cast<JigsawPiece*>(context)->OrientationCallback(*static_cast<int*>(value), sender);
-}
-
 void JigsawPiece::OrientationCallback(const int& orientation, void*) { Render(orientation, 2, 3); }
 
 void JigsawPiece::Render(int orientation, int mx, int my) {

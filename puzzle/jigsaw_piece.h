@@ -84,8 +84,8 @@ class JigsawPiece : public LuNode {
   LuEventObserver mOrientationObserver;
 
  private:
-  static void OrientationStaticCallback(void* context, void* value, void* sender);
   void OrientationCallback(const int& orientation, void* sender);
+  static constexpr LuEventCallback OrientationStaticCallback = LuMemberCallback<&JigsawPiece::OrientationCallback>;
 
   LuRect mBounds;
   LuPoint mCorners[kJigsawMaxCorners];

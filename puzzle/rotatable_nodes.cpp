@@ -258,10 +258,6 @@ JigsawPiece* JigsawPieceGroup::GetJigsawPiece(int i) const {
   return node ? dynamic_cast<JigsawPiece*>(node->GetChild()) : nullptr;
 }
 
-void JigsawPieceGroup::OrientationStaticCallback(void* context, void* value, void* sender) {
-  static_cast<JigsawPieceGroup*>(context)->OrientationCallback(*static_cast<int*>(value), sender);
-}
-
 void JigsawPieceGroup::OrientationCallback(const int& orientation, void*) {
   for (int i = 0; i < GetSize(); ++i) {
     LuOffsetNode* node = GetPiece(i);

@@ -137,7 +137,7 @@ class JigsawPieceGroup : public LuGroupNode {
   void OrientationCallback(const int& orientation, void* sender);
 
  private:
-  static void OrientationStaticCallback(void* context, void* value, void* sender);
+  static constexpr LuEventCallback OrientationStaticCallback = LuMemberCallback<&JigsawPieceGroup::OrientationCallback>;
 
   Luvector<JigsawPiecePosition> mPieces;
 };
