@@ -74,10 +74,6 @@ void LuRadioButtonManager::SetIndex(int index) {
   }
 }
 
-void LuRadioButtonManager::CheckStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuRadioButtonManager*>(context)->CheckCallback(*static_cast<bool*>(value), sender);
-}
-
 void LuRadioButtonManager::CheckCallback(const bool& checked, void* sender) {
   // The notifications of the manager's own Check calls come back here.
   if (mBusy) return;
@@ -153,10 +149,6 @@ void LuNStateButtonNode::Disown(LuNode* node) {
   for (unsigned i = 0; i < mNStateNodes.size; ++i)
     if (mNStateNodes.data[i].get() == node) return;
   LuButtonNode::Disown(node);
-}
-
-void LuNStateButtonNode::NStateStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuNStateButtonNode*>(context)->NStateCallback(*static_cast<int*>(value), sender);
 }
 
 void LuNStateButtonNode::NStateCallback(const int& row, void*) { SetNState(row); }

@@ -48,8 +48,8 @@ class LuRadioButtonManager : public LuPointlessNode {
   LuEventObserver mCheckObserver;  // bool, from each member's mCheckedOutlet
   LuEventOutlet mIndexOutlet;      // int: the newly checked slot, or -1
 
-  static void CheckStaticCallback(void* context, void* value, void* sender);
   void CheckCallback(const bool& checked, void* sender);
+  static constexpr LuEventCallback CheckStaticCallback = LuMemberCallback<&LuRadioButtonManager::CheckCallback>;
 
  protected:
   int SlotOf(void* sender) const;
@@ -86,8 +86,8 @@ class LuNStateButtonNode : public LuButtonNode {
   LuEventOutlet mNStateOutlet;      // int: the new row
 
  protected:
-  static void NStateStaticCallback(void* context, void* value, void* sender);
   void NStateCallback(const int& row, void* sender);
+  static constexpr LuEventCallback NStateStaticCallback = LuMemberCallback<&LuNStateButtonNode::NStateCallback>;
 
   LuNode* ShownNode() override { return mNStateNodes[mNState * kStateCount + mState].get(); }
   void Disown(LuNode* node) override;

@@ -108,14 +108,6 @@ void LuButtonNode::Enable(bool on) {
   }
 }
 
-void LuButtonNode::EnableStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuButtonNode*>(context)->EnableCallback(*static_cast<bool*>(value), sender);
-}
-
-void LuButtonNode::DisableStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuButtonNode*>(context)->DisableCallback(*static_cast<bool*>(value), sender);
-}
-
 void LuButtonNode::EnableCallback(const bool& value, void*) { Enable(value); }
 
 void LuButtonNode::DisableCallback(const bool& value, void*) { Enable(!value); }
@@ -354,14 +346,6 @@ void LuCheckButtonNode::Disown(LuNode* node) {
   for (int i = 0; i < kStateCount; ++i)
     if (mCheckedStates[i].get() == node) return;
   LuButtonNode::Disown(node);
-}
-
-void LuCheckButtonNode::CheckStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuCheckButtonNode*>(context)->CheckCallback(*static_cast<bool*>(value), sender);
-}
-
-void LuCheckButtonNode::UnCheckStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuCheckButtonNode*>(context)->UnCheckCallback(*static_cast<bool*>(value), sender);
 }
 
 void LuCheckButtonNode::CheckCallback(const bool& value, void*) { Check(value); }

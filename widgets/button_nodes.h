@@ -80,10 +80,10 @@ class LuButtonNode : public LuParentNode {
   LuEventObserver mDisableObserver;  // bool: Enable(!value)
 
  protected:
-  static void EnableStaticCallback(void* context, void* value, void* sender);
-  static void DisableStaticCallback(void* context, void* value, void* sender);
   void EnableCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback EnableStaticCallback = LuMemberCallback<&LuButtonNode::EnableCallback>;
   void DisableCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback DisableStaticCallback = LuMemberCallback<&LuButtonNode::DisableCallback>;
 
   // The node shown now: drawn, measured, hit-tested and answered for in
   // the view chain. The check and multi-state buttons choose another.
@@ -159,10 +159,10 @@ class LuCheckButtonNode : public LuButtonNode {
   LuEventOutlet mCheckedOutlet;      // bool: the new flag
 
  protected:
-  static void CheckStaticCallback(void* context, void* value, void* sender);
-  static void UnCheckStaticCallback(void* context, void* value, void* sender);
   void CheckCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback CheckStaticCallback = LuMemberCallback<&LuCheckButtonNode::CheckCallback>;
   void UnCheckCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback UnCheckStaticCallback = LuMemberCallback<&LuCheckButtonNode::UnCheckCallback>;
 
   LuNode* ShownNode() override { return mChecked ? mCheckedStates[mState].get() : mStates[mState].get(); }
   void Disown(LuNode* node) override;

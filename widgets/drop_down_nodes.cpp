@@ -52,10 +52,6 @@ void LuDropDownNode::DownCallback(const bool&, void*) {
   mExpandedOutlet.Notify(&open, this);
 }
 
-void LuDropDownNode::DownStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuDropDownNode*>(context)->DownCallback(*static_cast<bool*>(value), sender);
-}
-
 bool LuDropDownNode::HandleMouseMove(LuNodeView& view, int x, int y) {
   LuNodePtr self = this;
   if (view.GetCapturedNode() == this) {
@@ -220,10 +216,6 @@ void LuSimpleDropDownNode::ItemClickedCallback(const int& row, void*) {
   mIndexOutlet.Notify(&index, this);
 }
 
-void LuSimpleDropDownNode::ItemClickedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSimpleDropDownNode*>(context)->ItemClickedCallback(*static_cast<int*>(value), sender);
-}
-
 bool LuSimpleDropDownNode::AllowFocus() { return mExpanded && LuKeyboardHandler::AllowFocus(); }
 
 bool LuSimpleDropDownNode::HandleKeyDown(SDLKey key, SDLMod, unsigned short) {
@@ -313,14 +305,6 @@ void LuMenuNode::ClickedCallback(const int& command, void*) {
 
 void LuMenuNode::ParentExpandedCallback(const bool& open, void*) {
   if (!open && mExpanded) Close();
-}
-
-void LuMenuNode::ParentExpandedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuMenuNode*>(context)->ParentExpandedCallback(*static_cast<bool*>(value), sender);
-}
-
-void LuMenuNode::ClickedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuMenuNode*>(context)->ClickedCallback(*static_cast<int*>(value), sender);
 }
 
 // ---------------------------------------------------------------- text menu creator

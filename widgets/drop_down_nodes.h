@@ -51,8 +51,8 @@ class LuDropDownNode : public LuGroupNode {
   LuGroupNode* ExpandedGroup() const { return mExpandedGroup.get(); }
 
   // Toggles the open state (the value is ignored).
-  static void DownStaticCallback(void* context, void* value, void* sender);
   void DownCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback DownStaticCallback = LuMemberCallback<&LuDropDownNode::DownCallback>;
 
   LuEventOutlet mExpandedOutlet;  // bool: the new open state after each change
   LuEventObserver mDownObserver;
@@ -106,8 +106,9 @@ class LuSimpleDropDownNode : public LuDropDownNode, public LuKeyboardHandler {
   bool HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) override;
   bool HandleKeyUp(SDLKey key, SDLMod modifiers, unsigned short unicode) override;
 
-  static void ItemClickedStaticCallback(void* context, void* value, void* sender);
   void ItemClickedCallback(const int& row, void* sender);
+  static constexpr LuEventCallback ItemClickedStaticCallback =
+      LuMemberCallback<&LuSimpleDropDownNode::ItemClickedCallback>;
 
   LuEventOutlet mIndexOutlet;  // int: the chosen row after a choice
   LuEventObserver mItemClickedObserver;
@@ -146,14 +147,14 @@ class LuMenuNode : public LuDropDownNode {
   LuMenuNode(const LuMenuCreator& creator, MenuEntry* entries);
   ~LuMenuNode() override;
 
-  static void ClickedStaticCallback(void* context, void* value, void* sender);
   // Command 0 is ignored; any other closes the menu and is reported.
   void ClickedCallback(const int& command, void* sender);
+  static constexpr LuEventCallback ClickedStaticCallback = LuMemberCallback<&LuMenuNode::ClickedCallback>;
 
   // A sub-menu hears its parent's open state here: it closes with the
   // parent, so it is closed again when the parent next opens.
-  static void ParentExpandedStaticCallback(void* context, void* value, void* sender);
   void ParentExpandedCallback(const bool& open, void* sender);
+  static constexpr LuEventCallback ParentExpandedStaticCallback = LuMemberCallback<&LuMenuNode::ParentExpandedCallback>;
 
   LuEventOutlet mCommandOutlet;  // int: the command of the chosen entry
   LuEventObserver mClickedObserver;

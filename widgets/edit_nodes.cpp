@@ -86,10 +86,6 @@ void LuEditNode::WipeTexts() {
   Wipe(mLastText);
 }
 
-void LuEditNode::EditTextStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuEditNode*>(context)->EditTextCallback(*static_cast<const char**>(value), sender);
-}
-
 void LuEditNode::EditTextCallback(const char* const& text, void*) { SetText(text, true); }
 
 // ---------------------------------------------------------------------------

@@ -96,8 +96,8 @@ class LuEditNode : public LuTextNode, public LuKeyboardHandler, public LuTask {
   // The initialisation of the forms on a rectangle.
   LuEditNode(const Shape& shape, LuFont* font, const LuColor& colour, int textX, int textY, const char* text);
 
-  static void EditTextStaticCallback(void* context, void* value, void* sender);
   void EditTextCallback(const char* const& text, void* sender);
+  static constexpr LuEventCallback EditTextStaticCallback = LuMemberCallback<&LuEditNode::EditTextCallback>;
 
   // The steps of the key table, shared with the date node.
   bool PasteKey();

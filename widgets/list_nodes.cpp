@@ -161,14 +161,6 @@ void LuSimpleListNode::ConnectItem() {
   ConnectionManager::_Connect(mItem->mRefreshRowOutlet, mRefreshRowObserver);
 }
 
-void LuSimpleListNode::RefreshStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSimpleListNode*>(context)->RefreshCallback(*static_cast<bool*>(value), sender);
-}
-
-void LuSimpleListNode::RefreshRowStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSimpleListNode*>(context)->RefreshRowCallback(*static_cast<int*>(value), sender);
-}
-
 void LuSimpleListNode::RefreshCallback(const bool&, void*) { Refresh(); }
 
 void LuSimpleListNode::RefreshRowCallback(const int& row, void*) {

@@ -140,10 +140,10 @@ class LuSimpleListNode : public LuNode {
   LuEventObserver mRefreshRowObserver;
 
  protected:
-  static void RefreshStaticCallback(void* context, void* value, void* sender);
-  static void RefreshRowStaticCallback(void* context, void* value, void* sender);
   void RefreshCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback RefreshStaticCallback = LuMemberCallback<&LuSimpleListNode::RefreshCallback>;
   void RefreshRowCallback(const int& row, void* sender);
+  static constexpr LuEventCallback RefreshRowStaticCallback = LuMemberCallback<&LuSimpleListNode::RefreshRowCallback>;
   LuRect RowRect(int row) const;
   void ConnectItem();
 

@@ -475,34 +475,3 @@ void LuScrollNode::ScrollCallback(const int& command, void*) {
 void LuScrollNode::ShowOffsetCallback(const LuPoint& p, void*) { ScrollToChildOffset(p); }
 
 void LuScrollNode::ShowRectCallback(const LuRect& r, void*) { ScrollToChildRect(r); }
-
-namespace {
-LuScrollNode* Self(void* context) { return static_cast<LuScrollNode*>(context); }
-}  // namespace
-
-void LuScrollNode::XFractionStaticCallback(void* context, void* value, void* sender) {
-  Self(context)->XFractionCallback(*static_cast<float*>(value), sender);
-}
-void LuScrollNode::YFractionStaticCallback(void* context, void* value, void* sender) {
-  Self(context)->YFractionCallback(*static_cast<float*>(value), sender);
-}
-void LuScrollNode::OffsetChangedStaticCallback(void* context, void* value, void* sender) {
-  Self(context)->OffsetChangedCallback(*static_cast<LuPoint*>(value), sender);
-}
-void LuScrollNode::ScrollUpStaticCallback(void* context, void*, void*) { Self(context)->ScrollUp(); }
-void LuScrollNode::ScrollDownStaticCallback(void* context, void*, void*) { Self(context)->ScrollDown(); }
-void LuScrollNode::ScrollLeftStaticCallback(void* context, void*, void*) { Self(context)->ScrollLeft(); }
-void LuScrollNode::ScrollRightStaticCallback(void* context, void*, void*) { Self(context)->ScrollRight(); }
-void LuScrollNode::ScrollPageUpStaticCallback(void* context, void*, void*) { Self(context)->ScrollPageUp(); }
-void LuScrollNode::ScrollPageDownStaticCallback(void* context, void*, void*) { Self(context)->ScrollPageDown(); }
-void LuScrollNode::ScrollPageLeftStaticCallback(void* context, void*, void*) { Self(context)->ScrollPageLeft(); }
-void LuScrollNode::ScrollPageRightStaticCallback(void* context, void*, void*) { Self(context)->ScrollPageRight(); }
-void LuScrollNode::ScrollStaticCallback(void* context, void* value, void* sender) {
-  Self(context)->ScrollCallback(*static_cast<int*>(value), sender);
-}
-void LuScrollNode::ShowOffsetStaticCallback(void* context, void* value, void* sender) {
-  Self(context)->ShowOffsetCallback(*static_cast<LuPoint*>(value), sender);
-}
-void LuScrollNode::ShowRectStaticCallback(void* context, void* value, void* sender) {
-  Self(context)->ShowRectCallback(*static_cast<LuRect*>(value), sender);
-}

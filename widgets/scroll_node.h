@@ -117,29 +117,29 @@ class LuScrollNode : public LuClippingNode, public LuKeyboardHandler {
   LuEventObserver mShowOffsetObserver;  // LuPoint: ScrollToChildOffset
   LuEventObserver mShowRectObserver;    // LuRect: ScrollToChildRect
 
-  static void XFractionStaticCallback(void* context, void* value, void* sender);
-  static void YFractionStaticCallback(void* context, void* value, void* sender);
-  static void OffsetChangedStaticCallback(void* context, void* value, void* sender);
-  static void ScrollUpStaticCallback(void* context, void* value, void* sender);
-  static void ScrollDownStaticCallback(void* context, void* value, void* sender);
-  static void ScrollLeftStaticCallback(void* context, void* value, void* sender);
-  static void ScrollRightStaticCallback(void* context, void* value, void* sender);
-  static void ScrollPageUpStaticCallback(void* context, void* value, void* sender);
-  static void ScrollPageDownStaticCallback(void* context, void* value, void* sender);
-  static void ScrollPageLeftStaticCallback(void* context, void* value, void* sender);
-  static void ScrollPageRightStaticCallback(void* context, void* value, void* sender);
-  static void ScrollStaticCallback(void* context, void* value, void* sender);
-  static void ShowOffsetStaticCallback(void* context, void* value, void* sender);
-  static void ShowRectStaticCallback(void* context, void* value, void* sender);
+  static constexpr LuEventCallback ScrollUpStaticCallback = LuMemberCallback<&LuScrollNode::ScrollUp>;
+  static constexpr LuEventCallback ScrollDownStaticCallback = LuMemberCallback<&LuScrollNode::ScrollDown>;
+  static constexpr LuEventCallback ScrollLeftStaticCallback = LuMemberCallback<&LuScrollNode::ScrollLeft>;
+  static constexpr LuEventCallback ScrollRightStaticCallback = LuMemberCallback<&LuScrollNode::ScrollRight>;
+  static constexpr LuEventCallback ScrollPageUpStaticCallback = LuMemberCallback<&LuScrollNode::ScrollPageUp>;
+  static constexpr LuEventCallback ScrollPageDownStaticCallback = LuMemberCallback<&LuScrollNode::ScrollPageDown>;
+  static constexpr LuEventCallback ScrollPageLeftStaticCallback = LuMemberCallback<&LuScrollNode::ScrollPageLeft>;
+  static constexpr LuEventCallback ScrollPageRightStaticCallback = LuMemberCallback<&LuScrollNode::ScrollPageRight>;
 
   // Non-finite fractions are ignored, others clamped to [0, 1]; ignored
   // too while the mouse is held in the node.
   void XFractionCallback(const float& f, void* sender);
+  static constexpr LuEventCallback XFractionStaticCallback = LuMemberCallback<&LuScrollNode::XFractionCallback>;
   void YFractionCallback(const float& f, void* sender);
+  static constexpr LuEventCallback YFractionStaticCallback = LuMemberCallback<&LuScrollNode::YFractionCallback>;
   void OffsetChangedCallback(const LuPoint& p, void* sender);
+  static constexpr LuEventCallback OffsetChangedStaticCallback = LuMemberCallback<&LuScrollNode::OffsetChangedCallback>;
   void ScrollCallback(const int& command, void* sender);
+  static constexpr LuEventCallback ScrollStaticCallback = LuMemberCallback<&LuScrollNode::ScrollCallback>;
   void ShowOffsetCallback(const LuPoint& p, void* sender);
+  static constexpr LuEventCallback ShowOffsetStaticCallback = LuMemberCallback<&LuScrollNode::ShowOffsetCallback>;
   void ShowRectCallback(const LuRect& r, void* sender);
+  static constexpr LuEventCallback ShowRectStaticCallback = LuMemberCallback<&LuScrollNode::ShowRectCallback>;
 
  protected:
   // The child's bounds; (0, 0, 0, 0) without a child.

@@ -107,54 +107,6 @@ LuNode* LuScrollingTableNode::Placed(LuSimpleTableNode* table) {
 // ---------------------------------------------------------------------------
 // Observers
 
-void LuScrollingTableNode::XFractionStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollingTableNode*>(context)->XFractionCallback(*static_cast<float*>(value), sender);
-}
-void LuScrollingTableNode::YFractionStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollingTableNode*>(context)->YFractionCallback(*static_cast<float*>(value), sender);
-}
-void LuScrollingTableNode::ScrollUpStaticCallback(void* context, void* value, void*) {
-  auto* self = static_cast<LuScrollingTableNode*>(context);
-  self->PassOn(self->mScrollUpOutlet, *static_cast<bool*>(value));
-}
-void LuScrollingTableNode::ScrollDownStaticCallback(void* context, void* value, void*) {
-  auto* self = static_cast<LuScrollingTableNode*>(context);
-  self->PassOn(self->mScrollDownOutlet, *static_cast<bool*>(value));
-}
-void LuScrollingTableNode::ScrollLeftStaticCallback(void* context, void* value, void*) {
-  auto* self = static_cast<LuScrollingTableNode*>(context);
-  self->PassOn(self->mScrollLeftOutlet, *static_cast<bool*>(value));
-}
-void LuScrollingTableNode::ScrollRightStaticCallback(void* context, void* value, void*) {
-  auto* self = static_cast<LuScrollingTableNode*>(context);
-  self->PassOn(self->mScrollRightOutlet, *static_cast<bool*>(value));
-}
-void LuScrollingTableNode::ScrollPageUpStaticCallback(void* context, void* value, void*) {
-  auto* self = static_cast<LuScrollingTableNode*>(context);
-  self->PassOn(self->mScrollPageUpOutlet, *static_cast<bool*>(value));
-}
-void LuScrollingTableNode::ScrollPageDownStaticCallback(void* context, void* value, void*) {
-  auto* self = static_cast<LuScrollingTableNode*>(context);
-  self->PassOn(self->mScrollPageDownOutlet, *static_cast<bool*>(value));
-}
-void LuScrollingTableNode::ScrollPageLeftStaticCallback(void* context, void* value, void*) {
-  auto* self = static_cast<LuScrollingTableNode*>(context);
-  self->PassOn(self->mScrollPageLeftOutlet, *static_cast<bool*>(value));
-}
-void LuScrollingTableNode::ScrollPageRightStaticCallback(void* context, void* value, void*) {
-  auto* self = static_cast<LuScrollingTableNode*>(context);
-  self->PassOn(self->mScrollPageRightOutlet, *static_cast<bool*>(value));
-}
-void LuScrollingTableNode::ScrollStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollingTableNode*>(context)->ScrollCallback(*static_cast<int*>(value), sender);
-}
-void LuScrollingTableNode::XFractionChangedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollingTableNode*>(context)->XFractionChangedCallback(*static_cast<float*>(value), sender);
-}
-void LuScrollingTableNode::YFractionChangedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollingTableNode*>(context)->YFractionChangedCallback(*static_cast<float*>(value), sender);
-}
-
 void LuScrollingTableNode::PassOn(LuEventOutlet& outlet, bool value) {
   LuNodePtr self = this;
   outlet.Notify(&value, this);

@@ -89,24 +89,39 @@ class LuScrollingTableNode : public LuGroupNode {
   LuTypedNode<LuSimpleTableNode> mLeftHeaderTable;
 
  protected:
-  static void XFractionStaticCallback(void* context, void* value, void* sender);
-  static void YFractionStaticCallback(void* context, void* value, void* sender);
-  static void ScrollUpStaticCallback(void* context, void* value, void* sender);
-  static void ScrollDownStaticCallback(void* context, void* value, void* sender);
-  static void ScrollLeftStaticCallback(void* context, void* value, void* sender);
-  static void ScrollRightStaticCallback(void* context, void* value, void* sender);
-  static void ScrollPageUpStaticCallback(void* context, void* value, void* sender);
-  static void ScrollPageDownStaticCallback(void* context, void* value, void* sender);
-  static void ScrollPageLeftStaticCallback(void* context, void* value, void* sender);
-  static void ScrollPageRightStaticCallback(void* context, void* value, void* sender);
-  static void ScrollStaticCallback(void* context, void* value, void* sender);
-  static void XFractionChangedStaticCallback(void* context, void* value, void* sender);
-  static void YFractionChangedStaticCallback(void* context, void* value, void* sender);
+  // The pane commands: each passes its bool on to the outlet of the same name.
+  template <LuEventOutlet LuScrollingTableNode::*Outlet>
+  void PassOnCallback(const bool& value, void*) {
+    PassOn(this->*Outlet, value);
+  }
+  static constexpr LuEventCallback ScrollUpStaticCallback =
+      LuMemberCallback<&LuScrollingTableNode::PassOnCallback<&LuScrollingTableNode::mScrollUpOutlet>>;
+  static constexpr LuEventCallback ScrollDownStaticCallback =
+      LuMemberCallback<&LuScrollingTableNode::PassOnCallback<&LuScrollingTableNode::mScrollDownOutlet>>;
+  static constexpr LuEventCallback ScrollLeftStaticCallback =
+      LuMemberCallback<&LuScrollingTableNode::PassOnCallback<&LuScrollingTableNode::mScrollLeftOutlet>>;
+  static constexpr LuEventCallback ScrollRightStaticCallback =
+      LuMemberCallback<&LuScrollingTableNode::PassOnCallback<&LuScrollingTableNode::mScrollRightOutlet>>;
+  static constexpr LuEventCallback ScrollPageUpStaticCallback =
+      LuMemberCallback<&LuScrollingTableNode::PassOnCallback<&LuScrollingTableNode::mScrollPageUpOutlet>>;
+  static constexpr LuEventCallback ScrollPageDownStaticCallback =
+      LuMemberCallback<&LuScrollingTableNode::PassOnCallback<&LuScrollingTableNode::mScrollPageDownOutlet>>;
+  static constexpr LuEventCallback ScrollPageLeftStaticCallback =
+      LuMemberCallback<&LuScrollingTableNode::PassOnCallback<&LuScrollingTableNode::mScrollPageLeftOutlet>>;
+  static constexpr LuEventCallback ScrollPageRightStaticCallback =
+      LuMemberCallback<&LuScrollingTableNode::PassOnCallback<&LuScrollingTableNode::mScrollPageRightOutlet>>;
   void XFractionCallback(const float& f, void* sender);
+  static constexpr LuEventCallback XFractionStaticCallback = LuMemberCallback<&LuScrollingTableNode::XFractionCallback>;
   void YFractionCallback(const float& f, void* sender);
+  static constexpr LuEventCallback YFractionStaticCallback = LuMemberCallback<&LuScrollingTableNode::YFractionCallback>;
   void ScrollCallback(const int& command, void* sender);
+  static constexpr LuEventCallback ScrollStaticCallback = LuMemberCallback<&LuScrollingTableNode::ScrollCallback>;
   void XFractionChangedCallback(const float& f, void* sender);
+  static constexpr LuEventCallback XFractionChangedStaticCallback =
+      LuMemberCallback<&LuScrollingTableNode::XFractionChangedCallback>;
   void YFractionChangedCallback(const float& f, void* sender);
+  static constexpr LuEventCallback YFractionChangedStaticCallback =
+      LuMemberCallback<&LuScrollingTableNode::YFractionChangedCallback>;
   // Passes a bool command on to `outlet`.
   void PassOn(LuEventOutlet& outlet, bool value);
 

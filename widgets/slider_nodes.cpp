@@ -207,22 +207,6 @@ bool LuSliderNode::HandleMouseUp(LuNodeView& view, unsigned char button) {
   return true;
 }
 
-void LuSliderNode::XChangedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSliderNode*>(context)->XChangedCallback(*static_cast<int*>(value), sender);
-}
-void LuSliderNode::YChangedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSliderNode*>(context)->YChangedCallback(*static_cast<int*>(value), sender);
-}
-void LuSliderNode::FractionStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSliderNode*>(context)->FractionCallback(*static_cast<float*>(value), sender);
-}
-void LuSliderNode::DraggingStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSliderNode*>(context)->DraggingCallback(*static_cast<bool*>(value), sender);
-}
-void LuSliderNode::EnableStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSliderNode*>(context)->EnableCallback(*static_cast<bool*>(value), sender);
-}
-
 // ---------------------------------------------------------------- scroll bar
 
 LuScrollBarNode::LuScrollBarNode(LuNode* track, LuNode* thumb, LuButtonNode* up, LuButtonNode* down,
@@ -322,26 +306,4 @@ void LuScrollBarNode::PageDownClickedCallback(const bool& value, void*) {
   bool v = value;
   mPageDownClickedOutlet.Notify(&v, this);
   SendCommand(5, 7);
-}
-
-void LuScrollBarNode::FractionStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollBarNode*>(context)->FractionCallback(*static_cast<float*>(value), sender);
-}
-void LuScrollBarNode::EnableStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollBarNode*>(context)->EnableCallback(*static_cast<bool*>(value), sender);
-}
-void LuScrollBarNode::FractionChangedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollBarNode*>(context)->FractionChangedCallback(*static_cast<float*>(value), sender);
-}
-void LuScrollBarNode::UpClickedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollBarNode*>(context)->UpClickedCallback(*static_cast<bool*>(value), sender);
-}
-void LuScrollBarNode::DownClickedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollBarNode*>(context)->DownClickedCallback(*static_cast<bool*>(value), sender);
-}
-void LuScrollBarNode::PageUpClickedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollBarNode*>(context)->PageUpClickedCallback(*static_cast<bool*>(value), sender);
-}
-void LuScrollBarNode::PageDownClickedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuScrollBarNode*>(context)->PageDownClickedCallback(*static_cast<bool*>(value), sender);
 }

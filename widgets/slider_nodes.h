@@ -60,17 +60,17 @@ class LuSliderNode : public LuGroupNode {
   LuEventOutlet mPageBackOutlet;     // bool true
   LuEventOutlet mPageForwardOutlet;  // bool true
 
-  static void XChangedStaticCallback(void* context, void* value, void* sender);
-  static void YChangedStaticCallback(void* context, void* value, void* sender);
-  static void FractionStaticCallback(void* context, void* value, void* sender);
-  static void DraggingStaticCallback(void* context, void* value, void* sender);
-  static void EnableStaticCallback(void* context, void* value, void* sender);
   void XChangedCallback(const int& x, void* sender);
+  static constexpr LuEventCallback XChangedStaticCallback = LuMemberCallback<&LuSliderNode::XChangedCallback>;
   void YChangedCallback(const int& y, void* sender);
+  static constexpr LuEventCallback YChangedStaticCallback = LuMemberCallback<&LuSliderNode::YChangedCallback>;
   // Ignored while the thumb is dragged; nothing is sent back.
   void FractionCallback(const float& f, void* sender);
+  static constexpr LuEventCallback FractionStaticCallback = LuMemberCallback<&LuSliderNode::FractionCallback>;
   void DraggingCallback(const bool& dragging, void* sender);
+  static constexpr LuEventCallback DraggingStaticCallback = LuMemberCallback<&LuSliderNode::DraggingCallback>;
   void EnableCallback(const bool& enabled, void* sender);
+  static constexpr LuEventCallback EnableStaticCallback = LuMemberCallback<&LuSliderNode::EnableCallback>;
 
   // The sizes' orientation rule (kVertical or kHorizontal).
   static int OrientationOf(LuNode* track, LuNode* thumb);
@@ -119,22 +119,25 @@ class LuScrollBarNode : public LuGroupNode {
   LuEventOutlet mPageDownClickedOutlet;
   LuEventOutlet mScrollOutlet;  // int: a scroll command of LuScrollNode
 
-  static void FractionStaticCallback(void* context, void* value, void* sender);
-  static void EnableStaticCallback(void* context, void* value, void* sender);
-  static void FractionChangedStaticCallback(void* context, void* value, void* sender);
-  static void UpClickedStaticCallback(void* context, void* value, void* sender);
-  static void DownClickedStaticCallback(void* context, void* value, void* sender);
-  static void PageUpClickedStaticCallback(void* context, void* value, void* sender);
-  static void PageDownClickedStaticCallback(void* context, void* value, void* sender);
   void FractionCallback(const float& f, void* sender);
+  static constexpr LuEventCallback FractionStaticCallback = LuMemberCallback<&LuScrollBarNode::FractionCallback>;
   void EnableCallback(const bool& enabled, void* sender);
+  static constexpr LuEventCallback EnableStaticCallback = LuMemberCallback<&LuScrollBarNode::EnableCallback>;
   void FractionChangedCallback(const float& f, void* sender);
+  static constexpr LuEventCallback FractionChangedStaticCallback =
+      LuMemberCallback<&LuScrollBarNode::FractionChangedCallback>;
   // Each passes the value on, then sends its command: line up / left, line
   // down / right, page up / left, page down / right.
   void UpClickedCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback UpClickedStaticCallback = LuMemberCallback<&LuScrollBarNode::UpClickedCallback>;
   void DownClickedCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback DownClickedStaticCallback = LuMemberCallback<&LuScrollBarNode::DownClickedCallback>;
   void PageUpClickedCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback PageUpClickedStaticCallback =
+      LuMemberCallback<&LuScrollBarNode::PageUpClickedCallback>;
   void PageDownClickedCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback PageDownClickedStaticCallback =
+      LuMemberCallback<&LuScrollBarNode::PageDownClickedCallback>;
 
  protected:
   void Init(LuNode* track, LuNode* thumb, LuButtonNode* up, LuButtonNode* down, bool arrowsTogether, int orientation);

@@ -362,10 +362,6 @@ void LuGenericColoredStringTableItem::DrawItem(LuCanvas& canvas, int x, int y, i
 
 // ---------------------------------------------------------------- filtered item
 
-void LuFilteredTableItem::FilterChangedStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuFilteredTableItem*>(context)->FilterChangedCallback(*static_cast<bool*>(value), sender);
-}
-
 void LuFilteredTableItem::FilterChangedCallback(const bool&, void*) { FilterChanged(); }
 
 void LuFilteredTableItem::FilterChanged() {

@@ -210,8 +210,9 @@ class LuFilteredTableItem : public LuGenericTableItem {
   LuEventObserver mFilterChangedObserver{FilterChangedStaticCallback, this};
 
  protected:
-  static void FilterChangedStaticCallback(void* context, void* value, void* sender);
   void FilterChangedCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback FilterChangedStaticCallback =
+      LuMemberCallback<&LuFilteredTableItem::FilterChangedCallback>;
 };
 
 #endif

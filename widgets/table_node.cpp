@@ -38,14 +38,6 @@ void LuSimpleTableNode::ConnectItem() {
   ConnectionManager::_Connect(mItem->mRefreshRowOutlet, mRefreshRowObserver);
 }
 
-void LuSimpleTableNode::RefreshStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSimpleTableNode*>(context)->RefreshCallback(*static_cast<bool*>(value), sender);
-}
-
-void LuSimpleTableNode::RefreshRowStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuSimpleTableNode*>(context)->RefreshRowCallback(*static_cast<int*>(value), sender);
-}
-
 void LuSimpleTableNode::RefreshCallback(const bool&, void*) {
   if (!mFrozen) Invalidate(GetBounds(), 0);
 }

@@ -48,10 +48,10 @@ class LuSimpleTableNode : public LuKeyboardHandler, public LuNode {
   LuEventObserver mRefreshRowObserver;  // int: a display row
 
  protected:
-  static void RefreshStaticCallback(void* context, void* value, void* sender);
-  static void RefreshRowStaticCallback(void* context, void* value, void* sender);
   void RefreshCallback(const bool& value, void* sender);
+  static constexpr LuEventCallback RefreshStaticCallback = LuMemberCallback<&LuSimpleTableNode::RefreshCallback>;
   void RefreshRowCallback(const int& row, void* sender);
+  static constexpr LuEventCallback RefreshRowStaticCallback = LuMemberCallback<&LuSimpleTableNode::RefreshRowCallback>;
 
   void ConnectItem();
   int ColumnX(int column);

@@ -122,10 +122,6 @@ bool LuToolTipNodeView::HandleMouseMove(LuNodeView& view, int x, int y) {
   return LuNodeView::HandleMouseMove(view, x, y);
 }
 
-void LuToolTipNodeView::ShowStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuToolTipNodeView*>(context)->ShowCallback(*static_cast<const char**>(value), sender);
-}
-
 void LuToolTipNodeView::ShowCallback(const char* const& text, void*) {
   if (text) {
     mTipText->SetText(text);

@@ -97,8 +97,8 @@ class LuToolTipNodeView : public LuNodeView {
   // const char*, from a text tooltip's mTextOutlet.
   LuEventObserver mShowObserver;
 
-  static void ShowStaticCallback(void* context, void* value, void* sender);
   void ShowCallback(const char* const& text, void* sender);
+  static constexpr LuEventCallback ShowStaticCallback = LuMemberCallback<&LuToolTipNodeView::ShowCallback>;
 
  protected:
   LuTypedNode<LuOffsetNode> mTipOffset;
