@@ -691,14 +691,6 @@ void LuFormattedTextNode::Init(const char* text) {
 
 LuFormattedTextNode::~LuFormattedTextNode() { ReleaseNodes(); }
 
-void LuFormattedTextNode::InTextStaticCallback(void* context, void* value, void*) {
-  static_cast<LuFormattedTextNode*>(context)->SetText(*static_cast<const char**>(value));
-}
-
-void LuFormattedTextNode::InAddTextStaticCallback(void* context, void* value, void*) {
-  static_cast<LuFormattedTextNode*>(context)->AppendText(*static_cast<const char**>(value));
-}
-
 void LuFormattedTextNode::SetText(const char* text) {
   mText = text ? text : "";
   Invalidate(GetBounds(), 0);

@@ -221,8 +221,10 @@ class LuFormattedTextNode : public LuRectangleNode, public LuNodeParent {
   LuEventOutlet mLinkHoverOutlet;    // const char*: href hovered, "" on leaving
 
  protected:
-  static void InTextStaticCallback(void* context, void* value, void* sender);
-  static void InAddTextStaticCallback(void* context, void* value, void* sender);
+  void InTextCallback(const char* const& text, void*) { SetText(text); }
+  void InAddTextCallback(const char* const& text, void*) { AppendText(text); }
+  static constexpr LuEventCallback InTextStaticCallback = LuMemberCallback<&LuFormattedTextNode::InTextCallback>;
+  static constexpr LuEventCallback InAddTextStaticCallback = LuMemberCallback<&LuFormattedTextNode::InAddTextCallback>;
   void DrawSegment(LuCanvas& canvas, Segment& segment, const LuRect& visible, bool hilite);
   void NotifyHover(const char* href);
 

@@ -56,17 +56,9 @@ void LuMultilineTextNode::Init(const char* text) {
 
 LuMultilineTextNode::~LuMultilineTextNode() {}
 
-void LuMultilineTextNode::SetTextStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuMultilineTextNode*>(context)->SetTextCallback(*static_cast<const char**>(value), sender);
-}
+void LuMultilineTextNode::SetTextCallback(const char* const& text, void*) { SetText(text); }
 
-void LuMultilineTextNode::AppendTextStaticCallback(void* context, void* value, void* sender) {
-  static_cast<LuMultilineTextNode*>(context)->AppendTextCallback(*static_cast<const char**>(value), sender);
-}
-
-void LuMultilineTextNode::SetTextCallback(const char* text, void*) { SetText(text); }
-
-void LuMultilineTextNode::AppendTextCallback(const char* text, void*) {
+void LuMultilineTextNode::AppendTextCallback(const char* const& text, void*) {
   if (!text || !*text) return;
   mText += text;
   if (mText.length() > kAppendLimit) mText.erase(0, kAppendCut);
@@ -240,7 +232,7 @@ void LuMultilineEditNode::SetText(const char* text, bool caretToStart) {
   Invalidate(GetBounds(), 0);
 }
 
-void LuMultilineEditNode::AppendTextCallback(const char* text, void* sender) {
+void LuMultilineEditNode::AppendTextCallback(const char* const& text, void* sender) {
   LuMultilineTextNode::AppendTextCallback(text, sender);
   // Cutting the start of the text must not leave the caret past its end.
   unsigned len = mText.length();

@@ -61,11 +61,12 @@ class LuMultilineTextNode : public LuRectangleNode {
   LuEventOutlet mBoundsOutlet;
 
  protected:
-  static void SetTextStaticCallback(void* context, void* value, void* sender);
-  static void AppendTextStaticCallback(void* context, void* value, void* sender);
-  void SetTextCallback(const char* text, void* sender);
+  void SetTextCallback(const char* const& text, void* sender);
+  static constexpr LuEventCallback SetTextStaticCallback = LuMemberCallback<&LuMultilineTextNode::SetTextCallback>;
   // Appends; a text then longer than 2000 characters loses its first 1000.
-  virtual void AppendTextCallback(const char* text, void* sender);
+  virtual void AppendTextCallback(const char* const& text, void* sender);
+  static constexpr LuEventCallback AppendTextStaticCallback =
+      LuMemberCallback<&LuMultilineTextNode::AppendTextCallback>;
 
   short Width(unsigned start, unsigned length) const;
   int FontHeight() const;
@@ -141,7 +142,7 @@ class LuMultilineEditNode : public LuMultilineTextNode, public LuKeyboardHandler
   LuEventOutlet mDeferredChangedOutlet;  // const char*
 
  protected:
-  void AppendTextCallback(const char* text, void* sender) override;
+  void AppendTextCallback(const char* const& text, void* sender) override;
   void DeleteSelection();
   void StartSelectionAt();
   void Moved(unsigned before);
