@@ -23,6 +23,26 @@
 bool sUseFiltering = true;
 
 namespace {
+int sFilteringHolds = 0;
+bool sFilteringBeforeHolds = true;
+}  // namespace
+
+void LuFilteringHold::Hold() {
+  if (mHeld) return;
+  mHeld = true;
+  if (sFilteringHolds++ == 0) sFilteringBeforeHolds = sUseFiltering;
+  sUseFiltering = false;
+}
+
+void LuFilteringHold::Release() {
+  if (!mHeld) return;
+  mHeld = false;
+  if (--sFilteringHolds == 0) sUseFiltering = sFilteringBeforeHolds;
+}
+
+int LuFilteringHold::Count() { return sFilteringHolds; }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Clipping

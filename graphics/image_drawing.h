@@ -29,6 +29,32 @@
 // thread only, like all drawing.
 extern bool sUseFiltering;
 
+// A hold on nearest-pixel sampling, taken by whatever draws moving content
+// (a fade, a drag) so that its frames stay cheap. Holds are counted: the
+// first one turns sUseFiltering off and remembers the value it found, the
+// last one let go puts that value back, so two overlapping fades never turn
+// filtering on while one of them still runs. Release is harmless when not
+// held; the destructor releases. Main thread only, like sUseFiltering.
+class LuFilteringHold {
+ public:
+  LuFilteringHold() = default;
+  explicit LuFilteringHold(bool hold) {
+    if (hold) Hold();
+  }
+  ~LuFilteringHold() { Release(); }
+  LuFilteringHold(const LuFilteringHold&) = delete;
+  LuFilteringHold& operator=(const LuFilteringHold&) = delete;
+
+  void Hold();
+  void Release();
+  bool IsHeld() const { return mHeld; }
+  // The number of holds taken and not yet released.
+  static int Count();
+
+ private:
+  bool mHeld = false;
+};
+
 // Blits the whole source with SDL at the position of rect.
 void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& rect);
 // Fills rect with a raw pixel value of the destination's format.

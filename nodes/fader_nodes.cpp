@@ -29,11 +29,11 @@ void LuFaderNode::Show(bool show) {
   if (!show) {
     SetOpacity(0);
     LuTask::Enable(false, 0);
-    sUseFiltering = true;
+    mFilteringHold.Release();
     return;
   }
   // The fade starts as far in as the present opacity already is.
-  sUseFiltering = false;
+  mFilteringHold.Hold();
   unsigned offset = static_cast<unsigned>(mOpacity) * mDuration / 255u;
   LuTask::Enable(true, static_cast<int>(offset));
 }
@@ -42,7 +42,7 @@ void LuFaderNode::PerformTask(unsigned elapsed, unsigned) {
   if (elapsed >= mDuration) {
     SetOpacity(mShown ? 255 : 0);
     LuTask::Enable(false, 0);
-    sUseFiltering = true;
+    mFilteringHold.Release();
     return;
   }
   unsigned char o = static_cast<unsigned char>(elapsed * 255u / mDuration);

@@ -12,6 +12,7 @@
 
 #include "foundation/event_outlet.h"
 #include "foundation/task.h"
+#include "graphics/image_drawing.h"
 #include "nodes/effect_filters.h"
 #include "nodes/node.h"
 #include "nodes/wrapper_node.h"
@@ -47,6 +48,8 @@ class LuFaderNode : public LuOpacityNode, public LuTask {
 
   bool mShown;
   unsigned int mDuration;
+  // Held from the start of a fade to its end (or a hide, or destruction).
+  LuFilteringHold mFilteringHold;
 };
 
 class LuOpacity2Node : public LuWrapperNode {

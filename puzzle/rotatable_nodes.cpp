@@ -34,10 +34,8 @@ LuRotatableNode::~LuRotatableNode() {}
 void LuRotatableNode::Draw(LuCanvas& canvas) {
   // Filtering would cost every frame of a drag; the piece is drawn
   // unfiltered while it moves.
-  const bool filtering = sUseFiltering;
-  if (mDragging) sUseFiltering = false;
+  LuFilteringHold hold(mDragging);
   LuTransformNode::Draw(canvas);
-  sUseFiltering = filtering;
 }
 
 LuRect LuRotatableNode::GetBounds() {

@@ -19,7 +19,7 @@ LuDraggableNode::~LuDraggableNode() {
 
 void LuDraggableNode::EndDrag() {
   mDragging = false;
-  sUseFiltering = true;
+  mFilteringHold.Release();
   bool dragging = false;
   mDraggingOutlet.Notify(&dragging, this);
 }
@@ -42,7 +42,7 @@ bool LuDraggableNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
   if (mDragging || view.GetCapturedNode()) return taken;
   view.SetCapturedNode(this);
   mDragging = true;
-  sUseFiltering = false;
+  mFilteringHold.Hold();
   bool dragging = true;
   mDraggingOutlet.Notify(&dragging, this);
   return true;

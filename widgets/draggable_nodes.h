@@ -4,14 +4,15 @@
 // Nodes that follow the mouse while a button is held. A drag lasts from
 // the press that started it to the next release of any button; while it
 // runs, the node holds the view's capture and scaled pictures are drawn
-// unfiltered (sUseFiltering off). A node destroyed during a drag ends it:
-// filtering comes back and the dragging outlet sends false.
+// unfiltered (the node holds a LuFilteringHold). A node destroyed during a
+// drag ends it: its hold is let go and the dragging outlet sends false.
 // Main thread only.
 
 #include <SDL/SDL.h>
 
 #include "foundation/event_outlet.h"
 #include "foundation/task.h"
+#include "graphics/image_drawing.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/wrapper_node.h"
 
@@ -43,6 +44,8 @@ class LuDraggableNode : public LuOffsetNode {
   int mGrabX = 0;
   int mGrabY = 0;
   SDL_Cursor* mCursor;
+  // Held for the length of a drag.
+  LuFilteringHold mFilteringHold;
 };
 
 // A draggable whose offset stays within x in [K.x, K.x + K.w] and y in

@@ -95,6 +95,69 @@ TEST_F(FaderTest, HidingMidFadeDropsAtOnceAndShowingResumesFromThePresentOpacity
   EXPECT_EQ(fader->Opacity(), 127) << "501 ms in";
 }
 
+// Fades that overlap: filtering comes back only when the last one is over,
+// whether it ends, is hidden or is destroyed.
+TEST_F(FaderTest, OverlappingFadesKeepFilteringOffUntilTheLastEnds) {
+  sUseFiltering = true;
+  LuTypedNode<LuFaderNode> quick(new LuFaderNode(100, new TestNode("a", LuRect(0, 0, 4, 4)), false));
+  LuTypedNode<LuFaderNode> slow(new LuFaderNode(1000, new TestNode("b", LuRect(0, 0, 4, 4)), false));
+  quick->Show(true);
+  slow->Show(true);
+  quick->DoTask();
+  slow->DoTask();
+  EXPECT_EQ(LuFilteringHold::Count(), 2);
+
+  gNow = 10100;
+  quick->DoTask();
+  EXPECT_FALSE(quick->LuTask::IsEnabled()) << "the quick fade is over";
+  EXPECT_FALSE(sUseFiltering) << "the slow fade still runs";
+  quick->Show(true);
+  quick->Show(false);
+  quick->Show(false);
+  EXPECT_FALSE(sUseFiltering) << "hiding a finished fader lets go of nothing";
+
+  slow->Show(false);
+  EXPECT_TRUE(sUseFiltering);
+  EXPECT_EQ(LuFilteringHold::Count(), 0);
+
+  slow->Show(true);
+  quick->Show(true);
+  EXPECT_FALSE(sUseFiltering);
+  slow = static_cast<LuFaderNode*>(nullptr);
+  EXPECT_FALSE(sUseFiltering) << "destroyed mid-fade, while the other runs";
+  quick = static_cast<LuFaderNode*>(nullptr);
+  EXPECT_TRUE(sUseFiltering) << "the last fader went mid-fade";
+  EXPECT_EQ(LuFilteringHold::Count(), 0);
+}
+
+// Holds give back the value they found: nearest-pixel drawing chosen by a
+// caller stays chosen after a fade.
+TEST(FilteringHold, TheLastReleaseRestoresTheValueTheFirstHoldFound) {
+  const bool saved = sUseFiltering;
+  sUseFiltering = false;
+  {
+    LuFilteringHold a(true);
+    LuFilteringHold b;
+    b.Hold();
+    b.Hold();
+    EXPECT_EQ(LuFilteringHold::Count(), 2) << "a second Hold by the same holder counts once";
+    a.Release();
+    a.Release();
+    EXPECT_EQ(LuFilteringHold::Count(), 1);
+    EXPECT_FALSE(sUseFiltering);
+  }
+  EXPECT_FALSE(sUseFiltering);
+  sUseFiltering = true;
+  {
+    LuFilteringHold a(true);
+    LuFilteringHold none(false);
+    EXPECT_FALSE(none.IsHeld());
+    EXPECT_FALSE(sUseFiltering);
+  }
+  EXPECT_TRUE(sUseFiltering);
+  sUseFiltering = saved;
+}
+
 TEST_F(FaderTest, ShownFaderIgnoresShowAndObserversDriveIt) {
   LuEventOutlet showOutlet, hideOutlet;
   LuTypedNode<LuFaderNode> shown(new LuFaderNode(300, showOutlet, new TestNode("a", LuRect(0, 0, 4, 4)), true));
