@@ -191,13 +191,34 @@ void LuTextNode::Draw(LuCanvas& canvas) {
 
 int LuTextNode::GetValue() const { return LuTextToInt(mText.c_str()); }
 
-void LuTextNode::SetDate(unsigned int t) {
+Lustring LuDateText(unsigned int t) {
   time_t when = t ? static_cast<time_t>(t) : time(nullptr);
   struct tm local;
   char buffer[32] = "";
   if (localtime_r(&when, &local)) strftime(buffer, sizeof buffer, "%d-%m-%Y", &local);
-  SetText(buffer);
+  return Lustring(buffer);
 }
+
+Lustring LuOdbcDate(int year, int month, int day) {
+  auto twoDigits = [](int v) {
+    Lustring s;
+    if (v <= 9) s += "0";
+    s += v;
+    return s;
+  };
+  Lustring result("{d '");
+  if (year <= 99) result += "20";
+  if (year <= 9) result += "0";
+  result += year;
+  result += "-";
+  result += twoDigits(month);
+  result += "-";
+  result += twoDigits(day);
+  result += "'}";
+  return result;
+}
+
+void LuTextNode::SetDate(unsigned int t) { SetText(LuDateText(t).c_str()); }
 
 namespace {
 
@@ -246,22 +267,4 @@ time_t LuTextNode::GetDate() const {
   return mktime(&local);
 }
 
-Lustring LuTextNode::GetOdbcDate() const {
-  auto twoDigits = [](int v) {
-    Lustring s;
-    if (v <= 9) s += "0";
-    s += v;
-    return s;
-  };
-  const int year = GetYear();
-  Lustring result("{d '");
-  if (year <= 99) result += "20";
-  if (year <= 9) result += "0";
-  result += year;
-  result += "-";
-  result += twoDigits(GetMonth());
-  result += "-";
-  result += twoDigits(GetDay());
-  result += "'}";
-  return result;
-}
+Lustring LuTextNode::GetOdbcDate() const { return LuOdbcDate(GetYear(), GetMonth(), GetDay()); }

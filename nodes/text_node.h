@@ -24,6 +24,13 @@
 #include "graphics/font.h"
 #include "nodes/rectangle_node.h"
 
+// The local date of t (seconds since 1970; 0: now) as day-month-year,
+// "%d-%m-%Y"; empty when the time has no local date.
+Lustring LuDateText(unsigned int t);
+// "{d 'YYYY-MM-DD'}" of the parts; one- and two-digit years count from
+// 2000, months and days below 10 get a leading 0.
+Lustring LuOdbcDate(int year, int month, int day);
+
 class LuTextNode : public LuRectangleNode {
  public:
   enum { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };

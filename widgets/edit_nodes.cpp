@@ -17,7 +17,6 @@
 namespace {
 
 const int kShift = KMOD_LSHIFT | KMOD_RSHIFT;  // 0x0003
-const int kCtrl = KMOD_LCTRL | KMOD_RCTRL;     // 0x00C0
 
 // The largest number of `digits` decimal digits (0 to 9).
 int LargestOfDigits(int digits) {
@@ -33,22 +32,11 @@ int ClampDigits(int digits) { return std::min(std::max(digits, 0), 9); }
 // reference's release would otherwise destroy.
 LuNodePtr Hold(LuNode* node) { return node->RefCount() > 0 ? LuNodePtr(node) : LuNodePtr(); }
 
-// Overwrites a string's whole buffer in place: erasing leaves copies of
-// moved characters past the terminator.
-void Wipe(Lustring& s) {
-  const unsigned capacity = s.capacity();
-  for (unsigned i = 0; i <= capacity; ++i) s[i] = 0;
-}
-
 // Room for a typical password, so that typing never moves its characters
 // into a new buffer and leaves the old one behind unwiped.
 const unsigned kPasswordRoom = 256;
 
 }  // namespace
-
-bool LuEditTypable(unsigned short unicode) {
-  return (unicode >= 32 && unicode <= 126) || (unicode >= 160 && unicode <= 255);
-}
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -58,14 +46,14 @@ LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const char* text)
       LuKeyboardHandler(nullptr),
       LuTask(true),
       mEditTextObserver(EditTextStaticCallback, this),
-      mCaret(mText.length()) {}
+      mEditing(mText, false, *this) {}
 
 LuEditNode::LuEditNode(const Shape& shape, LuFont* font, const LuColor& colour, int textX, int textY, const char* text)
     : LuTextNode(shape, font, colour, textX, textY, text, kAlignLeft),
       LuKeyboardHandler(nullptr),
       LuTask(true),
       mEditTextObserver(EditTextStaticCallback, this),
-      mCaret(mText.length()) {}
+      mEditing(mText, false, *this) {}
 
 LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, int textX, int textY, const char* text)
     : LuEditNode(Shape::Of(rect), font, colour, textX, textY, text) {}
@@ -81,9 +69,9 @@ LuEditNode::LuEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, 
 LuEditNode::~LuEditNode() = default;
 
 void LuEditNode::WipeTexts() {
-  Wipe(mText);
-  Wipe(mUndoText);
-  Wipe(mLastText);
+  LuWipeText(mText);
+  LuWipeText(mUndoText);
+  LuWipeText(mLastText);
 }
 
 void LuEditNode::EditTextCallback(const char* const& text, void*) { SetText(text, true); }
@@ -97,9 +85,9 @@ void LuEditNode::SetText(const char* text, bool caretAtStart) {
   mText = text;
   mUndoText = text;
   mLastText = text;
-  mSelecting = false;
-  mAnchor = 0;
-  mCaret = caretAtStart ? 0 : mText.length();
+  mEditing.selecting = false;
+  mEditing.anchor = 0;
+  mEditing.caret = caretAtStart ? 0 : mText.length();
   Invalidate(GetBounds(), 0);
   LuNodePtr self = Hold(this);
   const char* value = mText.c_str();
@@ -132,36 +120,36 @@ unsigned LuEditNode::FindPosition(int x) {
   return i;
 }
 
-void LuEditNode::MoveCaretRight() {
-  const unsigned length = mText.length();
-  if (!mFont) {
-    if (mCaret < length) ++mCaret;
-    return;
-  }
-  const int start = TextWidth(0, mCaret);
+unsigned LuEditNode::CaretRight(const Lustring& text, unsigned caret) {
+  const unsigned length = text.length();
+  if (!mFont) return caret < length ? caret + 1 : caret;
+  const int start = TextWidth(0, caret);
   const int whole = TextWidth(0, length);
-  while (mCaret < length && TextWidth(0, mCaret) < whole && TextWidth(0, mCaret) == start) ++mCaret;
+  while (caret < length && TextWidth(0, caret) < whole && TextWidth(0, caret) == start) ++caret;
+  return caret;
 }
 
-void LuEditNode::MoveCaretLeft() {
-  if (!mFont) {
-    if (mCaret > 0) --mCaret;
-    return;
-  }
-  const int start = TextWidth(0, mCaret);
-  while (mCaret > 0 && TextWidth(0, mCaret) >= 1 && TextWidth(0, mCaret) == start) --mCaret;
+unsigned LuEditNode::CaretLeft(const Lustring&, unsigned caret) {
+  if (!mFont) return caret > 0 ? caret - 1 : 0;
+  const int start = TextWidth(0, caret);
+  while (caret > 0 && TextWidth(0, caret) >= 1 && TextWidth(0, caret) == start) --caret;
   // Zero-width characters before the caret go with it.
-  while (mCaret > 0 && TextWidth(0, mCaret - 1) == TextWidth(0, mCaret)) --mCaret;
+  while (caret > 0 && TextWidth(0, caret - 1) == TextWidth(0, caret)) --caret;
+  return caret;
 }
+
+void LuEditNode::MoveCaretRight() { mEditing.caret = CaretRight(mText, mEditing.caret); }
+
+void LuEditNode::MoveCaretLeft() { mEditing.caret = CaretLeft(mText, mEditing.caret); }
 
 // ---------------------------------------------------------------------------
 // Focus, filtering and change reports
 
 void LuEditNode::SetFocus() {
   LuKeyboardHandler::SetFocus();
-  mSelecting = true;
-  mAnchor = 0;
-  mCaret = mText.length();
+  mEditing.selecting = true;
+  mEditing.anchor = 0;
+  mEditing.caret = mText.length();
   Invalidate(GetBounds(), 0);
 }
 
@@ -199,45 +187,14 @@ void LuEditNode::ChangePath() {
   Invalidate(GetBounds(), 0);
 }
 
-void LuEditNode::EraseSelection() {
-  const unsigned start = SelectionStart();
-  const unsigned end = std::min(SelectionEnd(), mText.length());
-  if (start < end) mText.erase(start, end - start);
-  mCaret = std::min(start, mText.length());
-  mAnchor = 0;
-  mSelecting = false;
-}
-
-void LuEditNode::InsertFiltered(const char* text) {
-  for (const char* p = text; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (!LuEditTypable(c) || !FilterChar(static_cast<char>(c))) continue;
-    mText.insert(mCaret, 1, static_cast<char>(c));
-    ++mCaret;
-  }
-}
-
 bool LuEditNode::PasteKey() {
-  Lustring pasted = CopyFromClipboard();
-  if (pasted.empty()) return true;
-  if (mSelecting) EraseSelection();
-  InsertFiltered(pasted.c_str());
-  ChangePath();
+  if (mEditing.Paste()) ChangePath();
   return true;
 }
 
 bool LuEditNode::CopyKey(bool cut, bool checkReadOnly) {
-  if (!mSelecting) return false;
-  if (!ExposesText()) return true;
-  const unsigned start = SelectionStart();
-  const unsigned end = std::min(SelectionEnd(), mText.length());
-  Lustring part(mText, start, end > start ? end - start : 0);
-  CopyToClipboard(part);
-  Wipe(part);
-  if (cut && !(checkReadOnly && mReadOnly)) {
-    EraseSelection();
-    ChangePath();
-  }
+  if (!mEditing.selecting) return false;
+  if (mEditing.Copy(cut, checkReadOnly)) ChangePath();
   return true;
 }
 
@@ -248,137 +205,45 @@ bool LuEditNode::HandleKeyUp(SDLKey, SDLMod, unsigned short) { return true; }
 
 void LuEditNode::SettleCaret() {
   // The text node's own text observer replaces the text behind our back.
-  const unsigned length = mText.length();
-  mCaret = std::min(mCaret, length);
-  mAnchor = std::min(mAnchor, length);
+  mEditing.Settle();
+}
+
+void LuEditNode::Undo() {
+  if (mEditing.readOnly || mText == mUndoText) return;
+  mText = mUndoText;
+  mEditing.caret = std::min(mEditing.caret, mText.length());
+  // The old selection may reach past the restored text.
+  mEditing.selecting = false;
+  mEditing.anchor = 0;
+  ChangePath();
 }
 
 bool LuEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) {
   if (!HasFocus()) return false;
   SettleCaret();
-  const bool shift = (modifiers & kShift) != 0;
-  const bool ctrl = (modifiers & kCtrl) != 0;
-  const unsigned before = mCaret;
-  const bool selectingBefore = mSelecting;
+  const unsigned before = mEditing.caret;
+  const bool selectingBefore = mEditing.selecting;
   LuNodePtr self = Hold(this);
-  // A key that leaves the text alone redraws only when the caret or the
-  // selection moved.
-  auto moved = [&]() {
-    if (mCaret != before || mSelecting != selectingBefore) Invalidate(GetBounds(), 0);
-    return true;
-  };
-
-  switch (key) {
-    case SDLK_TAB:
+  switch (mEditing.Key(key, modifiers, unicode)) {
+    case LuTextEditing::kIgnored:
       return false;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: {
+    case LuTextEditing::kReturn: {
       bool value = true;
       mReturnOutlet.Notify(&value, this);
       return true;
     }
-    case SDLK_BACKSPACE:
-    case SDLK_DELETE:
-      if (mReadOnly) return true;
-      if (mSelecting) {
-        EraseSelection();
-      } else if (key == SDLK_BACKSPACE) {
-        MoveCaretLeft();
-        if (mCaret < before) mText.erase(mCaret, before - mCaret);
-      } else {
-        MoveCaretRight();
-        if (mCaret > before) mText.erase(before, mCaret - before);
-        mCaret = before;
-      }
+    case LuTextEditing::kUndo:
+      Undo();
+      return true;
+    case LuTextEditing::kChanged:
       ChangePath();
       return true;
-    case SDLK_LEFT:
-    case SDLK_RIGHT:
-      if (shift && !mSelecting) {
-        mSelecting = true;
-        mAnchor = mCaret;
-      }
-      if (mSelecting && !shift) {
-        mCaret = key == SDLK_LEFT ? SelectionStart() : SelectionEnd();
-        mSelecting = false;
-      } else if (key == SDLK_LEFT) {
-        MoveCaretLeft();
-      } else {
-        MoveCaretRight();
-      }
-      return moved();
-    case SDLK_HOME:
-    case SDLK_END:
-      if (shift && !mSelecting) {
-        mSelecting = true;
-        mAnchor = mCaret;
-      }
-      mCaret = key == SDLK_HOME ? 0 : mText.length();
-      if (mSelecting && !shift) mSelecting = false;
-      return moved();
-    default:
-      break;
+    case LuTextEditing::kTaken:
+      // A key that leaves the text alone redraws only when the caret or
+      // the selection moved.
+      if (mEditing.caret != before || mEditing.selecting != selectingBefore) Invalidate(GetBounds(), 0);
+      return true;
   }
-
-  if (ctrl) {
-    switch (key) {
-      case SDLK_z:
-        if (!mReadOnly && mText != mUndoText) {
-          mText = mUndoText;
-          mCaret = std::min(mCaret, mText.length());
-          // The old selection may reach past the restored text.
-          mSelecting = false;
-          mAnchor = 0;
-          ChangePath();
-        }
-        return true;
-      case SDLK_a:
-        mAnchor = 0;
-        mSelecting = true;
-        mCaret = mText.length();
-        return moved();
-      case SDLK_v:
-        return mReadOnly ? true : PasteKey();
-      case SDLK_c:
-      case SDLK_x:
-        if (mSelecting) {
-          CopyKey(key == SDLK_x, true);
-          return true;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-
-  // Character input: the character is tested first, so a refused key
-  // leaves a selected text alone.
-  if (unicode == 0) return false;
-  if (mReadOnly || !LuEditTypable(unicode)) return false;
-  const char c = static_cast<char>(unicode & 0xFF);
-  if (mSelecting) {
-    // The filter judges the text as it will be once the selection is gone
-    // (a full constrained field with everything selected takes a digit).
-    const unsigned start = SelectionStart();
-    const unsigned end = std::min(SelectionEnd(), mText.length());
-    Lustring erased(mText, start, end > start ? end - start : 0);
-    const unsigned caret = mCaret, anchor = mAnchor;
-    EraseSelection();
-    if (!FilterChar(c)) {
-      mText.insert(start, erased.c_str());
-      mCaret = caret;
-      mAnchor = anchor;
-      mSelecting = true;
-      Wipe(erased);
-      return false;
-    }
-    Wipe(erased);
-  } else if (!FilterChar(c)) {
-    return false;
-  }
-  mText.insert(mCaret, 1, c);
-  ++mCaret;
-  ChangePath();
   return true;
 }
 
@@ -399,10 +264,10 @@ void LuEditNode::Draw(LuCanvas& canvas) {
   LuRectangleNode::Draw(canvas);
   if (mFont) {
     const unsigned length = mText.length();
-    mCaret = std::min(mCaret, length);
+    mEditing.caret = std::min(mEditing.caret, length);
     const int w = static_cast<int>(mRect.w);
     const int third = w / 3;
-    const int k = TextWidth(0, mCaret);
+    const int k = TextWidth(0, mEditing.caret);
     const int whole = TextWidth(0, length);
     int t = mTextXOffset;
     // Keep the caret inside: past the right edge it goes two thirds across,
@@ -418,7 +283,7 @@ void LuEditNode::Draw(LuCanvas& canvas) {
     mTextXOffset = t;
     const int x = mRect.x + t;
     const int y = mRect.y + mTextYOffset;
-    if (HasFocus() && mSelecting) {
+    if (HasFocus() && mEditing.selecting) {
       const unsigned s = std::min(SelectionStart(), length);
       const unsigned e = std::min(SelectionEnd(), length);
       DrawText(canvas, x, y, false, 0, s);
@@ -441,13 +306,13 @@ bool LuEditNode::HandleMouseMove(LuNodeView& view, int x, int y) {
   mMouseY = y;
   if (view.GetCapturedNode() != this) return false;
   const unsigned p = FindPosition(x);
-  if (!mSelecting) {
-    if (p == mCaret) return true;
-    mSelecting = true;
-    mAnchor = mCaret;
+  if (!mEditing.selecting) {
+    if (p == mEditing.caret) return true;
+    mEditing.selecting = true;
+    mEditing.anchor = mEditing.caret;
   }
-  if (p != mCaret) {
-    mCaret = p;
+  if (p != mEditing.caret) {
+    mEditing.caret = p;
     Invalidate(GetBounds(), 0);
   }
   return true;
@@ -462,12 +327,12 @@ bool LuEditNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
     return true;
   }
   const bool shift = (SDL_GetModState() & kShift) != 0;
-  if (!mSelecting && shift) {
-    mSelecting = true;
-    mAnchor = mCaret;
+  if (!mEditing.selecting && shift) {
+    mEditing.selecting = true;
+    mEditing.anchor = mEditing.caret;
   }
-  mCaret = FindPosition(mMouseX);
-  if (!shift) mSelecting = false;
+  mEditing.caret = FindPosition(mMouseX);
+  if (!shift) mEditing.selecting = false;
   view.SetCapturedNode(this);
   Invalidate(GetBounds(), 0);
   return true;
@@ -518,7 +383,7 @@ void LuNumericEditNode::SetValue(float value) {
 }
 
 bool LuNumericEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) {
-  if ((key == SDLK_UP || key == SDLK_DOWN) && HasFocus() && !mReadOnly) {
+  if ((key == SDLK_UP || key == SDLK_DOWN) && HasFocus() && !mEditing.readOnly) {
     LuNodePtr self = Hold(this);
     const int v = GetValue();
     if (key == SDLK_UP) {
@@ -696,19 +561,15 @@ LuDateEditNode::LuDateEditNode(LuFont* font, const LuColor& colour, const LuRect
 }
 
 void LuDateEditNode::SetDate(unsigned t) {
-  time_t when = t ? static_cast<time_t>(t) : time(nullptr);
-  struct tm local;
-  char buffer[32] = "";
-  if (localtime_r(&when, &local)) strftime(buffer, sizeof buffer, "%d-%m-%Y", &local);
-  SetText(buffer, false);
+  SetText(LuDateText(t).c_str(), false);
   if (t == 0) mPendingChange = false;
 }
 
 void LuDateEditNode::SetFocus() {
   LuKeyboardHandler::SetFocus();
-  mCaret = 0;
-  mAnchor = 0;
-  mSelecting = false;
+  mEditing.caret = 0;
+  mEditing.anchor = 0;
+  mEditing.selecting = false;
   Invalidate(GetBounds(), 0);
 }
 
@@ -758,13 +619,7 @@ time_t LuDateEditNode::GetDate() const {
   return mktime(&local);
 }
 
-Lustring LuDateEditNode::GetOdbcDate() const {
-  char buffer[64];
-  const int year = GetYear();
-  snprintf(buffer, sizeof buffer, "{d '%s%d-%s%d-%s%d'}", year <= 9 ? "200" : (year <= 99 ? "20" : ""), year,
-           GetMonth() <= 9 ? "0" : "", GetMonth(), GetDay() <= 9 ? "0" : "", GetDay());
-  return Lustring(buffer);
-}
+Lustring LuDateEditNode::GetOdbcDate() const { return LuOdbcDate(GetYear(), GetMonth(), GetDay()); }
 
 bool LuDateEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) {
   // Under a broadcasting manager a date field without focus would take
@@ -772,16 +627,16 @@ bool LuDateEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short 
   if (!HasFocus()) return false;
   SettleCaret();
   const bool shift = (modifiers & kShift) != 0;
-  const bool ctrl = (modifiers & kCtrl) != 0;
+  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
   const unsigned length = mText.length();
-  const unsigned c = std::min(mCaret, length);
-  mCaret = c;
+  const unsigned c = std::min(mEditing.caret, length);
+  mEditing.caret = c;
   LuNodePtr self = Hold(this);
   switch (key) {
     case SDLK_BACKSPACE:
       if (c == 0) return true;
       if (mText[c - 1] != '-') mText.erase(c - 1, 1);
-      mCaret = c - 1;
+      mEditing.caret = c - 1;
       ChangePath();
       return true;
     case SDLK_TAB:
@@ -795,7 +650,7 @@ bool LuDateEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short 
     case SDLK_MINUS: {
       const long dash = c < length ? DashFrom(mText, c) : -1;
       if (dash >= 0) {
-        mCaret = static_cast<unsigned>(dash) + 1;
+        mEditing.caret = static_cast<unsigned>(dash) + 1;
         ChangePath();
       }
       return true;
@@ -810,37 +665,31 @@ bool LuDateEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short 
     case SDLK_LEFT:
     case SDLK_HOME:
     case SDLK_END:
-      if (key == SDLK_RIGHT) mCaret = std::min(c + 1, length);
-      if (key == SDLK_LEFT) mCaret = c > 0 ? c - 1 : 0;
-      if (key == SDLK_HOME) mCaret = 0;
-      if (key == SDLK_END) mCaret = length;
-      if (mCaret != c) Invalidate(GetBounds(), 0);
+      if (key == SDLK_RIGHT) mEditing.caret = std::min(c + 1, length);
+      if (key == SDLK_LEFT) mEditing.caret = c > 0 ? c - 1 : 0;
+      if (key == SDLK_HOME) mEditing.caret = 0;
+      if (key == SDLK_END) mEditing.caret = length;
+      if (mEditing.caret != c) Invalidate(GetBounds(), 0);
       return true;
     default:
       break;
   }
   if (ctrl && key == SDLK_v) return PasteKey();
-  if (ctrl && (key == SDLK_c || key == SDLK_x) && mSelecting) {
+  if (ctrl && (key == SDLK_c || key == SDLK_x) && mEditing.selecting) {
     CopyKey(key == SDLK_x, false);
     return true;
   }
+  // Only keys 32-126 type here, and every one of them is taken.
   if (key < 32 || key > 126) return false;
-  int ch;
-  if (unicode) {
-    if (!LuEditTypable(unicode)) return true;
-    ch = unicode & 0xFF;
-  } else {
-    ch = key;
-    if (shift && ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
-  }
-  if (!FilterChar(static_cast<char>(ch))) return true;
+  const int ch = LuTypedChar(key, shift, unicode, true);
+  if (ch < 0 || !FilterChar(static_cast<char>(ch))) return true;
   TypeDateChar(ch);
   return true;
 }
 
 void LuDateEditNode::TypeDateChar(int ch) {
   const unsigned length = mText.length();
-  const unsigned c = mCaret;
+  const unsigned c = mEditing.caret;
   unsigned d = 0, b = 0, a = 0;
   for (unsigned i = 0; i < c; ++i) {
     if (mText[i] == '-') {
@@ -854,14 +703,14 @@ void LuDateEditNode::TypeDateChar(int ch) {
   bool typed = false;
   if (b + a <= 1 || (d == 2 && b + a <= 3)) {
     mText.insert(c, 1, static_cast<char>(ch));
-    ++mCaret;
+    ++mEditing.caret;
     typed = true;
   } else if (a >= 1) {
     mText[c] = static_cast<char>(ch);
-    ++mCaret;
+    ++mEditing.caret;
     typed = true;
   }
   // The second digit of the day or the month moves on to the next field.
-  if (typed && b == 1 && d <= 1 && mCaret < mText.length() && mText[mCaret] == '-') ++mCaret;
+  if (typed && b == 1 && d <= 1 && mEditing.caret < mText.length() && mText[mEditing.caret] == '-') ++mEditing.caret;
   ChangePath();
 }

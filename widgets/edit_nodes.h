@@ -31,9 +31,10 @@
 #include "foundation/keyboard_handler.h"
 #include "foundation/lustring.h"
 #include "foundation/task.h"
+#include "foundation/text_editing.h"
 #include "nodes/text_node.h"
 
-class LuEditNode : public LuTextNode, public LuKeyboardHandler, public LuTask {
+class LuEditNode : public LuTextNode, public LuKeyboardHandler, public LuTask, protected LuTextEditing::Host {
  public:
   // Sized to its text like a size-to-text node.
   LuEditNode(LuFont* font, const LuColor& colour, const char* text);
@@ -67,7 +68,7 @@ class LuEditNode : public LuTextNode, public LuKeyboardHandler, public LuTask {
   void SetFocus() override;
   void LooseFocus() override;
   // Whether a typed character may be inserted; the base takes every one.
-  virtual bool FilterChar(char c);
+  bool FilterChar(char c) override;
   // After every key edit: moves the undo copies on and reports the text.
   virtual void Changed();
 
@@ -80,12 +81,12 @@ class LuEditNode : public LuTextNode, public LuKeyboardHandler, public LuTask {
   unsigned FindPosition(int x);
   void MoveCaretRight();
   void MoveCaretLeft();
-  void SetReadOnly(bool readOnly) { mReadOnly = readOnly; }
+  void SetReadOnly(bool readOnly) { mEditing.readOnly = readOnly; }
 
-  unsigned GetCaret() const { return mCaret; }
-  bool IsSelecting() const { return mSelecting; }
-  unsigned SelectionStart() const { return mAnchor < mCaret ? mAnchor : mCaret; }
-  unsigned SelectionEnd() const { return mAnchor < mCaret ? mCaret : mAnchor; }
+  unsigned GetCaret() const { return mEditing.caret; }
+  bool IsSelecting() const { return mEditing.selecting; }
+  unsigned SelectionStart() const { return mEditing.SelectionStart(); }
+  unsigned SelectionEnd() const { return mEditing.SelectionEnd(); }
 
   LuEventOutlet mTextOutlet;          // const char*: the text after each change
   LuEventOutlet mDeferredTextOutlet;  // const char*: at most once per task pass
@@ -99,13 +100,11 @@ class LuEditNode : public LuTextNode, public LuKeyboardHandler, public LuTask {
   void EditTextCallback(const char* const& text, void* sender);
   static constexpr LuEventCallback EditTextStaticCallback = LuMemberCallback<&LuEditNode::EditTextCallback>;
 
-  // The steps of the key table, shared with the date node.
+  // The clipboard keys, shared with the date node.
   bool PasteKey();
   bool CopyKey(bool cut, bool checkReadOnly);
-  // Inserts the characters of `text` that Typable and FilterChar accept.
-  void InsertFiltered(const char* text);
-  // Erases the selection (caret to its start) and ends it.
-  void EraseSelection();
+  // Ctrl+Z: back to the text before the last change, unless read-only.
+  void Undo();
   // Re-fits the rectangle, runs Changed and redraws.
   void ChangePath();
   // Limits the caret and the anchor to the text.
@@ -113,22 +112,20 @@ class LuEditNode : public LuTextNode, public LuKeyboardHandler, public LuTask {
   // Overwrites the node's text copies before they are freed or replaced.
   void WipeTexts();
   // Whether copying and cutting may hand the text out (not a password).
-  virtual bool ExposesText() const { return true; }
+  bool ExposesText() const override { return true; }
+  // The caret steps of the editing model, over the drawn widths: past
+  // zero-width characters, one character without a font.
+  unsigned CaretLeft(const Lustring& text, unsigned caret) override;
+  unsigned CaretRight(const Lustring& text, unsigned caret) override;
 
-  unsigned mCaret;
-  unsigned mAnchor = 0;
-  bool mSelecting = false;
+  // Text, caret, anchor, selection and read-only state; the key table.
+  LuTextEditing mEditing;
   int mMouseX = 0;
   int mMouseY = 0;
   bool mPendingChange = false;
   Lustring mUndoText;
   Lustring mLastText;
-  bool mReadOnly = false;
 };
-
-// Whether a key's Unicode value is typed as a character: 32-126 and
-// 160-255, the printable single-byte characters.
-bool LuEditTypable(unsigned short unicode);
 
 // Digits, '.' and '-'; Up and Down (with focus) step the integer value.
 class LuNumericEditNode : public LuEditNode {
