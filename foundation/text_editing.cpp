@@ -124,6 +124,19 @@ bool LuTextEditing::Type(char c) {
 // ---------------------------------------------------------------------------
 // Keys
 
+// An arrow key: with Shift the caret goes to `to` and the selection follows
+// (it starts at the caret); without it a selection collapses to the side
+// of the key, and with none the caret goes to `to`.
+void LuTextEditing::Step(bool shift, bool backwards, unsigned to) {
+  if (shift && !selecting) StartSelection();
+  if (selecting && !shift) {
+    caret = backwards ? SelectionStart() : SelectionEnd();
+    selecting = false;
+  } else {
+    caret = to;
+  }
+}
+
 LuTextEditing::Edit LuTextEditing::Erase(bool back) {
   const unsigned before = caret;
   if (!mMultiline) {
@@ -179,23 +192,11 @@ LuTextEditing::Edit LuTextEditing::Key(SDLKey key, SDLMod modifiers, unsigned sh
     case SDLK_UP:
     case SDLK_DOWN:
       if (!mMultiline) break;
-      if (shift && !selecting) StartSelection();
-      if (selecting && !shift) {
-        caret = key == SDLK_UP ? SelectionStart() : SelectionEnd();
-        selecting = false;
-      } else {
-        caret = key == SDLK_UP ? mHost.CaretUp(text, caret) : mHost.CaretDown(text, caret);
-      }
+      Step(shift, key == SDLK_UP, key == SDLK_UP ? mHost.CaretUp(text, caret) : mHost.CaretDown(text, caret));
       return kTaken;
     case SDLK_LEFT:
     case SDLK_RIGHT:
-      if (shift && !selecting) StartSelection();
-      if (selecting && !shift) {
-        caret = key == SDLK_LEFT ? SelectionStart() : SelectionEnd();
-        selecting = false;
-      } else {
-        caret = key == SDLK_LEFT ? mHost.CaretLeft(text, caret) : mHost.CaretRight(text, caret);
-      }
+      Step(shift, key == SDLK_LEFT, key == SDLK_LEFT ? mHost.CaretLeft(text, caret) : mHost.CaretRight(text, caret));
       return kTaken;
     case SDLK_HOME:
     case SDLK_END:

@@ -110,6 +110,7 @@ class LuTextEditing {
   bool readOnly = false;
 
  private:
+  void Step(bool shift, bool backwards, unsigned to);
   Edit Erase(bool back);
   bool Type(char c);
 

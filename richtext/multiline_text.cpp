@@ -2,7 +2,6 @@
 
 #include <SDL/SDL.h>
 
-#include "foundation/platform_services.h"
 #include "graphics/canvas.h"
 #include "graphics/fill.h"
 #include "nodes/node_view.h"
@@ -188,10 +187,12 @@ void LuMultilineTextNode::Draw(LuCanvas& canvas) {
 // ---------------------------------------------------------------- edit node
 
 LuMultilineEditNode::LuMultilineEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, const char* text)
-    : LuMultilineTextNode(font, colour, rect, text, kAlignLeft), LuKeyboardHandler(nullptr), LuTask(true) {
+    : LuMultilineTextNode(font, colour, rect, text, kAlignLeft),
+      LuKeyboardHandler(nullptr),
+      LuTask(true),
+      mEditing(mText, true, *this) {
   mDisplayMode = false;
   Reformat();
-  mCaret = mText.length();
 }
 
 LuMultilineEditNode::~LuMultilineEditNode() {}
@@ -226,9 +227,9 @@ void LuMultilineEditNode::SetText(const char* text, bool caretToStart) {
   mText = t;
   Invalidate(GetBounds(), 0);
   Reformat();
-  mSelecting = false;
-  mCaret = caretToStart ? 0 : mText.length();
-  mAnchor = 0;
+  mEditing.selecting = false;
+  mEditing.caret = caretToStart ? 0 : mText.length();
+  mEditing.anchor = 0;
   Invalidate(GetBounds(), 0);
 }
 
@@ -236,31 +237,31 @@ void LuMultilineEditNode::AppendTextCallback(const char* const& text, void* send
   LuMultilineTextNode::AppendTextCallback(text, sender);
   // Cutting the start of the text must not leave the caret past its end.
   unsigned len = mText.length();
-  if (mCaret > len) mCaret = len;
-  if (mAnchor > len) mAnchor = len;
+  if (mEditing.caret > len) mEditing.caret = len;
+  if (mEditing.anchor > len) mEditing.anchor = len;
 }
 
 void LuMultilineEditNode::SetSelection(unsigned anchor, unsigned caret) {
   unsigned len = mText.length();
-  mAnchor = anchor < len ? anchor : len;
-  mCaret = caret < len ? caret : len;
-  mSelecting = true;
+  mEditing.anchor = anchor < len ? anchor : len;
+  mEditing.caret = caret < len ? caret : len;
+  mEditing.selecting = true;
   Invalidate(GetBounds(), 0);
 }
 
 void LuMultilineEditNode::PlaceCaret(unsigned position) {
   unsigned len = mText.length();
-  mCaret = position < len ? position : len;
-  mAnchor = mCaret;
-  mSelecting = false;
+  mEditing.caret = position < len ? position : len;
+  mEditing.anchor = mEditing.caret;
+  mEditing.selecting = false;
   Invalidate(GetBounds(), 0);
 }
 
 void LuMultilineEditNode::SetFocus() {
   LuKeyboardHandler::SetFocus();
-  mAnchor = 0;
-  mCaret = mText.length();
-  mSelecting = true;
+  mEditing.anchor = 0;
+  mEditing.caret = mText.length();
+  mEditing.selecting = true;
   Invalidate(GetBounds(), 0);
 }
 
@@ -279,9 +280,9 @@ unsigned LuMultilineEditNode::CaretLine(unsigned position) const {
 }
 
 LuPoint LuMultilineEditNode::CaretPoint(unsigned) const {
-  unsigned line = CaretLine(mCaret);
+  unsigned line = CaretLine(mEditing.caret);
   unsigned start = LineCount() > 0 ? LineStart(static_cast<int>(line)) : 0;
-  int x = mRect.x + mTextX + (mCaret > start ? Width(start, mCaret - start) : 0);
+  int x = mRect.x + mTextX + (mEditing.caret > start ? Width(start, mEditing.caret - start) : 0);
   return LuPoint(x, LineY(static_cast<int>(line)));
 }
 
@@ -309,211 +310,83 @@ unsigned LuMultilineEditNode::FindPosition(int x, int y) const {
   return pos;
 }
 
-void LuMultilineEditNode::MoveCaretLeft() {
-  if (mCaret == 0) return;
-  unsigned line = CaretLine(mCaret);
+unsigned LuMultilineEditNode::CaretLeft(const Lustring&, unsigned caret) {
+  if (caret == 0) return 0;
+  unsigned line = CaretLine(caret);
   unsigned start = LineCount() > 0 ? LineStart(static_cast<int>(line)) : 0;
-  if (mCaret > start) {
-    int w0 = Width(start, mCaret - start);
-    unsigned c = mCaret;
+  if (caret > start) {
+    int w0 = Width(start, caret - start);
+    unsigned c = caret;
     // Zero-width characters, then one visible character.
     while (c > start) {
       --c;
       if (Width(start, c - start) < w0) break;
     }
     while (c > start && Width(start, c - start) == Width(start, c - 1 - start)) --c;
-    mCaret = c;
-    return;
+    return c;
   }
   // From a line start to the end of the previous line, back over its
   // zero-width characters.
-  unsigned c = mCaret - 1;
+  unsigned c = caret - 1;
   unsigned prev = LineStart(static_cast<int>(CaretLine(c)));
   while (c > prev && Width(prev, c - prev) == Width(prev, c - 1 - prev)) --c;
-  mCaret = c;
+  return c;
 }
 
-void LuMultilineEditNode::MoveCaretRight() {
+unsigned LuMultilineEditNode::CaretRight(const Lustring&, unsigned caret) {
   const unsigned len = mText.length();
-  if (mCaret >= len) return;
-  int line = static_cast<int>(CaretLine(mCaret));
-  if (LineCount() == 0) {
-    ++mCaret;
-    return;
-  }
+  if (caret >= len) return caret;
+  int line = static_cast<int>(CaretLine(caret));
+  if (LineCount() == 0) return caret + 1;
   unsigned next = LineStart(line + 1);
-  if (mCaret + 1 >= next && line + 1 < LineCount()) {
-    ++mCaret;
-    return;
-  }
+  if (caret + 1 >= next && line + 1 < LineCount()) return caret + 1;
   unsigned start = LineStart(line);
   unsigned end = next < len ? next : len;
-  int w0 = Width(start, mCaret - start);
+  int w0 = Width(start, caret - start);
   int wEnd = Width(start, end - start);
-  unsigned c = mCaret;
+  unsigned c = caret;
   while (c < end && Width(start, c - start) < wEnd && Width(start, c - start) == w0) ++c;
-  mCaret = c;
+  return c;
 }
 
-void LuMultilineEditNode::DeleteSelection() {
-  unsigned a = SelStart();
-  unsigned b = SelEnd();
-  unsigned len = mText.length();
-  if (b > len) b = len;
-  if (a < b) mText.erase(a, b - a);
-  mCaret = a < len ? a : len;
-  mAnchor = mCaret;
-  mSelecting = false;
+// The position under the caret's point one line up or down: the point is
+// the baseline, so the aim is the middle of the line above or below. (A
+// landing at a line start stays there: stepping back over the line end
+// would put the caret on the line it came from.)
+unsigned LuMultilineEditNode::CaretUp(const Lustring&, unsigned) {
+  LuPoint p = CaretPoint(mEditing.caret);
+  return FindPosition(p.x, p.y - (mFont ? mFont->ascent : 0) - FontHeight());
 }
 
-void LuMultilineEditNode::StartSelectionAt() {
-  mAnchor = mCaret;
-  mSelecting = true;
+unsigned LuMultilineEditNode::CaretDown(const Lustring&, unsigned) {
+  LuPoint p = CaretPoint(mEditing.caret);
+  return FindPosition(p.x, p.y - (mFont ? mFont->ascent : 0) + FontHeight());
 }
 
-void LuMultilineEditNode::Moved(unsigned before) {
-  if (mCaret != before) Invalidate(GetBounds(), 0);
-}
+void LuMultilineEditNode::MoveCaretLeft() { mEditing.caret = CaretLeft(mText, mEditing.caret); }
 
-void LuMultilineEditNode::Insert(const char* s) {
-  unsigned n = 0;
-  while (s[n]) ++n;
-  mText.insert(mCaret, s);
-  mCaret += n;
-}
+void LuMultilineEditNode::MoveCaretRight() { mEditing.caret = CaretRight(mText, mEditing.caret); }
 
 bool LuMultilineEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) {
   // Under a broadcasting keyboard manager every editor hears every key:
   // only the focused one edits.
   if (!HasFocus()) return false;
-  const bool shift = (modifiers & KMOD_SHIFT) != 0;
-  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const unsigned before = mCaret;
-  const unsigned len = mText.length();
-  switch (key) {
-    case SDLK_BACKSPACE:
-      if (mSelecting && SelStart() != SelEnd()) {
-        DeleteSelection();
-      } else if (mCaret == 0) {
-        return true;
-      } else {
-        mSelecting = false;
-        unsigned old = mCaret;
-        MoveCaretLeft();
-        mText.erase(mCaret, old - mCaret);
-      }
-      Changed();
-      return true;
-    case SDLK_TAB:
+  const unsigned caret = mEditing.caret, anchor = mEditing.anchor;
+  const bool selecting = mEditing.selecting;
+  switch (mEditing.Key(key, modifiers, unicode)) {
+    case LuTextEditing::kIgnored:
       return false;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      if (mSelecting) DeleteSelection();
-      Insert("\n");
+    case LuTextEditing::kChanged:
       Changed();
-      return true;
-    case SDLK_DELETE:
-      if (mSelecting && SelStart() != SelEnd()) {
-        DeleteSelection();
-      } else if (mCaret >= len) {
-        return true;
-      } else {
-        mSelecting = false;
-        unsigned from = mCaret;
-        MoveCaretRight();
-        unsigned to = mCaret > from ? mCaret : from + 1;
-        mCaret = from;
-        mText.erase(from, to - from);
-      }
-      Changed();
-      return true;
-    case SDLK_UP:
-    case SDLK_DOWN: {
-      if (shift && !mSelecting) StartSelectionAt();
-      if (mSelecting && !shift) {
-        mCaret = key == SDLK_UP ? SelStart() : SelEnd();
-        mSelecting = false;
-      } else {
-        LuPoint p = CaretPoint(mCaret);
-        int dy = key == SDLK_UP ? -FontHeight() : FontHeight();
-        // The point is the baseline; aim at the middle of the line above
-        // or below.
-        // The position under the caret's point one line up or down. (A
-        // landing at a line start stays there: stepping back over the line
-        // end would put the caret on the line it came from.)
-        mCaret = FindPosition(p.x, p.y - (mFont ? mFont->ascent : 0) + dy);
-      }
-      Moved(before);
-      return true;
-    }
-    case SDLK_RIGHT:
-    case SDLK_LEFT:
-      if (shift && !mSelecting) StartSelectionAt();
-      if (mSelecting && !shift) {
-        mCaret = key == SDLK_RIGHT ? SelEnd() : SelStart();
-        mSelecting = false;
-      } else if (key == SDLK_RIGHT) {
-        MoveCaretRight();
-      } else {
-        MoveCaretLeft();
-      }
-      Moved(before);
-      Invalidate(GetBounds(), 0);
-      return true;
-    case SDLK_HOME:
-    case SDLK_END:
-      if (shift && !mSelecting) StartSelectionAt();
-      mCaret = key == SDLK_HOME ? 0 : len;
-      if (!shift) mSelecting = false;
-      Moved(before);
-      Invalidate(GetBounds(), 0);
       return true;
     default:
-      break;
+      // Keys that leave the text alone redraw when the caret or the
+      // selection moved.
+      if (mEditing.caret != caret || mEditing.anchor != anchor || mEditing.selecting != selecting) {
+        Invalidate(GetBounds(), 0);
+      }
+      return true;
   }
-  if (ctrl && key == SDLK_a) {
-    mAnchor = 0;
-    mCaret = len;
-    mSelecting = true;
-    Invalidate(GetBounds(), 0);
-    return true;
-  }
-  if (ctrl && key == SDLK_v) {
-    Lustring pasted = CopyFromClipboard();
-    if (pasted.length() > 0) {
-      if (mSelecting) DeleteSelection();
-      Insert(pasted.c_str());
-      Changed();
-    }
-    return true;
-  }
-  if (ctrl && (key == SDLK_c || key == SDLK_x) && mSelecting && SelStart() != SelEnd()) {
-    Lustring part(mText, SelStart(), SelEnd() - SelStart());
-    CopyToClipboard(part);
-    if (key == SDLK_x) {
-      DeleteSelection();
-      Changed();
-    }
-    return true;
-  }
-  // Typing. The character is tested before anything is erased, so a
-  // refused key (Esc, a control character) leaves a selected text alone.
-  int c;
-  if (unicode) {
-    if (unicode < 32 || unicode > 255) return false;
-    c = unicode;
-  } else {
-    if (key < 32 || key > 126) return false;
-    c = key;
-    if (shift && c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-  }
-  if (c == 127 || (c > 126 && c < 160)) return false;
-  if (!FilterChar(static_cast<char>(c))) return false;
-  if (mSelecting) DeleteSelection();
-  char s[2] = {static_cast<char>(c), 0};
-  Insert(s);
-  Changed();
-  return true;
 }
 
 bool LuMultilineEditNode::HandleKeyUp(SDLKey, SDLMod, unsigned short) { return true; }
@@ -521,18 +394,18 @@ bool LuMultilineEditNode::HandleKeyUp(SDLKey, SDLMod, unsigned short) { return t
 void LuMultilineEditNode::Draw(LuCanvas& canvas) {
   LuRectangleNode::Draw(canvas);
   if (!mFont) return;
-  const bool showSelection = HasFocus() && mSelecting && SelStart() != SelEnd();
+  const bool showSelection = HasFocus() && mEditing.selecting && mEditing.SelectionStart() != mEditing.SelectionEnd();
   for (int line = 0; line < LineCount(); ++line) {
     unsigned start = LineStart(line);
     unsigned end = LineStart(line + 1);
     int x = mRect.x + mTextX;
     int y = LineY(line);
-    if (!showSelection || SelEnd() <= start || SelStart() >= end) {
+    if (!showSelection || mEditing.SelectionEnd() <= start || mEditing.SelectionStart() >= end) {
       DrawPiece(canvas, x, y, start, end - start, false);
       continue;
     }
-    unsigned a = SelStart() > start ? SelStart() : start;
-    unsigned b = SelEnd() < end ? SelEnd() : end;
+    unsigned a = mEditing.SelectionStart() > start ? mEditing.SelectionStart() : start;
+    unsigned b = mEditing.SelectionEnd() < end ? mEditing.SelectionEnd() : end;
     DrawPiece(canvas, x, y, start, a - start, false);
     x += Width(start, a - start);
     DrawPiece(canvas, x, y, a, b - a, true);
@@ -540,7 +413,7 @@ void LuMultilineEditNode::Draw(LuCanvas& canvas) {
     DrawPiece(canvas, x, y, b, end - b, false);
   }
   if (HasFocus()) {
-    LuPoint p = CaretPoint(mCaret);
+    LuPoint p = CaretPoint(mEditing.caret);
     canvas.DrawLine(p.x, p.y - mFont->ascent, p.x, p.y + mFont->descent, mColor);
   }
 }
@@ -549,11 +422,11 @@ bool LuMultilineEditNode::HandleMouseMove(LuNodeView& view, int x, int y) {
   mMouseX = x;
   mMouseY = y;
   if (view.GetCapturedNode() != this) return false;
-  unsigned before = mCaret;
+  unsigned before = mEditing.caret;
   unsigned pos = FindPosition(x, y);
-  if (!mSelecting) StartSelectionAt();
-  mCaret = pos;
-  Moved(before);
+  if (!mEditing.selecting) mEditing.StartSelection();
+  mEditing.caret = pos;
+  if (mEditing.caret != before) Invalidate(GetBounds(), 0);
   return true;
 }
 
@@ -562,9 +435,9 @@ bool LuMultilineEditNode::HandleMouseDown(LuNodeView& view, unsigned char button
   if (HasFocus()) {
     SetFocus();
     const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    if (shift && !mSelecting) StartSelectionAt();
-    mCaret = FindPosition(mMouseX, mMouseY);
-    if (!shift) mSelecting = false;
+    if (shift && !mEditing.selecting) mEditing.StartSelection();
+    mEditing.caret = FindPosition(mMouseX, mMouseY);
+    if (!shift) mEditing.selecting = false;
     view.SetCapturedNode(this);
     Invalidate(GetBounds(), 0);
   } else {

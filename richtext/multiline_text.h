@@ -21,6 +21,7 @@
 #include "foundation/keyboard_handler.h"
 #include "foundation/lustring.h"
 #include "foundation/task.h"
+#include "foundation/text_editing.h"
 #include "graphics/font.h"
 #include "nodes/rectangle_node.h"
 
@@ -93,11 +94,16 @@ class LuMultilineTextNode : public LuRectangleNode {
 };
 
 // A multi-line editor: caret, selection, keys, mouse selection, clipboard
-// keys. It takes keys only while it has the focus, and types only the
-// printable characters 32..126 and 160..255. mChangedOutlet sends the text
-// after every change, mDeferredChangedOutlet at most once per main-loop
-// pass. Registers with the global keyboard and task managers.
-class LuMultilineEditNode : public LuMultilineTextNode, public LuKeyboardHandler, public LuTask {
+// keys, through the editing model of the text fields (multi-line rules,
+// foundation/text_editing.h). It takes keys only while it has the focus,
+// and types only the printable characters 32..126 and 160..255.
+// mChangedOutlet sends the text after every change, mDeferredChangedOutlet
+// at most once per main-loop pass. Registers with the global keyboard and
+// task managers.
+class LuMultilineEditNode : public LuMultilineTextNode,
+                            public LuKeyboardHandler,
+                            public LuTask,
+                            protected LuTextEditing::Host {
  public:
   LuMultilineEditNode(LuFont* font, const LuColor& colour, const LuRect& rect, const char* text);
   ~LuMultilineEditNode() override;
@@ -117,7 +123,7 @@ class LuMultilineEditNode : public LuMultilineTextNode, public LuKeyboardHandler
   void SetFocus() override;
   void LooseFocus() override;
   // Whether a typed character is accepted (all printable ones here).
-  virtual bool FilterChar(char c);
+  bool FilterChar(char c) override;
   virtual void Changed();
 
   // Does nothing for an equal text; the selection ends; nothing is sent.
@@ -130,9 +136,9 @@ class LuMultilineEditNode : public LuMultilineTextNode, public LuKeyboardHandler
   void MoveCaretLeft();
   void MoveCaretRight();
 
-  unsigned Caret() const { return mCaret; }
-  unsigned Anchor() const { return mAnchor; }
-  bool HasSelection() const { return mSelecting; }
+  unsigned Caret() const { return mEditing.caret; }
+  unsigned Anchor() const { return mEditing.anchor; }
+  bool HasSelection() const { return mEditing.selecting; }
   // Selects from anchor to caret; PlaceCaret moves the caret and ends the
   // selection (both kept inside the text).
   void SetSelection(unsigned anchor, unsigned caret);
@@ -143,16 +149,14 @@ class LuMultilineEditNode : public LuMultilineTextNode, public LuKeyboardHandler
 
  protected:
   void AppendTextCallback(const char* const& text, void* sender) override;
-  void DeleteSelection();
-  void StartSelectionAt();
-  void Moved(unsigned before);
-  void Insert(const char* s);
-  unsigned SelStart() const { return mCaret < mAnchor ? mCaret : mAnchor; }
-  unsigned SelEnd() const { return mCaret < mAnchor ? mAnchor : mCaret; }
+  // The caret steps of the editing model, over the laid-out lines.
+  unsigned CaretLeft(const Lustring& text, unsigned caret) override;
+  unsigned CaretRight(const Lustring& text, unsigned caret) override;
+  unsigned CaretUp(const Lustring& text, unsigned caret) override;
+  unsigned CaretDown(const Lustring& text, unsigned caret) override;
 
-  unsigned mCaret;
-  unsigned mAnchor = 0;
-  bool mSelecting = false;
+  // Text, caret, anchor and selection; the key table.
+  LuTextEditing mEditing;
   int mMouseX = 0;
   int mMouseY = 0;
   bool mChangePending = false;

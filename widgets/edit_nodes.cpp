@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/platform_services.h"
 #include "foundation/text_numbers.h"
 #include "graphics/canvas.h"
 #include "nodes/node_cursor.h"
