@@ -36,22 +36,6 @@ MyDemoScene::MyDemoScene()
 // The members go in the reverse order of their declaration, then the group.
 MyDemoScene::~MyDemoScene() {}
 
-void MyDemoScene::Show1StaticCallback(void* context, void* value, void* sender) {
-  static_cast<MyDemoScene*>(context)->Show1Callback(*static_cast<bool*>(value), sender);
-}
-
-void MyDemoScene::Show2StaticCallback(void* context, void* value, void* sender) {
-  static_cast<MyDemoScene*>(context)->Show2Callback(*static_cast<bool*>(value), sender);
-}
-
-void MyDemoScene::ShowStaticCallback(void* context, void* value, void* sender) {
-  static_cast<MyDemoScene*>(context)->ShowCallback(*static_cast<int*>(value), sender);
-}
-
-void MyDemoScene::DraggingStaticCallback(void* context, void* value, void* sender) {
-  static_cast<MyDemoScene*>(context)->DraggingCallback(*static_cast<bool*>(value), sender);
-}
-
 void MyDemoScene::Show1Callback(const bool& shown, void*) {
   MoveTo(mFirstOffset, shown ? kFront : sPosition[0]);
   MoveTo(mSecondOffset, shown ? sPosition[3] : kFront);

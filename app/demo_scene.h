@@ -55,10 +55,10 @@ class MyDemoScene : public Lu3DGroupNode {
   int mFlag = 0;
 
  private:
-  static void Show1StaticCallback(void* context, void* value, void* sender);
-  static void Show2StaticCallback(void* context, void* value, void* sender);
-  static void ShowStaticCallback(void* context, void* value, void* sender);
-  static void DraggingStaticCallback(void* context, void* value, void* sender);
+  static constexpr LuEventCallback Show1StaticCallback = LuMemberCallback<&MyDemoScene::Show1Callback>;
+  static constexpr LuEventCallback Show2StaticCallback = LuMemberCallback<&MyDemoScene::Show2Callback>;
+  static constexpr LuEventCallback ShowStaticCallback = LuMemberCallback<&MyDemoScene::ShowCallback>;
+  static constexpr LuEventCallback DraggingStaticCallback = LuMemberCallback<&MyDemoScene::DraggingCallback>;
 };
 
 // A group whose only child is a red 100 x 100 rectangle at the origin.

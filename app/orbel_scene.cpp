@@ -298,30 +298,3 @@ void OrbelScene::InitialisedCallback(const bool&, void*) {
   mCompletionShown = earth && earth->GetSnapped() >= earth->PieceTotal() - 1;
   SetPiecesSnapped();
 }
-
-// Static forwarders.
-
-#define ORBEL_FORWARD(Name, Type, Call)                                             \
-  void OrbelScene::Name##StaticCallback(void* context, void* value, void* sender) { \
-    static_cast<OrbelScene*>(context)->Call(*static_cast<Type*>(value), sender);    \
-  }
-
-ORBEL_FORWARD(Show, const int, ShowCallback)
-ORBEL_FORWARD(Dragging, const bool, DraggingCallback)
-ORBEL_FORWARD(LoadingProgress, const float, LoadingProgressCallback)
-ORBEL_FORWARD(PiecesSnapped, const bool, PiecesSnappedCallback)
-ORBEL_FORWARD(Initialised, const bool, InitialisedCallback)
-ORBEL_FORWARD(ShuffleYes, const bool, ShuffleYesCallback)
-ORBEL_FORWARD(CloseDialog, const bool, CloseDialogCallback)
-ORBEL_FORWARD(DialogAnimating, const bool, DialogAnimatingCallback)
-ORBEL_FORWARD(ChoosePuzzleSelectPack, const int, ChoosePuzzleSelectPackCallback)
-ORBEL_FORWARD(ChoosePuzzleRefresh, const bool, ChoosePuzzleRefreshCallback)
-ORBEL_FORWARD(ChoosePuzzleHelp, const bool, ChoosePuzzleHelpCallback)
-ORBEL_FORWARD(OpenLink, const char* const, OpenLinkCallback)
-ORBEL_FORWARD(Play, const char* const, PlayCallback)
-ORBEL_FORWARD(Delete, const char* const, DeleteCallback)
-ORBEL_FORWARD(DeleteNow, const char* const, DeleteNowCallback)
-ORBEL_FORWARD(Send, const char* const, SendCallback)
-ORBEL_FORWARD(Download, const int, DownloadCallback)
-
-#undef ORBEL_FORWARD

@@ -197,23 +197,28 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   bool mSound = true;
 
  private:
-  static void ShowStaticCallback(void* context, void* value, void* sender);
-  static void DraggingStaticCallback(void* context, void* value, void* sender);
-  static void LoadingProgressStaticCallback(void* context, void* value, void* sender);
-  static void PiecesSnappedStaticCallback(void* context, void* value, void* sender);
-  static void InitialisedStaticCallback(void* context, void* value, void* sender);
-  static void ShuffleYesStaticCallback(void* context, void* value, void* sender);
-  static void CloseDialogStaticCallback(void* context, void* value, void* sender);
-  static void DialogAnimatingStaticCallback(void* context, void* value, void* sender);
-  static void ChoosePuzzleSelectPackStaticCallback(void* context, void* value, void* sender);
-  static void ChoosePuzzleRefreshStaticCallback(void* context, void* value, void* sender);
-  static void ChoosePuzzleHelpStaticCallback(void* context, void* value, void* sender);
-  static void OpenLinkStaticCallback(void* context, void* value, void* sender);
-  static void PlayStaticCallback(void* context, void* value, void* sender);
-  static void DeleteStaticCallback(void* context, void* value, void* sender);
-  static void DeleteNowStaticCallback(void* context, void* value, void* sender);
-  static void SendStaticCallback(void* context, void* value, void* sender);
-  static void DownloadStaticCallback(void* context, void* value, void* sender);
+  static constexpr LuEventCallback ShowStaticCallback = LuMemberCallback<&OrbelScene::ShowCallback>;
+  static constexpr LuEventCallback DraggingStaticCallback = LuMemberCallback<&OrbelScene::DraggingCallback>;
+  static constexpr LuEventCallback LoadingProgressStaticCallback =
+      LuMemberCallback<&OrbelScene::LoadingProgressCallback>;
+  static constexpr LuEventCallback PiecesSnappedStaticCallback = LuMemberCallback<&OrbelScene::PiecesSnappedCallback>;
+  static constexpr LuEventCallback InitialisedStaticCallback = LuMemberCallback<&OrbelScene::InitialisedCallback>;
+  static constexpr LuEventCallback ShuffleYesStaticCallback = LuMemberCallback<&OrbelScene::ShuffleYesCallback>;
+  static constexpr LuEventCallback CloseDialogStaticCallback = LuMemberCallback<&OrbelScene::CloseDialogCallback>;
+  static constexpr LuEventCallback DialogAnimatingStaticCallback =
+      LuMemberCallback<&OrbelScene::DialogAnimatingCallback>;
+  static constexpr LuEventCallback ChoosePuzzleSelectPackStaticCallback =
+      LuMemberCallback<&OrbelScene::ChoosePuzzleSelectPackCallback>;
+  static constexpr LuEventCallback ChoosePuzzleRefreshStaticCallback =
+      LuMemberCallback<&OrbelScene::ChoosePuzzleRefreshCallback>;
+  static constexpr LuEventCallback ChoosePuzzleHelpStaticCallback =
+      LuMemberCallback<&OrbelScene::ChoosePuzzleHelpCallback>;
+  static constexpr LuEventCallback OpenLinkStaticCallback = LuMemberCallback<&OrbelScene::OpenLinkCallback>;
+  static constexpr LuEventCallback PlayStaticCallback = LuMemberCallback<&OrbelScene::PlayCallback>;
+  static constexpr LuEventCallback DeleteStaticCallback = LuMemberCallback<&OrbelScene::DeleteCallback>;
+  static constexpr LuEventCallback DeleteNowStaticCallback = LuMemberCallback<&OrbelScene::DeleteNowCallback>;
+  static constexpr LuEventCallback SendStaticCallback = LuMemberCallback<&OrbelScene::SendCallback>;
+  static constexpr LuEventCallback DownloadStaticCallback = LuMemberCallback<&OrbelScene::DownloadCallback>;
 
   // A head-up box: the skin's button picture stretched to 125 x 30 with
   // the label in relief over it.
