@@ -93,10 +93,10 @@ inline void WritePiecePuzzle(const std::string& name, int pieces, int rings, con
 template <class T>
 class Recorder {
  public:
-  Recorder() : observer(&Recorder::Static, this) {}
-  static void Static(void* context, void* value, void* sender) {
-    static_cast<Recorder*>(context)->values.push_back(*static_cast<T*>(value));
-    static_cast<Recorder*>(context)->senders.push_back(sender);
+  Recorder() : observer(LuMemberCallback<&Recorder::Record>, this) {}
+  void Record(const T& value, void* sender) {
+    values.push_back(value);
+    senders.push_back(sender);
   }
   LuEventObserver observer;
   std::vector<T> values;

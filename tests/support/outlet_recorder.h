@@ -21,13 +21,12 @@ struct OutletRecorder {
   std::vector<T> values;
   std::vector<void*> senders;
   std::function<void()> action;
-  LuEventObserver observer{&OutletRecorder::StaticCallback, this};
+  LuEventObserver observer{LuMemberCallback<&OutletRecorder::Record>, this};
 
-  static void StaticCallback(void* context, void* value, void* sender) {
-    OutletRecorder* self = static_cast<OutletRecorder*>(context);
-    self->values.push_back(*static_cast<T*>(value));
-    self->senders.push_back(sender);
-    if (self->action) self->action();
+  void Record(const T& value, void* sender) {
+    values.push_back(value);
+    senders.push_back(sender);
+    if (action) action();
   }
 };
 
