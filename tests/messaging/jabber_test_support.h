@@ -56,20 +56,21 @@ class RecordingClient : public LuJabberClient {
   bool acceptSubscriptions = false;
 
  private:
-  static void ErrorStaticCallback(void* c, void* v, void*) {
-    static_cast<RecordingClient*>(c)->errors.push_back(*static_cast<const char**>(v));
-  }
-  static void ConnectedStaticCallback(void* c, void*, void*) { ++static_cast<RecordingClient*>(c)->logins; }
-  static void PresenceStaticCallback(void* c, void* v, void*) {
-    static_cast<RecordingClient*>(c)->presences.push_back(*static_cast<Presence*>(v));
-  }
+  void ErrorCallback(const char* const& text, void*) { errors.push_back(text); }
+  void ConnectedCallback() { ++logins; }
+  void PresenceCallback(const Presence& presence, void*) { presences.push_back(presence); }
+  void RosterCallback() { ++rosters; }
+  static constexpr LuEventCallback ErrorStaticCallback = LuMemberCallback<&RecordingClient::ErrorCallback>;
+  static constexpr LuEventCallback ConnectedStaticCallback = LuMemberCallback<&RecordingClient::ConnectedCallback>;
+  static constexpr LuEventCallback PresenceStaticCallback = LuMemberCallback<&RecordingClient::PresenceCallback>;
+  static constexpr LuEventCallback RosterStaticCallback = LuMemberCallback<&RecordingClient::RosterCallback>;
+  // The request is answered through the value, so this one takes it writable.
   static void SubscriptionStaticCallback(void* c, void* v, void*) {
     RecordingClient* self = static_cast<RecordingClient*>(c);
     SubscriptionRequest* request = static_cast<SubscriptionRequest*>(v);
     self->requests.push_back(request->jid.c_str());
     request->accept = self->acceptSubscriptions;
   }
-  static void RosterStaticCallback(void* c, void*, void*) { ++static_cast<RecordingClient*>(c)->rosters; }
 
   LuEventObserver mErrorObserver;
   LuEventObserver mConnectedObserver;

@@ -178,17 +178,15 @@ TEST(Containers3D, SwitchStepsWithTheWheelWithinItsChildren) {
 }
 
 struct Clicks {
-  static void ClickedStaticCallback(void* context, void* value, void* sender) {
-    static_cast<Clicks*>(context)->log.push_back("clicked " + std::to_string(*static_cast<bool*>(value)));
-    static_cast<Clicks*>(context)->sender = sender;
+  void ClickedCallback(const bool& value, void* from) {
+    log.push_back("clicked " + std::to_string(value));
+    sender = from;
   }
-  static void IdStaticCallback(void* context, void* value, void*) {
-    static_cast<Clicks*>(context)->log.push_back("id " + std::to_string(*static_cast<int*>(value)));
-  }
+  void IdCallback(const int& value, void*) { log.push_back("id " + std::to_string(value)); }
   Log log;
   void* sender = nullptr;
-  LuEventObserver clicked{ClickedStaticCallback, this};
-  LuEventObserver id{IdStaticCallback, this};
+  LuEventObserver clicked{LuMemberCallback<&Clicks::ClickedCallback>, this};
+  LuEventObserver id{LuMemberCallback<&Clicks::IdCallback>, this};
 };
 
 TEST(Containers3D, HotSpotReportsItsButtonAndStillPassesThePressOn) {
