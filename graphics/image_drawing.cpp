@@ -874,19 +874,7 @@ void DrawRect(SDL_Surface* dst, LuRect const& rect, unsigned int pixel, int inte
 void DrawRect(SDL_Surface* dst, LuRect const& rect, LuColor const& colour, unsigned char alpha, int interlace) {
   (void)alpha;  // fills are opaque
   if (OnOpenGLScreen(dst)) {
-    if (rect.IsEmpty()) return;
-    GLfloat x = static_cast<GLfloat>(rect.x), y = static_cast<GLfloat>(rect.y);
-    GLfloat w = static_cast<GLfloat>(rect.w), h = static_cast<GLfloat>(rect.h);
-    glColor3ub(colour.r, colour.g, colour.b);
-    glBegin(GL_QUADS);
-    glVertex2f(x, y);
-    glVertex2f(x, y + h);
-    glVertex2f(x + w, y + h);
-    glVertex2f(x + w, y);
-    glEnd();
-    glColor3ub(255, 255, 255);
-    // No flush of its own: the frame's swap (or a read-back) finishes the
-    // drawing, and under a threaded renderer every flush is a barrier.
+    Lu3DOpenGLCanvas::FillRect(rect, colour);
     return;
   }
   if (!dst || !dst->format) return;
@@ -897,45 +885,7 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect 
               int interlace) {
   if (!dst || !src || !src->format) return;
   if (OnOpenGLScreen(dst)) {
-    if (dstRect.IsEmpty()) return;
-    unsigned int tw = 0, th = 0;
-    if (LuSurfaceInfo::IsTexture(src)) {
-      LuTextureSize(src->w, src->h, LuMaxTextureSize(), tw, th);
-    } else {
-      unsigned int id = Lu3DOpenGLCanvas::CreateTexture(src, tw, th);
-      if (id == kNoTexture) return;
-      LuSurfaceInfo::SetTexture(src, id);
-    }
-    if (tw == 0 || th == 0) return;
-    bool is32 = src->format->BytesPerPixel == 4;
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (is32) glColor4ub(255, 255, 255, opacity);
-    const unsigned int id = LuSurfaceInfo::GetTextureId(src);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    Lu3DOpenGLCanvas::SetTextureParameters(id, GL_REPEAT);
-    GLfloat fw = static_cast<GLfloat>(tw), fh = static_cast<GLfloat>(th);
-    GLfloat s0 = srcRect.x / fw, t0 = srcRect.y / fh;
-    GLfloat s1 = (static_cast<GLfloat>(srcRect.x) + srcRect.w) / fw;
-    GLfloat t1 = (static_cast<GLfloat>(srcRect.y) + srcRect.h) / fh;
-    GLfloat dx = static_cast<GLfloat>(dstRect.x), dy = static_cast<GLfloat>(dstRect.y);
-    GLfloat dw = static_cast<GLfloat>(dstRect.w), dh = static_cast<GLfloat>(dstRect.h);
-    glBegin(GL_QUADS);
-    glNormal3f(0, 0, -1);
-    glTexCoord2f(s0, t0);
-    glVertex2f(dx, dy);
-    glTexCoord2f(s0, t1);
-    glVertex2f(dx, dy + dh);
-    glTexCoord2f(s1, t1);
-    glVertex2f(dx + dw, dy + dh);
-    glTexCoord2f(s1, t0);
-    glVertex2f(dx + dw, dy);
-    glEnd();
-    // No flush here either (see the fill above).
-    if (is32) glColor4ub(255, 255, 255, 255);
-    glDisable(GL_TEXTURE_2D);
+    Lu3DOpenGLCanvas::DrawTexturedRect(src, srcRect, dstRect, opacity);
     return;
   }
   if (!Usable(dst, src)) return;

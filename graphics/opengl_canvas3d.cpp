@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "foundation/file_writing.h"
+#include "graphics/gl_check.h"
+#include "graphics/gl_state_scope.h"
 #include "graphics/image_drawing.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
@@ -69,7 +71,7 @@ void Lu3DOpenGLCanvas::PushTransformation(const Lu3DTransformation& t) {
   float m[16];
   t.CopyToFloats(m);
   glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
+  LU_GL_CHECK(glPushMatrix());
   glMultMatrixf(m);
 }
 
@@ -81,12 +83,12 @@ Lu3DTransformation Lu3DOpenGLCanvas::GetTransformation() const {
 
 void Lu3DOpenGLCanvas::PopTransformation() {
   glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  LU_GL_CHECK(glPopMatrix());
 }
 
-void Lu3DOpenGLCanvas::PushName(Lu3DNamed* node) { glPushName(node ? node->GetName() : 0); }
+void Lu3DOpenGLCanvas::PushName(Lu3DNamed* node) { LU_GL_CHECK(glPushName(node ? node->GetName() : 0)); }
 
-void Lu3DOpenGLCanvas::PopName() { glPopName(); }
+void Lu3DOpenGLCanvas::PopName() { LU_GL_CHECK(glPopName()); }
 
 void Lu3DOpenGLCanvas::SetTextureParameters(unsigned int id, int wrap) {
   ParameterTable& table = Parameters();
@@ -95,7 +97,7 @@ void Lu3DOpenGLCanvas::SetTextureParameters(unsigned int id, int wrap) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  LU_GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap));
   table.wraps[id] = wrap;
 }
 
@@ -106,7 +108,7 @@ void Lu3DOpenGLCanvas::BindState(unsigned int id, int wrap) {
     SharedTextureState();
     mRunTexturing = mInRun;
   }
-  glBindTexture(GL_TEXTURE_2D, id);
+  LU_GL_CHECK(glBindTexture(GL_TEXTURE_2D, id));
   SetTextureParameters(id, wrap);
 }
 
@@ -182,4 +184,60 @@ void Lu3DOpenGLCanvas::EnableLighting(bool on) {
     glEnable(GL_LIGHTING);
   else
     glDisable(GL_LIGHTING);
+}
+
+void Lu3DOpenGLCanvas::FillRect(const LuRect& rect, const LuColor& colour) {
+  if (rect.IsEmpty()) return;
+  GLfloat x = static_cast<GLfloat>(rect.x), y = static_cast<GLfloat>(rect.y);
+  GLfloat w = static_cast<GLfloat>(rect.w), h = static_cast<GLfloat>(rect.h);
+  glColor3ub(colour.r, colour.g, colour.b);
+  glBegin(GL_QUADS);
+  glVertex2f(x, y);
+  glVertex2f(x, y + h);
+  glVertex2f(x + w, y + h);
+  glVertex2f(x + w, y);
+  LU_GL_CHECK(glEnd());
+  glColor3ub(255, 255, 255);
+}
+
+void Lu3DOpenGLCanvas::DrawTexturedRect(SDL_Surface* src, const LuRect& srcRect, const LuRect& dstRect,
+                                        unsigned char opacity) {
+  if (!src || !src->format || dstRect.IsEmpty()) return;
+  LuGLStateScope restore;
+  unsigned int tw = 0, th = 0;
+  if (LuSurfaceInfo::IsTexture(src)) {
+    LuTextureSize(src->w, src->h, LuMaxTextureSize(), tw, th);
+  } else {
+    unsigned int made = CreateTexture(src, tw, th);
+    if (made == kNoTexture) return;
+    LuSurfaceInfo::SetTexture(src, made);
+  }
+  if (tw == 0 || th == 0) return;
+  const bool is32 = src->format->BytesPerPixel == 4;
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (is32) glColor4ub(255, 255, 255, opacity);
+  const unsigned int id = LuSurfaceInfo::GetTextureId(src);
+  glBindTexture(GL_TEXTURE_2D, id);
+  LU_GL_CHECK(glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE));
+  SetTextureParameters(id, GL_REPEAT);
+  GLfloat fw = static_cast<GLfloat>(tw), fh = static_cast<GLfloat>(th);
+  GLfloat s0 = srcRect.x / fw, t0 = srcRect.y / fh;
+  GLfloat s1 = (static_cast<GLfloat>(srcRect.x) + srcRect.w) / fw;
+  GLfloat t1 = (static_cast<GLfloat>(srcRect.y) + srcRect.h) / fh;
+  GLfloat dx = static_cast<GLfloat>(dstRect.x), dy = static_cast<GLfloat>(dstRect.y);
+  GLfloat dw = static_cast<GLfloat>(dstRect.w), dh = static_cast<GLfloat>(dstRect.h);
+  glBegin(GL_QUADS);
+  glNormal3f(0, 0, -1);
+  glTexCoord2f(s0, t0);
+  glVertex2f(dx, dy);
+  glTexCoord2f(s0, t1);
+  glVertex2f(dx, dy + dh);
+  glTexCoord2f(s1, t1);
+  glVertex2f(dx + dw, dy + dh);
+  glTexCoord2f(s1, t0);
+  glVertex2f(dx + dw, dy);
+  LU_GL_CHECK(glEnd());
+  if (is32) glColor4ub(255, 255, 255, 255);
 }

@@ -3,7 +3,10 @@
 #ifndef LUMORA_GRAPHICS_OPENGL_CANVAS3D_H
 #define LUMORA_GRAPHICS_OPENGL_CANVAS3D_H
 
+#include <SDL/SDL.h>
+
 #include "graphics/canvas3d.h"
+#include "graphics/geometry.h"
 
 class Lu3DOpenGLCanvas : public Lu3DCanvas {
  public:
@@ -44,6 +47,18 @@ class Lu3DOpenGLCanvas : public Lu3DCanvas {
   // Forgets what SetTextureParameters recorded for the name (a texture just
   // made under it starts with OpenGL's defaults).
   static void ForgetTextureParameters(unsigned int id);
+
+  // The 2D drawing of an SDL canvas on an OpenGL screen, in the present
+  // transformation, each one quad with no flush of its own (the frame's
+  // swap or a read-back finishes it; under a threaded renderer every flush
+  // is a barrier). FillRect draws the rectangle in the colour, opaque;
+  // DrawTexturedRect draws srcRect of the surface's texture (made on first
+  // use; nothing when it cannot be made) over dstRect, blended by its alpha
+  // at the opacity (32-bit surfaces) or in the current colour (8-bit ones).
+  // Both leave the colour white; the textured one leaves the texture
+  // binding, texturing, blending and unpack state as it found them.
+  static void FillRect(const LuRect& rect, const LuColor& colour);
+  static void DrawTexturedRect(SDL_Surface* src, const LuRect& srcRect, const LuRect& dstRect, unsigned char opacity);
 
  private:
   // Binds id with the shared texture state (once per run inside a run).

@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "graphics/canvas3d.h"
+#include "graphics/gl_check.h"
+#include "graphics/gl_state_scope.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/surface.h"
 
@@ -40,14 +42,12 @@ int sContextFirstGeneration = 0;
 
 void LuMarkOpenGLContext() {
   if (!Lu3DCanvas::sUseOpenGL || IsLive(sContextMarker)) return;
-  GLint bound = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  LuGLStateScope restore;
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   const unsigned char texel[4] = {0, 0, 0, 0};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  LU_GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel));
   sContextMarker = name;
 }
 
@@ -93,7 +93,7 @@ void LuSurfaceInfo::RefreshTexture() {
   for (LuTextureContext& c : contexts) {
     if (c.generation == gResizeGeneration && Lu3DCanvas::sUseOpenGL && IsLive(c.id)) {
       GLuint name = c.id;
-      glDeleteTextures(1, &name);
+      LU_GL_CHECK(glDeleteTextures(1, &name));
       Lu3DOpenGLCanvas::ForgetTextureParameters(name);
     }
     c.id = kNoTexture;
@@ -243,11 +243,14 @@ unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int&
   }
   SDL_Surface* source = converted ? converted : surface;
 
+  // The binding and the unpack rows are the caller's again afterwards.
+  LuGLStateScope restore;
   GLuint name = 0;
   glGenTextures(1, &name);
   ForgetTextureParameters(name);
   glBindTexture(GL_TEXTURE_2D, name);
-  glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_ALPHA : GL_RGBA, tw, th, 0, format, GL_UNSIGNED_BYTE, nullptr);
+  LU_GL_CHECK(
+      glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_ALPHA : GL_RGBA, tw, th, 0, format, GL_UNSIGNED_BYTE, nullptr));
 
   if (static_cast<unsigned long>(tw) * th >
       static_cast<unsigned long>(source->w) * static_cast<unsigned long>(source->h)) {
@@ -255,13 +258,14 @@ unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int&
     if (clear) {
       std::memset(clear->pixels, 0, static_cast<size_t>(clear->pitch) * clear->h);
       glPixelStorei(GL_UNPACK_ROW_LENGTH, clear->pitch / clear->format->BytesPerPixel);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tw, th, GL_ABGR_EXT, GL_UNSIGNED_BYTE, clear->pixels);
+      LU_GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tw, th, GL_ABGR_EXT, GL_UNSIGNED_BYTE, clear->pixels));
     }
   }
 
   glPixelStorei(GL_UNPACK_ROW_LENGTH, source->pitch / source->format->BytesPerPixel);
   if (source->w > 0 && source->h > 0)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source->w, source->h, format, GL_UNSIGNED_BYTE, source->pixels);
+    LU_GL_CHECK(
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source->w, source->h, format, GL_UNSIGNED_BYTE, source->pixels));
   if (converted) SDL_FreeSurface(converted);
   return name;
 }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "graphics/gl_check.h"
 #include "graphics/opengl_canvas3d.h"
 #include "scene3d/eye_ray.h"
 
@@ -98,7 +99,7 @@ void Lu3DNodeView::Update3DScreen(LuRect&, bool pick, int x, int y) {
   glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
   glMaterialf(GL_FRONT, GL_SHININESS, 127);
   glMaterialfv(GL_FRONT, GL_AMBIENT, materialAmbient);
-  glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+  LU_GL_CHECK(glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse));
 
   {
     Lu3DOpenGLCanvas canvas;
@@ -106,9 +107,9 @@ void Lu3DNodeView::Update3DScreen(LuRect&, bool pick, int x, int y) {
   }
 
   glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  LU_GL_CHECK(glPopMatrix());
   glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
+  LU_GL_CHECK(glPopMatrix());
   glMatrixMode(GL_MODELVIEW);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "graphics/canvas3d.h"
+#include "graphics/gl_check.h"
 #include "graphics/texture_cache.h"
 
 bool LuVertexBuffer::sUseBufferObjects = true;
@@ -61,7 +62,7 @@ void LuVertexBuffer::ReleaseObject() {
   // still held there and is deleted.
   if (mObjectMade && mObjectGeneration >= LuContextFirstGeneration() && Lu3DCanvas::UseOpenGL()) {
     GLuint name = mObject;
-    glDeleteBuffers(1, &name);
+    LU_GL_CHECK(glDeleteBuffers(1, &name));
   }
   mObjectMade = false;
 }
@@ -152,14 +153,14 @@ bool LuVertexBuffer::Declare() {
     if (mObjectMade) {
       glBindBuffer(GL_ARRAY_BUFFER, mObject);
       if (mObjectStale) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mCount) * mStride, mData, GL_STATIC_DRAW);
+        LU_GL_CHECK(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mCount) * mStride, mData, GL_STATIC_DRAW));
         mObjectStale = false;
       }
       mBound = true;
     }
   }
   // With a buffer object bound the pointer is an offset into it.
-  glInterleavedArrays(ArrayType(), mStride, mBound ? nullptr : mData);
+  LU_GL_CHECK(glInterleavedArrays(ArrayType(), mStride, mBound ? nullptr : mData));
   return true;
 }
 
@@ -170,12 +171,12 @@ void LuVertexBuffer::Undeclare() {
 
 void LuVertexBuffer::Apply(int first, int n) {
   if (!Declare()) return;
-  glDrawArrays(GL_QUAD_STRIP, first, n + 2);
+  LU_GL_CHECK(glDrawArrays(GL_QUAD_STRIP, first, n + 2));
   Undeclare();
 }
 
 void LuVertexBuffer::ApplyStrips(const int* firsts, const int* counts, int count) {
   if (count <= 0 || !Declare()) return;
-  glMultiDrawArrays(GL_QUAD_STRIP, firsts, counts, count);
+  LU_GL_CHECK(glMultiDrawArrays(GL_QUAD_STRIP, firsts, counts, count));
   Undeclare();
 }

@@ -1,0 +1,182 @@
+// OpenGL state around texture making and the 2D textured quads: what a
+// draw finds it leaves behind, and the checking wrapper's report. Runs
+// against Mesa's software renderer under a virtual X server.
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/canvas3d.h"
+#include "graphics/gl_check.h"
+#include "graphics/gl_state_scope.h"
+#include "graphics/image_drawing.h"
+#include "graphics/opengl_canvas3d.h"
+#include "graphics/surface.h"
+#include "graphics/texture_cache.h"
+#include "support/gl_window.h"
+
+namespace {
+
+const int kWidth = 64, kHeight = 48;
+
+// The state the scope object keeps, read straight from OpenGL.
+struct GLState {
+  GLint texture, blendSource, blendDestination, alignment, rowLength;
+  bool texturing, blending;
+
+  static GLState Read() {
+    GLState s{};
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture);
+    glGetIntegerv(GL_BLEND_SRC, &s.blendSource);
+    glGetIntegerv(GL_BLEND_DST, &s.blendDestination);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &s.alignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &s.rowLength);
+    s.texturing = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+    s.blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    return s;
+  }
+  void Apply() const {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glBlendFunc(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    texturing ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
+    blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+  }
+};
+
+void ExpectSame(const GLState& a, const GLState& b, const std::string& what) {
+  EXPECT_EQ(a.texture, b.texture) << what;
+  EXPECT_EQ(a.blendSource, b.blendSource) << what;
+  EXPECT_EQ(a.blendDestination, b.blendDestination) << what;
+  EXPECT_EQ(a.alignment, b.alignment) << what;
+  EXPECT_EQ(a.rowLength, b.rowLength) << what;
+  EXPECT_EQ(a.texturing, b.texturing) << what;
+  EXPECT_EQ(a.blending, b.blending) << what;
+}
+
+class GLStateTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::OpenGLWindow(kWidth, kHeight, &sScreen); }
+  static void TearDownTestSuite() { SDL_Quit(); }
+  void SetUp() override {
+    ASSERT_NE(sScreen, nullptr);
+    Lu3DCanvas::sUseOpenGL = true;
+    while (glGetError() != GL_NO_ERROR) {}
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kWidth, kHeight, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glGenTextures(1, &mOther);
+    glBindTexture(GL_TEXTURE_2D, mOther);
+  }
+  void TearDown() override {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &mOther);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+
+  // The window pixel at (x, y) counted from the top, as 0xRRGGBB.
+  static unsigned Pixel(int x, int y) {
+    unsigned char rgba[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return (rgba[0] << 16) | (rgba[1] << 8) | rgba[2];
+  }
+
+  // The states a textured quad may find, one of them every default turned.
+  std::vector<GLState> States() const {
+    GLint other = static_cast<GLint>(mOther);
+    return {GLState{other, GL_ONE, GL_ZERO, 4, 0, false, false},
+            GLState{other, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 4, 0, false, true},
+            GLState{0, GL_ONE, GL_ONE, 1, 9, true, false}};
+  }
+
+  static SDL_Surface* sScreen;
+  GLuint mOther = 0;
+};
+
+SDL_Surface* GLStateTest::sScreen = nullptr;
+
+TEST_F(GLStateTest, ATexturedQuadLeavesTheStateItFoundAndDrawsThePicture) {
+  int n = 0;
+  for (const GLState& before : States()) {
+    LuSurfacePtr picture(CreateSurface(8, 8, 0));
+    SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 200, 100, 50, 255));
+    for (bool madeNow : {true, false}) {
+      std::string what = "state " + std::to_string(n) + (madeNow ? ", texture made" : ", texture reused");
+      before.Apply();
+      DrawRect(sScreen, picture, LuRect(0, 0, 8, 8), LuRect(4 + 10 * n, 4, 8, 8), 255, 0);
+      ExpectSame(GLState::Read(), before, what);
+      EXPECT_TRUE(LuSurfaceInfo::IsTexture(picture)) << what;
+      glDisable(GL_TEXTURE_2D);
+      glDisable(GL_BLEND);
+      EXPECT_EQ(Pixel(7 + 10 * n, 7), 0xC86432u) << what;
+      EXPECT_EQ(Pixel(2 + 10 * n, 7), 0x000000u) << what << ": nothing outside the quad";
+    }
+    ++n;
+  }
+}
+
+TEST_F(GLStateTest, MakingATextureLeavesTheBindingAndTheUnpackRows) {
+  for (const GLState& before : States()) {
+    // A pitch of 40 pixels for 10 columns: the upload sets its own rows.
+    LuSurfacePtr wide(CreateSurface(40, 4, 0));
+    SDL_Rect part = {0, 0, 10, 4};
+    SDL_FillRect(wide, &part, SDL_MapRGBA(wide->format, 1, 2, 3, 255));
+    before.Apply();
+    unsigned int tw = 0, th = 0;
+    unsigned int id = Lu3DOpenGLCanvas::CreateTexture(wide, tw, th);
+    ASSERT_NE(id, kNoTexture);
+    ExpectSame(GLState::Read(), before, "after CreateTexture");
+    GLuint name = id;
+    glDeleteTextures(1, &name);
+  }
+  // The scope object alone, with a texture deleted inside it: the name
+  // is not bound again (that would make a new texture under it).
+  GLuint gone = 0;
+  glGenTextures(1, &gone);
+  glBindTexture(GL_TEXTURE_2D, gone);
+  {
+    LuGLStateScope restore;
+    glDeleteTextures(1, &gone);
+  }
+  EXPECT_EQ(glIsTexture(gone), GL_FALSE);
+}
+
+TEST_F(GLStateTest, ACheckedCallReportsItsErrorOncePerPlace) {
+  for (int round = 0; round < 2; ++round) {
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) LU_GL_CHECK(glEnable(0x1234));
+    std::string told = ::testing::internal::GetCapturedStderr();
+    if (!LuGLChecksOn()) {
+      EXPECT_EQ(told, "") << "no checks in this build";
+      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM)) << "the error was left alone";
+      continue;
+    }
+    if (round == 0) {
+      EXPECT_NE(told.find("OpenGL error GL_INVALID_ENUM (0x0500) after glEnable(0x1234) at "), std::string::npos)
+          << told;
+      EXPECT_NE(told.find("display_gl_state.cpp:"), std::string::npos) << told;
+      EXPECT_EQ(told.find('\n'), told.size() - 1) << "one line for three failures: " << told;
+    } else {
+      EXPECT_EQ(told, "") << "that place has told already";
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the check took the error";
+  }
+  // A call that succeeds tells nothing.
+  ::testing::internal::CaptureStderr();
+  LU_GL_CHECK(glDisable(GL_BLEND));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
