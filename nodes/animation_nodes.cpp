@@ -68,14 +68,7 @@ void LuAnimatedOffsetNode::PerformTask(unsigned t, unsigned) {
       EndGlide();
       return;
     }
-    // Progress and products in 64 bits: the square of long durations and
-    // progress times a negative distance must not wrap.
-    const int64_t s = LuEasedProgress(t, d);
-    auto at = [&](int start, int target) {
-      return static_cast<int>((s * (static_cast<int64_t>(target) - start) + static_cast<int64_t>(start) * d) /
-                              static_cast<int64_t>(d));
-    };
-    SetOffset(at(mStartX, mTargetX), at(mStartY, mTargetY));
+    SetOffset(LuEasedPosition(mStartX, mTargetX, t, d), LuEasedPosition(mStartY, mTargetY, t, d));
     return;
   }
   const uint64_t covered = static_cast<uint64_t>(t) * mParameter;  // in 1/1024 pixel

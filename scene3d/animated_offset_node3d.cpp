@@ -53,11 +53,9 @@ void Lu3DAnimatedOffsetNode::PerformTask(unsigned int t, unsigned int) {
       Finish();
       return;
     }
-    float e = static_cast<float>(LuEasedProgress(t, d));
-    float fd = static_cast<float>(d);
-    x = ((mTargetX - mStartX) * e + mStartX * fd) / fd;
-    y = ((mTargetY - mStartY) * e + mStartY * fd) / fd;
-    z = ((mTargetZ - mStartZ) * e + mStartZ * fd) / fd;
+    x = LuEasedPosition(mStartX, mTargetX, t, d);
+    y = LuEasedPosition(mStartY, mTargetY, t, d);
+    z = LuEasedPosition(mStartZ, mTargetZ, t, d);
     return;
   }
   // 64 bits, so that long movements do not wrap; equal to the 32-bit

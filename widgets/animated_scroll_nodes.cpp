@@ -59,14 +59,8 @@ void LuAnimatedScrollNode::PerformTask(unsigned elapsed, unsigned) {
     SetOffset(mTargetX, mTargetY);
     return;
   }
-  // Signed 64-bit arithmetic: a motion toward negative offsets must not
-  // wrap as an unsigned product, nor a long way times a long duration
-  // overflow.
-  int64_t d = mDuration;
-  int64_t p = LuEasedProgress(elapsed, mDuration);
-  int64_t x = ((static_cast<int64_t>(mTargetX) - mStartX) * p + static_cast<int64_t>(mStartX) * d) / d;
-  int64_t y = ((static_cast<int64_t>(mTargetY) - mStartY) * p + static_cast<int64_t>(mStartY) * d) / d;
-  SetOffset(static_cast<int>(x), static_cast<int>(y));
+  SetOffset(LuEasedPosition(mStartX, mTargetX, elapsed, mDuration),
+            LuEasedPosition(mStartY, mTargetY, elapsed, mDuration));
 }
 
 // ---------------------------------------------------------------- cached

@@ -122,13 +122,8 @@ void LuAnimatedDraggableNode::PerformTask(unsigned elapsed, unsigned) {
     mAnimatingOutlet.Notify(&animating, this);
     return;
   }
-  // Signed 64-bit arithmetic: a motion toward smaller offsets must not
-  // wrap, nor a long distance times a long duration overflow.
-  int64_t d = mDuration;
-  int64_t p = LuEasedProgress(elapsed, mDuration);
-  int64_t x = ((static_cast<int64_t>(mTargetX) - mStartX) * p + static_cast<int64_t>(mStartX) * d) / d;
-  int64_t y = ((static_cast<int64_t>(mTargetY) - mStartY) * p + static_cast<int64_t>(mStartY) * d) / d;
-  SetOffset(static_cast<int>(x), static_cast<int>(y));
+  SetOffset(LuEasedPosition(mStartX, mTargetX, elapsed, mDuration),
+            LuEasedPosition(mStartY, mTargetY, elapsed, mDuration));
 }
 
 // ---------------------------------------------------------------- window dragger

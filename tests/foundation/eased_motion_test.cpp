@@ -45,3 +45,37 @@ TEST(EasedProgress, NeverRunsBackwards) {
     last = e;
   }
 }
+
+TEST(EasedPosition, MovesBetweenStartAndTargetWithoutWrapping) {
+  struct Case {
+    int start, target;
+    uint32_t t, d;
+    int expected;
+  } cases[] = {
+      {0, 100, 0, 1000, 0},
+      {0, 100, 500, 1000, 75},
+      {100, 0, 500, 1000, 25},
+      {0, -100, 500, 1000, -75},
+      // -12.5 truncated toward zero.
+      {-50, 0, 500, 1000, -12},
+      {10, 10, 300, 1000, 10},
+      // At and past the end, and a duration of 0: the target.
+      {3, 8, 1000, 1000, 8},
+      {3, 8, 5000, 1000, 8},
+      {3, 8, 0, 0, 8},
+      // The whole int range over a long duration: the products need more
+      // than 32 bits, and a 32-bit difference would wrap.
+      {-2000000000, 2000000000, 1000000000u, 4000000000u, -250000000},
+      {2000000000, -2000000000, 1000000000u, 4000000000u, 250000000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LuEasedPosition(c.start, c.target, c.t, c.d), c.expected)
+        << c.start << " to " << c.target << " at " << c.t << " of " << c.d;
+}
+
+TEST(EasedPosition, SinglePrecisionFollowsTheSameRule) {
+  EXPECT_FLOAT_EQ(LuEasedPosition(0.0f, 100.0f, 500, 1000), 75.0f);
+  EXPECT_FLOAT_EQ(LuEasedPosition(-4.0f, 4.0f, 250, 1000), -4.0f + 8.0f * 438 / 1000);
+  EXPECT_EQ(LuEasedPosition(1.5f, -2.25f, 1000, 1000), -2.25f);
+  EXPECT_EQ(LuEasedPosition(1.5f, -2.25f, 0, 0), -2.25f);
+}
