@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "foundation/localisation.h"
 #include "foundation/settings.h"
+#include "foundation/sphere_constants.h"
 #include "graphics/asset_manager.h"
 #include "nodes/effect_filters.h"
 #include "nodes/group_node.h"
@@ -104,7 +105,7 @@ OrbelScene::OrbelScene(const Lustring& name)
   Lu3DTransformation mirror;
   mirror.m11 = -1;
   Lu3DNode* mirrored = new Lu3DTransformNode(mirror, mWorldRotators[0]);
-  const float c = std::cos(static_cast<float>(M_PI / 2)), s = std::sin(static_cast<float>(M_PI / 2));
+  const float c = std::cos(kHalfPi), s = std::sin(kHalfPi);
   Lu3DTransformation turn;
   turn.m11 = c;
   turn.m12 = -s;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/sphere_constants.h"
 #include "graphics/canvas3d.h"
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const float kBallRadius = static_cast<float>(2048 / kPi);
 const int kPieces = 376;
 
 // A piece picture: opaque inside a jigsaw-like outline, transparent around.
@@ -51,7 +50,7 @@ void BuildBall(Lu3DGroupNode* ball) {
   const int rings = 14;
   double weights[rings], total = 0;
   for (int r = 0; r < rings; ++r) {
-    double lat = ((r + 0.5) / rings - 0.5) * kPi;
+    double lat = ((r + 0.5) / rings - 0.5) * kPiDouble;
     weights[r] = std::cos(lat);
     total += weights[r];
   }

@@ -75,6 +75,8 @@ void LuRandom::Seed() { srand(static_cast<unsigned>(time(nullptr))); }
 
 int LuRandom::Random() { return rand(); }
 
+float LuRandom::Fraction() { return static_cast<float>(Random()) / 2147483648.0f; }
+
 // ---- Stdio stream ----------------------------------------------------------
 
 int qv_stdio_seek(SDL_RWops* stream, int offset, int whence) {

@@ -61,6 +61,9 @@ class LuRandom {
   static void Seed();
   // rand(): 0 to RAND_MAX.
   static int Random();
+  // One Random() scaled by 2^-31 in single precision: 0 to 1 (1 for the
+  // largest few numbers, which round up to 2^31 as a float).
+  static float Fraction();
 };
 
 // ---- Stdio stream ----------------------------------------------------------

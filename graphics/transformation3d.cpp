@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "foundation/platform_services.h"
+#include "foundation/sphere_constants.h"
+
 namespace {
 
 Lu3DTransformation Translation(float x, float y, float z) {
@@ -178,4 +181,10 @@ Lu3DTransformation Lu3DRotationZ(float a) {
   t.m10 = s;
   t.m11 = c;
   return t;
+}
+
+Lu3DTransformation Lu3DRandomOrientation() {
+  const float turn = 2 * kPi * LuRandom::Fraction();
+  const float tilt = kPi * LuRandom::Fraction();
+  return Lu3DRotationZ(turn) * Lu3DRotationX(-tilt);
 }

@@ -52,4 +52,9 @@ Lu3DTransformation Lu3DRotationY(float a);
 // About z: rows (cos a, -sin a, 0), (sin a, cos a, 0), (0, 0, 1).
 Lu3DTransformation Lu3DRotationZ(float a);
 
+// A random orientation on the ball: a tilt about x by -pi .. 0 (from the
+// pole toward the other), then a turn about z by 0 .. 2 pi. Draws two
+// LuRandom fractions, the turn's first. Main thread (the C library's rand).
+Lu3DTransformation Lu3DRandomOrientation();
+
 #endif

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "foundation/file_writing.h"
 #include "foundation/read_functions.h"
@@ -14,9 +13,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
-// The background ball lies two units outside the pieces.
-const float kBackgroundRadius = 653.8986206f;
 // Damaged progress files of one puzzle kept aside: ".rxs.bad", ".rxs.bad.1"
 // up to ".rxs.bad.9"; past that the newest replaces the last.
 const int kKeptDamagedFiles = 10;
@@ -228,9 +224,7 @@ void LuEarthNode::Initialize(bool build) {
   if (!build) {
     for (int r = 0; r < kMaxRings; ++r) {
       for (int c = 0; c < kMaxColumns; ++c) {
-        float a = static_cast<float>(std::rand()) * 4.656613e-10f * 2 * kPi;
-        float b = static_cast<float>(std::rand()) * 4.656613e-10f * kPi;
-        mRotators[r][c]->SetPreviousTransformation(Lu3DRotationZ(a) * Lu3DRotationX(-b));
+        mRotators[r][c]->SetPreviousTransformation(Lu3DRandomOrientation());
       }
     }
     mHavePending = false;

@@ -46,9 +46,10 @@
 #include "scene3d/sphere_node3d.h"
 #include "scene3d/vertex_buffer.h"
 
-// Squared radius of the ball the mouse ray is tested against: the ball
-// radius plus 2 units.
-const float kEarthPickRadiusSquared = 427583.4f;
+// The background ball lies two units outside the pieces; the mouse ray is
+// tested against it.
+constexpr float kBackgroundRadius = kBallRadius + 2;
+constexpr float kEarthPickRadiusSquared = kBackgroundRadius * kBackgroundRadius;
 
 class LuEarthNode : public Lu3DGroupNode, public LuTask {
  public:

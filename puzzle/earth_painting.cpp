@@ -13,9 +13,8 @@
 
 namespace {
 
-const float kHalfPi = 1.5707963f;
 // Map texels per radian.
-const float kTexelsPerRadian = 1024 / kHalfPi;
+const float kTexelsPerRadian = 1024 / kSphereQuarterTurn;
 const int kMapWidth = 4096;
 const int kMapHeight = 2048;
 

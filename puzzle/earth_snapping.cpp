@@ -1,13 +1,10 @@
 // Joining groups whose neighbouring pieces agree, and the whole-ball
 // operations on groups (shuffle, sort, add, empty).
 #include <cmath>
-#include <cstdlib>
 
 #include "puzzle/earth_node.h"
 
 namespace {
-
-const float kPi = 3.14159265f;
 
 bool Between(float v, float limit) { return v > -limit && v < limit; }
 
@@ -186,9 +183,7 @@ void LuEarthNode::ShuffleCallback(const bool&, void*) {
         if (row >= 0 && row < kMaxRings && col >= 0 && col < kMaxColumns) mRotators[row][col] = Y;
         AddChild(Y);
         ConnectionManager::_Connect(Y->mDraggingOutlet, mDraggingObserver);
-        const float a = 2 * kPi * static_cast<float>(std::rand()) * 4.656613e-10f;
-        const float b = kPi * static_cast<float>(std::rand()) * 4.656613e-10f;
-        Y->SetPreviousTransformation(Lu3DRotationZ(a) * Lu3DRotationX(-b));
+        Y->SetPreviousTransformation(Lu3DRandomOrientation());
         NG->AddPiece(G->GetPiece(i), row, col);
       }
       RemoveChild(X.get());

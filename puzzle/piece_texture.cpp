@@ -7,8 +7,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
-
 inline int WrapLongitude(int x) { return ((x % 4096) + 4096) % 4096; }
 inline int ClampLatitude(int y) { return y < 0 ? 0 : (y > 2047 ? 2047 : y); }
 

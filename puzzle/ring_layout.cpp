@@ -4,8 +4,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
-
 struct LayoutRow {
   int total;
   int rings;

@@ -13,13 +13,10 @@
 #ifndef LUMORA_PUZZLE_RING_LAYOUT_H
 #define LUMORA_PUZZLE_RING_LAYOUT_H
 
+#include "foundation/sphere_constants.h"
 #include "graphics/geometry.h"
 #include "graphics/transformation3d.h"
 
-// Radians per sphere unit.
-const float kSphereUnit = 1.5707963f / 1024.0f;
-// The ball's radius, 2048 / pi in single precision.
-const float kBallRadius = 651.8986f;
 // The cell table: 16 rings of 32 columns.
 const int kMaxRings = 16;
 const int kMaxColumns = 32;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/eased_motion.h"
+#include "foundation/sphere_constants.h"
 #include "graphics/asset_manager.h"
 #include "graphics/transformation3d.h"
 #include "nodes/node_cursor.h"
@@ -10,9 +11,8 @@
 
 namespace {
 
-const float kHalfPi = 1.5707964f;
-const float kWheelStep = 0.09817477f;      // pi / 32
-const float kShiftWheelStep = 0.7853982f;  // pi / 4
+const float kWheelStep = kPi / 32;
+const float kShiftWheelStep = kPi / 4;
 
 LuSoundNode* LoadSound(const char* name) {
   SDL_RWops* rw = LuAssetManager::GlobalAssetManager().GetAsset(name);

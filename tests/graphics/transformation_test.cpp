@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "graphics/transformation3d.h"
@@ -179,6 +180,22 @@ TEST(Lu3DTransformationTest, EqualityIsExact) {
   z1.tx = 0.0f;
   z2.tx = -0.0f;
   EXPECT_EQ(z1, z2);
+}
+
+// The turn takes the first of the two numbers drawn, the tilt the second,
+// each scaled by 2^-31: a seeded run repeats its orientations exactly.
+TEST(Lu3DTransformationTest, RandomOrientationTurnsByTheFirstNumberAndTiltsByTheSecond) {
+  for (unsigned seed : {1u, 7u, 11u, 4242u}) {
+    std::srand(seed);
+    const float first = static_cast<float>(std::rand()) / 2147483648.0f;
+    const float second = static_cast<float>(std::rand()) / 2147483648.0f;
+    std::srand(seed);
+    const Lu3DTransformation o = Lu3DRandomOrientation();
+    EXPECT_EQ(o, Lu3DRotationZ(6.2831855f * first) * Lu3DRotationX(-3.1415927f * second)) << seed;
+    EXPECT_EQ(o.tx, 0.0f);
+    EXPECT_EQ(o.ty, 0.0f);
+    EXPECT_EQ(o.tz, 0.0f);
+  }
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 
 namespace {
 
-const float kPi = 3.14159265f;
-
 struct Row {
   int total, rings, radius;
   std::vector<int> counts, points;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/sphere_constants.h"
 #include "graphics/image_drawing.h"
 #include "graphics/jpeg_codec.h"
 #include "graphics/png_codec.h"
@@ -14,8 +15,6 @@
 namespace art {
 
 namespace {
-
-const double kPi = 3.14159265358979323846;
 
 unsigned char Byte(float v) {
   if (!(v > 0.0f)) return 0;
@@ -52,7 +51,7 @@ Path& Path::RoundRect(double x, double y, double w, double h, double r) {
   const Point centres[4] = {{x + r, y + r}, {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}};
   for (int corner = 0; corner < 4; ++corner) {
     for (int i = 0; i <= kSteps; ++i) {
-      double angle = kPi + corner * kPi / 2 + i * (kPi / 2) / kSteps;
+      double angle = kPiDouble + corner * kPiDouble / 2 + i * (kPiDouble / 2) / kSteps;
       points.push_back({centres[corner].x + r * std::cos(angle), centres[corner].y + r * std::sin(angle)});
     }
   }
@@ -63,7 +62,7 @@ Path& Path::Ellipse(double cx, double cy, double rx, double ry) {
   std::vector<Point> points;
   const int kSteps = 64;
   for (int i = 0; i < kSteps; ++i) {
-    double angle = 2 * kPi * i / kSteps;
+    double angle = 2 * kPiDouble * i / kSteps;
     points.push_back({cx + rx * std::cos(angle), cy + ry * std::sin(angle)});
   }
   return Polygon(points);

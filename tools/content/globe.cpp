@@ -3,14 +3,9 @@
 #include <cmath>
 
 #include "art.h"
+#include "foundation/sphere_constants.h"
 #include "graphics/image_drawing.h"
 #include "graphics/jpeg_codec.h"
-
-namespace {
-
-const double kPi = 3.14159265358979323846;
-
-}  // namespace
 
 LuSurfacePtr ScaleMap(SDL_Surface* map, int w, int h) {
   LuSurfacePtr out = art::NewSurface(w, h);
@@ -36,7 +31,7 @@ LuSurfacePtr ScaleMap(SDL_Surface* map, int w, int h) {
 
 LuSurfacePtr RenderGlobe(SDL_Surface* map, int size, double longitude, double latitude) {
   LuSurfacePtr out = art::NewSurface(size, size);
-  const double lon0 = longitude * kPi / 180, lat0 = latitude * kPi / 180;
+  const double lon0 = longitude * kPiDouble / 180, lat0 = latitude * kPiDouble / 180;
   const double light[3] = {-0.45, 0.55, 0.70};  // x right, y up, z toward the viewer
   const int kSamples = 4;
   for (int py = 0; py < size; ++py)
@@ -55,9 +50,9 @@ LuSurfacePtr RenderGlobe(SDL_Surface* map, int size, double longitude, double la
           const double z1 = -v * std::sin(lat0) + z * std::cos(lat0);
           const double lat = std::asin(y1);
           const double lon = std::atan2(u, z1) + lon0;
-          double column = (lon / (2 * kPi) + 0.5) * map->w;
+          double column = (lon / (2 * kPiDouble) + 0.5) * map->w;
           column -= std::floor(column / map->w) * map->w;
-          int mx = static_cast<int>(column), my = static_cast<int>((0.5 - lat / kPi) * map->h);
+          int mx = static_cast<int>(column), my = static_cast<int>((0.5 - lat / kPiDouble) * map->h);
           if (mx >= map->w) mx = map->w - 1;
           if (my >= map->h) my = map->h - 1;
           if (my < 0) my = 0;

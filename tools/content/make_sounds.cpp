@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "art.h"
+#include "foundation/sphere_constants.h"
 
 namespace {
 
 const int kRate = 44100;
-const double kPi = 3.14159265358979323846;
 
 using Samples = std::vector<double>;
 
@@ -42,7 +42,7 @@ void AddPartial(Samples& out, double start, double frequency, double amplitude, 
   for (size_t i = first; i < out.size(); ++i) {
     const double t = static_cast<double>(i - first) / kRate;
     const double rise = t < attack ? t / attack : 1.0;
-    out[i] += amplitude * rise * std::exp(-t / decay) * std::sin(2 * kPi * frequency * t);
+    out[i] += amplitude * rise * std::exp(-t / decay) * std::sin(2 * kPiDouble * frequency * t);
   }
 }
 
@@ -97,7 +97,7 @@ Samples Swish(double from, double to, uint32_t seed) {
   for (size_t i = 0; i < s.size(); ++i) {
     const double f = static_cast<double>(i) / s.size();
     const double centre = from * std::pow(to / from, f);
-    const double w = 2 * kPi * centre / kRate;
+    const double w = 2 * kPiDouble * centre / kRate;
     const double alpha = std::sin(w) / (2 * q);
     // Band-pass biquad (constant peak gain) applied in direct form.
     const double b0 = alpha, a0 = 1 + alpha, a1 = -2 * std::cos(w), a2 = 1 - alpha;
@@ -107,7 +107,7 @@ Samples Swish(double from, double to, uint32_t seed) {
     x1 = x;
     y2 = y1;
     y1 = y;
-    const double envelope = std::pow(std::sin(kPi * f), 2);
+    const double envelope = std::pow(std::sin(kPiDouble * f), 2);
     s[i] = y * envelope;
   }
   Normalise(s, 0.45);

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "art.h"
+#include "foundation/sphere_constants.h"
 
 using art::Colour;
 using art::Rgba;
 
 namespace {
-
-const double kPi = 3.14159265358979323846;
 
 // Gradient noise in three dimensions over a fixed permutation.
 class GradientNoise {
@@ -84,9 +83,9 @@ LuSurfacePtr Map(int w, int h, const std::function<Rgba(const Direction&)>& colo
   SDL_Surface* pixels = map;
   auto band = [&](int first, int last) {
     for (int row = first; row < last; ++row) {
-      const double lat = kPi / 2 - (row + 0.5) * kPi / h;
+      const double lat = kPiDouble / 2 - (row + 0.5) * kPiDouble / h;
       for (int column = 0; column < w; ++column) {
-        const double lon = (column + 0.5) * 2 * kPi / w - kPi;
+        const double lon = (column + 0.5) * 2 * kPiDouble / w - kPiDouble;
         Direction d{std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat), lat, lon};
         Rgba c = colour(d);
         c.a = 1;
@@ -128,7 +127,7 @@ LuSurfacePtr OceanPlanet(int w, int h) {
     const double fine = detail.Fractal(d.x * 9, d.y * 9, d.z * 9, 3);
     Rgba c = e < 0 ? Ramp(kSea, e) : Ramp(kLand, e + 0.04 * fine);
     // Ice caps, their edge ragged by the fine noise.
-    const double polar = std::fabs(d.latitude) * 180 / kPi + 10 * fine + (e > 0 ? 4 : 0);
+    const double polar = std::fabs(d.latitude) * 180 / kPiDouble + 10 * fine + (e > 0 ? 4 : 0);
     if (polar > 74) c = art::Mix(c, Colour(236, 242, 250), static_cast<float>((polar - 74) / 3));
     return c;
   });
@@ -139,12 +138,12 @@ LuSurfacePtr BandedGiant(int w, int h) {
   const Stop kBands[] = {{-1.0, Colour(236, 224, 196)}, {-0.5, Colour(212, 168, 118)}, {0.0, Colour(238, 230, 208)},
                          {0.35, Colour(182, 118, 78)},  {0.7, Colour(224, 196, 150)},  {1.0, Colour(246, 238, 220)}};
   // The storm: an oval around longitude 60, latitude -22 degrees.
-  const double sLon = 60 * kPi / 180, sLat = -22 * kPi / 180;
+  const double sLon = 60 * kPiDouble / 180, sLat = -22 * kPiDouble / 180;
   return Map(w, h, [&](const Direction& d) {
     const double turbulence = swirl.Fractal(d.x * 2.5, d.y * 2.5, d.z * 7, 5);
     double band = std::sin(d.latitude * 11 + turbulence * 2.2) * 0.8 + 0.2 * std::sin(d.latitude * 27);
     Rgba c = Ramp(kBands, band);
-    double dLon = std::remainder(d.longitude - sLon, 2 * kPi);
+    double dLon = std::remainder(d.longitude - sLon, 2 * kPiDouble);
     const double ex = dLon * std::cos(sLat) / 0.30, ey = (d.latitude - sLat) / 0.13;
     const double r = std::sqrt(ex * ex + ey * ey);
     if (r < 1.4) {
@@ -155,7 +154,7 @@ LuSurfacePtr BandedGiant(int w, int h) {
     const double fine = grain.Fractal(d.x * 12, d.y * 12, d.z * 30, 2);
     c = art::Mix(c, Colour(120, 80, 60), static_cast<float>(0.08 + 0.08 * fine));
     // Polar haze.
-    const double polar = std::fabs(d.latitude) / (kPi / 2);
+    const double polar = std::fabs(d.latitude) / (kPiDouble / 2);
     return art::Mix(c, Colour(150, 150, 160), static_cast<float>(std::pow(polar, 6) * 0.8));
   });
 }
@@ -163,13 +162,13 @@ LuSurfacePtr BandedGiant(int w, int h) {
 LuSurfacePtr SkyOverSea(int w, int h) {
   const GradientNoise clouds(41), waves(43);
   // The sun, low in the east.
-  const double sunLon = 80 * kPi / 180, sunLat = 14 * kPi / 180;
+  const double sunLon = 80 * kPiDouble / 180, sunLat = 14 * kPiDouble / 180;
   const double sun[3] = {std::cos(sunLat) * std::cos(sunLon), std::cos(sunLat) * std::sin(sunLon), std::sin(sunLat)};
   return Map(w, h, [&](const Direction& d) {
     const double towardSun = d.x * sun[0] + d.y * sun[1] + d.z * sun[2];
     const double glow = std::pow(std::fmax(0, towardSun), 24);
     if (d.latitude >= 0) {
-      const double up = d.latitude / (kPi / 2);
+      const double up = d.latitude / (kPiDouble / 2);
       Rgba c = art::Mix(Colour(206, 222, 238), Colour(52, 102, 178), static_cast<float>(std::pow(up, 0.6)));
       c = art::Mix(c, Colour(255, 244, 214),
                    static_cast<float>(glow * 0.9 + 0.15 * std::pow(std::fmax(0, towardSun), 4)));
@@ -180,7 +179,7 @@ LuSurfacePtr SkyOverSea(int w, int h) {
                                   static_cast<float>(std::fmin(1, std::fmax(0, 0.5 - n * 3))));
       return art::Mix(c, cloud, static_cast<float>(cover * 0.92));
     }
-    const double down = -d.latitude / (kPi / 2);
+    const double down = -d.latitude / (kPiDouble / 2);
     Rgba c = art::Mix(Colour(118, 148, 172), Colour(14, 44, 70), static_cast<float>(std::pow(down, 0.5)));
     const double ripple = waves.Fractal(d.x * 24, d.y * 24, d.z * 90, 3);
     c = art::Mix(c, Colour(200, 214, 226), static_cast<float>(std::fmax(0, ripple) * 0.25 * (1 - down)));
