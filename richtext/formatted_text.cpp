@@ -133,9 +133,11 @@ void Segment::FinishLine(int maxWidth, int px, int, bool center, bool right) {
   EqualizeBaseLine();
 }
 
-// The state of one container's layout pass.
+// ---------------------------------------------------------------- layout
+
 namespace {
 
+// Where the pen of one container's layout pass stands.
 struct Pen {
   int x = 0, y = 0;
   int lineX = 0;  // where the current line started
@@ -148,6 +150,57 @@ struct Pen {
 
 }  // namespace
 
+class Segment::Layout {
+ public:
+  Layout(Segment& container, Lustring& source, long from, long count, LuFormattedTextNode& owner, int width,
+         long inherited);
+  // Lays out the text into the container's children; returns how many
+  // characters were consumed.
+  long Run();
+
+ private:
+  void Add(Segment* seg);
+  // Puts seg at the pen and moves the pen past it.
+  void Place(Segment* seg);
+  void NewLine(int lineY);
+  // Ends the current line and starts one below everything laid out.
+  void BreakLine();
+  void SkipBreaks();
+  long TextFlags() const;
+  // Entities, pictures and nodes that would pass the right edge after
+  // other content start a new line.
+  void WrapInline(int width);
+
+  void DropCapital();
+  // A run of text up to the next mark-up; false when the pass goes on with
+  // another run (a line ended or the run was cut), true when the mark-up
+  // at pos is next.
+  bool TextRun();
+  void Entity();
+  // A tag and what it starts or ends; true when it closed this container.
+  bool ReadTag();
+  void OpenInline(Tag& t, int heading, Segment* seg);
+  // A picture or a registered node placed inline; false when there is
+  // none.
+  bool Embed(Tag& t, Segment* seg);
+  void Rule(Tag& t, Segment* seg);
+  void CloseInline(const Lustring& name, int heading);
+  void CloseBlock(Segment* seg);
+  void OpenBlock(Tag& t, Segment* seg);
+  long Finish();
+
+  Segment& box;  // the container laid out
+  Lustring& text;
+  LuFormattedTextNode& node;
+  const int maxWidth;
+  const char* s;
+  long begin, end;
+  long pos;
+  long stop = -1;  // the next "<" or "&" at or after pos (or end)
+  Pen pen;
+  Segment* capital = nullptr;
+};
+
 long Segment::Reformat(Lustring& text, long begin, long count, LuFormattedTextNode& node, int maxWidth,
                        long inherited) {
   if (node.mDepth == 0) node.mSegmentsLeft = LuFormattedTextNode::kMaxSegments;
@@ -157,389 +210,433 @@ long Segment::Reformat(Lustring& text, long begin, long count, LuFormattedTextNo
   w = h = 0;
   if (!children) children = new Lulist<SegmentPtr>();
   children->clear();
+  Layout layout(*this, text, begin, count, node, maxWidth, inherited);
+  return layout.Run();
+}
+
+Segment::Layout::Layout(Segment& container, Lustring& source, long from, long count, LuFormattedTextNode& owner,
+                        int width, long inherited)
+    : box(container), text(source), node(owner), maxWidth(width) {
   const long textLength = static_cast<long>(text.length());
+  begin = from;
   if (begin < 0) begin = 0;
   if (begin > textLength) begin = textLength;
-  long end = count < 0 || count > textLength - begin ? textLength : begin + count;
-  const char* s = text.c_str();
-  long pos = begin;
+  end = count < 0 || count > textLength - begin ? textLength : begin + count;
+  s = text.c_str();
+  pos = begin;
   while (pos < end && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\r')) ++pos;
 
-  Pen pen;
-  pen.x = pen.lineX = leftMargin;
-  pen.y = topMargin;
+  pen.x = pen.lineX = box.leftMargin;
+  pen.y = box.topMargin;
   pen.underline = (inherited & kUnderline) != 0;
   ++node.mDepth;
+}
 
-  auto add = [&](Segment* seg) {
-    children->push_back(SegmentPtr(seg));
-    --node.mSegmentsLeft;
-  };
-  auto place = [&](Segment* seg) {
-    seg->x = pen.x;
-    seg->y = pen.y;
-    add(seg);
-    if (seg->w > 0 && seg->h > 0) {
-      pen.x = Limit(static_cast<long long>(pen.x) + seg->w);
-      Cover(pen.x, Limit(static_cast<long long>(pen.y) + seg->h));
-    }
-  };
-  auto newLine = [&](int lineY) {
-    pen.y = lineY;
-    pen.x = Limit(static_cast<long long>(leftMargin) + (pen.y <= dropBottom ? dropIndent : 0));
-    pen.lineX = pen.x;
-    pen.lineStart = true;
-  };
-  auto skipBreaks = [&]() {
-    while (pos < end && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\r')) ++pos;
-  };
-  auto textFlags = [&]() { return kText | (pen.link ? kLink : 0) | (pen.underline ? kUnderline : 0); };
-  // Entities, pictures and nodes that would pass the right edge after
-  // other content start a new line.
-  auto wrapInline = [&](int width) {
-    if (pen.x > pen.lineX && static_cast<long long>(pen.x) + width > maxWidth) {
-      FinishLine(maxWidth, pen.x, pen.y, false, false);
-      newLine(h);
-    }
-  };
-
-  // A drop capital: the paragraph's first letter in the drop font, with
-  // the lines beside it indented.
-  Segment* capital = nullptr;
-  if (tag && tag->name == "p" && tag->values[Tag::kStyle] == "drop" && pos < end && s[pos] >= 'A' && s[pos] <= 'Z') {
-    LuFont* base = node.mFont;
-    int baseGap = base ? base->ascent - base->GetNHeight() : 0;
-    node.PushFont(node.GetFont(tag));
-    LuFont* dropFont = node.mFont;
-    node.PopFont();
-    int capGap = dropFont ? dropFont->ascent - dropFont->GetNHeight() : 0;
-    int cw = Width(dropFont, s, pos, 1);
-    capital = new Segment(kText, pos, 1, pen.x, Limit(static_cast<long long>(pen.y) + baseGap - capGap), cw,
-                          FontHeight(dropFont), dropFont, node.mColor, false);
-    add(capital);
-    Cover(Limit(static_cast<long long>(pen.x) + cw), 0);
-    pen.x = Limit(static_cast<long long>(pen.x) + cw + 10);
-    if (baseGap == capGap) pen.y += 1;
-    dropIndent = cw + 10;
-    dropBottom = Limit(static_cast<long long>(topMargin) + baseGap + FontAscent(dropFont) - capGap);
-    ++pos;
-  }
-
-  long stop = -1;  // the next "<" or "&" at or after pos (or end)
+long Segment::Layout::Run() {
+  DropCapital();
   while (pos < end) {
     if (node.mSegmentsLeft <= 0) {
       pos = end;  // the segment budget is spent: the rest is left out
       break;
     }
-    // ---- a run of text
-    if (stop < pos) {
-      stop = pos;
-      while (stop < end && s[stop] != '<' && s[stop] != '&') {
-        if (IsWhite(s[stop])) text[static_cast<unsigned>(stop)] = ' ';
-        ++stop;
-      }
-    }
-    if (pen.lineStart) {
-      while (pos < stop && s[pos] == ' ') ++pos;
-      if (pos < stop) pen.lineStart = false;
-    }
-    long runStart = pos;
-    long runEnd = stop - runStart > kMaxRun ? runStart + kMaxRun : stop;
-    long fit = Fit(node.mFont, s, runStart, runEnd - runStart, maxWidth - pen.x);
-    bool overflow = fit < runEnd - runStart;
-    long next = runEnd;
-    if (overflow) {
-      long j = runStart + fit;  // the first character that does not fit
-      long breakAt = -1;
-      for (long k = j; k >= runStart; --k)
-        if (s[k] == ' ') {
-          breakAt = k;
-          break;
-        }
-      if (breakAt >= 0) {
-        runEnd = next = breakAt;
-      } else if (pen.x > pen.lineX) {
-        runEnd = next = runStart;  // the whole word moves to the next line
-      } else {
-        // At the start of a line (also beside a drop capital or a drop
-        // box): cut one before the last character that fitted, keeping one.
-        runEnd = next = runStart + (fit >= 2 ? fit - 1 : 1);
-      }
-    }
-    {
-      long n = runEnd - runStart;
-      bool blank = AllBlank(text, runStart, n);
-      Segment* run = new Segment(textFlags(), runStart, n, 0, 0, Width(node.mFont, s, runStart, n),
-                                 blank ? 1 : FontHeight(node.mFont), node.mFont, node.mColor, blank);
-      place(run);
-    }
-    pos = next;
-    if (overflow || pos >= end) {
-      FinishLine(maxWidth, pen.x, pen.y, false, false);
-      newLine(h);
-      skipBreaks();
-      continue;
-    }
-    if (pos < stop) continue;  // a run longer than kMaxRun goes on
-
+    if (!TextRun()) continue;
     if (s[pos] == '&') {
-      // ---- an entity, or a literal "&"
-      long k = pos + 1;
-      bool counted = false;
-      int code = 0;
-      if (k < end && s[k] == '#') {
-        ++k;
-        long v = 0;
-        for (; k < end && s[k] >= '0' && s[k] <= '9'; ++k) {
-          v = v * 10 + (s[k] - '0');
-          if (v > INT_MAX) v = INT_MAX;
-        }
-        counted = true;
-        code = static_cast<int>(v);
-      } else {
-        while (k < end && k - pos - 1 < kMaxEntityName && s[k] != ';' && s[k] != '\r' && s[k] != '\n' && s[k] != ' ')
-          ++k;
-        if (k < end && s[k] == ';' && k > pos + 1) {
-          counted = true;
-          code = formattedtext::NamedEntityCode(s + pos + 1, static_cast<size_t>(k - pos - 1));
-        }
-      }
-      Segment* seg;
-      if (counted) {
-        char ch[2] = {static_cast<char>(code & 255), 0};
-        seg = new Segment(kCharacter | (pen.link ? kLink : 0), pos + 1, 0, 0, 0, Width(node.mFont, ch, 0, 1),
-                          FontHeight(node.mFont), node.mFont, node.mColor, false);
-        seg->code = code;
-        if (k < end && s[k] == ';') ++k;
-        pos = k;
-      } else {
-        seg = new Segment(textFlags(), pos, 1, 0, 0, Width(node.mFont, s, pos, 1), FontHeight(node.mFont), node.mFont,
-                          node.mColor, false);
-        pos = pos + 1;
-      }
-      pen.lineStart = false;
-      wrapInline(seg->w);
-      place(seg);
+      Entity();
       continue;
     }
-
-    // ---- a tag
-    long close = pos + 1;
-    while (close < end && s[close] != '>') ++close;
-    Segment* seg =
-        new Segment(kTag | (pen.link ? kLink : 0), pos, close - pos, pen.x, pen.y, 0, 0, node.mFont, node.mColor, true);
-    SegmentPtr hold(seg);
-    seg->tag = new Tag();
-    Tag& t = *seg->tag;
-    bool opening = ParseTag(Lustring(s + pos + 1, static_cast<unsigned long>(close - pos - 1)), t);
-    pos = close < end ? close + 1 : end;
-    const Lustring& name = t.name;
-    bool added = false;
-
-    // Block nesting beyond the bounds is laid out inline: the tag keeps
-    // its inline effects and its closing tag is matched here.
-    bool block = t.block;
-    if (block && opening &&
-        (node.mDepth >= LuFormattedTextNode::kMaxBlockDepth ||
-         (name == "table" && node.mTableDepth >= LuFormattedTextNode::kMaxTableDepth))) {
-      block = false;
-      ++pen.ignoredBlocks;
-    } else if (block && !opening && pen.ignoredBlocks > 0) {
-      block = false;
-      --pen.ignoredBlocks;
-    }
-
-    int heading = 0;
-    if (name.length() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') heading = name[1] - '0';
-
-    if (name == "br") {
-      int lineHeight = node.mFont ? node.mFont->height : 16;
-      Cover(0, Limit(static_cast<long long>(pen.y) + lineHeight));
-      FinishLine(maxWidth, pen.x, pen.y, false, false);
-      newLine(h);
-      pen.tab = 0;
-    } else if (name == "tab") {
-      pen.x = node.mTabs[pen.tab];
-      if (pen.tab < 9) ++pen.tab;
-    } else if (opening) {
-      static const char* const kHeadingSizes[] = {"", "+10", "+8", "+6", "+4", "+2", "+1"};
-      if (heading) {
-        t.Set(Tag::kSize, kHeadingSizes[heading]);
-        node.PushFont(node.GetFont(&t));
-      } else if (name == "b") {
-        t.Set(Tag::kStyle, "bold");
-        node.PushFont(node.GetFont(&t));
-      } else if (name == "i") {
-        t.Set(Tag::kStyle, "italic");
-        node.PushFont(node.GetFont(&t));
-      } else if (name == "u") {
-        pen.underline = true;
-      } else if (name == "font") {
-        node.PushFont(node.GetFont(&t));
-        node.PushColor(t.present[Tag::kColor] ? node.GetColor(&t) : node.mColor);
-      } else if (name == "a") {
-        pen.link = !t.values[Tag::kHref].empty();
-        if (pen.link) seg->flags |= kLink;
-      } else if (name == "ul" || name == "ol") {
-        if (!t.present[Tag::kLeftmargin]) t.Set(Tag::kLeftmargin, "10");
-      } else if (name == "li") {
-        if (!t.present[Tag::kLeftmargin]) t.Set(Tag::kLeftmargin, "30");
-      }
-      LuNode* embedded = nullptr;
-      if (name == "img") {
-        embedded = node.GetNode(t.values[Tag::kSrc].c_str());
-      } else if (name == "node") {
-        int key = formattedtext::PlainInteger(t.values[Tag::kPointer]);
-        embedded = key ? node.RegisteredNode(key) : nullptr;
-      }
-      if (embedded) {
-        seg->node = embedded;
-        seg->flags |= kNode;
-        LuRect b = embedded->GetBounds();
-        seg->w = b.w > static_cast<uint32_t>(kMaxSize) ? kMaxSize : static_cast<int>(b.w);
-        seg->h = b.h > static_cast<uint32_t>(kMaxSize) ? kMaxSize : static_cast<int>(b.h);
-        pen.lineStart = false;
-        wrapInline(seg->w);
-        place(seg);
-        added = true;
-      }
-      if (name == "hr") {
-        seg->flags |= kRule;
-        Cover(pen.x, pen.y);
-        FinishLine(maxWidth, pen.x, pen.y, false, false);
-        int ruleWidth =
-            t.present[Tag::kWidth] ? WidthValue(t.values[Tag::kWidth], maxWidth) : maxWidth - leftMargin - rightMargin;
-        if (ruleWidth < 0) ruleWidth = 0;
-        int ruleHeight = t.present[Tag::kSize] ? PlainSize(t.values[Tag::kSize]) : 2;
-        int x0 = Limit(static_cast<long long>(leftMargin) + (pen.y <= dropBottom ? dropIndent : 0));
-        seg->x = Limit(static_cast<long long>(x0) + (static_cast<long long>(maxWidth) - x0 - ruleWidth) / 2);
-        seg->y = Limit(static_cast<long long>(h) + 4);
-        seg->w = ruleWidth;
-        seg->h = ruleHeight;
-        seg->colour = node.mColor;
-        if (w < maxWidth) w = maxWidth;
-        if (ruleWidth > 0) Cover(0, Limit(static_cast<long long>(seg->y) + ruleHeight));
-        add(seg);
-        added = true;
-        newLine(Limit(static_cast<long long>(h) + 2));
-      }
-    } else {
-      if (heading || name == "b" || name == "i") {
-        node.PopFont();
-      } else if (name == "u") {
-        pen.underline = false;
-      } else if (name == "font") {
-        node.PopColor();
-        node.PopFont();
-      } else if (name == "a") {
-        pen.link = false;
-      }
-    }
-
-    if (block && !opening) {
-      // A closing block tag ends this container's layout.
-      if (name == "title") {
-        Lustring title;
-        for (Lulist<SegmentPtr>* it = children->begin(); it != children->end(); it = it->next) {
-          Segment* c = it->value.get();
-          if (!(c->flags & kText) || c->length <= 0) continue;
-          if (!title.empty()) title += " ";
-          title += Lustring(s + c->start, static_cast<unsigned long>(c->length));
-        }
-        node.mTitle = title;
-      }
-      FinishLine(maxWidth - leftMargin - rightMargin, pen.x, pen.y, false, false);
-      add(seg);
-      --node.mDepth;
-      return pos - begin;
-    }
-
-    if (block && opening) {
-      int base = maxWidth - leftMargin - rightMargin;
-      int W = t.present[Tag::kWidth] ? WidthValue(t.values[Tag::kWidth], base < 0 ? 0 : base) : 0;
-      int H = t.present[Tag::kHeight] ? HeightValue(t.values[Tag::kHeight]) : 0;
-      bool isTable = name == "table";
-      if (!isTable) {
-        seg->leftMargin = PlainSize(t.values[Tag::kLeftmargin]);
-        seg->topMargin = PlainSize(t.values[Tag::kTopmargin]);
-        seg->rightMargin = PlainSize(t.values[Tag::kRightmargin]);
-        seg->bottomMargin = PlainSize(t.values[Tag::kBottommargin]);
-      }
-      if (t.present[Tag::kBgcolor]) ::ParseColor(t.values[Tag::kBgcolor], seg->background, LuColor(255, 255, 255));
-      seg->flags |= kContainer | kBlock;
-      if (!seg->children) seg->children = new Lulist<SegmentPtr>();
-      if (pen.x >= maxWidth && pen.x > pen.lineX) {
-        FinishLine(maxWidth, pen.x, pen.y, false, false);
-        newLine(h);
-      }
-      seg->x = pen.x;
-      seg->y = pen.y;
-      seg->start = pos;
-      long consumed;
-      if (!isTable) {
-        long inner = static_cast<long long>(W > 0 ? W : maxWidth - pen.x) - seg->rightMargin;
-        consumed = seg->Reformat(text, pos, end - pos, node, inner < 0 ? 0 : static_cast<int>(inner),
-                                 pen.underline ? kUnderline : 0);
-      } else {
-        ++node.mTableDepth;
-        consumed = seg->Reformat(text, pos, end - pos, node, -1, pen.underline ? kUnderline : 0);
-        seg->RearrangeTable(text, end, node, W, H, base < 0 ? 0 : base);
-        --node.mTableDepth;
-      }
-      s = text.c_str();
-      seg->length = consumed;
-      pos += consumed;
-      if (name == "head") {
-        seg->w = seg->h = 0;
-      } else {
-        seg->w = Limit(static_cast<long long>(seg->w) + seg->rightMargin);
-        if (seg->w < W) seg->w = W;
-        seg->h = Limit(static_cast<long long>(seg->h) + seg->bottomMargin);
-        if (seg->h < H) seg->h = H;
-      }
-      if (pen.x > pen.lineX && static_cast<long long>(pen.x) + seg->w > maxWidth) {
-        FinishLine(maxWidth, pen.x, pen.y, false, false);
-        newLine(h);
-      }
-      seg->x = pen.x;
-      seg->y = pen.y;
-      if (name == "center" || name == "h1") {
-        int free = Limit(static_cast<long long>(maxWidth) - pen.x - seg->w);
-        if (free > 0) {
-          seg->x = pen.x + free / 2;
-          pen.x += 2 * (free / 2);
-        }
-      }
-      if (name == "drop") {
-        add(seg);
-        Cover(Limit(static_cast<long long>(seg->x) + seg->w), Limit(static_cast<long long>(seg->y) + seg->h));
-        pen.x = Limit(static_cast<long long>(pen.x) + seg->w + 10);
-        pen.y = Limit(static_cast<long long>(pen.y) + 10);
-        dropIndent = Limit(static_cast<long long>(seg->w) + 10);
-        dropBottom = Limit(static_cast<long long>(pen.y) + seg->h - 10);
-      } else {
-        add(seg);
-        if (seg->w > 0 && seg->h > 0) {
-          pen.x = Limit(static_cast<long long>(pen.x) + seg->w);
-          Cover(pen.x, Limit(static_cast<long long>(pen.y) + seg->h));
-        }
-      }
-      added = true;
-      if (t.lineBreak) {
-        FinishLine(maxWidth, pen.x, pen.y, false, false);
-        newLine(h);
-        skipBreaks();
-      }
-      stop = -1;
-    }
-
-    if (!added) add(seg);
+    if (ReadTag()) return pos - begin;
   }
+  return Finish();
+}
 
-  if (capital) Cover(0, Limit(static_cast<long long>(capital->y) + capital->h));
-  h = Limit(static_cast<long long>(h) + bottomMargin);
+long Segment::Layout::Finish() {
+  if (capital) box.Cover(0, Limit(static_cast<long long>(capital->y) + capital->h));
+  box.h = Limit(static_cast<long long>(box.h) + box.bottomMargin);
   --node.mDepth;
   return end - begin;
+}
+
+void Segment::Layout::Add(Segment* seg) {
+  box.children->push_back(SegmentPtr(seg));
+  --node.mSegmentsLeft;
+}
+
+void Segment::Layout::Place(Segment* seg) {
+  seg->x = pen.x;
+  seg->y = pen.y;
+  Add(seg);
+  if (seg->w > 0 && seg->h > 0) {
+    pen.x = Limit(static_cast<long long>(pen.x) + seg->w);
+    box.Cover(pen.x, Limit(static_cast<long long>(pen.y) + seg->h));
+  }
+}
+
+void Segment::Layout::NewLine(int lineY) {
+  pen.y = lineY;
+  pen.x = Limit(static_cast<long long>(box.leftMargin) + (pen.y <= box.dropBottom ? box.dropIndent : 0));
+  pen.lineX = pen.x;
+  pen.lineStart = true;
+}
+
+void Segment::Layout::BreakLine() {
+  box.FinishLine(maxWidth, pen.x, pen.y, false, false);
+  NewLine(box.h);
+}
+
+void Segment::Layout::SkipBreaks() {
+  while (pos < end && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\r')) ++pos;
+}
+
+long Segment::Layout::TextFlags() const { return kText | (pen.link ? kLink : 0) | (pen.underline ? kUnderline : 0); }
+
+void Segment::Layout::WrapInline(int width) {
+  if (pen.x > pen.lineX && static_cast<long long>(pen.x) + width > maxWidth) BreakLine();
+}
+
+// A drop capital: the paragraph's first letter in the drop font, with the
+// lines beside it indented.
+void Segment::Layout::DropCapital() {
+  Tag* tag = box.tag;
+  if (!(tag && tag->name == "p" && tag->values[Tag::kStyle] == "drop" && pos < end && s[pos] >= 'A' && s[pos] <= 'Z'))
+    return;
+  LuFont* base = node.mFont;
+  int baseGap = base ? base->ascent - base->GetNHeight() : 0;
+  node.PushFont(node.GetFont(tag));
+  LuFont* dropFont = node.mFont;
+  node.PopFont();
+  int capGap = dropFont ? dropFont->ascent - dropFont->GetNHeight() : 0;
+  int cw = Width(dropFont, s, pos, 1);
+  capital = new Segment(kText, pos, 1, pen.x, Limit(static_cast<long long>(pen.y) + baseGap - capGap), cw,
+                        FontHeight(dropFont), dropFont, node.mColor, false);
+  Add(capital);
+  box.Cover(Limit(static_cast<long long>(pen.x) + cw), 0);
+  pen.x = Limit(static_cast<long long>(pen.x) + cw + 10);
+  if (baseGap == capGap) pen.y += 1;
+  box.dropIndent = cw + 10;
+  box.dropBottom = Limit(static_cast<long long>(box.topMargin) + baseGap + FontAscent(dropFont) - capGap);
+  ++pos;
+}
+
+bool Segment::Layout::TextRun() {
+  if (stop < pos) {
+    stop = pos;
+    while (stop < end && s[stop] != '<' && s[stop] != '&') {
+      if (IsWhite(s[stop])) text[static_cast<unsigned>(stop)] = ' ';
+      ++stop;
+    }
+  }
+  if (pen.lineStart) {
+    while (pos < stop && s[pos] == ' ') ++pos;
+    if (pos < stop) pen.lineStart = false;
+  }
+  long runStart = pos;
+  long runEnd = stop - runStart > kMaxRun ? runStart + kMaxRun : stop;
+  long fit = Fit(node.mFont, s, runStart, runEnd - runStart, maxWidth - pen.x);
+  bool overflow = fit < runEnd - runStart;
+  long next = runEnd;
+  if (overflow) {
+    long j = runStart + fit;  // the first character that does not fit
+    long breakAt = -1;
+    for (long k = j; k >= runStart; --k)
+      if (s[k] == ' ') {
+        breakAt = k;
+        break;
+      }
+    if (breakAt >= 0) {
+      runEnd = next = breakAt;
+    } else if (pen.x > pen.lineX) {
+      runEnd = next = runStart;  // the whole word moves to the next line
+    } else {
+      // At the start of a line (also beside a drop capital or a drop
+      // box): cut one before the last character that fitted, keeping one.
+      runEnd = next = runStart + (fit >= 2 ? fit - 1 : 1);
+    }
+  }
+  long n = runEnd - runStart;
+  bool blank = AllBlank(text, runStart, n);
+  Place(new Segment(TextFlags(), runStart, n, 0, 0, Width(node.mFont, s, runStart, n),
+                    blank ? 1 : FontHeight(node.mFont), node.mFont, node.mColor, blank));
+  pos = next;
+  if (overflow || pos >= end) {
+    BreakLine();
+    SkipBreaks();
+    return false;
+  }
+  return pos >= stop;  // a run longer than kMaxRun goes on
+}
+
+// An entity, or a literal "&".
+void Segment::Layout::Entity() {
+  long k = pos + 1;
+  bool counted = false;
+  int code = 0;
+  if (k < end && s[k] == '#') {
+    ++k;
+    long v = 0;
+    for (; k < end && s[k] >= '0' && s[k] <= '9'; ++k) {
+      v = v * 10 + (s[k] - '0');
+      if (v > INT_MAX) v = INT_MAX;
+    }
+    counted = true;
+    code = static_cast<int>(v);
+  } else {
+    while (k < end && k - pos - 1 < kMaxEntityName && s[k] != ';' && s[k] != '\r' && s[k] != '\n' && s[k] != ' ') ++k;
+    if (k < end && s[k] == ';' && k > pos + 1) {
+      counted = true;
+      code = formattedtext::NamedEntityCode(s + pos + 1, static_cast<size_t>(k - pos - 1));
+    }
+  }
+  Segment* seg;
+  if (counted) {
+    char ch[2] = {static_cast<char>(code & 255), 0};
+    seg = new Segment(kCharacter | (pen.link ? kLink : 0), pos + 1, 0, 0, 0, Width(node.mFont, ch, 0, 1),
+                      FontHeight(node.mFont), node.mFont, node.mColor, false);
+    seg->code = code;
+    if (k < end && s[k] == ';') ++k;
+    pos = k;
+  } else {
+    seg = new Segment(TextFlags(), pos, 1, 0, 0, Width(node.mFont, s, pos, 1), FontHeight(node.mFont), node.mFont,
+                      node.mColor, false);
+    pos = pos + 1;
+  }
+  pen.lineStart = false;
+  WrapInline(seg->w);
+  Place(seg);
+}
+
+bool Segment::Layout::ReadTag() {
+  long close = pos + 1;
+  while (close < end && s[close] != '>') ++close;
+  Segment* seg =
+      new Segment(kTag | (pen.link ? kLink : 0), pos, close - pos, pen.x, pen.y, 0, 0, node.mFont, node.mColor, true);
+  SegmentPtr hold(seg);
+  seg->tag = new Tag();
+  Tag& t = *seg->tag;
+  bool opening = ParseTag(Lustring(s + pos + 1, static_cast<unsigned long>(close - pos - 1)), t);
+  pos = close < end ? close + 1 : end;
+  const Lustring& name = t.name;
+  bool added = false;
+
+  // Block nesting beyond the bounds is laid out inline: the tag keeps its
+  // inline effects and its closing tag is matched here.
+  bool block = t.block;
+  if (block && opening &&
+      (node.mDepth >= LuFormattedTextNode::kMaxBlockDepth ||
+       (name == "table" && node.mTableDepth >= LuFormattedTextNode::kMaxTableDepth))) {
+    block = false;
+    ++pen.ignoredBlocks;
+  } else if (block && !opening && pen.ignoredBlocks > 0) {
+    block = false;
+    --pen.ignoredBlocks;
+  }
+
+  int heading = 0;
+  if (name.length() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') heading = name[1] - '0';
+
+  if (name == "br") {
+    int lineHeight = node.mFont ? node.mFont->height : 16;
+    box.Cover(0, Limit(static_cast<long long>(pen.y) + lineHeight));
+    BreakLine();
+    pen.tab = 0;
+  } else if (name == "tab") {
+    pen.x = node.mTabs[pen.tab];
+    if (pen.tab < 9) ++pen.tab;
+  } else if (opening) {
+    OpenInline(t, heading, seg);
+    if (Embed(t, seg)) added = true;
+    if (name == "hr") {
+      Rule(t, seg);
+      added = true;
+    }
+  } else {
+    CloseInline(name, heading);
+  }
+
+  if (block && !opening) {
+    CloseBlock(seg);
+    return true;
+  }
+  if (block && opening) {
+    OpenBlock(t, seg);
+    added = true;
+  }
+  if (!added) Add(seg);
+  return false;
+}
+
+// What an opening tag changes for the text after it: fonts, colours,
+// underline, links and list margins.
+void Segment::Layout::OpenInline(Tag& t, int heading, Segment* seg) {
+  static const char* const kHeadingSizes[] = {"", "+10", "+8", "+6", "+4", "+2", "+1"};
+  const Lustring& name = t.name;
+  if (heading) {
+    t.Set(Tag::kSize, kHeadingSizes[heading]);
+    node.PushFont(node.GetFont(&t));
+  } else if (name == "b") {
+    t.Set(Tag::kStyle, "bold");
+    node.PushFont(node.GetFont(&t));
+  } else if (name == "i") {
+    t.Set(Tag::kStyle, "italic");
+    node.PushFont(node.GetFont(&t));
+  } else if (name == "u") {
+    pen.underline = true;
+  } else if (name == "font") {
+    node.PushFont(node.GetFont(&t));
+    node.PushColor(t.present[Tag::kColor] ? node.GetColor(&t) : node.mColor);
+  } else if (name == "a") {
+    pen.link = !t.values[Tag::kHref].empty();
+    if (pen.link) seg->flags |= kLink;
+  } else if (name == "ul" || name == "ol") {
+    if (!t.present[Tag::kLeftmargin]) t.Set(Tag::kLeftmargin, "10");
+  } else if (name == "li") {
+    if (!t.present[Tag::kLeftmargin]) t.Set(Tag::kLeftmargin, "30");
+  }
+}
+
+bool Segment::Layout::Embed(Tag& t, Segment* seg) {
+  LuNode* embedded = nullptr;
+  if (t.name == "img") {
+    embedded = node.GetNode(t.values[Tag::kSrc].c_str());
+  } else if (t.name == "node") {
+    int key = formattedtext::PlainInteger(t.values[Tag::kPointer]);
+    embedded = key ? node.RegisteredNode(key) : nullptr;
+  }
+  if (!embedded) return false;
+  seg->node = embedded;
+  seg->flags |= kNode;
+  LuRect b = embedded->GetBounds();
+  seg->w = b.w > static_cast<uint32_t>(kMaxSize) ? kMaxSize : static_cast<int>(b.w);
+  seg->h = b.h > static_cast<uint32_t>(kMaxSize) ? kMaxSize : static_cast<int>(b.h);
+  pen.lineStart = false;
+  WrapInline(seg->w);
+  Place(seg);
+  return true;
+}
+
+// A horizontal rule on a line of its own, centred in the container.
+void Segment::Layout::Rule(Tag& t, Segment* seg) {
+  seg->flags |= kRule;
+  box.Cover(pen.x, pen.y);
+  box.FinishLine(maxWidth, pen.x, pen.y, false, false);
+  int ruleWidth = t.present[Tag::kWidth] ? WidthValue(t.values[Tag::kWidth], maxWidth)
+                                         : maxWidth - box.leftMargin - box.rightMargin;
+  if (ruleWidth < 0) ruleWidth = 0;
+  int ruleHeight = t.present[Tag::kSize] ? PlainSize(t.values[Tag::kSize]) : 2;
+  int x0 = Limit(static_cast<long long>(box.leftMargin) + (pen.y <= box.dropBottom ? box.dropIndent : 0));
+  seg->x = Limit(static_cast<long long>(x0) + (static_cast<long long>(maxWidth) - x0 - ruleWidth) / 2);
+  seg->y = Limit(static_cast<long long>(box.h) + 4);
+  seg->w = ruleWidth;
+  seg->h = ruleHeight;
+  seg->colour = node.mColor;
+  if (box.w < maxWidth) box.w = maxWidth;
+  if (ruleWidth > 0) box.Cover(0, Limit(static_cast<long long>(seg->y) + ruleHeight));
+  Add(seg);
+  NewLine(Limit(static_cast<long long>(box.h) + 2));
+}
+
+void Segment::Layout::CloseInline(const Lustring& name, int heading) {
+  if (heading || name == "b" || name == "i") {
+    node.PopFont();
+  } else if (name == "u") {
+    pen.underline = false;
+  } else if (name == "font") {
+    node.PopColor();
+    node.PopFont();
+  } else if (name == "a") {
+    pen.link = false;
+  }
+}
+
+// A closing block tag ends this container's layout; a closing "title"
+// gives the node its title from the text runs laid out.
+void Segment::Layout::CloseBlock(Segment* seg) {
+  if (seg->tag->name == "title") {
+    Lustring title;
+    for (Lulist<SegmentPtr>* it = box.children->begin(); it != box.children->end(); it = it->next) {
+      Segment* c = it->value.get();
+      if (!(c->flags & kText) || c->length <= 0) continue;
+      if (!title.empty()) title += " ";
+      title += Lustring(s + c->start, static_cast<unsigned long>(c->length));
+    }
+    node.mTitle = title;
+  }
+  box.FinishLine(maxWidth - box.leftMargin - box.rightMargin, pen.x, pen.y, false, false);
+  Add(seg);
+  --node.mDepth;
+}
+
+// An opening block tag: a nested container laid out by its own pass (a
+// table's cells arranged after it), then placed like a large character.
+void Segment::Layout::OpenBlock(Tag& t, Segment* seg) {
+  const Lustring& name = t.name;
+  int base = maxWidth - box.leftMargin - box.rightMargin;
+  int W = t.present[Tag::kWidth] ? WidthValue(t.values[Tag::kWidth], base < 0 ? 0 : base) : 0;
+  int H = t.present[Tag::kHeight] ? HeightValue(t.values[Tag::kHeight]) : 0;
+  bool isTable = name == "table";
+  if (!isTable) {
+    seg->leftMargin = PlainSize(t.values[Tag::kLeftmargin]);
+    seg->topMargin = PlainSize(t.values[Tag::kTopmargin]);
+    seg->rightMargin = PlainSize(t.values[Tag::kRightmargin]);
+    seg->bottomMargin = PlainSize(t.values[Tag::kBottommargin]);
+  }
+  if (t.present[Tag::kBgcolor]) ::ParseColor(t.values[Tag::kBgcolor], seg->background, LuColor(255, 255, 255));
+  seg->flags |= kContainer | kBlock;
+  if (!seg->children) seg->children = new Lulist<SegmentPtr>();
+  if (pen.x >= maxWidth && pen.x > pen.lineX) BreakLine();
+  seg->x = pen.x;
+  seg->y = pen.y;
+  seg->start = pos;
+  long consumed;
+  if (!isTable) {
+    long inner = static_cast<long long>(W > 0 ? W : maxWidth - pen.x) - seg->rightMargin;
+    consumed = seg->Reformat(text, pos, end - pos, node, inner < 0 ? 0 : static_cast<int>(inner),
+                             pen.underline ? kUnderline : 0);
+  } else {
+    ++node.mTableDepth;
+    consumed = seg->Reformat(text, pos, end - pos, node, -1, pen.underline ? kUnderline : 0);
+    seg->RearrangeTable(text, end, node, W, H, base < 0 ? 0 : base);
+    --node.mTableDepth;
+  }
+  s = text.c_str();
+  seg->length = consumed;
+  pos += consumed;
+  if (name == "head") {
+    seg->w = seg->h = 0;
+  } else {
+    seg->w = Limit(static_cast<long long>(seg->w) + seg->rightMargin);
+    if (seg->w < W) seg->w = W;
+    seg->h = Limit(static_cast<long long>(seg->h) + seg->bottomMargin);
+    if (seg->h < H) seg->h = H;
+  }
+  if (pen.x > pen.lineX && static_cast<long long>(pen.x) + seg->w > maxWidth) BreakLine();
+  seg->x = pen.x;
+  seg->y = pen.y;
+  if (name == "center" || name == "h1") {
+    int free = Limit(static_cast<long long>(maxWidth) - pen.x - seg->w);
+    if (free > 0) {
+      seg->x = pen.x + free / 2;
+      pen.x += 2 * (free / 2);
+    }
+  }
+  if (name == "drop") {
+    Add(seg);
+    box.Cover(Limit(static_cast<long long>(seg->x) + seg->w), Limit(static_cast<long long>(seg->y) + seg->h));
+    pen.x = Limit(static_cast<long long>(pen.x) + seg->w + 10);
+    pen.y = Limit(static_cast<long long>(pen.y) + 10);
+    box.dropIndent = Limit(static_cast<long long>(seg->w) + 10);
+    box.dropBottom = Limit(static_cast<long long>(pen.y) + seg->h - 10);
+  } else {
+    Add(seg);
+    if (seg->w > 0 && seg->h > 0) {
+      pen.x = Limit(static_cast<long long>(pen.x) + seg->w);
+      box.Cover(pen.x, Limit(static_cast<long long>(pen.y) + seg->h));
+    }
+  }
+  if (t.lineBreak) {
+    BreakLine();
+    SkipBreaks();
+  }
+  stop = -1;
 }
 
 void Segment::RearrangeTable(Lustring& text, long end, LuFormattedTextNode& node, int tableWidth, int,

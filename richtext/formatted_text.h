@@ -151,6 +151,10 @@ class LuFormattedTextNode : public LuRectangleNode, public LuNodeParent {
     LuNodePtr node;
 
    private:
+    // One Reformat pass over this container: where the pen stands and the
+    // steps that read text, entities and tags (formatted_text.cpp).
+    class Layout;
+
     // Grows this container to cover (px, py).
     void Cover(int px, int py);
   };
