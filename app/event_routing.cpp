@@ -12,11 +12,11 @@ const int kQuitWithQ = KMOD_CTRL | KMOD_META;
 
 unsigned char PressButton(unsigned char button, SDLMod modifiers) {
   if (modifiers & KMOD_LCTRL) {
-    if (button == SDL_BUTTON_LEFT) return 4;
-    if (button == SDL_BUTTON_RIGHT) return 5;
+    if (button == SDL_BUTTON_LEFT) return SDL_BUTTON_WHEELUP;
+    if (button == SDL_BUTTON_RIGHT) return SDL_BUTTON_WHEELDOWN;
   } else if (modifiers & KMOD_RCTRL) {
-    if (button == SDL_BUTTON_LEFT) return 5;
-    if (button == SDL_BUTTON_RIGHT) return 4;
+    if (button == SDL_BUTTON_LEFT) return SDL_BUTTON_WHEELDOWN;
+    if (button == SDL_BUTTON_RIGHT) return SDL_BUTTON_WHEELUP;
   }
   return button;
 }

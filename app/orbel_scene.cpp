@@ -101,7 +101,7 @@ OrbelScene::OrbelScene(const Lustring& name)
 
   // World slot 0, from the inside out.
   Lu3DNode* shared = new Lu3DSharedNode(mEarths[0]);
-  mWorldRotators[0] = new LuManualRotatorNode(true, 1024, shared, 1, false, 0, 0);
+  mWorldRotators[0] = new LuManualRotatorNode(true, 1024, shared, SDL_BUTTON_LEFT, false, 0, 0);
   Lu3DTransformation mirror;
   mirror.m11 = -1;
   Lu3DNode* mirrored = new Lu3DTransformNode(mirror, mWorldRotators[0]);
@@ -152,7 +152,7 @@ OrbelScene::OrbelScene(const Lustring& name)
   mDialogHolder = new LuWrapperNode();
   LuNode* centred = new LuOffsetNode(0, 0, new LuCenterNode(mDialogHolder));
   Lu3DNode* panel = new Lu3DOffsetNode(0, 5000, 0, new Lu3D2DWrapperNode(LuRect(-400, -300, 800, 600), centred));
-  mDialogRotator = new LuManualRotatorNode(true, 1000, panel, 1, false, 0, 0);
+  mDialogRotator = new LuManualRotatorNode(true, 1000, panel, SDL_BUTTON_LEFT, false, 0, 0);
   // The gate lets the panel catch the mouse only while it holds a dialog
   // that is not on its way out.
   mDialogGate = new Lu3DVisibilityNode(new Lu3DOffsetNode(0, -5000, 0, mDialogRotator), true);

@@ -123,7 +123,7 @@ bool OrbelScene::HandleMenuItem(int id) {
 }
 
 bool OrbelScene::HandleKeyDown(SDLKey key, SDLMod mod, unsigned short) {
-  const bool ctrl = (mod & 0x00C0) != 0;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
   switch (key) {
     case SDLK_ESCAPE:
       if (!mDialogHolder || !mDialogHolder->GetChild()) return false;

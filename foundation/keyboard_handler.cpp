@@ -2,12 +2,6 @@
 
 #include "foundation/slot_array.h"
 
-namespace {
-
-const int kShiftMask = KMOD_LSHIFT | KMOD_RSHIFT;  // 0x0003
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // LuKeyboardHandler
 
@@ -179,7 +173,7 @@ bool LuKeyboardHandlerManager::ManagerHandleKeyDown(SDLKey key, SDLMod modifiers
     }
   }
   if (key == SDLK_TAB) {
-    if (modifiers & kShiftMask)
+    if (modifiers & KMOD_SHIFT)
       MoveFocusToPrevHandler();
     else
       MoveFocusToNextHandler();

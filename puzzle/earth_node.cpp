@@ -13,6 +13,13 @@
 
 namespace {
 
+// The background ball: kBallStrips quad strips from pole to pole, each of
+// kBallSlices quads (two triangles each) around, two vertices per edge
+// between slices.
+const int kBallStrips = 18;
+const int kBallSlices = 36;
+const int kBallStripVertices = 2 * (kBallSlices + 1);
+const int kBallStripTriangles = 2 * kBallSlices;
 // Damaged progress files of one puzzle kept aside: ".rxs.bad", ".rxs.bad.1"
 // up to ".rxs.bad.9"; past that the newest replaces the last.
 const int kKeptDamagedFiles = 10;
@@ -47,7 +54,7 @@ LuEarthNode::LuEarthNode(SDL_Surface* picture, const Lustring& name, bool initia
       mShuffleObserver(ShuffleStaticCallback, this),
       mEmptyObserver(EmptyStaticCallback, this),
       mLayout(96),
-      mBackgroundBall(1332, true, false, true, true, nullptr),
+      mBackgroundBall(kBallStrips * kBallStripVertices, true, false, true, true, nullptr),
       mInitialised(initialised) {
   mSurface = picture;
   mSnapSound = new LuSoundNode(LuAssetManager::GlobalAssetManager().GetAsset("mzllock.wav"));
@@ -81,12 +88,12 @@ LuEarthNode::~LuEarthNode() {
 void LuEarthNode::InitializeVertexBuffer() {
   if (!mBackgroundBall.Lock()) return;
   const LuColor white(255, 255, 255), blue(224, 224, 255);
-  for (int i = 0; i < 18; ++i) {
-    for (int j = 0; j <= 36; ++j) {
-      const float f = 2 * kPi * static_cast<float>(j) / 36;
+  for (int i = 0; i < kBallStrips; ++i) {
+    for (int j = 0; j <= kBallSlices; ++j) {
+      const float f = 2 * kPi * static_cast<float>(j) / kBallSlices;
       for (int k = 0; k < 2; ++k) {
-        const float t = kPi * static_cast<float>(i + k) / 18;
-        const int v = 74 * i + 2 * j + k;
+        const float t = kPi * static_cast<float>(i + k) / kBallStrips;
+        const int v = kBallStripVertices * i + 2 * j + k;
         mBackgroundBall.SetVertex(v, kBackgroundRadius * std::sin(t) * std::cos(f),
                                   kBackgroundRadius * std::sin(t) * std::sin(f), kBackgroundRadius * std::cos(t));
         mBackgroundBall.SetNormal(v, -std::sin(t) * std::cos(f), -std::sin(t) * std::sin(f), -std::cos(t));
@@ -101,9 +108,9 @@ void LuEarthNode::Draw(Lu3DCanvas& canvas) {
   unsigned int w = 0, h = 0;
   canvas.BindTexture(nullptr, w, h);
   canvas.PushName(this);
-  for (int i = 0; i < 18; ++i) {
-    mBackgroundBall.Apply(74 * i, 72);
-    canvas.polygonCount += 72;
+  for (int i = 0; i < kBallStrips; ++i) {
+    mBackgroundBall.Apply(kBallStripVertices * i, kBallStripTriangles);
+    canvas.polygonCount += kBallStripTriangles;
   }
   canvas.PopName();
   // Everything below draws textured patches: they share one texture state.
@@ -195,7 +202,7 @@ void LuEarthNode::ReadHeader() {
 }
 
 LuManualRotatorNode* LuEarthNode::NewRotator(int ring, int column, Lu3DNode* child) {
-  return new LuManualRotatorNode(true, 1024.0f, child, 1, true, kPi - mLayout.AngleB(ring),
+  return new LuManualRotatorNode(true, 1024.0f, child, SDL_BUTTON_LEFT, true, kPi - mLayout.AngleB(ring),
                                  mLayout.AngleA(ring, column) - kPi / 2);
 }
 

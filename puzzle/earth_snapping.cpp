@@ -6,6 +6,17 @@
 
 namespace {
 
+// Snap tolerances. Two neighbouring groups join when the rotation between
+// them is near the identity: off-diagonal entries within kSnapOffDiagonal
+// of 0, diagonal ones above kSnapDiagonal. Within the looser kNear...
+// bounds they join when a point of their shared edge, turned by each,
+// lands within kSnapEdgeDistance in every coordinate (on the unit ball).
+const float kSnapOffDiagonal = 0.05f;
+const float kSnapDiagonal = 0.95f;
+const float kNearOffDiagonal = 0.25f;
+const float kNearDiagonal = 0.75f;
+const float kSnapEdgeDistance = 0.02f;
+
 bool Between(float v, float limit) { return v > -limit && v < limit; }
 
 bool NearIdentity(const Lu3DTransformation& m, float off, float diagonal) {
@@ -15,9 +26,13 @@ bool NearIdentity(const Lu3DTransformation& m, float off, float diagonal) {
 
 }  // namespace
 
-bool LuEarthNode::AlmostIdentity(const Lu3DTransformation& m) { return NearIdentity(m, 0.05f, 0.95f); }
+bool LuEarthNode::AlmostIdentity(const Lu3DTransformation& m) {
+  return NearIdentity(m, kSnapOffDiagonal, kSnapDiagonal);
+}
 
-bool LuEarthNode::Almost2Identity(const Lu3DTransformation& m) { return NearIdentity(m, 0.25f, 0.75f); }
+bool LuEarthNode::Almost2Identity(const Lu3DTransformation& m) {
+  return NearIdentity(m, kNearOffDiagonal, kNearDiagonal);
+}
 
 bool LuEarthNode::Adjacent(int r1, int c1, int r2, int c2, float& longitude, float& polar) const {
   const int R = mRingCount;
@@ -93,7 +108,8 @@ void LuEarthNode::LookForSnap(int r1, int c1, int r2, int c2, float longitude, f
   if (!join && Almost2Identity(M)) {
     const Lu3DPoint P(std::sin(polar) * std::sin(-longitude), std::sin(polar) * std::cos(-longitude), -std::cos(polar));
     const Lu3DPoint a = TA * P, b = TB * P;
-    join = Between(a.x - b.x, 0.02f) && Between(a.y - b.y, 0.02f) && Between(a.z - b.z, 0.02f);
+    join = Between(a.x - b.x, kSnapEdgeDistance) && Between(a.y - b.y, kSnapEdgeDistance) &&
+           Between(a.z - b.z, kSnapEdgeDistance);
   }
   if (!join) return;
   if (Snap(r2, c2, r1, c1) && LuManualRotatorNode::sSound && mSnapSound) mSnapSound->Play();

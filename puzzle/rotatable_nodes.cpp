@@ -103,12 +103,12 @@ bool LuRotatableNode::HandleMouseMove(LuNodeView& view, int x, int y) {
 bool LuRotatableNode::HandleMouseUp(LuNodeView& view, unsigned char button) {
   LuNodePtr self = this;
   view.ReleaseCapture(this);
-  if (button == 5 || button == 6) {
+  if (button == SDL_BUTTON_WHEELDOWN || button == SDL_BUTTON_X1) {
     RotateRight();
     mPressed = false;
     return true;
   }
-  if (button == 4 || button == 7) {
+  if (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_X2) {
     RotateLeft();
     mPressed = false;
     return true;
@@ -224,7 +224,7 @@ bool JigsawPieceGroup::HandleMouseEnter() { return true; }
 bool JigsawPieceGroup::HandleMouseLeave() { return true; }
 
 bool JigsawPieceGroup::HandleMouseDown(LuNodeView& view, unsigned char button) {
-  if (button == 3) {
+  if (button == SDL_BUTTON_RIGHT) {
     LuNodePtr self = this;
     JigsawPieceGroup* group = this;
     mRightClickOutlet.Notify(&group, this);

@@ -152,10 +152,11 @@ bool LuManualRotatorNode::HandleMouseDown(Lu3DNodeView& view, unsigned char butt
   if (mRotateMode) {
     SDLMod mod = SDL_GetModState();
     bool ctrl = (mod & KMOD_CTRL) != 0;
-    bool spin = button == 4 || button == 5 || ((button == 1 || button == 3) && ctrl);
+    bool spin = button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN ||
+                ((button == SDL_BUTTON_LEFT || button == SDL_BUTTON_RIGHT) && ctrl);
     if (spin) {
       float step = (mod & KMOD_SHIFT) ? kShiftWheelStep : kWheelStep;
-      float angle = (button == 4 || button == 1) ? step : -step;
+      float angle = (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_LEFT) ? step : -step;
       mPreviousTransformation = SpinRotation(angle) * mPreviousTransformation;
       mTransformation = mPreviousTransformation;
       NotifyDragging(mDragging);

@@ -6,11 +6,11 @@ Lu3DSwitchNode::~Lu3DSwitchNode() {}
 
 bool Lu3DSwitchNode::HandleMouseDown(Lu3DNodeView&, unsigned char button) {
   int count = static_cast<int>(mChildren.size);
-  if (button == 4) {
+  if (button == SDL_BUTTON_WHEELUP) {
     if (mIndex != count - 1) SetIndex(mIndex + 1);
     return true;
   }
-  if (button == 5) {
+  if (button == SDL_BUTTON_WHEELDOWN) {
     if (mIndex >= 1) SetIndex(mIndex - 1);
     return true;
   }

@@ -199,7 +199,7 @@ bool LuButtonNode::OfferToStateNode(LuNodeView& view, unsigned char button, bool
 }
 
 bool LuButtonNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
-  if (button > 3) return false;
+  if (button > SDL_BUTTON_RIGHT) return false;
   LuNodePtr self = this;
   if (OfferToStateNode(view, button, true)) return true;
   if (mState == kNormal || mState == kHover) {
@@ -213,7 +213,7 @@ bool LuButtonNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
 }
 
 bool LuButtonNode::HandleMouseUp(LuNodeView& view, unsigned char button) {
-  if (button > 3) return false;
+  if (button > SDL_BUTTON_RIGHT) return false;
   LuNodePtr self = this;
   if (OfferToStateNode(view, button, false)) return true;
   switch (mState) {
@@ -368,7 +368,7 @@ void LuCheckButtonNode::Check(bool checked) {
 }
 
 bool LuCheckButtonNode::HandleMouseUp(LuNodeView& view, unsigned char button) {
-  if (button > 3) return false;
+  if (button > SDL_BUTTON_RIGHT) return false;
   LuNodePtr self = this;
   if (OfferToStateNode(view, button, false)) return true;
   switch (mState) {

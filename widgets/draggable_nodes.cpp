@@ -37,8 +37,8 @@ bool LuDraggableNode::HandleMouseLeave() {
 bool LuDraggableNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
   LuNodePtr self = this;
   bool taken = LuNode::HandleMouseDown(view, button);
-  if (button > 3) return taken;
-  if (button == 3 && taken) return taken;
+  if (button > SDL_BUTTON_RIGHT) return taken;
+  if (button == SDL_BUTTON_RIGHT && taken) return taken;
   if (mDragging || view.GetCapturedNode()) return taken;
   view.SetCapturedNode(this);
   mDragging = true;

@@ -66,7 +66,7 @@ bool LuDropDownNode::HandleMouseMove(LuNodeView& view, int x, int y) {
 }
 
 bool LuDropDownNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
-  if (button == 4 || button == 5) return LuGroupNode::HandleMouseDown(view, button);
+  if (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) return LuGroupNode::HandleMouseDown(view, button);
   LuNodePtr self = this;
   view.ReleaseCapture(this);
   LuGroupNode::HandleMouseDown(view, button);
@@ -75,7 +75,7 @@ bool LuDropDownNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
 }
 
 bool LuDropDownNode::HandleMouseUp(LuNodeView& view, unsigned char button) {
-  if (button == 4 || button == 5) return LuGroupNode::HandleMouseUp(view, button);
+  if (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) return LuGroupNode::HandleMouseUp(view, button);
   LuNodePtr self = this;
   const bool wasOpen = mExpanded;
   if (LuGroupNode::HandleMouseUp(view, button)) {

@@ -8,10 +8,7 @@
 #include "graphics/canvas.h"
 #include "graphics/font.h"
 
-namespace {
-const int kShift = KMOD_LSHIFT | KMOD_RSHIFT;  // 0x0003
-const int kCtrl = KMOD_LCTRL | KMOD_RCTRL;     // 0x00C0
-}  // namespace
+namespace {}  // namespace
 
 // ---------------------------------------------------------------- items
 
@@ -245,11 +242,11 @@ bool LuSimpleListNode::HandleMouseLeave() {
 
 bool LuSimpleListNode::HandleMouseDown(LuNodeView&, unsigned char button) {
   // Wheel steps (and the Ctrl-clicks that arrive as them) click nothing.
-  if (button < 1 || button > 3 || !mItem || mMouseRow < 0) return false;
+  if (button < SDL_BUTTON_LEFT || button > SDL_BUTTON_RIGHT || !mItem || mMouseRow < 0) return false;
   LuNodePtr self = this;
   const int row = mMouseRow;
   const SDLMod mod = SDL_GetModState();
-  mItem->Click(row, (mod & kShift) != 0, (mod & kCtrl) != 0);
+  mItem->Click(row, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0);
   int value = row;
   mClickedOutlet.Notify(&value, this);
   return false;

@@ -335,10 +335,10 @@ bool LuScrollNode::SetMousePath(int x, int y) {
 
 bool LuScrollNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
   LuNodePtr self = this;
-  if (button == 4 || button == 5) {
+  if (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) {
     int lines = mClip.h > 25 ? 3 : 1;
     for (int i = 0; i < lines; ++i) {
-      if (button == 4) {
+      if (button == SDL_BUTTON_WHEELUP) {
         ScrollUp();
       } else {
         ScrollDown();
@@ -353,7 +353,7 @@ bool LuScrollNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
 }
 
 bool LuScrollNode::HandleMouseUp(LuNodeView& view, unsigned char button) {
-  if (button == 4 || button == 5) return false;
+  if (button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN) return false;
   LuNodePtr self = this;
   bool taken = LuNode::HandleMouseUp(view, button);
   mMouseDown = false;

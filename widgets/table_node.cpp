@@ -14,8 +14,6 @@
 #include "nodes/node_view.h"
 
 namespace {
-const int kShift = KMOD_LSHIFT | KMOD_RSHIFT;  // 0x0003
-const int kCtrl = KMOD_LCTRL | KMOD_RCTRL;     // 0x00C0
 
 uint32_t Size(int64_t v) { return static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(v, 0), INT_MAX)); }
 
@@ -247,7 +245,7 @@ bool LuSimpleTableNode::HandleMouseDown(LuNodeView& view, unsigned char button) 
   LuKeyboardHandler::SetFocus();
   // Wheel steps (and the Ctrl-clicks that arrive as them) neither select nor
   // sort.
-  if (!mItem || button < 1 || button > 3) return false;
+  if (!mItem || button < SDL_BUTTON_LEFT || button > SDL_BUTTON_RIGHT) return false;
   LuNodePtr self = this;
   int stop;
   const int splitter = SplitterAt(mMouseX, &stop);
@@ -260,7 +258,7 @@ bool LuSimpleTableNode::HandleMouseDown(LuNodeView& view, unsigned char button) 
   const int h = mItem->GetRowHeight();
   const int row = (h > 0 && mMouseY >= 0) ? mMouseY / h : -1;
   const SDLMod mod = SDL_GetModState();
-  if (row >= 0 && stop >= 0) mItem->Click(row, stop, (mod & kShift) != 0, (mod & kCtrl) != 0);
+  if (row >= 0 && stop >= 0) mItem->Click(row, stop, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0);
   if (mMovableColumns && stop >= 0 && stop >= mItem->GetLeftHeader()) {
     mDragColumn = stop;
     mDragColumnX = ColumnX(stop);
@@ -308,7 +306,7 @@ bool LuSimpleTableNode::HandleMouseLeave() {
 // Keys
 
 bool LuSimpleTableNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short) {
-  const bool shift = (modifiers & kShift) != 0;
+  const bool shift = (modifiers & KMOD_SHIFT) != 0;
   if (key == SDLK_UP) {
     if (mItem) mItem->Up(shift);
     return true;
