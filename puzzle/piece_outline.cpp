@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/sphere_constants.h"
 #include "puzzle/jigsaw_piece.h"
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const double kUnit = kPi / 2 / 1024;
+const double kUnit = kPiDouble / 2 / 1024;
 // Corners of neighbouring pieces this close (units, in both coordinates)
 // are one corner.
 const int kWeld = 6;
@@ -33,7 +33,7 @@ Vec Direction(LuPoint g) {
   int lat = g.y;
   if (lat <= -1024 + 16) lat = -1024;
   if (lat >= 1024 - 16) lat = 1024;
-  const double a = (g.x - 2048) * kUnit, b = lat * kUnit + kPi / 2;
+  const double a = (g.x - 2048) * kUnit, b = lat * kUnit + kPiDouble / 2;
   return Vec{std::cos(a) * std::sin(b), std::sin(a) * std::sin(b), std::cos(b)};
 }
 
@@ -41,8 +41,8 @@ Vec Direction(LuPoint g) {
 class TexelSpace {
  public:
   TexelSpace(const LuRingLayout& layout, int ring, int column)
-      : mFrame(LuRingLayout::Transformation(layout.AngleA(ring, column) - static_cast<float>(kPi),
-                                            layout.AngleB(ring) - static_cast<float>(kPi / 2))),
+      : mFrame(LuRingLayout::Transformation(layout.AngleA(ring, column) - static_cast<float>(kPiDouble),
+                                            layout.AngleB(ring) - static_cast<float>(kPiDouble / 2))),
         mCosK(std::cos(static_cast<double>(layout.PatchAngle(ring)))) {}
 
   // Texel position of direction d in twips.

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <random>
 
+#include "foundation/sphere_constants.h"
 #include "puzzle/earth_node.h"
 
 namespace {
-
-const double kPi = 3.14159265358979323846;
 
 // A uniform draw in [0, 1) from the generator's raw output (the standard
 // distributions may differ between libraries; builds must not).
@@ -20,8 +19,8 @@ float Written(float v) {
 }
 
 Lu3DTransformation RandomTurn(std::mt19937& generator) {
-  const float a = static_cast<float>(2 * kPi * Draw(generator));
-  const float b = static_cast<float>(kPi * Draw(generator));
+  const float a = static_cast<float>(2 * kPiDouble * Draw(generator));
+  const float b = static_cast<float>(kPiDouble * Draw(generator));
   Lu3DTransformation t = Lu3DRotationZ(a) * Lu3DRotationX(-b);
   float* entries[9] = {&t.m00, &t.m01, &t.m02, &t.m10, &t.m11, &t.m12, &t.m20, &t.m21, &t.m22};
   for (float* e : entries) *e = Written(*e);
