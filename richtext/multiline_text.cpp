@@ -431,7 +431,7 @@ bool LuMultilineEditNode::HandleMouseMove(LuNodeView& view, int x, int y) {
 }
 
 bool LuMultilineEditNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
-  if (button > 3) return false;
+  if (button > SDL_BUTTON_RIGHT) return false;
   if (HasFocus()) {
     SetFocus();
     const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;

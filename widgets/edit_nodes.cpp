@@ -15,8 +15,6 @@
 
 namespace {
 
-const int kShift = KMOD_LSHIFT | KMOD_RSHIFT;  // 0x0003
-
 // The largest number of `digits` decimal digits (0 to 9).
 int LargestOfDigits(int digits) {
   int v = 0;
@@ -318,14 +316,14 @@ bool LuEditNode::HandleMouseMove(LuNodeView& view, int x, int y) {
 }
 
 bool LuEditNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
-  if (button > 3) return false;
+  if (button > SDL_BUTTON_RIGHT) return false;
   SettleCaret();
   if (!HasFocus()) {
     LuSetNodeCursor(LuNode::sCaretCursor);
     SetFocus();
     return true;
   }
-  const bool shift = (SDL_GetModState() & kShift) != 0;
+  const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
   if (!mEditing.selecting && shift) {
     mEditing.selecting = true;
     mEditing.anchor = mEditing.caret;
@@ -625,7 +623,7 @@ bool LuDateEditNode::HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short 
   // every typed key, so it answers only while it has the focus.
   if (!HasFocus()) return false;
   SettleCaret();
-  const bool shift = (modifiers & kShift) != 0;
+  const bool shift = (modifiers & KMOD_SHIFT) != 0;
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
   const unsigned length = mText.length();
   const unsigned c = std::min(mEditing.caret, length);
