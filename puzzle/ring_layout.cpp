@@ -179,128 +179,12 @@ LuPoint LuRingLayout::TransformPoint(LuPoint p, int lon, int lat) {
 }
 
 bool LuRingLayout::Outline(int ring, int column, LuPieceOutline& out) const {
-  const int R = mRings;
-  const int r = ring;
-  if (r < 0 || r >= R) return false;
-  const int n = GetPieceCount(r);
-  const int H = 2048 / R;
-  int count = GetPointCount(r);
-  LuPoint g[kMaxCorners];
-  int dirs[kMaxCorners] = {0, 0, 0, 0, 0};
-  int lon = 0, lat = 2048 - ((2 * r + 1) * H) / 2;
+  if (ring < 0 || ring >= mRings) return false;
+  CellCorners cell;
+  cell.lat = 2048 - ((2 * ring + 1) * GetPieceSize()) / 2;
+  if (!(IsTwelvePieceLayout() ? TwelvePieceCell(ring, column, cell) : RingCell(ring, column, cell))) return false;
 
-  if (!IsTwelvePieceLayout()) {
-    if (column < 0 || column >= n) return false;
-    const int c = column;
-    const int W = 4096 / n;
-    int dx[kMaxCorners] = {0, 0, 0, 0, 0}, dy[kMaxCorners] = {0, 0, 0, 0, 0};
-    int row = 0;
-    if (r == 0) {
-      const int x[4] = {0, -512, 0, 512}, y[4] = {0, -H, -H, -H};
-      for (int k = 0; k < 4; ++k) dx[k] = x[k], dy[k] = y[k];
-      row = 1;
-    } else if (r == R - 1) {
-      const int x[4] = {-512, 0, 512, 0}, y[4] = {0, -H, 0, 0};
-      for (int k = 0; k < 4; ++k) dx[k] = x[k], dy[k] = y[k];
-      row = R % 2 == 0 ? 0 : 1;
-    } else if (count == 4) {
-      const int x[4] = {0, 0, W, W}, y[4] = {0, -H, -H, 0};
-      for (int k = 0; k < 4; ++k) dx[k] = x[k], dy[k] = y[k];
-      row = (n == 32 && !SplitAt4()) ? (r + c + 1) % 2 : (r + c) % 2;
-    } else {
-      if (GetPieceCount(r + 1) == 2 * n) {
-        const int x[5] = {0, 0, W / 2, W, W}, y[5] = {0, -H, -H, -H, 0};
-        for (int k = 0; k < 5; ++k) dx[k] = x[k], dy[k] = y[k];
-      } else {
-        const int x[5] = {0, 0, W, W, W / 2}, y[5] = {0, -H, -H, 0, 0};
-        for (int k = 0; k < 5; ++k) dx[k] = x[k], dy[k] = y[k];
-      }
-      int p = (r + c) % 2;
-      if (r < R / 2)
-        row = 2 + p;
-      else
-        row = (R % 2 == 0 ? 4 : 6) + p;
-    }
-    for (int k = 0; k < count; ++k) {
-      g[k] = LuPoint(c * W + dx[k], 1024 - r * H + dy[k]);
-      dirs[k] = kTabDirections[row][k];
-    }
-    lon = c * W + (n == 4 ? 0 : 2048 / n);
-  } else {
-    const bool twelve = IsTwelvePieceRing(r);
-    const int n2 = twelve ? 16 : n;
-    const int c = column;
-    if (c < 0 || c >= n2 || (twelve && c % 4 == 3)) return false;
-    const int W = 4096 / n2;
-    count = 4;
-    int first = 0;
-    if (r == 0) {
-      int x = c * 1024;
-      int t = static_cast<int>(1024 - 1.3 * H);
-      g[0] = LuPoint(x + 512, 1024);
-      g[1] = LuPoint(x, 1024 - H);
-      g[2] = LuPoint(x + 512, t);
-      g[3] = LuPoint(x + 1024, 1024 - H);
-      first = 1;
-    } else if (r == R - 1) {
-      int x = c * 1024;
-      int t = static_cast<int>(1.3 * H - 1024);
-      g[0] = LuPoint(x + 512, t);
-      g[1] = LuPoint(x, H - 1024);
-      g[2] = LuPoint(x + 512, -1024);
-      g[3] = LuPoint(x + 1024, H - 1024);
-      first = mPieces == 80 ? 0 : 1;
-    } else {
-      int left = (c * 4096) / n2, right = (c * 4096 + 4096) / n2;
-      int top = 1024 - r * H, bottom = 1024 - H - r * H;
-      LuPoint P0(left, bottom), P1(right, bottom), P2(right, top), P3(left, top);
-      // Shifts of the ring boundaries on the wide pieces' meridians.
-      int s[kMaxRings] = {0};
-      int d = static_cast<int>(0.3 * H);
-      int m = (R - 1) / 2;
-      for (int i = 0; i < m; ++i) {
-        s[i] = -(((m - i) * d) / m);
-        s[R - 2 - i] = ((m - i) * d) / m;
-      }
-      if (c % 4 == 0) {
-        P0.y += s[r];
-        P3.y += s[r - 1];
-      } else if (c % 4 == 3) {
-        P1.y += s[r];
-        P2.y += s[r - 1];
-      }
-      if (r == 1) {
-        if (c % 4 == 0) {
-          P2 = P3;
-          P3 = LuPoint((c * 4096 - 4096) / n2, 1024 - 2 * H);
-        } else if (c % 4 == 1) {
-          P3 = LuPoint((c * 4096 - 4096) / n2, 1024 - H + s[0]);
-        } else if (c % 4 == 2) {
-          P2 = LuPoint((c * 4096 + 8192) / n2, 1024 - H + s[0]);
-        }
-      }
-      if (r == R - 2) {
-        if (c % 4 == 0) {
-          P1 = P0;
-          P0 = LuPoint((c * 4096 - 4096) / n2, 1024 - r * H);
-        } else if (c % 4 == 1) {
-          P0 = LuPoint((c * 4096 - 4096) / n2, 1024 - H - r * H + s[r]);
-        } else if (c % 4 == 2) {
-          P1 = LuPoint((c * 4096 + 8192) / n2, 1024 - H - r * H + s[r]);
-        }
-      }
-      g[0] = P0;
-      g[1] = P1;
-      g[2] = P2;
-      g[3] = P3;
-      first = (r + c) % 2;
-    }
-    for (int k = 0; k < 4; ++k) dirs[k] = kTwelveDirections[first + k];
-    lon = (twelve && c % 4 == 0) ? c * W : c * W + 2048 / n2;
-    if (r == 0) lat = static_cast<int>(static_cast<float>(lat) + static_cast<float>(H) * 0.41419995f * -0.5f);
-    if (r == R - 1) lat = static_cast<int>(static_cast<float>(lat) + static_cast<float>(H) * 0.41419995f * 0.5f);
-  }
-
+  const int count = cell.count, lon = cell.lon, lat = cell.lat;
   out.count = count;
   out.height = TabHeight(mPieces);
   out.margin = IsTwelvePieceLayout() ? 5 : 3;
@@ -309,12 +193,146 @@ bool LuRingLayout::Outline(int ring, int column, LuPieceOutline& out) const {
   // The twelve-piece caps' outlines are drawn around their kite's middle
   // and placed on the cap's meridian.
   int placedLon = 0, placedLat = 0;
-  TextureCentre(r, IsTwelvePieceRing(r) ? column - column / 4 : column, placedLon, placedLat);
+  TextureCentre(ring, IsTwelvePieceRing(ring) ? column - column / 4 : column, placedLon, placedLat);
   const int shift = placedLon - lon;
   for (int k = 0; k < kMaxCorners; ++k) {
-    out.global[k] = k < count ? LuPoint(g[k].x + shift, g[k].y) : LuPoint();
-    out.corners[k] = k < count ? TransformPoint(g[k], lon, lat) : LuPoint();
-    out.dirs[k] = k < count ? dirs[k] : 0;
+    const LuPoint& g = cell.global[k];
+    out.global[k] = k < count ? LuPoint(g.x + shift, g.y) : LuPoint();
+    out.corners[k] = k < count ? TransformPoint(g, lon, lat) : LuPoint();
+    out.dirs[k] = k < count ? cell.dirs[k] : 0;
   }
+  return true;
+}
+
+// The ring layouts: four cap pieces meeting at each pole, four-cornered
+// cells between, and five-cornered ones beside a ring of twice as many.
+bool LuRingLayout::RingCell(int ring, int column, CellCorners& cell) const {
+  const int R = mRings;
+  const int r = ring;
+  const int n = GetPieceCount(r);
+  const int H = 2048 / R;
+  const int count = GetPointCount(r);
+  if (column < 0 || column >= n) return false;
+  const int c = column;
+  const int W = 4096 / n;
+  int dx[kMaxCorners] = {0, 0, 0, 0, 0}, dy[kMaxCorners] = {0, 0, 0, 0, 0};
+  int row = 0;
+  if (r == 0) {
+    const int x[4] = {0, -512, 0, 512}, y[4] = {0, -H, -H, -H};
+    for (int k = 0; k < 4; ++k) dx[k] = x[k], dy[k] = y[k];
+    row = 1;
+  } else if (r == R - 1) {
+    const int x[4] = {-512, 0, 512, 0}, y[4] = {0, -H, 0, 0};
+    for (int k = 0; k < 4; ++k) dx[k] = x[k], dy[k] = y[k];
+    row = R % 2 == 0 ? 0 : 1;
+  } else if (count == 4) {
+    const int x[4] = {0, 0, W, W}, y[4] = {0, -H, -H, 0};
+    for (int k = 0; k < 4; ++k) dx[k] = x[k], dy[k] = y[k];
+    row = (n == 32 && !SplitAt4()) ? (r + c + 1) % 2 : (r + c) % 2;
+  } else {
+    if (GetPieceCount(r + 1) == 2 * n) {
+      const int x[5] = {0, 0, W / 2, W, W}, y[5] = {0, -H, -H, -H, 0};
+      for (int k = 0; k < 5; ++k) dx[k] = x[k], dy[k] = y[k];
+    } else {
+      const int x[5] = {0, 0, W, W, W / 2}, y[5] = {0, -H, -H, 0, 0};
+      for (int k = 0; k < 5; ++k) dx[k] = x[k], dy[k] = y[k];
+    }
+    int p = (r + c) % 2;
+    if (r < R / 2)
+      row = 2 + p;
+    else
+      row = (R % 2 == 0 ? 4 : 6) + p;
+  }
+  cell.count = count;
+  for (int k = 0; k < count; ++k) {
+    cell.global[k] = LuPoint(c * W + dx[k], 1024 - r * H + dy[k]);
+    cell.dirs[k] = kTabDirections[row][k];
+  }
+  cell.lon = c * W + (n == 4 ? 0 : 2048 / n);
+  return true;
+}
+
+// The twelve-piece layouts: four kites at each cap, the twelve-piece rings
+// on a grid of sixteen columns (each third piece a wide one), and ring
+// boundaries shifted on the wide pieces' meridians.
+bool LuRingLayout::TwelvePieceCell(int ring, int column, CellCorners& cell) const {
+  const int R = mRings;
+  const int r = ring;
+  const int n = GetPieceCount(r);
+  const int H = 2048 / R;
+  LuPoint* g = cell.global;
+  const bool twelve = IsTwelvePieceRing(r);
+  const int n2 = twelve ? 16 : n;
+  const int c = column;
+  if (c < 0 || c >= n2 || (twelve && c % 4 == 3)) return false;
+  const int W = 4096 / n2;
+  cell.count = 4;
+  int first = 0;
+  if (r == 0) {
+    int x = c * 1024;
+    int t = static_cast<int>(1024 - 1.3 * H);
+    g[0] = LuPoint(x + 512, 1024);
+    g[1] = LuPoint(x, 1024 - H);
+    g[2] = LuPoint(x + 512, t);
+    g[3] = LuPoint(x + 1024, 1024 - H);
+    first = 1;
+  } else if (r == R - 1) {
+    int x = c * 1024;
+    int t = static_cast<int>(1.3 * H - 1024);
+    g[0] = LuPoint(x + 512, t);
+    g[1] = LuPoint(x, H - 1024);
+    g[2] = LuPoint(x + 512, -1024);
+    g[3] = LuPoint(x + 1024, H - 1024);
+    first = mPieces == 80 ? 0 : 1;
+  } else {
+    int left = (c * 4096) / n2, right = (c * 4096 + 4096) / n2;
+    int top = 1024 - r * H, bottom = 1024 - H - r * H;
+    LuPoint P0(left, bottom), P1(right, bottom), P2(right, top), P3(left, top);
+    // Shifts of the ring boundaries on the wide pieces' meridians.
+    int s[kMaxRings] = {0};
+    int d = static_cast<int>(0.3 * H);
+    int m = (R - 1) / 2;
+    for (int i = 0; i < m; ++i) {
+      s[i] = -(((m - i) * d) / m);
+      s[R - 2 - i] = ((m - i) * d) / m;
+    }
+    if (c % 4 == 0) {
+      P0.y += s[r];
+      P3.y += s[r - 1];
+    } else if (c % 4 == 3) {
+      P1.y += s[r];
+      P2.y += s[r - 1];
+    }
+    if (r == 1) {
+      if (c % 4 == 0) {
+        P2 = P3;
+        P3 = LuPoint((c * 4096 - 4096) / n2, 1024 - 2 * H);
+      } else if (c % 4 == 1) {
+        P3 = LuPoint((c * 4096 - 4096) / n2, 1024 - H + s[0]);
+      } else if (c % 4 == 2) {
+        P2 = LuPoint((c * 4096 + 8192) / n2, 1024 - H + s[0]);
+      }
+    }
+    if (r == R - 2) {
+      if (c % 4 == 0) {
+        P1 = P0;
+        P0 = LuPoint((c * 4096 - 4096) / n2, 1024 - r * H);
+      } else if (c % 4 == 1) {
+        P0 = LuPoint((c * 4096 - 4096) / n2, 1024 - H - r * H + s[r]);
+      } else if (c % 4 == 2) {
+        P1 = LuPoint((c * 4096 + 8192) / n2, 1024 - H - r * H + s[r]);
+      }
+    }
+    g[0] = P0;
+    g[1] = P1;
+    g[2] = P2;
+    g[3] = P3;
+    first = (r + c) % 2;
+  }
+  for (int k = 0; k < 4; ++k) cell.dirs[k] = kTwelveDirections[first + k];
+  cell.lon = (twelve && c % 4 == 0) ? c * W : c * W + 2048 / n2;
+  if (r == 0) cell.lat = static_cast<int>(static_cast<float>(cell.lat) + static_cast<float>(H) * 0.41419995f * -0.5f);
+  if (r == R - 1)
+    cell.lat = static_cast<int>(static_cast<float>(cell.lat) + static_cast<float>(H) * 0.41419995f * 0.5f);
   return true;
 }

@@ -98,6 +98,20 @@ class LuRingLayout {
   static LuPoint TransformPoint(LuPoint p, int lon, int lat);
 
  private:
+  // A cell's outline in global points (longitude, signed latitude) with its
+  // tab directions and the centre its corners are turned about.
+  struct CellCorners {
+    int count = 0;
+    LuPoint global[kMaxCorners];
+    int dirs[kMaxCorners] = {0, 0, 0, 0, 0};
+    int lon = 0;
+    int lat = 0;  // set by the caller to the ring's middle
+  };
+  // The cells of the two kinds of layout; false for a column outside the
+  // ring.
+  bool RingCell(int ring, int column, CellCorners& cell) const;
+  bool TwelvePieceCell(int ring, int column, CellCorners& cell) const;
+
   int mPieces;
   int mRings;
   const int* mCounts;
