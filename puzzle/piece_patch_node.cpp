@@ -11,7 +11,8 @@ LuPiecePatchNode::LuPiecePatchNode(SDL_Surface* picture, const LuRect& rect, int
                                    float latitude)
     : Lu3DSphereNode(picture, rect, slices, stacks, R, latitude),
       mVisible(static_cast<size_t>(slices > 0 ? slices : 0) * static_cast<size_t>(stacks > 0 ? stacks : 0), 1) {
-  mCosLatitude = std::cos(static_cast<double>(latitude));
+  // Drawn on the ball, hit on the ball (with or without a vertex buffer).
+  mOnBall = true;
   PlaceOnBall(latitude);
   SDL_Surface* s = GetSurface();
   if (!s || s->w <= 0 || s->h <= 0 || mVisible.empty()) {
@@ -115,37 +116,5 @@ void LuPiecePatchNode::Draw(Lu3DCanvas& canvas) {
 }
 
 bool LuPiecePatchNode::HitBy(const Lu3DPoint& p1, const Lu3DPoint& p2) const {
-  SDL_Surface* s = GetSurface();
-  if (!s || !(mCosLatitude > 0)) return false;
-  const double dx = p2.x - p1.x, dy = p2.y - p1.y, dz = p2.z - p1.z;
-  const double a = dx * dx + dy * dy + dz * dz;
-  const double b = 2 * (p1.x * dx + p1.y * dy + p1.z * dz);
-  const double R = Radius();
-  const double c =
-      static_cast<double>(p1.x) * p1.x + static_cast<double>(p1.y) * p1.y + static_cast<double>(p1.z) * p1.z - R * R;
-  const double disc = b * b - 4 * a * c;
-  if (!(a > 0) || !(disc > 0)) return false;
-  const double t = (std::sqrt(disc) - b) / (2 * a);
-  if (!(t > 0)) return false;
-  const double qx = p1.x + t * dx, qy = p1.y + t * dy, qz = p1.z + t * dz;
-  if (!(qz > 0)) return false;  // behind the patch's own half of the ball
-  // The patch puts texel (X, Y) at (sin a cos b, cos a sin b / cos k,
-  // cos a cos b) with a = X / R, b = Y / R.
-  const double X = std::atan2(qx, qz) * R;
-  const double Y = std::atan(mCosLatitude * qy / qz) * R;
-  const LuRect& rect = GetRect();
-  const double px = X - rect.x, py = Y - rect.y;
-  if (!(px >= 0 && py >= 0 && px < s->w && py < s->h)) return false;
-  const int ix = static_cast<int>(px), iy = static_cast<int>(py);
-  if (ix >= s->w || iy >= s->h) return false;
-  return (getpixel(s, ix, iy) & 0xFF) >= kSphereHitAlpha;
-}
-
-bool LuPiecePatchNode::SetMousePath(const Lu3DPoint& p1, const Lu3DPoint& p2) {
-  isMousePath = HitBy(p1, p2);
-  return isMousePath;
-}
-
-bool LuPiecePatchNode::IsHit(unsigned int* names, int n, const Lu3DPoint& p1, const Lu3DPoint& p2) {
-  return n >= 1 && names[0] == GetName() && HitBy(p1, p2);
+  return Lu3DSpherePatchHit(GetSurface(), GetRect(), Radius(), Latitude(), true, p1, p2);
 }

@@ -24,15 +24,12 @@ class LuPiecePatchNode : public Lu3DSphereNode {
   LuPiecePatchNode(SDL_Surface* picture, const LuRect& rect, int slices, int stacks, float R, float latitude);
 
   void Draw(Lu3DCanvas& canvas) override;
-  // Hit where the ray leaves the ball (the surface the view shows, from
-  // inside the ball as from outside) over a texel that catches the mouse,
-  // found through the inverse of the patch's mapping: the plain patch's
-  // tangent plane lies far from the ball at the edges of the large pieces
-  // of the small layouts, which then could not be picked there.
-  using Lu3DSphereNode::SetMousePath;
-  bool SetMousePath(const Lu3DPoint& p1, const Lu3DPoint& p2) override;
-  bool IsHit(unsigned int* names, int n, const Lu3DPoint& p1, const Lu3DPoint& p2) override;
-  // The ray test alone.
+  // The ray test alone, as SetMousePath and IsHit make it: hit where the
+  // ray leaves the ball (the surface the view shows) over a texel that
+  // catches the mouse, found through the inverse of the patch's mapping
+  // (Lu3DSpherePatchHit on the ball). A tangent plane would lie far from
+  // the ball at the edges of the large pieces of the small layouts, which
+  // then could not be picked there.
   bool HitBy(const Lu3DPoint& p1, const Lu3DPoint& p2) const;
 
   // Whether grid quad (band, stack) holds a texel that can show.
@@ -52,7 +49,6 @@ class LuPiecePatchNode : public Lu3DSphereNode {
   std::vector<int> mFirsts;
   std::vector<int> mCounts;
   int mPolygons = 0;
-  double mCosLatitude = 1;
 };
 
 #endif

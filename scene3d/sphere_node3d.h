@@ -3,8 +3,10 @@
 // Panorama texel (X, Y) is wrapped onto a sphere of radius R, X along the
 // equator and Y towards the poles, so a panorama 2 pi R wide goes once
 // around. The patch is `slices` bands along Y of `stacks` quads along X,
-// each band one quad strip of a static vertex buffer. It is hit where the
-// mouse ray crosses the plane z = R over an opaque texel of the picture.
+// each band one quad strip of a static vertex buffer. Its faces look into
+// the ball (the normals point to the centre): the side the view draws is
+// where the mouse ray leaves the ball. It is hit where the ray meets the
+// drawn surface over an opaque texel of the picture.
 #ifndef LUMORA_SCENE3D_SPHERE_NODE3D_H
 #define LUMORA_SCENE3D_SPHERE_NODE3D_H
 
@@ -28,15 +30,26 @@ void Lu3DSpherePoint(double X, double Y, double R, double latitude, float positi
 // above the edge (64 for anything smaller).
 unsigned int Lu3DSphereTextureEdge(int edge);
 
-// The hit rule of a patch: the ray p1 -> p2 (running into the screen) meets
-// the plane z = R at (x, y); the patch is hit when that point lies on the
-// picture, placed at rect's corner, over a texel of alpha >= 65.
-bool Lu3DSpherePatchHit(SDL_Surface* surface, const LuRect& rect, float R, const Lu3DPoint& p1, const Lu3DPoint& p2);
+// The panorama point (X, Y) whose sphere point (Lu3DSpherePoint) lies in
+// the direction d from the centre, at any distance: the inverse of the
+// patch's mapping, X = R atan(d.x / d.z), Y = R atan(cos(latitude) d.y /
+// d.z). False where the mapping never points (d.z not above 0).
+bool Lu3DSpherePanoramaPoint(const double d[3], double R, double latitude, double& X, double& Y);
+
+// The hit rule of a patch: the ray p1 -> p2 meets the patch's surface where
+// it leaves the ball; that point is taken back to its panorama point (X, Y)
+// by the mapping the vertices were made with, and the patch is hit when it
+// lies on the picture, placed at rect's corner, over a texel of alpha >= 65.
+// With onBall the surface is the sphere of radius R (the piece patches move
+// their vertices there); otherwise it is the plain mapping's surface, which
+// lies up to a few per cent off it (found by secant steps along the ray).
+bool Lu3DSpherePatchHit(SDL_Surface* surface, const LuRect& rect, float R, float latitude, bool onBall,
+                        const Lu3DPoint& p1, const Lu3DPoint& p2);
 
 class Lu3DSphereNode : public Lu3DNode {
  public:
   // Takes a reference to the surface and builds the mesh; the latitude is
-  // used only here.
+  // kept for the hit test, which undoes the mapping.
   Lu3DSphereNode(SDL_Surface* surface, const LuRect& rect, int slices, int stacks, float R, float latitude);
   ~Lu3DSphereNode() override;
 
@@ -54,9 +67,14 @@ class Lu3DSphereNode : public Lu3DNode {
   int Slices() const { return mSlices; }
   int Stacks() const { return mStacks; }
   float Radius() const { return mRadius; }
+  float Latitude() const { return mLatitude; }
   const LuVertexBuffer& VertexBuffer() const { return mBuffer; }
   // For nodes that draw parts of the mesh themselves.
   LuVertexBuffer& VertexBuffer() { return mBuffer; }
+
+ protected:
+  // Set by a patch that moves its vertices onto the sphere of radius R.
+  bool mOnBall = false;
 
  private:
   void FillVertexBuffer(float latitude);
@@ -66,6 +84,7 @@ class Lu3DSphereNode : public Lu3DNode {
   int mSlices;
   int mStacks;
   float mRadius;
+  float mLatitude;
   LuVertexBuffer mBuffer;
 };
 

@@ -136,40 +136,93 @@ TEST(SphereTextureEdge, PowersOfTwoFrom64To512) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(Lu3DSphereTextureEdge(edges[i]), expected[i]) << edges[i];
 }
 
+// A ray along z through the drawn point of panorama point (X, Y) of a plain
+// patch: it leaves the ball there.
+bool Straight(Lu3DSphereNode& n, double X, double Y) {
+  float p[3], normal[3];
+  Lu3DSpherePoint(X, Y, n.Radius(), n.Latitude(), p, normal);
+  return n.SetMousePath(Lu3DPoint(p[0], p[1], 0), Lu3DPoint(p[0], p[1], 1));
+}
+
 TEST_F(SphereNodeTest, RayHitsWhereTheTexelIsOpaque) {
   LuSurfacePtr s = AlphaRamp(16, 8);
   const LuRect rect(100, 50, 16, 8);
   const float R = 500;
   Lu3DSphereNode n(s, rect, 2, 2, R, 0);
-  auto straight = [&](float x, float y) { return n.SetMousePath(Lu3DPoint(x, y, 0), Lu3DPoint(x, y, 1)); };
-  EXPECT_TRUE(straight(113.5f, 50.5f));  // texel (13, 0): alpha 65
+  EXPECT_TRUE(Straight(n, 113.5, 50.5));  // texel (13, 0): alpha 65
   EXPECT_TRUE(n.isMousePath);
-  EXPECT_FALSE(straight(112.9f, 54.2f));  // texel (12, 4): alpha 64
+  EXPECT_FALSE(Straight(n, 112.9, 54.2));  // texel (12, 4): alpha 64
   EXPECT_FALSE(n.isMousePath);
-  EXPECT_TRUE(straight(112.0f, 55.0f));    // (12, 5): 65
-  EXPECT_FALSE(straight(100.0f, 50.0f));   // (0, 0): transparent
-  EXPECT_TRUE(straight(115.99f, 57.99f));  // last texel, alpha 82
+  EXPECT_TRUE(Straight(n, 112.1, 55.1));    // (12, 5): 65
+  EXPECT_FALSE(Straight(n, 100.0, 50.0));   // (0, 0): transparent
+  EXPECT_TRUE(Straight(n, 115.99, 57.99));  // last texel, alpha 82
   // Off the picture on every side.
-  EXPECT_FALSE(straight(99.9f, 57.0f));
-  EXPECT_FALSE(straight(116.0f, 57.0f));
-  EXPECT_FALSE(straight(115.0f, 49.9f));
-  EXPECT_FALSE(straight(115.0f, 58.0f));
+  EXPECT_FALSE(Straight(n, 99.9, 57.0));
+  EXPECT_FALSE(Straight(n, 116.05, 57.0));
+  EXPECT_FALSE(Straight(n, 115.0, 49.9));
+  EXPECT_FALSE(Straight(n, 115.0, 58.05));
 
-  // From the eye: the ray through (x / R, y / R, 1) crosses z = R at (x, y).
-  EXPECT_TRUE(n.SetMousePath(Lu3DPoint(0, 0, 0), Lu3DPoint(113.5f / R, 50.5f / R, 1)));
-  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(0, 0, 0), Lu3DPoint(100.5f / R, 50.5f / R, 1)));
-  // A ray that does not run into the screen never hits.
-  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(113.5f, 50.5f, 1), Lu3DPoint(113.5f, 50.5f, 1)));
-  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(113.5f, 50.5f, 1000), Lu3DPoint(113.5f, 50.5f, 999)));
+  // From the centre, towards the drawn point of texel (13, 0).
+  float p[3], normal[3];
+  Lu3DSpherePoint(113.5, 50.5, R, 0, p, normal);
+  EXPECT_TRUE(n.SetMousePath(Lu3DPoint(0, 0, 0), Lu3DPoint(p[0] / R, p[1] / R, p[2] / R)));
+  Lu3DSpherePoint(100.5, 50.5, R, 0, p, normal);
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(0, 0, 0), Lu3DPoint(p[0] / R, p[1] / R, p[2] / R)));
+  Lu3DSpherePoint(113.5, 50.5, R, 0, p, normal);
+  // A ray without direction never hits; nor does one that leaves the ball
+  // on the side away from the patch, or behind its first point.
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(p[0], p[1], 1), Lu3DPoint(p[0], p[1], 1)));
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(p[0], p[1], 1000), Lu3DPoint(p[0], p[1], 999)));
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(p[0], p[1], 1000), Lu3DPoint(p[0], p[1], 1001)));
   // Nor does a degenerate one.
-  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(NAN, 0, 0), Lu3DPoint(113.5f, 50.5f, 1)));
-  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(0, 0, 0), Lu3DPoint(INFINITY, 50.5f, 1)));
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(NAN, 0, 0), Lu3DPoint(p[0], p[1], 1)));
+  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(0, 0, 0), Lu3DPoint(INFINITY, p[1], 1)));
+}
+
+TEST_F(SphereNodeTest, FarFromItsMiddleTheRayFindsTheTexelDrawnThere) {
+  // A large patch (up to 0.9 radians from its middle, where the tangent
+  // plane runs a quarter of the radius ahead of the ball) in squares of 8
+  // texels, opaque and transparent by turns. Rays from an eye in front of
+  // the ball aim at the middle of every square, on the plain mapping's
+  // surface or, for a patch on the ball, at the same direction on the ball.
+  // (Far up, stretched by 1 / cos(latitude), the plain surface bulges so
+  // that one ray can cross it several times; the plain patch is used at
+  // the equator.)
+  const int w = 1200, h = 1000;
+  LuSurfacePtr s(CreateSurface(w, h, 0));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) putpixel(s, x, y, 0xFFFFFF00u | ((x / 8 + y / 8) % 2 ? 0u : 0xFFu));
+  const LuRect rect(-w / 2, -h / 2, w, h);
+  const double R = kBallRadius;
+  const Lu3DPoint eye(150, -120, -3000);
+  const struct {
+    float latitude;
+    bool onBall;
+  } cases[] = {{0, false}, {0.6f, false}, {0, true}, {0.6f, true}, {1.1f, true}};
+  for (const auto& c : cases) {
+    int wrong = 0, hits = 0;
+    for (int y = 4; y < h; y += 8)
+      for (int x = 4; x < w; x += 8) {
+        float p[3], normal[3];
+        Lu3DSpherePoint(rect.x + x, rect.y + y, R, c.latitude, p, normal);
+        double f = 1;
+        if (c.onBall) f = R / std::sqrt(double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2]);
+        const Lu3DPoint aim(static_cast<float>(p[0] * f), static_cast<float>(p[1] * f), static_cast<float>(p[2] * f));
+        const bool hit = Lu3DSpherePatchHit(s, rect, static_cast<float>(R), c.latitude, c.onBall, eye, aim);
+        hits += hit;
+        wrong += hit != ((x / 8 + y / 8) % 2 == 0);
+      }
+    EXPECT_EQ(wrong, 0) << "latitude " << c.latitude << (c.onBall ? " on the ball" : " plain");
+    EXPECT_EQ(hits, 150 * 125 / 2) << "latitude " << c.latitude;
+  }
 }
 
 TEST_F(SphereNodeTest, NameTestAndLostPicture) {
   LuSurfacePtr s = AlphaRamp(16, 8);
-  Lu3DSphereNode n(s, LuRect(0, 0, 16, 8), 1, 1, 10, 0);
-  const Lu3DPoint p1(15, 1, 0), p2(15, 1, 1);
+  Lu3DSphereNode n(s, LuRect(0, 0, 16, 8), 1, 1, kBallRadius, 0);
+  float p[3], normal[3];
+  Lu3DSpherePoint(15.5, 1.5, kBallRadius, 0, p, normal);
+  const Lu3DPoint p1(p[0], p[1], 0), p2(p[0], p[1], 1);
   unsigned int names[2] = {n.GetName(), 0};
   unsigned int other[1] = {n.GetName() + 1};
   EXPECT_TRUE(n.IsHit(names, 1, p1, p2));
@@ -184,9 +237,9 @@ TEST_F(SphereNodeTest, NameTestAndLostPicture) {
   LuSurfacePtr t = AlphaRamp(16, 4);
   n.SetTexture(t, LuRect(200, 0, 16, 4));
   EXPECT_FALSE(n.SetMousePath(p1, p2));
-  EXPECT_TRUE(n.SetMousePath(Lu3DPoint(215.5f, 3.5f, 0), Lu3DPoint(215.5f, 3.5f, 1)));
+  EXPECT_TRUE(Straight(n, 215.5, 3.5));
   n.SetTexture(nullptr, LuRect(200, 0, 16, 4));
-  EXPECT_FALSE(n.SetMousePath(Lu3DPoint(215.5f, 3.5f, 0), Lu3DPoint(215.5f, 3.5f, 1)));
+  EXPECT_FALSE(Straight(n, 215.5, 3.5));
 }
 
 TEST_F(SphereNodeTest, HitWorksWithoutOpenGL) {
@@ -194,7 +247,7 @@ TEST_F(SphereNodeTest, HitWorksWithoutOpenGL) {
   LuSurfacePtr s = AlphaRamp(16, 8);
   Lu3DSphereNode n(s, LuRect(0, 0, 16, 8), 9, 9, kBallRadius, 0);
   EXPECT_EQ(n.VertexBuffer().Data(), nullptr);
-  EXPECT_TRUE(n.SetMousePath(Lu3DPoint(15, 1, 0), Lu3DPoint(15, 1, 1)));
+  EXPECT_TRUE(Straight(n, 15.5, 1.5));
 }
 
 TEST_F(SphereNodeTest, HoldsAReferenceToItsPicture) {
