@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/pixel_access.h"
+#include "graphics/pixel_blend.h"
 #include "puzzle/ring_layout.h"
 
 namespace {
@@ -42,14 +43,10 @@ inline LuFixed ToFixed(float v) {
   return LuFixed::FromDouble(v);
 }
 
-}  // namespace
-
-unsigned int MapPixel(SDL_Surface* map, float a, float b) {
-  LuFixed fa = ToFixed(a), fb = ToFixed(b);
-  int ix = fa.Floor(), iy = fb.Floor();
-  if (ix >= 0 && iy >= 0 && ix < map->w - 1 && iy < map->h - 1) return getpixel(map, fa, fb);
-  // At the seam and the poles: the same bilinear filter over the wrapped
-  // and clamped neighbours, gathered into a 2 x 2 picture.
+// At the seam and the poles: the same bilinear filter over the wrapped and
+// clamped neighbours, gathered into a 2 x 2 picture.
+unsigned int EdgePixel(SDL_Surface* map, LuFixed fa, LuFixed fb) {
+  const int ix = fa.Floor(), iy = fb.Floor();
   int x0 = WrapLongitude(ix), x1 = WrapLongitude(ix + 1);
   int y0 = ClampLatitude(iy), y1 = ClampLatitude(iy + 1);
   Uint32 block[4] = {getpixel(map, x0, y0), getpixel(map, x1, y0), getpixel(map, x0, y1), getpixel(map, x1, y1)};
@@ -66,6 +63,44 @@ unsigned int MapPixel(SDL_Surface* map, float a, float b) {
   return value;
 }
 
+// Bilinear reads of one map, set up once for many texels. Inside a 32-bit
+// map the four neighbours are read in place and blended by the arithmetic
+// the general filtered read uses on the same raw values, so every texel
+// equals that read's result while skipping its call and its checks; other
+// depths take the general read, and the seam and the poles the edge filter.
+class MapSampler {
+ public:
+  // A null map gives a sampler that must not be called.
+  explicit MapSampler(SDL_Surface* map)
+      : mMap(map),
+        mPixels(map ? static_cast<const unsigned char*>(map->pixels) : nullptr),
+        mPitch(map ? map->pitch : 0),
+        mLastX(map ? map->w - 1 : 0),
+        mLastY(map ? map->h - 1 : 0),
+        mDirect(map && map->format->BytesPerPixel == 4 && map->pixels) {}
+
+  unsigned int operator()(float a, float b) const {
+    const LuFixed fa = ToFixed(a), fb = ToFixed(b);
+    const int ix = fa.Floor(), iy = fb.Floor();
+    if (ix < 0 || iy < 0 || ix >= mLastX || iy >= mLastY) return EdgePixel(mMap, fa, fb);
+    if (!mDirect) return getpixel(mMap, fa, fb);
+    const unsigned char* p = mPixels + static_cast<ptrdiff_t>(iy) * mPitch + static_cast<ptrdiff_t>(ix) * 4;
+    return blend::Bilinear4(blend::Load32(p), blend::Load32(p + 4), blend::Load32(p + mPitch),
+                            blend::Load32(p + mPitch + 4), blend::Fraction8(fa.v), blend::Fraction8(fb.v));
+  }
+
+ private:
+  SDL_Surface* mMap;
+  const unsigned char* mPixels;
+  ptrdiff_t mPitch;
+  int mLastX, mLastY;
+  bool mDirect;
+};
+
+}  // namespace
+
+unsigned int MapPixel(SDL_Surface* map, float a, float b) { return MapSampler(map)(a, b); }
+
 LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n,
                                               SDL_Surface* const* cubeFaces) {
   if (!map && (!cubeFaces || !cubeFaces[0])) return LuSurfacePtr();
@@ -78,6 +113,7 @@ LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int l
       mSrcX.size() == count) {
     // Turning about the polar axis shifts every source longitude alike.
     const float shift = static_cast<float>(lon - mX);
+    const MapSampler sample(map);
     // Row by row: neighbouring texels read neighbouring map pixels.
     for (int j = 0; j < h; ++j) {
       Uint32* row = reinterpret_cast<Uint32*>(PPointer(result, j, 0));
@@ -86,7 +122,7 @@ LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int l
         float a = mSrcX[k0 + i] + shift;
         if (a >= 4096) a -= 4096;
         if (a < 0) a += 4096;
-        row[i] = MapPixel(map, a, mSrcY[k0 + i]);
+        row[i] = sample(a, mSrcY[k0 + i]);
       }
     }
     return result;
@@ -115,6 +151,7 @@ LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int l
     cxs[i] = std::cos(xa);
     sxs[i] = std::sin(xa);
   }
+  const MapSampler sample(map);
   for (int j = 0; j < h; ++j) {
     Uint32* row = reinterpret_cast<Uint32*>(PPointer(result, j, 0));
     for (int i = 0; i < w; ++i) {
@@ -127,7 +164,7 @@ LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int l
       float b = std::acos(qz) / kSphereUnit;
       float a = static_cast<float>(std::atan2(static_cast<double>(q.y), static_cast<double>(q.x)) / kSphereUnit + 2048);
       if (!(a < 4096)) a = 0;
-      row[i] = map ? MapPixel(map, a, b) : CubePixel(cubeFaces, q);
+      row[i] = map ? sample(a, b) : CubePixel(cubeFaces, q);
       size_t idx = static_cast<size_t>(j) * w + i;
       mSrcX[idx] = a;
       mSrcY[idx] = b;

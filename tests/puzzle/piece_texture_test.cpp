@@ -114,6 +114,65 @@ TEST(MapPixel, WrapsAtTheSeamAndStopsAtThePoles) {
   EXPECT_EQ(MapPixel(map, 100.5f, 10.25f), getpixel(map, LuFixed::FromDouble(100.5), LuFixed::FromDouble(10.25)));
 }
 
+// The same noisy opaque picture in three layouts. Filtering works on each
+// byte alone, so the textures of all three must hold the same colours, bit
+// for bit: the 24-bit map takes the general filtered read throughout, the
+// 32-bit maps read their pixels in place.
+TEST(PieceTextureLayouts, ThirtyTwoBitMapsProjectAsTheGeneralRead) {
+  struct Layout {
+    const char* name;
+    int depth;
+    Uint32 r, g, b, a;
+  };
+  const Layout layouts[] = {{"RGBA", 32, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu},
+                            {"ABGR", 32, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u},
+                            {"RGB 24-bit", 24, 0xFF0000u, 0x00FF00u, 0x0000FFu, 0}};
+  LuSurfacePtr maps[3];
+  for (int m = 0; m < 3; ++m) {
+    const Layout& l = layouts[m];
+    maps[m] = LuSurfacePtr(SDL_CreateRGBSurface(SDL_SWSURFACE, 4096, 2048, l.depth, l.r, l.g, l.b, l.a));
+    ASSERT_TRUE(maps[m]);
+    Uint32 seed = 12345;
+    for (int y = 0; y < 2048; ++y)
+      for (int x = 0; x < 4096; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        putpixel(maps[m], x, y,
+                 SDL_MapRGBA(maps[m]->format, static_cast<Uint8>(seed >> 24), static_cast<Uint8>(seed >> 16),
+                             static_cast<Uint8>(seed >> 8), 255));
+      }
+  }
+  SDL_Surface* faces[6] = {};
+  for (int total : {24, 96}) {
+    LuRingLayout layout(total);
+    const int P = layout.GetPieceRadius();
+    const LuRect rect(-P, -P, 2 * P, 2 * P);
+    LuPieceTextureProjector projectors[3];
+    // The first ring holds the pole; each ring's second cell comes from the
+    // projector's cache, its last cell lies across longitude 0.
+    for (int r = 0; r < layout.Rings(); r += 2) {
+      const int n = layout.GetPieceCount(r);
+      for (int c : {0, 1, n - 1}) {
+        if (c >= n || (c == 1 && n < 3)) continue;
+        int lon = 0, lat = 0;
+        layout.TextureCentre(r, c, lon, lat);
+        LuSurfacePtr t[3];
+        for (int m = 0; m < 3; ++m) {
+          t[m] = projectors[m].Surface(rect, lon, lat, maps[m], n, faces);
+          ASSERT_TRUE(t[m]);
+        }
+        int differ = 0;
+        for (int j = 0; j < 2 * P; ++j)
+          for (int i = 0; i < 2 * P; ++i) {
+            const Uint32 expected = getpixel(t[2], i, j);
+            for (int m = 0; m < 2; ++m)
+              if (ColorSample(maps[m]->format, getpixel(t[m], i, j)) != expected) ++differ;
+          }
+        EXPECT_EQ(differ, 0) << total << " pieces, ring " << r << ", cell " << c;
+      }
+    }
+  }
+}
+
 TEST(PieceTextureCubeFaces, PicksTheFaceOfTheLargestComponent) {
   // Six faces of six colours; the cell at the equator facing +x (longitude
   // 2048, latitude 1024) shows face 0 at its centre.
