@@ -135,12 +135,25 @@ void JigsawPiece::Render(int orientation, int mx, int my) {
   for (int j = 0; j < h; ++j) {
     Uint32* row = reinterpret_cast<Uint32*>(PPointer(picture, j, 0));
     const long long sy = static_cast<long long>(mOffset.y) + mBounds.y + j;
+    const long long sx0 = static_cast<long long>(mOffset.x) + mBounds.x;
+    if (sy < 0 || sy >= src->h) {
+      std::memset(row, 0, static_cast<size_t>(w) * 4);
+      continue;
+    }
+    // The columns of this row that lie on the source; a source of the
+    // picture's own layout is read in place.
+    const long long begin = sx0 < 0 ? -sx0 : 0;
+    const long long end = src->w - sx0 < w ? src->w - sx0 : w;
+    const unsigned char* srow = static_cast<const unsigned char*>(src->pixels) + sy * src->pitch;
     for (int i = 0; i < w; ++i) {
-      const long long sx = static_cast<long long>(mOffset.x) + mBounds.x + i;
       Uint32 value = 0;
-      if (sx >= 0 && sy >= 0 && sx < src->w && sy < src->h) {
-        value = getpixel(src, static_cast<int>(sx), static_cast<int>(sy));
-        if (!sameLayout) value = ColorSample(src->format, value);
+      if (i >= begin && i < end) {
+        const long long sx = sx0 + i;
+        if (sameLayout) {
+          std::memcpy(&value, srow + sx * 4, 4);
+        } else {
+          value = ColorSample(src->format, getpixel(src, static_cast<int>(sx), static_cast<int>(sy)));
+        }
       }
       row[i] &= value;
     }
@@ -169,12 +182,19 @@ void JigsawPiece::Render(int orientation, int mx, int my) {
   const SDL_PixelFormat* f = picture->format;
   const unsigned shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
   const unsigned ashift = f->Ashift;
+  // The alpha of (x, y), 0 outside the picture.
+  auto alphaAt = [&picture, w, h, ashift](int x, int y) -> unsigned {
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return (*reinterpret_cast<const Uint32*>(PPointer(picture, y, x)) >> ashift) & 0xFF;
+  };
   for (int j = my; j < h - my; ++j) {
     for (int i = my; i < w - my; ++i) {
       Uint32* p = reinterpret_cast<Uint32*>(PPointer(picture, j, i));
       if (((*p >> ashift) & 0xFF) == 0) continue;
-      const unsigned qa = (getpixel(picture, i - dx, j - dy) >> ashift) & 0xFF;
-      const unsigned ra = (getpixel(picture, i + dx, j + dy) >> ashift) & 0xFF;
+      const unsigned qa = alphaAt(i - dx, j - dy);
+      const unsigned ra = alphaAt(i + dx, j + dy);
+      // Between two opaque neighbours nothing changes.
+      if (qa == 255 && ra == 255) continue;
       Uint32 v = *p;
       for (unsigned sh : shifts) {
         unsigned c = (v >> sh) & 0xFF;

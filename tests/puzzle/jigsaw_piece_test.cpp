@@ -165,4 +165,41 @@ TEST(JigsawPiece, TransparentSourceStaysTransparent) {
   EXPECT_EQ(At(piece, 0, 0) & 0xFF, 0u);
 }
 
+// A noisy opaque picture as a 32-bit source (read in place) and as a 24-bit
+// one (read through colour samples): the pieces cut from them are the same,
+// pixel for pixel, also where the outline overhangs the source.
+TEST(JigsawPiece, SourceLayoutsCutTheSamePiece) {
+  SquarePiece sq;
+  LuSurfacePtr rgba(CreateSurface(17, 15, kSurfaceRGBA));
+  LuSurfacePtr rgb(SDL_CreateRGBSurface(SDL_SWSURFACE, 17, 15, 24, 0xFF0000u, 0x00FF00u, 0x0000FFu, 0));
+  ASSERT_TRUE(rgb);
+  Uint32 seed = 99;
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 17; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      putpixel(rgba, x, y, seed | 0xFF);
+      putpixel(rgb, x, y, seed >> 8);
+    }
+  // Offsets that put the source's corners inside the square piece.
+  for (LuPoint offset : {LuPoint(4, 3), LuPoint(12, 12), LuPoint(-3, 20)}) {
+    LuNodePtr a(
+        new JigsawPiece(LuRect(-32, -32, 64, 64), sq.corners, sq.heights, sq.dirs, sq.angles, offset, rgba, 4, 2, 3));
+    LuNodePtr b(
+        new JigsawPiece(LuRect(-32, -32, 64, 64), sq.corners, sq.heights, sq.dirs, sq.angles, offset, rgb, 4, 2, 3));
+    SDL_Surface* pa = static_cast<JigsawPiece*>(a.get())->GetSurface();
+    SDL_Surface* pb = static_cast<JigsawPiece*>(b.get())->GetSurface();
+    ASSERT_TRUE(pa && pb);
+    ASSERT_EQ(pa->w, pb->w);
+    ASSERT_EQ(pa->h, pb->h);
+    int differ = 0, shown = 0;
+    for (int y = 0; y < pa->h; ++y)
+      for (int x = 0; x < pa->w; ++x) {
+        if (getpixel(pa, x, y) != getpixel(pb, x, y)) ++differ;
+        if (getpixel(pa, x, y) & 0xFF) ++shown;
+      }
+    EXPECT_EQ(differ, 0) << offset.x << ", " << offset.y;
+    EXPECT_GT(shown, 0);
+  }
+}
+
 }  // namespace
