@@ -3,26 +3,7 @@
 #include "app/shell.h"
 #include "foundation/localisation.h"
 #include "foundation/menu_handler.h"
-#include "foundation/settings.h"
 #include "platform/menu_model.h"
-
-namespace {
-
-// The view switches whose check marks follow their settings (the main
-// scene writes the setting at every toggle).
-struct CheckedSwitch {
-  int command;
-  const char* key;
-  long defaultValue;
-};
-const CheckedSwitch kSwitches[] = {
-    {kCommandShowPercentage, "showpercentage", 1},
-    {kCommandShowFrameCounter, "showframecounter", 0},
-    {kCommandShowPolygonCounter, "showpolygoncounter", 0},
-    {kCommandSound, "sound", 1},
-};
-
-}  // namespace
 
 void BuildMenu() {
   LuMenuHandlerManager& m = LuMenuHandlerManager::GlobalMenuHandlerManager();
@@ -61,11 +42,7 @@ void BuildMenu() {
   m.AddItem(help, GetString("menu36", "&About..."), kCommandAbout);
 
   m.SetMenu(LuMenuModel::MenuBar());
-  for (const CheckedSwitch& s : kSwitches) {
-    long value = s.defaultValue;
-    LuSettings::GlobalSettings().ReadKey(s.key, value, s.defaultValue);
-    m.CheckMenuItem(s.command, value != 0);
-  }
+  CheckCommandsFromSettings();
 }
 
 int LuCarbonHandlerApplicationMenu(void*, const LuMenuCommandEvent* event, void*) {

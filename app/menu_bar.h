@@ -10,29 +10,7 @@
 
 #include <cstdint>
 
-enum {
-  kMenuPuzzle = 300,
-  kCommandChoose = 301,
-  kCommandShuffle = 302,
-  kCommandExit = 304,
-  kMenuView = 305,
-  kCommandZoomIn = 306,
-  kCommandZoomOut = 307,
-  kCommandMoveCloser = 308,
-  kCommandMoveAway = 309,
-  kCommandFullScreen = 310,
-  kCommandShowPercentage = 311,
-  kCommandShowFrameCounter = 312,
-  kCommandShowPolygonCounter = 313,
-  kCommandSound = 315,
-  kMenuTools = 416,
-  kCommandShowLoosePieces = 417,
-  kCommandResetSphere = 418,
-  kMenuHelp = 421,
-  kCommandInfo = 422,
-  kCommandCredits = 423,
-  kCommandAbout = 424,
-};
+#include "app/command_table.h"
 
 // Status codes of the command handler.
 enum : int {
@@ -50,7 +28,7 @@ struct LuMenuCommandEvent {
 };
 
 // Builds the menu bar afresh. The check marks of the view switches are
-// set from their settings, so a rebuild keeps them.
+// set from their settings (command_table.h), so a rebuild keeps them.
 void BuildMenu();
 
 // The command handler: commands without the menu-bar context bit are

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/command_table.h"
 #include "app/shell.h"
 #include "foundation/localisation.h"
 #include "foundation/settings.h"
@@ -25,12 +26,6 @@ const unsigned kSwingMs = 1000;
 // The scene that answers the sphere puzzle's catalogue question.
 OrbelScene* sCatalogueScene = nullptr;
 int CataloguePieces(const Lustring& name) { return sCatalogueScene ? sCatalogueScene->Catalogue().PiecesOf(name) : 0; }
-
-bool ReadSwitch(const char* key, long defaultValue) {
-  long value = defaultValue;
-  LuSettings::GlobalSettings().ReadKey(key, value, defaultValue);
-  return value != 0;
-}
 
 }  // namespace
 
@@ -67,20 +62,12 @@ OrbelScene::OrbelScene(const Lustring& name)
       mSendObserver(SendStaticCallback, this),
       mDownloadObserver(DownloadStaticCallback, this) {
   // View switches and their check marks.
-  mShowPercentage = ReadSwitch("showpercentage", 1);
-  mShowFrameCounter = ReadSwitch("showframecounter", 0);
-  mShowPolygonCounter = ReadSwitch("showpolygoncounter", 0);
-  mHideDistantWorlds = ReadSwitch("hidedistantworlds", 0);
-  mSound = ReadSwitch("sound", 1);
-  LuMenuHandlerManager& menus = LuMenuHandlerManager::GlobalMenuHandlerManager();
-  menus.CheckMenuItem(311, mShowPercentage);
-  menus.CheckMenuItem(312, mShowFrameCounter);
-  menus.CheckMenuItem(313, mShowPolygonCounter);
-  menus.CheckMenuItem(314, mHideDistantWorlds);
-  menus.CheckMenuItem(315, mSound);
-  bool openGL = ReadSwitch("useopengl", 1);
-  menus.CheckMenuItem(419, openGL);
-  menus.CheckMenuItem(420, !openGL);
+  mShowPercentage = ReadCommandSetting(kCommandShowPercentage);
+  mShowFrameCounter = ReadCommandSetting(kCommandShowFrameCounter);
+  mShowPolygonCounter = ReadCommandSetting(kCommandShowPolygonCounter);
+  mHideDistantWorlds = ReadCommandSetting(kCommandHideDistantWorlds);
+  mSound = ReadCommandSetting(kCommandSound);
+  CheckCommandsFromSettings();
   LuManualRotatorNode::sSound = mSound;
 
   // Completion sound.
@@ -171,7 +158,7 @@ OrbelScene::OrbelScene(const Lustring& name)
   mHUDGroup->AddChild(mPolygonCounterVisibility);
 
   // The About dialog faces the player from the first frame.
-  HandleMenuItem(424);
+  HandleMenuItem(kCommandAbout);
   if (mDialogRotator) mDialogRotator->SetAnimatedAngle(0, 0, 0, false);
 
   ChoosePuzzleRefreshCallback(true, nullptr);

@@ -223,8 +223,9 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   // A head-up box: the skin's button picture stretched to 125 x 30 with
   // the label in relief over it.
   LuNode* SkinnedBox(LuNode* label);
-  // A view switch: flips it, stores it, checks its item, shows or hides V.
-  void ToggleSwitch(bool& value, const char* key, int id, Lu3DVisibilityNode* visibility);
+  // A view switch: flips it, stores it under its command's setting
+  // (command_table.h), checks its item, shows or hides the visibility node.
+  void ToggleSwitch(bool& value, int id, Lu3DVisibilityNode* visibility);
   void ChooseGraphics(bool openGL);
   // One row of the puzzle list for puzzle i of the pack.
   LuNode* PuzzleRow(const JigsawXMLPuzzle& puzzle, int index);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
 #include "app/menu_bar.h"
 #include "foundation/settings.h"
 #include "foundation/task.h"
@@ -143,6 +144,43 @@ TEST_F(Scene, StoredSwitchesAreRead) {
   EXPECT_FALSE(scene->PercentageVisibility()->visible);
   EXPECT_TRUE(Checked(kCommandShowFrameCounter));
   EXPECT_FALSE(Checked(kCommandSound));
+}
+
+TEST_F(Scene, MenuBarAndSceneMarkTheSameSwitches) {
+  // Fresh settings, then every switch away from its default: the menu bar's
+  // marks, the scene's marks and the scene's switches all follow the table.
+  for (bool flipped : {false, true}) {
+    if (flipped)
+      for (size_t i = 0; i < kCommandSettingCount; ++i)
+        LuSettings::GlobalSettings().WriteKey(kCommandSettings[i].key, kCommandSettings[i].defaultValue ? 0L : 1L);
+    BuildMenu();
+    std::vector<bool> menuBar;
+    for (size_t i = 0; i < kCommandSettingCount; ++i) menuBar.push_back(Checked(kCommandSettings[i].command));
+    Make();
+    for (size_t i = 0; i < kCommandSettingCount; ++i) {
+      const LuCommandSetting& s = kCommandSettings[i];
+      EXPECT_EQ(Checked(s.command), menuBar[i]) << s.command << " " << flipped;
+      // Items the menu bar shows are marked while their switch is on.
+      if (s.command == kCommandShowPercentage || s.command == kCommandSound) {
+        EXPECT_EQ(menuBar[i], !flipped) << s.command;
+      }
+      if (s.command == kCommandShowFrameCounter || s.command == kCommandShowPolygonCounter) {
+        EXPECT_EQ(menuBar[i], flipped) << s.command;
+      }
+    }
+    EXPECT_EQ(scene->mShowPercentage, !flipped);
+    EXPECT_EQ(scene->mShowFrameCounter, flipped);
+    EXPECT_EQ(scene->mShowPolygonCounter, flipped);
+    EXPECT_EQ(scene->mHideDistantWorlds, flipped);
+    EXPECT_EQ(scene->mSound, !flipped);
+    // A rebuilt menu bar keeps the marks of switches the scene flipped.
+    scene->HandleMenuItem(kCommandShowFrameCounter);
+    scene->HandleMenuItem(kCommandSound);
+    BuildMenu();
+    EXPECT_EQ(Checked(kCommandShowFrameCounter), !flipped);
+    EXPECT_EQ(Checked(kCommandSound), flipped);
+    scene = nullptr;
+  }
 }
 
 TEST_F(Scene, SetSizePlacesTheBoxesAtTheWindowsEdges) {
