@@ -10,7 +10,20 @@ RC=""
 # Keys held down (xdotool keydown) are let go at exit, so that a failing
 # test leaves none held on the display.
 HELD=""
-trap '[[ -n $HELD ]] && xdotool keyup $HELD 2>/dev/null; [[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; rm -rf "$WORK"' EXIT
+XVFB=""
+trap '[[ -n $HELD ]] && xdotool keyup $HELD 2>/dev/null; [[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; [[ -n $XVFB ]] && kill $XVFB 2>/dev/null && wait $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
+
+# own_display: moves the session onto a virtual X server of its own, so a
+# long test can run beside the others instead of waiting for the shared
+# display (the pointer and the keyboard are the display's).
+own_display() {
+  local fifo=$WORK/displayfd n
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB=$!
+  read -r -t 60 n <"$fifo" || fail "no virtual X server of its own"
+  export DISPLAY=":$n"
+}
 
 fail() {
   echo "FAIL: $*"

@@ -23,6 +23,7 @@ if [[ ! -f $(dirname "$RONDIX")/data/puzzles/$PUZZLE ]] || ! command -v import >
 fi
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+own_display
 
 HOME1=$WORK/home
 mkdir -p "$HOME1"
