@@ -19,10 +19,6 @@
 
 namespace {
 
-// The dialog panel's swing: 3 pi / 8 about the rotator's x axis, in 1000 ms.
-const float kSwingAngle = 1.1780972f;
-const unsigned kSwingMs = 1000;
-
 // The scene that answers the sphere puzzle's catalogue question.
 OrbelScene* sCatalogueScene = nullptr;
 int CataloguePieces(const Lustring& name) { return sCatalogueScene ? sCatalogueScene->Catalogue().PiecesOf(name) : 0; }
@@ -134,18 +130,9 @@ OrbelScene::OrbelScene(const Lustring& name)
   mFrameCounter->Enable(mShowFrameCounter);
   mHUDGroup->AddChild(mFrameCounterVisibility);
 
-  // Dialog panel: hangs 5000 units below a rotator 5000 units above the
-  // window's centre, so turning it about x swings the panel up and away.
-  mDialogHolder = new LuWrapperNode();
-  LuNode* centred = new LuOffsetNode(0, 0, new LuCenterNode(mDialogHolder));
-  Lu3DNode* panel = new Lu3DOffsetNode(0, 5000, 0, new Lu3D2DWrapperNode(LuRect(-400, -300, 800, 600), centred));
-  mDialogRotator = new LuManualRotatorNode(true, 1000, panel, SDL_BUTTON_LEFT, false, 0, 0);
-  // The gate lets the panel catch the mouse only while it holds a dialog
-  // that is not on its way out.
-  mDialogGate = new Lu3DVisibilityNode(new Lu3DOffsetNode(0, -5000, 0, mDialogRotator), true);
-  mDialogGate->hittable = false;
-  mHUDGroup->AddChild(mDialogGate);
-  ConnectionManager::Connect(mDialogRotator->mAnimatingOutlet, mDialogAnimatingObserver);
+  // Dialog panel (dialog_swing.h).
+  mHUDGroup->AddChild(mDialogs.Build());
+  ConnectionManager::Connect(mDialogs.Rotator()->mAnimatingOutlet, mDialogAnimatingObserver);
 
   // Polygon counter.
   {
@@ -159,7 +146,7 @@ OrbelScene::OrbelScene(const Lustring& name)
 
   // The About dialog faces the player from the first frame.
   HandleMenuItem(kCommandAbout);
-  if (mDialogRotator) mDialogRotator->SetAnimatedAngle(0, 0, 0, false);
+  if (DialogRotator()) DialogRotator()->SetAnimatedAngle(0, 0, 0, false);
 
   ChoosePuzzleRefreshCallback(true, nullptr);
   if (mEarths[0] && mEarths[0]->GetPuzzleName().empty()) ShowChooseDialog();
@@ -172,7 +159,7 @@ OrbelScene::~OrbelScene() {
     LuEarthNode::sCataloguePieces = nullptr;
   }
   // The dialog first: its widgets may be connected to the scene's members.
-  if (mDialogHolder) mDialogHolder->SetChild(nullptr);
+  mDialogs.Drop();
 }
 
 LuNode* OrbelScene::SkinnedBox(LuNode* label) {
@@ -205,45 +192,13 @@ void OrbelScene::SetSize(int width, int height) {
 
 // Dialog holder.
 
-void OrbelScene::SetDialog(LuNode* dialog, bool immediate) {
-  if (!mDialogHolder) return;
-  mDialogHolder->SetChild(dialog);
-  ShowDialog(immediate);
-}
+void OrbelScene::SetDialog(LuNode* dialog, bool immediate) { mDialogs.SetDialog(dialog, immediate); }
 
-void OrbelScene::ShowDialog(bool immediate) {
-  if (!mDialogRotator) return;
-  mDialogClosing = false;
-  if (mDialogGate) mDialogGate->hittable = mDialogHolder && mDialogHolder->GetChild();
-  // A swing still running (a closing one above all) ends first: turning the
-  // panel in from where it would end would leave the new dialog tilted
-  // away, out of sight.
-  mDialogRotator->Finish();
-  mDialogRotator->SetPreviousTransformation(Lu3DTransformation());
-  // The first turn tilts the panel away at once (it is completed by the
-  // second), which then swings it back face on.
-  mDialogRotator->SetAnimatedAngle(0, 0, kSwingAngle, false);
-  mDialogRotator->SetAnimatedAngle(kSwingMs, 0, -kSwingAngle, false);
-  if (immediate) {
-    mDialogRotator->Finish();
-    if (g3DView) g3DView->Update();
-  }
-}
+void OrbelScene::ShowDialog(bool immediate) { mDialogs.Show(immediate); }
 
-void OrbelScene::CloseDialogCallback(const bool&, void*) {
-  if (!mDialogRotator) return;
-  if (mDialogGate) mDialogGate->hittable = false;
-  // A dialog already swinging out goes on doing so.
-  if (mDialogClosing && mDialogRotator->IsEnabled()) return;
-  mDialogRotator->Finish();
-  mDialogRotator->SetPreviousTransformation(Lu3DTransformation());
-  mDialogRotator->SetAnimatedAngle(kSwingMs, 0, kSwingAngle, false);
-  mDialogClosing = true;
-}
+void OrbelScene::CloseDialogCallback(const bool&, void*) { mDialogs.Close(); }
 
-void OrbelScene::DialogAnimatingCallback(const bool& animating, void*) {
-  if (mDialogClosing && !animating && mDialogHolder) mDialogHolder->SetChild(nullptr);
-}
+void OrbelScene::DialogAnimatingCallback(const bool& animating, void*) { mDialogs.Animating(animating); }
 
 // Percentage and completion.
 
@@ -276,7 +231,7 @@ void OrbelScene::PiecesSnappedCallback(const bool&, void*) {
   mCompletionShown = true;
   ++mCompletions;
   if (LuManualRotatorNode::sSound && mCompleteSound) mCompleteSound->Play();
-  if (mDialogHolder) ShowCongratulationsDialog();
+  if (DialogHolder()) ShowCongratulationsDialog();
 }
 
 void OrbelScene::InitialisedCallback(const bool&, void*) {

@@ -18,6 +18,7 @@
 
 #include <vector>
 
+#include "app/dialog_swing.h"
 #include "app/jigsaw_xml.h"
 #include "app/scene_dialogs.h"
 #include "foundation/event_outlet.h"
@@ -74,9 +75,9 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   // Places the head-up boxes for a window of that size.
   void SetSize(int width, int height);
 
-  // The dialog holder: swings the panel in (immediate: face on and drawn
-  // before returning) and out; the dialog is dropped when the closing swing
-  // ends.
+  // The dialog holder (dialog_swing.h): swings the panel in (immediate:
+  // face on and drawn before returning) and out; the dialog is dropped when
+  // the closing swing ends.
   void ShowDialog(bool immediate);
   void CloseDialogCallback(const bool& value, void* sender);
   void DialogAnimatingCallback(const bool& animating, void* sender);
@@ -163,10 +164,10 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
 
   // Read by tests and by the start-up code.
   LuEarthNode* Earth() const { return mEarths[0]; }
-  LuWrapperNode* DialogHolder() const { return mDialogHolder; }
-  LuManualRotatorNode* DialogRotator() const { return mDialogRotator; }
+  LuWrapperNode* DialogHolder() const { return mDialogs.Holder(); }
+  LuManualRotatorNode* DialogRotator() const { return mDialogs.Rotator(); }
   // Whether the dialog panel catches the mouse (a dialog shown, not closing).
-  bool DialogCatchesMouse() const { return mDialogGate && mDialogGate->hittable; }
+  bool DialogCatchesMouse() const { return mDialogs.Gate() && mDialogs.Gate()->hittable; }
   Lu3DOffsetNode* HUDOffset() const { return mHUDOffset; }
   Lu3DAnimatedOffsetNode* WorldOffset() const { return mWorldOffsets[0]; }
   LuManualRotatorNode* WorldRotator() const { return mWorldRotators[0]; }
@@ -178,7 +179,7 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   Lu3DVisibilityNode* FrameCounterVisibility() const { return mFrameCounterVisibility; }
   Lu3DVisibilityNode* PolygonCounterVisibility() const { return mPolygonCounterVisibility; }
   const char* PercentageText() const { return mPercentageText ? mPercentageText->GetText() : ""; }
-  bool DialogClosing() const { return mDialogClosing; }
+  bool DialogClosing() const { return mDialogs.Closing(); }
   // How often the puzzle was completed (sound and Congratulations).
   int Completions() const { return mCompletions; }
   const JigsawXML& Catalogue() const { return mCatalogue; }
@@ -254,13 +255,10 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   LuTypedNode<LuTextNode> mPercentageText;
   LuTypedNode<LuSoundNode> mCompleteSound;
   LuEventOutlet mShuffleOutlet;
-  LuTypedNode<LuWrapperNode> mDialogHolder;
-  LuTyped3DNode<LuManualRotatorNode> mDialogRotator;
-  LuTyped3DNode<Lu3DVisibilityNode> mDialogGate;
+  OrbelDialogSwing mDialogs;
   LuEventObserver mShuffleYesObserver;
   LuEventObserver mCloseDialogObserver;
   LuEventObserver mDialogAnimatingObserver;
-  bool mDialogClosing = false;
   // Choose dialog widgets.
   LuTypedNode<LuPictureNode> mPackPicture;
   LuTypedNode<LuMultilineTextNode> mPackDescription;

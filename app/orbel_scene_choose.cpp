@@ -85,11 +85,11 @@ LuNode* OrbelScene::GetThumb(LuAssetManager& puzzleFile) {
 }
 
 void OrbelScene::ShowChooseDialog() {
-  if (!mDialogHolder) return;
+  if (!DialogHolder()) return;
   LuSkin* skin = LuSkin::GlobalSkin();
   LuSurfacePtr atlas = skin->GetSurface(0);
   LuDialog* dialog = new LuDialog(atlas.Get(), GetString(Lustring("dialoog73"), "C h o o s e   P u z z l e"), 30);
-  mDialogHolder->SetChild(dialog);
+  DialogHolder()->SetChild(dialog);
   dialog->AddDialogChild(Heading(GetString(Lustring("dialoog74"), "Puzzle Packs:"), 100), false);
 
   // The pack tiles, one always chosen.

@@ -127,7 +127,7 @@ bool OrbelScene::HandleKeyDown(SDLKey key, SDLMod mod, unsigned short) {
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   switch (key) {
     case SDLK_ESCAPE:
-      if (!mDialogHolder || !mDialogHolder->GetChild()) return false;
+      if (!DialogHolder() || !DialogHolder()->GetChild()) return false;
       CloseDialogCallback(true, nullptr);
       return true;
     case SDLK_SPACE:

@@ -184,9 +184,9 @@ bool IsDialogLinkAddress(const char* address) {
 }
 
 void OrbelScene::ShowShuffleDialog() {
-  if (!mDialogHolder) return;
+  if (!DialogHolder()) return;
   LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 100);
-  mDialogHolder->SetChild(dialog);
+  DialogHolder()->SetChild(dialog);
   dialog->AddHalfSpace();
   dialog->AddTextField("", GetString(Lustring("dialoog41"), "This will reset your progress."));
   dialog->AddHalfSpace();
@@ -208,9 +208,9 @@ void OrbelScene::ShuffleYesCallback(const bool&, void*) {
 }
 
 void OrbelScene::ShowLoadingDialog() {
-  if (!mDialogHolder) return;
+  if (!DialogHolder()) return;
   LuDialog* dialog = NewDialog(GetString(Lustring("dialoog91"), "L o a d i n g"), 100);
-  mDialogHolder->SetChild(dialog);
+  DialogHolder()->SetChild(dialog);
   dialog->AddHalfSpace();
   dialog->AddTextField("", GetString(Lustring("dialoog92"), "Loading puzzle..."));
   dialog->AddHalfSpace();
@@ -289,12 +289,12 @@ void OrbelScene::ShowWriteReports() {
   if (TakeFailedSaveReport(&detail)) mWriteReports.push_back(WriteReport{false, detail});
   // Shown in a quiet moment: a build's Loading dialog would replace it.
   LuEarthNode* earth = mEarths[0];
-  if (mWriteReports.empty() || !mDialogHolder || mDialogHolder->GetChild() || mBuilding) return;
+  if (mWriteReports.empty() || !DialogHolder() || DialogHolder()->GetChild() || mBuilding) return;
   if (earth && !earth->HasStarted()) return;
   const WriteReport report = mWriteReports.front();
   mWriteReports.erase(mWriteReports.begin());
   LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 0);
-  mDialogHolder->SetChild(dialog);
+  DialogHolder()->SetChild(dialog);
   dialog->AddHalfSpace();
   if (report.seeding)
     dialog->AddTextField(
@@ -313,7 +313,7 @@ void OrbelScene::ShowWriteReports() {
 }
 
 void OrbelScene::ShowEffectDialog() {
-  if (!mDialogHolder) return;
+  if (!DialogHolder()) return;
   Lustring text = "<p>";
   text += Text("dialoog152", "This change will take effect only after restarting the application.");
   text += "</p>";
@@ -323,21 +323,21 @@ void OrbelScene::ShowEffectDialog() {
 }
 
 void OrbelScene::ShowInfoDialog() {
-  if (!mDialogHolder) return;
+  if (!DialogHolder()) return;
   SetDialog(TextDialog(GetString(Lustring("dialoog110"), "I n f o"), InfoDialogText().c_str(), 500, 166,
                        GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver, nullptr),
             false);
 }
 
 void OrbelScene::ShowCreditsDialog() {
-  if (!mDialogHolder) return;
+  if (!DialogHolder()) return;
   SetDialog(TextDialog(GetString(Lustring("dialoog131"), "C r e d i t s"), CreditsDialogText().c_str(), 400, 116,
                        GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver, &mOpenLinkObserver),
             false);
 }
 
 void OrbelScene::ShowAboutDialog() {
-  if (!mDialogHolder) return;
+  if (!DialogHolder()) return;
   LuDialog* dialog = NewDialog(GetString(Lustring("dialoog144"), "A b o u t   R o n d i x"), 0);
   dialog->AddHalfSpace();
   LuFormattedTextNode* first = dialog->AddFormattedText(LuRect(0, 0, 500, 0), AboutDialogText().c_str(), false);
