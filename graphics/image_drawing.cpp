@@ -504,6 +504,25 @@ struct ColumnTable {
   }
 };
 
+// The horizontal step of four samples from their vertical sums: v02 holds
+// pixels 0 and 2, v13 pixels 1 and 3, V0 in the low and V1 in the high 64
+// bits of each half; w their horizontal weights. Returns the four pixels in
+// order.
+__attribute__((target("avx2"))) inline __m128i HorizontalStep(__m256i v02, __m256i v13, const int32_t* w) {
+  const __m256i bias16 = _mm256_set1_epi16(static_cast<short>(0x8000));
+  __m256i q02 = _mm256_xor_si256(_mm256_unpacklo_epi16(v02, _mm256_srli_si256(v02, 8)), bias16);
+  __m256i q13 = _mm256_xor_si256(_mm256_unpacklo_epi16(v13, _mm256_srli_si256(v13, 8)), bias16);
+  __m256i wv = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+  __m256i w02 = _mm256_permutevar8x32_epi32(wv, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+  __m256i w13 = _mm256_permutevar8x32_epi32(wv, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+  const __m256i bias32 = _mm256_set1_epi32(1 << 23);
+  __m256i s02 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q02, w02), bias32), 16);
+  __m256i s13 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q13, w13), bias32), 16);
+  // Each half: [pixel 0, pixel 1] and [pixel 2, pixel 3] in its low 64 bits.
+  __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(s02, s13), _mm256_setzero_si256());
+  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+}
+
 // Four samples at once with 256-bit registers (two per 128-bit half), by the
 // same exact factoring as BilinearPair. Returns the four pixels in order.
 __attribute__((target("avx2"))) inline __m128i BilinearFour(const unsigned char* row0, int pitch, const int32_t* ix,
@@ -524,18 +543,7 @@ __attribute__((target("avx2"))) inline __m128i BilinearFour(const unsigned char*
                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(bot, zero), wbot));
   __m256i v13 = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(top, zero), wtop),
                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(bot, zero), wbot));
-  const __m256i bias16 = _mm256_set1_epi16(static_cast<short>(0x8000));
-  __m256i q02 = _mm256_xor_si256(_mm256_unpacklo_epi16(v02, _mm256_srli_si256(v02, 8)), bias16);
-  __m256i q13 = _mm256_xor_si256(_mm256_unpacklo_epi16(v13, _mm256_srli_si256(v13, 8)), bias16);
-  __m256i wv = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
-  __m256i w02 = _mm256_permutevar8x32_epi32(wv, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
-  __m256i w13 = _mm256_permutevar8x32_epi32(wv, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
-  const __m256i bias32 = _mm256_set1_epi32(1 << 23);
-  __m256i s02 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q02, w02), bias32), 16);
-  __m256i s13 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q13, w13), bias32), 16);
-  // Each half: [pixel 0, pixel 1] and [pixel 2, pixel 3] in its low 64 bits.
-  __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(s02, s13), zero);
-  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+  return HorizontalStep(v02, v13, w);
 }
 
 // WriteDefault<kWithOpacity> for four samples at once (kFullOpacity is the
@@ -624,17 +632,7 @@ __attribute__((target("avx2"))) inline __m128i HorizontalFour(const uint16_t* v,
   // and V1 in its high 64 bits, as BilinearFour has them.
   __m256i v02 = _mm256_inserti128_si256(_mm256_castsi128_si256(at(ix[0])), at(ix[2]), 1);
   __m256i v13 = _mm256_inserti128_si256(_mm256_castsi128_si256(at(ix[1])), at(ix[3]), 1);
-  const __m256i bias16 = _mm256_set1_epi16(static_cast<short>(0x8000));
-  __m256i q02 = _mm256_xor_si256(_mm256_unpacklo_epi16(v02, _mm256_srli_si256(v02, 8)), bias16);
-  __m256i q13 = _mm256_xor_si256(_mm256_unpacklo_epi16(v13, _mm256_srli_si256(v13, 8)), bias16);
-  __m256i wv = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
-  __m256i w02 = _mm256_permutevar8x32_epi32(wv, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
-  __m256i w13 = _mm256_permutevar8x32_epi32(wv, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
-  const __m256i bias32 = _mm256_set1_epi32(1 << 23);
-  __m256i s02 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q02, w02), bias32), 16);
-  __m256i s13 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(q13, w13), bias32), 16);
-  __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(s02, s13), _mm256_setzero_si256());
-  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+  return HorizontalStep(v02, v13, w);
 }
 
 template <AlphaMode M>
