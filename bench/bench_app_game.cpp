@@ -18,13 +18,12 @@
 // argument set opens its own window.
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/orbel_scene.h"
@@ -42,30 +41,12 @@
 #include "platform/data_folder.h"
 #include "richtext/skin.h"
 #include "scene3d/node_view3d.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 const char* const kBigPuzzle = "EarthDay.376.rxp";
 const char* const kSmallPuzzle = "EarthDay.8.rxp";
-
-// Removes a folder and everything in it (no links are followed: entries
-// that are links are removed as links).
-void RemoveTree(const std::string& path) {
-  if (DIR* dir = opendir(path.c_str())) {
-    while (dirent* e = readdir(dir)) {
-      std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "/" + name;
-      struct stat st;
-      if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        RemoveTree(child);
-      else
-        unlink(child.c_str());
-    }
-    closedir(dir);
-  }
-  rmdir(path.c_str());
-}
 
 // One run of the game: a new home folder seeded with the shipped content,
 // the settings, the asset archive, the skin, a window of the given size and
@@ -73,11 +54,10 @@ void RemoveTree(const std::string& path) {
 class Game {
  public:
   bool Start(int width, int height, int threads, const char* puzzle, std::string* error) {
-    char home[] = "/tmp/rondix-bench-XXXXXX";
-    if (!mkdtemp(home)) return Fail(error, "no temporary folder");
-    mHome = home;
+    mHome.reset(new TempFolder());
+    if (mHome->Path().empty()) return Fail(error, "no temporary folder");
     mOldCwd = getcwd(nullptr, 0);
-    setenv("HOME", mHome.c_str(), 1);
+    setenv("HOME", mHome->Path().c_str(), 1);
     unsetenv("XDG_DATA_HOME");
     std::string folder, why;
     if (!LuDataFolder::Enter(&folder, &why)) return Fail(error, why.c_str());
@@ -130,8 +110,7 @@ class Game {
     if (mOldCwd && chdir(mOldCwd) != 0) perror("chdir");
     free(mOldCwd);
     mOldCwd = nullptr;
-    if (!mHome.empty()) RemoveTree(mHome);
-    mHome.clear();
+    mHome.reset();
     LuDataFolder::ResetForTests();
   }
 
@@ -141,7 +120,7 @@ class Game {
     return false;
   }
 
-  std::string mHome;
+  std::unique_ptr<TempFolder> mHome;
   char* mOldCwd = nullptr;
   Lu3DNodePtr mView;
 };
