@@ -3,46 +3,16 @@
 // pack list whose counts and completion texts stay in range. They are read
 // from memory and, as the game reads them, from real files of a data folder
 // (plain or zlib-packed, whole within their bounds).
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/jigsaw_xml.h"
+#include "fuzz/fuzz_data_folder.h"
 
 namespace {
-
-// A data folder of the fuzzer's own, made once; the working directory is
-// there only while an input is read (libFuzzer keeps relative paths).
-class DataFolder {
- public:
-  DataFolder() {
-    char name[] = "/tmp/rondix-fuzz-catalogue-XXXXXX";
-    if (mkdtemp(name)) mPath = name;
-  }
-  ~DataFolder() {
-    std::error_code ignored;
-    if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
-  }
-  // Enters the folder; false when it could not be made or entered.
-  bool Enter() {
-    mHome = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return mHome >= 0 && !mPath.empty() && chdir(mPath.c_str()) == 0;
-  }
-  void Leave() {
-    if (mHome >= 0 && fchdir(mHome) != 0) abort();
-    if (mHome >= 0) close(mHome);
-    mHome = -1;
-  }
-
- private:
-  std::string mPath;
-  int mHome = -1;
-};
 
 void Write(const char* path, const uint8_t* data, size_t size) {
   FILE* f = fopen(path, "wb");
@@ -73,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int percentage = description.CompletedPercentage();
   if (percentage < -1 || percentage > 100) abort();
 
-  static DataFolder folder;
+  static FuzzDataFolder folder("catalogue");
   if (!folder.Enter()) abort();
   Write("3dpuzzles.xml", data, size);
   Write("p.rxs", data, size);

@@ -2,54 +2,17 @@
 // them (a real file "language/xx.rxl" in a data folder of its own, through
 // the XML handler's file loop), must give a table whose every translation
 // is within the length bound and a language list that ends in a null.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "foundation/localisation.h"
-
-namespace {
-
-// A data folder of the fuzzer's own, made once; the working directory is
-// there only while an input is read (libFuzzer keeps relative paths).
-class DataFolder {
- public:
-  DataFolder() {
-    char name[] = "/tmp/rondix-fuzz-language-XXXXXX";
-    if (mkdtemp(name)) mPath = name;
-    if (!mPath.empty()) mkdir((mPath + "/language").c_str(), 0700);
-  }
-  ~DataFolder() {
-    std::error_code ignored;
-    if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
-  }
-  // Enters the folder; false when it could not be made or entered.
-  bool Enter() {
-    mHome = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return mHome >= 0 && !mPath.empty() && chdir(mPath.c_str()) == 0;
-  }
-  void Leave() {
-    if (mHome >= 0 && fchdir(mHome) != 0) abort();
-    if (mHome >= 0) close(mHome);
-    mHome = -1;
-  }
-
- private:
-  std::string mPath;
-  int mHome = -1;
-};
-
-}  // namespace
+#include "fuzz/fuzz_data_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static DataFolder folder;
+  static FuzzDataFolder folder("language", "language");
   if (!folder.Enter()) abort();
   FILE* f = fopen("language/xx.rxl", "wb");
   if (!f) abort();
