@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ball_display_suite.h"
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
 #include "scene3d/node_view3d.h"
@@ -152,27 +153,7 @@ int Settled(const std::vector<int>& shown, int x, int y) {
   return s;
 }
 
-class BallPicking : public testing::TestWithParam<int> {
- protected:
-  static void SetUpTestSuite() {
-    testsupport::OpenGLWindow(kSize, kSize, &sScreen);
-    sData.reset(new puzzletest::DataFolder);
-    SDL_Surface* map = puzzletest::Solid(4096, 2048, 0xE01010FFu);
-    puzzletest::WritePNG("scratch-map.png", map);
-    SDL_FreeSurface(map);
-  }
-  static void TearDownTestSuite() {
-    sData.reset();
-    SDL_Quit();
-  }
-  void SetUp() override { Lu3DCanvas::sUseOpenGL = true; }
-
-  static SDL_Surface* sScreen;
-  static std::unique_ptr<puzzletest::DataFolder> sData;
-};
-
-SDL_Surface* BallPicking::sScreen = nullptr;
-std::unique_ptr<puzzletest::DataFolder> BallPicking::sData;
+class BallPicking : public BallDisplaySuite<kSize> {};
 
 TEST_P(BallPicking, TheMouseFindsThePieceDrawnUnderIt) {
   const int pieces = GetParam();

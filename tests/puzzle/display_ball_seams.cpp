@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ball_display_suite.h"
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
 #include "scene3d/node_view3d.h"
@@ -36,27 +37,7 @@ bool ShowsBackground(const unsigned char* full, const unsigned char* background)
   return true;
 }
 
-class BallSeams : public testing::TestWithParam<int> {
- protected:
-  static void SetUpTestSuite() {
-    testsupport::OpenGLWindow(kSize, kSize, &sScreen);
-    sData.reset(new puzzletest::DataFolder);
-    SDL_Surface* map = puzzletest::Solid(4096, 2048, 0xE01010FFu);
-    puzzletest::WritePNG("scratch-map.png", map);
-    SDL_FreeSurface(map);
-  }
-  static void TearDownTestSuite() {
-    sData.reset();
-    SDL_Quit();
-  }
-  void SetUp() override { Lu3DCanvas::sUseOpenGL = true; }
-
-  static SDL_Surface* sScreen;
-  static std::unique_ptr<puzzletest::DataFolder> sData;
-};
-
-SDL_Surface* BallSeams::sScreen = nullptr;
-std::unique_ptr<puzzletest::DataFolder> BallSeams::sData;
+class BallSeams : public BallDisplaySuite<kSize> {};
 
 // Turns that bring each of the six axes and the eight cube corners of the
 // ball to the middle of the view.
