@@ -1,9 +1,16 @@
 // The game's main scene: the ball of the sphere puzzle in a chain of 3D
-// nodes that turns and moves it, the head-up plane in front of it (the
-// percentage box, the frame counter, the polygon counter and the dialog
-// panel), the dialog holder that shows one dialog at a time and swings it
-// in and out, the menu commands and shortcut keys, and the percentage and
+// nodes that turns and moves it, the head-up plane in front of it, the
+// dialogs, the menu commands and shortcut keys, and the percentage and
 // completion of the puzzle.
+//
+// The scene builds the world and carries out the commands itself; each
+// other concern is a small object it owns and hands the events on to: the
+// head-up boxes (head_up_display.h), the dialog holder and its swing
+// (dialog_swing.h), the Choose dialog with the catalogue (choose_dialog.h),
+// the other dialogs and the write reports (scene_dialogs.h), and the
+// percentage and completion (completion.h). The members that name those
+// concerns' work stay here as forwarders, for the start-up code, the menu
+// handler manager and the tests.
 //
 // Start-up makes one scene and places it under the 3D view at depth 300
 // (startup_scene.h); the view's offset node owns it. The static naming
@@ -16,9 +23,10 @@
 
 #include <SDL/SDL.h>
 
-#include <vector>
-
+#include "app/choose_dialog.h"
+#include "app/completion.h"
 #include "app/dialog_swing.h"
+#include "app/head_up_display.h"
 #include "app/jigsaw_xml.h"
 #include "app/scene_dialogs.h"
 #include "foundation/event_outlet.h"
@@ -26,33 +34,11 @@
 #include "foundation/lustring.h"
 #include "foundation/menu_handler.h"
 #include "nodes/clipping_node.h"
-#include "nodes/frame_counter_node.h"
-#include "nodes/offset_nodes.h"
-#include "nodes/picture_node.h"
-#include "nodes/sound_node.h"
-#include "nodes/text_node.h"
-#include "nodes/wrapper_node.h"
 #include "puzzle/earth_node.h"
-#include "richtext/multiline_text.h"
 #include "scene3d/animated_offset_node3d.h"
 #include "scene3d/group_node3d.h"
 #include "scene3d/manual_rotator_node.h"
 #include "scene3d/wrapper_node3d.h"
-#include "widgets/button_companions.h"
-#include "widgets/node_lists.h"
-#include "widgets/scroll_node.h"
-
-class LuAssetManager;
-class LuButtonNode;
-
-// Head-up depth of the plane for a zoom level (-3 .. 3): one unit of the
-// plane covers one window pixel whatever the zoom.
-float OrbelHUDDepth(int zoomLevel);
-
-// The percentage the box shows for a puzzle of pieces pieces with joins
-// joins: rounded up while fewer than half the joins are made, down from
-// then on, and kept within 0 .. 100.
-int OrbelPercentage(int pieces, int joins);
 
 class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenuHandler {
  public:
@@ -72,17 +58,17 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   // characters.
   static Lustring NickName(const Lustring& reference);
 
-  // Places the head-up boxes for a window of that size.
-  void SetSize(int width, int height);
+  // Places the head-up boxes for a window of that size (head_up_display.h).
+  void SetSize(int width, int height) { mHUD.SetSize(width, height); }
 
   // The dialog holder (dialog_swing.h): swings the panel in (immediate:
   // face on and drawn before returning) and out; the dialog is dropped when
   // the closing swing ends.
-  void ShowDialog(bool immediate);
-  void CloseDialogCallback(const bool& value, void* sender);
-  void DialogAnimatingCallback(const bool& animating, void* sender);
+  void ShowDialog(bool immediate) { mDialogs.Show(immediate); }
+  void CloseDialogCallback(const bool&, void*) { mDialogs.Close(); }
+  void DialogAnimatingCallback(const bool& animating, void*) { mDialogs.Animating(animating); }
   // Puts the dialog into the holder (releasing the one before) and shows it.
-  void SetDialog(LuNode* dialog, bool immediate);
+  void SetDialog(LuNode* dialog, bool immediate) { mDialogs.SetDialog(dialog, immediate); }
 
   // Menu commands: carries the command out and answers whether the id was
   // one the scene acts on.
@@ -91,14 +77,16 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   bool HandleKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) override;
   bool HandleKeyUp(SDLKey key, SDLMod mod, unsigned short unicode) override;
 
-  // Percentage and completion.
-  void SetPiecesSnapped();
+  // Percentage and completion (completion.h), from the sphere puzzle's
+  // joins and builds.
+  void SetPiecesSnapped() { mCompletion.SetPiecesSnapped(mEarths[0]); }
   // The box's text for a percentage: the number and "% completed".
-  void SetPercentageText(int percentage);
+  void SetPercentageText(int percentage) { mCompletion.SetPercentageText(percentage); }
+  // A join; the one that completes the puzzle shows Congratulations.
   void PiecesSnappedCallback(const bool& value, void* sender);
   void InitialisedCallback(const bool& value, void* sender);
 
-  // Scene dialogs.
+  // Scene dialogs (scene_dialogs.h), each put into the holder and swung in.
   void ShowAboutDialog();
   void ShowShuffleDialog();
   void ShowLoadingDialog();
@@ -106,58 +94,49 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   void ShowInfoDialog();
   void ShowCreditsDialog();
   void ShowEffectDialog();
-  // Files the game could not write, told to the player once each: the
-  // first failed save of the run (TakeFailedSaveReport, scene_dialogs.h)
-  // and a first-run copy of the shipped content that stopped part way. The
-  // main loop calls ShowWriteReports every pass; a waiting report shows in
-  // the Warning dialog once no other dialog is up and no build is running.
-  void NoteSeedingStopped(const Lustring& detail);
+  // Files the game could not write, told to the player once each
+  // (scene_dialogs.h). The main loop calls ShowWriteReports every pass; a
+  // waiting report shows in the Warning dialog once no other dialog is up
+  // and no build is running.
+  void NoteSeedingStopped(const Lustring& detail) { mWriteReports.NoteSeedingStopped(detail); }
   void ShowWriteReports();
-  bool WriteReportWaiting() const { return !mWriteReports.empty(); }
+  bool WriteReportWaiting() const { return mWriteReports.Waiting(); }
   // Asks the platform's save dialog for a name (which answers none on this
   // platform) and saves under it.
   void SaveAs();
-  // Save As with the name given: the puzzle goes on under the nick name of
-  // name, with a new puzzle file "puzzles/" + nick + ".rxp" holding a copy
-  // of the current one and its progress stored under the new name at once.
-  // A name that names no puzzle, an existing puzzle file (never replaced),
-  // no current puzzle or a failed write change nothing, are reported on
-  // the standard error and answer false.
-  bool SaveAs(const Lustring& name);
+  // Save As with the name given (SavePuzzleAs, scene_dialogs.h): the
+  // puzzle goes on under the nick name of name in a new puzzle file; false
+  // when nothing was saved.
+  bool SaveAs(const Lustring& name) { return SavePuzzleAs(mEarths[0], name, &mSaveName); }
   const Lustring& SaveName() const { return mSaveName; }
   void ShuffleYesCallback(const bool& value, void* sender);
   void LoadingProgressCallback(const float& progress, void* sender);
-  void OpenLinkCallback(const char* const& address, void* sender);
+  void OpenLinkCallback(const char* const& address, void*) { OpenDialogLink(address); }
 
-  // The catalogue and the Choose dialog.
-  void ChoosePuzzleRefreshCallback(const bool& value, void* sender);
-  void ShowChooseDialog();
-  void SelectPack(int index);
-  void ChoosePuzzleSelectPackCallback(const int& index, void* sender);
-  void PlayCallback(const char* const& name, void* sender);
+  // The catalogue and the Choose dialog (choose_dialog.h).
+  void ChoosePuzzleRefreshCallback(const bool& value, void* sender) {
+    mChoose.ChoosePuzzleRefreshCallback(value, sender);
+  }
+  void ShowChooseDialog() { mChoose.Show(); }
+  void SelectPack(int index) { mChoose.SelectPack(index); }
+  void ChoosePuzzleSelectPackCallback(const int& index, void* sender) {
+    mChoose.ChoosePuzzleSelectPackCallback(index, sender);
+  }
+  void PlayCallback(const char* const& name, void* sender) { mChoose.PlayCallback(name, sender); }
   void DownloadCallback(const int&, void*) {}
   void ChoosePuzzleHelpCallback(const bool&, void*) {}
   void DeleteCallback(const char* const&, void*) {}
-  // The player's own puzzles (orbel_scene_my_puzzles.cpp), a view no
-  // control leads to. The list: the puzzle files of "puzzles/" that no
-  // pack lists, by name.
-  void SelectMyPuzzles();
-  void BuildMyPuzzleList(Luvector<Lustring>& list);
-  // A row of the view: thumbnail (held by the row), texts, Play and Remove.
+  // The player's own puzzles, a view no control leads to.
+  void SelectMyPuzzles() { mChoose.SelectMyPuzzles(); }
+  void BuildMyPuzzleList(Luvector<Lustring>& list) { mChoose.BuildMyPuzzleList(list); }
   LuButtonNode* PuzzleButton(LuNode* thumb, const Lustring& name, const Lustring& pieces, const Lustring& completion,
-                             const Lustring& progressFile);
-  // Removes a puzzle file of the view (only one it lists, never the one
-  // being played, never through a link) and shows the view again; a
-  // refused or failed removal changes nothing and is reported on the
-  // standard error.
-  void DeleteNowCallback(const char* const& name, void* sender);
-  // Sends nothing: no lasting effect.
-  void SendCallback(const char* const& name, void* sender);
-  // A picture for a catalogue thumbnail address: the file of that name in
-  // "puzzles/", else the skin's picture 6. Counted reference for the caller.
-  SDL_Surface* GetThumb(const Lustring& address);
-  // A new picture node of an open puzzle file's thumbnail.
-  LuNode* GetThumb(LuAssetManager& puzzleFile);
+                             const Lustring& progressFile) {
+    return mChoose.PuzzleButton(thumb, name, pieces, completion, progressFile);
+  }
+  void DeleteNowCallback(const char* const& name, void* sender) { mChoose.DeleteNowCallback(name, sender); }
+  void SendCallback(const char* const& name, void* sender) { mChoose.SendCallback(name, sender); }
+  SDL_Surface* GetThumb(const Lustring& address) { return OrbelChooseDialog::GetThumb(address); }
+  LuNode* GetThumb(LuAssetManager& puzzleFile) { return OrbelChooseDialog::GetThumb(puzzleFile); }
 
   void ShowCallback(const int&, void*) {}
   void DraggingCallback(const bool&, void*) {}
@@ -168,27 +147,27 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   LuManualRotatorNode* DialogRotator() const { return mDialogs.Rotator(); }
   // Whether the dialog panel catches the mouse (a dialog shown, not closing).
   bool DialogCatchesMouse() const { return mDialogs.Gate() && mDialogs.Gate()->hittable; }
-  Lu3DOffsetNode* HUDOffset() const { return mHUDOffset; }
+  bool DialogClosing() const { return mDialogs.Closing(); }
+  Lu3DOffsetNode* HUDOffset() const { return mHUD.HUDOffset(); }
   Lu3DAnimatedOffsetNode* WorldOffset() const { return mWorldOffsets[0]; }
   LuManualRotatorNode* WorldRotator() const { return mWorldRotators[0]; }
   Lu3DVisibilityNode* WorldVisibility() const { return mWorldVisibilities[0]; }
-  Lu3DOffsetNode* FrameCounterOffset() const { return mFrameCounterOffset; }
-  Lu3DOffsetNode* PercentageOffset() const { return mPercentageOffset; }
-  Lu3DOffsetNode* PolygonCounterOffset() const { return mPolygonCounterOffset; }
-  Lu3DVisibilityNode* PercentageVisibility() const { return mPercentageVisibility; }
-  Lu3DVisibilityNode* FrameCounterVisibility() const { return mFrameCounterVisibility; }
-  Lu3DVisibilityNode* PolygonCounterVisibility() const { return mPolygonCounterVisibility; }
-  const char* PercentageText() const { return mPercentageText ? mPercentageText->GetText() : ""; }
-  bool DialogClosing() const { return mDialogs.Closing(); }
+  Lu3DOffsetNode* FrameCounterOffset() const { return mHUD.FrameCounterOffset(); }
+  Lu3DOffsetNode* PercentageOffset() const { return mHUD.PercentageOffset(); }
+  Lu3DOffsetNode* PolygonCounterOffset() const { return mHUD.PolygonCounterOffset(); }
+  Lu3DVisibilityNode* PercentageVisibility() const { return mHUD.PercentageVisibility(); }
+  Lu3DVisibilityNode* FrameCounterVisibility() const { return mHUD.FrameCounterVisibility(); }
+  Lu3DVisibilityNode* PolygonCounterVisibility() const { return mHUD.PolygonCounterVisibility(); }
+  const char* PercentageText() const { return mHUD.PercentageText(); }
   // How often the puzzle was completed (sound and Congratulations).
-  int Completions() const { return mCompletions; }
-  const JigsawXML& Catalogue() const { return mCatalogue; }
-  JigsawXML& Catalogue() { return mCatalogue; }
-  int SelectedPack() const { return mSelectedPack; }
-  LuNodeList2Node* PuzzleList() const { return mPuzzleList; }
-  LuRadioButtonManager* PackManager() const { return mPackManager; }
-  LuTextNode* PackName() const { return mPackName; }
-  LuTextNode* ListHeading() const { return mListHeading; }
+  int Completions() const { return mCompletion.Completions(); }
+  const JigsawXML& Catalogue() const { return mChoose.Catalogue(); }
+  JigsawXML& Catalogue() { return mChoose.Catalogue(); }
+  int SelectedPack() const { return mChoose.SelectedPack(); }
+  LuNodeList2Node* PuzzleList() const { return mChoose.PuzzleList(); }
+  LuRadioButtonManager* PackManager() const { return mChoose.PackManager(); }
+  LuTextNode* PackName() const { return mChoose.PackName(); }
+  LuTextNode* ListHeading() const { return mChoose.ListHeading(); }
   LuClippingNode* LoadingClip() const { return mLoadingClip; }
 
   bool mShowPercentage = true;
@@ -208,28 +187,12 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   static constexpr LuEventCallback CloseDialogStaticCallback = LuMemberCallback<&OrbelScene::CloseDialogCallback>;
   static constexpr LuEventCallback DialogAnimatingStaticCallback =
       LuMemberCallback<&OrbelScene::DialogAnimatingCallback>;
-  static constexpr LuEventCallback ChoosePuzzleSelectPackStaticCallback =
-      LuMemberCallback<&OrbelScene::ChoosePuzzleSelectPackCallback>;
-  static constexpr LuEventCallback ChoosePuzzleRefreshStaticCallback =
-      LuMemberCallback<&OrbelScene::ChoosePuzzleRefreshCallback>;
-  static constexpr LuEventCallback ChoosePuzzleHelpStaticCallback =
-      LuMemberCallback<&OrbelScene::ChoosePuzzleHelpCallback>;
   static constexpr LuEventCallback OpenLinkStaticCallback = LuMemberCallback<&OrbelScene::OpenLinkCallback>;
-  static constexpr LuEventCallback PlayStaticCallback = LuMemberCallback<&OrbelScene::PlayCallback>;
-  static constexpr LuEventCallback DeleteStaticCallback = LuMemberCallback<&OrbelScene::DeleteCallback>;
-  static constexpr LuEventCallback DeleteNowStaticCallback = LuMemberCallback<&OrbelScene::DeleteNowCallback>;
-  static constexpr LuEventCallback SendStaticCallback = LuMemberCallback<&OrbelScene::SendCallback>;
-  static constexpr LuEventCallback DownloadStaticCallback = LuMemberCallback<&OrbelScene::DownloadCallback>;
 
-  // A head-up box: the skin's button picture stretched to 125 x 30 with
-  // the label in relief over it.
-  LuNode* SkinnedBox(LuNode* label);
   // A view switch: flips it, stores it under its command's setting
-  // (command_table.h), checks its item, shows or hides the visibility node.
-  void ToggleSwitch(bool& value, int id, Lu3DVisibilityNode* visibility);
+  // (command_table.h) and checks its item; answers the new value.
+  bool ToggleSwitch(bool& value, int id);
   void ChooseGraphics(bool openGL);
-  // One row of the puzzle list for puzzle i of the pack.
-  LuNode* PuzzleRow(const JigsawXMLPuzzle& puzzle, int index);
 
   LuEventObserver mShowObserver;
   LuTyped3DNode<Lu3DGroupNode> mWorldGroup;
@@ -239,64 +202,22 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   LuTyped3DNode<Lu3DVisibilityNode> mWorldVisibilities[kWorldSlots];
   LuTyped3DNode<LuEarthNode> mEarths[kEarths];
   LuEventObserver mWorldDraggingObserver;
-  LuTyped3DNode<Lu3DOffsetNode> mHUDOffset;
-  LuTyped3DNode<Lu3DGroupNode> mHUDGroup;
-  LuTypedNode<LuFrameCounterNode> mFrameCounter;
-  LuTyped3DNode<Lu3DVisibilityNode> mFrameCounterVisibility;
-  LuTyped3DNode<Lu3DVisibilityNode> mPolygonCounterVisibility;
-  LuTyped3DNode<Lu3DVisibilityNode> mPercentageVisibility;
-  LuTyped3DNode<Lu3DOffsetNode> mFrameCounterOffset;
-  LuTyped3DNode<Lu3DOffsetNode> mPolygonCounterOffset;
-  LuTyped3DNode<Lu3DOffsetNode> mPercentageOffset;
+  OrbelHeadUpDisplay mHUD;
   LuEventObserver mLoadingProgressObserver;
   LuEventObserver mPiecesSnappedObserver;
   LuEventObserver mInitialisedObserver;
-  LuEventOutlet mPercentageOutlet;
-  LuTypedNode<LuTextNode> mPercentageText;
-  LuTypedNode<LuSoundNode> mCompleteSound;
+  OrbelCompletion mCompletion;
   LuEventOutlet mShuffleOutlet;
   OrbelDialogSwing mDialogs;
   LuEventObserver mShuffleYesObserver;
   LuEventObserver mCloseDialogObserver;
   LuEventObserver mDialogAnimatingObserver;
-  // Choose dialog widgets.
-  LuTypedNode<LuPictureNode> mPackPicture;
-  LuTypedNode<LuMultilineTextNode> mPackDescription;
-  LuTypedNode<LuTextNode> mPackName;
-  LuTypedNode<LuTextNode> mPackName2;
-  LuTypedNode<LuTextNode> mListHeading;
-  LuTypedNode<LuOffsetNode> mPackPlace;
-  LuTypedNode<LuNodeList2Node> mPuzzleList;
-  LuTypedNode<LuRadioButtonManager> mUnusedManager;
-  LuTypedNode<LuScrollNode> mPackScroll;
-  LuTypedNode<LuRadioButtonManager> mPackManager;
-  int mSelectedPack = 0;
-  bool mSelecting = false;
-  LuEventObserver mChoosePuzzleSelectPackObserver;
-  LuEventObserver mChoosePuzzleRefreshObserver;
-  LuEventObserver mChoosePuzzleHelpObserver;
+  OrbelChooseDialog mChoose;
   LuEventObserver mOpenLinkObserver;
-  LuEventObserver mPlayObserver;
-  LuEventObserver mDeleteObserver;
-  LuEventObserver mDeleteNowObserver;
-  LuEventObserver mSendObserver;
-  LuEventObserver mDownloadObserver;
-  JigsawXML mCatalogue;
   LuTypedNode<LuClippingNode> mLoadingClip;
   LoadingFramePacer mLoadingPacer;
-  Lustring mSendText;
   Lustring mSaveName;
-  // Completion fires once per build of a puzzle, and not while the build
-  // replays the joins of a finished puzzle's progress file.
-  bool mCompletionShown = false;
-  bool mBuilding = false;
-  int mCompletions = 0;
-  // Reports of failed writes still to be shown, oldest first.
-  struct WriteReport {
-    bool seeding;     // the first-run copy, else a save
-    Lustring detail;  // the file and the reason
-  };
-  std::vector<WriteReport> mWriteReports;
+  OrbelWriteReports mWriteReports;
 };
 
 #endif

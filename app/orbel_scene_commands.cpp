@@ -16,11 +16,11 @@ const float kSortDepth = 2048;
 
 }  // namespace
 
-void OrbelScene::ToggleSwitch(bool& value, int id, Lu3DVisibilityNode* visibility) {
+bool OrbelScene::ToggleSwitch(bool& value, int id) {
   value = !value;
   LuSettings::GlobalSettings().WriteKey(FindCommandSetting(id)->key, static_cast<long>(value ? 1 : 0));
   LuMenuHandlerManager::GlobalMenuHandlerManager().CheckMenuItem(id, value);
-  if (visibility) visibility->visible = value;
+  return value;
 }
 
 void OrbelScene::ChooseGraphics(bool openGL) {
@@ -51,7 +51,7 @@ bool OrbelScene::HandleMenuItem(int id) {
     case kCommandZoomOut:
       if (id == kCommandZoomIn && gZoomLevel < 3) ++gZoomLevel;
       if (id == kCommandZoomOut && gZoomLevel > -3) --gZoomLevel;
-      if (mHUDOffset) mHUDOffset->z = OrbelHUDDepth(gZoomLevel);
+      mHUD.SetZoom(gZoomLevel);
       return true;
     case kCommandMoveCloser:
     case kCommandMoveAway:
@@ -63,23 +63,22 @@ bool OrbelScene::HandleMenuItem(int id) {
       }
       return true;
     case kCommandShowPercentage:
-      ToggleSwitch(mShowPercentage, kCommandShowPercentage, mPercentageVisibility);
+      mHUD.ShowPercentage(ToggleSwitch(mShowPercentage, kCommandShowPercentage));
       return true;
     case kCommandShowFrameCounter:
-      ToggleSwitch(mShowFrameCounter, kCommandShowFrameCounter, mFrameCounterVisibility);
-      if (mFrameCounter) mFrameCounter->Enable(mShowFrameCounter);
+      mHUD.ShowFrameCounter(ToggleSwitch(mShowFrameCounter, kCommandShowFrameCounter));
       return true;
     case kCommandShowPolygonCounter:
-      ToggleSwitch(mShowPolygonCounter, kCommandShowPolygonCounter, mPolygonCounterVisibility);
+      mHUD.ShowPolygonCounter(ToggleSwitch(mShowPolygonCounter, kCommandShowPolygonCounter));
       return true;
     case kCommandHideDistantWorlds:
-      ToggleSwitch(mHideDistantWorlds, kCommandHideDistantWorlds, nullptr);
+      ToggleSwitch(mHideDistantWorlds, kCommandHideDistantWorlds);
       for (int i = 0; i < kWorldSlots; ++i)
         if (mWorldVisibilities[i] && mWorldOffsets[i] && mWorldOffsets[i]->z > kDistantWorld)
           mWorldVisibilities[i]->visible = !mHideDistantWorlds;
       return true;
     case kCommandSound:
-      ToggleSwitch(mSound, kCommandSound, nullptr);
+      ToggleSwitch(mSound, kCommandSound);
       LuManualRotatorNode::sSound = mSound;
       return true;
     case kCommandShowLoosePieces:
@@ -89,7 +88,7 @@ bool OrbelScene::HandleMenuItem(int id) {
       return true;
     case kCommandResetSphere:
       gZoomLevel = 0;
-      if (mHUDOffset) mHUDOffset->z = OrbelHUDDepth(0);
+      mHUD.SetZoom(0);
       gDistanceLevel = 0;
       if (mWorldOffsets[0]) {
         mWorldOffsets[0]->x = mWorldOffsets[0]->y = mWorldOffsets[0]->z = 0;

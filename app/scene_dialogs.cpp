@@ -1,6 +1,6 @@
 // The main scene's small dialogs (Shuffle, Loading, Congratulations, Info,
-// Credits, About, Restart, the Warning of a failed write), their answers, and the texts of the formatted
-// ones.
+// Credits, About, Restart, the Warning of a failed write), the texts of the
+// formatted ones, and saving the puzzle under a new name.
 #include "app/scene_dialogs.h"
 
 #include <cerrno>
@@ -8,22 +8,22 @@
 #include <cstring>
 #include <string>
 
-#include "app/orbel_scene.h"
 #include "app/utility_functions.h"
 #include "foundation/file_writing.h"
 #include "foundation/localisation.h"
 #include "foundation/platform_services.h"
 #include "foundation/read_functions.h"
 #include "foundation/text_conversions.h"
+#include "nodes/clipping_node.h"
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/rectangle_node.h"
+#include "puzzle/earth_node.h"
 #include "puzzle/puzzle_name_check.h"
 #include "puzzle/puzzle_names.h"
 #include "richtext/dialog.h"
 #include "richtext/formatted_text.h"
 #include "richtext/skin.h"
-#include "scene3d/node_view3d.h"
 
 const char kRondixVersion[] = "1.1.0.2";
 
@@ -183,44 +183,37 @@ bool IsDialogLinkAddress(const char* address) {
   return false;
 }
 
-void OrbelScene::ShowShuffleDialog() {
-  if (!DialogHolder()) return;
+LuNode* ShuffleDialog(LuEventObserver& yes, LuEventObserver& close) {
   LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 100);
-  DialogHolder()->SetChild(dialog);
   dialog->AddHalfSpace();
   dialog->AddTextField("", GetString(Lustring("dialoog41"), "This will reset your progress."));
   dialog->AddHalfSpace();
   dialog->AddTextField("", GetString(Lustring("dialoog42"), "Are you sure you want to shuffle?"));
   dialog->AddHalfSpace();
-  dialog->AddButton(mShuffleYesObserver, GetString(Lustring("dialoog3"), "Yes"), true);
-  dialog->AddButton(mCloseDialogObserver, GetString(Lustring("dialoog4"), "No"), false);
-  dialog->AddCloseButton(mCloseDialogObserver);
-  ShowDialog(false);
+  dialog->AddButton(yes, GetString(Lustring("dialoog3"), "Yes"), true);
+  dialog->AddButton(close, GetString(Lustring("dialoog4"), "No"), false);
+  dialog->AddCloseButton(close);
+  return dialog;
 }
 
-void OrbelScene::ShuffleYesCallback(const bool&, void*) {
-  bool yes = true;
-  mShuffleOutlet.Notify(&yes, this);
-  // The shuffled puzzle can be completed again.
-  mCompletionShown = false;
-  SetPiecesSnapped();
-  CloseDialogCallback(true, nullptr);
-}
-
-void OrbelScene::ShowLoadingDialog() {
-  if (!DialogHolder()) return;
+LuNode* LoadingDialog(LuClippingNode** bar) {
   LuDialog* dialog = NewDialog(GetString(Lustring("dialoog91"), "L o a d i n g"), 100);
-  DialogHolder()->SetChild(dialog);
   dialog->AddHalfSpace();
   dialog->AddTextField("", GetString(Lustring("dialoog92"), "Loading puzzle..."));
   dialog->AddHalfSpace();
   // A white bar that fills from the left in grey as the build goes on.
-  mLoadingClip =
+  LuClippingNode* clip =
       new LuClippingNode(LuRect(0, 0, 0, 0), new LuRectangleNode(LuRect(0, 0, 300, 25), LuColor(180, 180, 180, 255)));
-  dialog->AddNode(
-      new LuGroupNode(new LuRectangleNode(LuRect(0, 0, 300, 25), LuColor(255, 255, 255, 255)), mLoadingClip));
+  dialog->AddNode(new LuGroupNode(new LuRectangleNode(LuRect(0, 0, 300, 25), LuColor(255, 255, 255, 255)), clip));
   dialog->AddHalfSpace();
-  ShowDialog(true);
+  if (bar) *bar = clip;
+  return dialog;
+}
+
+void SetLoadingBar(LuClippingNode* bar, float progress) {
+  if (!bar) return;
+  int width = progress > 0 ? static_cast<int>(300 * (progress < 1 ? progress : 1)) : 0;
+  bar->SetClipRect(LuRect(0, 0, static_cast<uint32_t>(width), 25));
 }
 
 bool LoadingFramePacer::Due(float progress, Uint32 nowMs) const {
@@ -232,40 +225,42 @@ void LoadingFramePacer::Presented(float progress, Uint32 nowMs) {
   mLast = nowMs;
 }
 
-void OrbelScene::LoadingProgressCallback(const float& progress, void*) {
-  if (progress == 0) {
-    // A new build: its completion is still to come.
-    mBuilding = true;
-    mCompletionShown = false;
-    ShowLoadingDialog();
-    // The box shows the new puzzle's stored state from the start of its
-    // build (0 for one never played), not the last puzzle's.
-    if (LuEarthNode* earth = mEarths[0]) {
-      JigsawXMLDynamicPuzzle stored(DynamicFilename(earth->GetPuzzleName()));
-      SetPercentageText(stored.mPieces > 1 ? OrbelPercentage(stored.mPieces, stored.mSnapped) : 0);
-    }
-  }
-  if (progress == 1) CloseDialogCallback(true, nullptr);
-  if (mLoadingClip) {
-    int width = progress > 0 ? static_cast<int>(300 * (progress < 1 ? progress : 1)) : 0;
-    mLoadingClip->SetClipRect(LuRect(0, 0, static_cast<uint32_t>(width), 25));
-  }
-  // The build runs inside one pass of the main loop: the bar moves only in
-  // the frames presented from here. The dialog presented itself when it
-  // was shown at the start.
-  if (mLoadingPacer.Due(progress, SDL_GetTicks())) {
-    if (progress != 0 && g3DView) g3DView->Update();
-    mLoadingPacer.Presented(progress, SDL_GetTicks());
-  }
-}
-
-void OrbelScene::ShowCongratulationsDialog() {
+LuNode* CongratulationsDialog(LuEventObserver& close) {
   Lustring text = "<p>";
   text += Text("dialoog150", "Congratulations, you completed the puzzle.");
   text += "</p>";
-  SetDialog(TextDialog(GetString(Lustring("dialoog149"), "C o n g r a t u l a t i o n s !"), text.c_str(), 250, 41,
-                       GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver, nullptr),
-            false);
+  return TextDialog(GetString(Lustring("dialoog149"), "C o n g r a t u l a t i o n s !"), text.c_str(), 250, 41,
+                    GetString(Lustring("dialoog20"), "Ok"), close, nullptr);
+}
+
+LuNode* EffectDialog(LuEventObserver& close) {
+  Lustring text = "<p>";
+  text += Text("dialoog152", "This change will take effect only after restarting the application.");
+  text += "</p>";
+  return TextDialog(GetString(Lustring("dialoog151"), "R e s t a r t"), text.c_str(), 250, 41,
+                    GetString(Lustring("dialoog20"), "Ok"), close, nullptr);
+}
+
+LuNode* InfoDialog(LuEventObserver& close) {
+  return TextDialog(GetString(Lustring("dialoog110"), "I n f o"), InfoDialogText().c_str(), 500, 166,
+                    GetString(Lustring("dialoog20"), "Ok"), close, nullptr);
+}
+
+LuNode* CreditsDialog(LuEventObserver& close, LuEventObserver& links) {
+  return TextDialog(GetString(Lustring("dialoog131"), "C r e d i t s"), CreditsDialogText().c_str(), 400, 116,
+                    GetString(Lustring("dialoog20"), "Ok"), close, &links);
+}
+
+LuNode* AboutDialog(LuEventObserver& close, LuEventObserver& links) {
+  LuDialog* dialog = NewDialog(GetString(Lustring("dialoog144"), "A b o u t   R o n d i x"), 0);
+  dialog->AddHalfSpace();
+  LuFormattedTextNode* first = dialog->AddFormattedText(LuRect(0, 0, 500, 0), AboutDialogText().c_str(), false);
+  dialog->AddHalfSpace();
+  LuFormattedTextNode* second = dialog->AddFormattedText(LuRect(0, 0, 500, 0), AboutCreditsText().c_str(), false);
+  ConnectionManager::Connect(first->mLinkOutlet, links);
+  ConnectionManager::Connect(second->mLinkOutlet, links);
+  FinishTextDialog(*dialog, 150, GetString(Lustring("dialoog20"), "Ok"), close);
+  return dialog;
 }
 
 bool TakeFailedSaveReport(Lustring* detail) {
@@ -282,19 +277,18 @@ bool TakeFailedSaveReport(Lustring* detail) {
   return true;
 }
 
-void OrbelScene::NoteSeedingStopped(const Lustring& detail) { mWriteReports.push_back(WriteReport{true, detail}); }
+void OrbelWriteReports::NoteSeedingStopped(const Lustring& detail) { mReports.push_back(Report{true, detail}); }
 
-void OrbelScene::ShowWriteReports() {
+void OrbelWriteReports::CollectFailedSave() {
   Lustring detail;
-  if (TakeFailedSaveReport(&detail)) mWriteReports.push_back(WriteReport{false, detail});
-  // Shown in a quiet moment: a build's Loading dialog would replace it.
-  LuEarthNode* earth = mEarths[0];
-  if (mWriteReports.empty() || !DialogHolder() || DialogHolder()->GetChild() || mBuilding) return;
-  if (earth && !earth->HasStarted()) return;
-  const WriteReport report = mWriteReports.front();
-  mWriteReports.erase(mWriteReports.begin());
+  if (TakeFailedSaveReport(&detail)) mReports.push_back(Report{false, detail});
+}
+
+LuNode* OrbelWriteReports::NextDialog(LuEventObserver& close) {
+  if (mReports.empty()) return nullptr;
+  const Report report = mReports.front();
+  mReports.erase(mReports.begin());
   LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 0);
-  DialogHolder()->SetChild(dialog);
   dialog->AddHalfSpace();
   if (report.seeding)
     dialog->AddTextField(
@@ -307,58 +301,19 @@ void OrbelScene::ShowWriteReports() {
   dialog->AddTextField("",
                        GetString(Lustring("dialoog102"), "Check that the data folder can be written and has room."));
   dialog->AddHalfSpace();
-  dialog->AddButton(mCloseDialogObserver, GetString(Lustring("dialoog20"), "Ok"), true);
-  dialog->AddCloseButton(mCloseDialogObserver);
-  ShowDialog(false);
+  dialog->AddButton(close, GetString(Lustring("dialoog20"), "Ok"), true);
+  dialog->AddCloseButton(close);
+  return dialog;
 }
 
-void OrbelScene::ShowEffectDialog() {
-  if (!DialogHolder()) return;
-  Lustring text = "<p>";
-  text += Text("dialoog152", "This change will take effect only after restarting the application.");
-  text += "</p>";
-  SetDialog(TextDialog(GetString(Lustring("dialoog151"), "R e s t a r t"), text.c_str(), 250, 41,
-                       GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver, nullptr),
-            false);
-}
-
-void OrbelScene::ShowInfoDialog() {
-  if (!DialogHolder()) return;
-  SetDialog(TextDialog(GetString(Lustring("dialoog110"), "I n f o"), InfoDialogText().c_str(), 500, 166,
-                       GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver, nullptr),
-            false);
-}
-
-void OrbelScene::ShowCreditsDialog() {
-  if (!DialogHolder()) return;
-  SetDialog(TextDialog(GetString(Lustring("dialoog131"), "C r e d i t s"), CreditsDialogText().c_str(), 400, 116,
-                       GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver, &mOpenLinkObserver),
-            false);
-}
-
-void OrbelScene::ShowAboutDialog() {
-  if (!DialogHolder()) return;
-  LuDialog* dialog = NewDialog(GetString(Lustring("dialoog144"), "A b o u t   R o n d i x"), 0);
-  dialog->AddHalfSpace();
-  LuFormattedTextNode* first = dialog->AddFormattedText(LuRect(0, 0, 500, 0), AboutDialogText().c_str(), false);
-  dialog->AddHalfSpace();
-  LuFormattedTextNode* second = dialog->AddFormattedText(LuRect(0, 0, 500, 0), AboutCreditsText().c_str(), false);
-  ConnectionManager::Connect(first->mLinkOutlet, mOpenLinkObserver);
-  ConnectionManager::Connect(second->mLinkOutlet, mOpenLinkObserver);
-  FinishTextDialog(*dialog, 150, GetString(Lustring("dialoog20"), "Ok"), mCloseDialogObserver);
-  SetDialog(dialog, false);
-}
-
-void OrbelScene::OpenLinkCallback(const char* const& address, void*) {
+void OpenDialogLink(const char* address) {
   // Only the dialogs' own addresses reach the browser.
   if (IsDialogLinkAddress(address)) BrowseToUrl(address);
 }
 
-void OrbelScene::SaveAs() {
+Lustring AskSaveName() {
   static const char* kFilters[] = {"3D Puzzle", "rxp"};
-  Lustring name = FileSaveDialog("3D Puzzle", kFilters, 1);
-  if (name.empty()) return;
-  SaveAs(name);
+  return FileSaveDialog("3D Puzzle", kFilters, 1);
 }
 
 namespace {
@@ -389,16 +344,15 @@ bool WriteNewFile(const Lustring& path, const std::string& bytes) {
 
 }  // namespace
 
-bool OrbelScene::SaveAs(const Lustring& name) {
+bool SavePuzzleAs(LuEarthNode* earth, const Lustring& name, Lustring* saveName) {
   // The nick name keeps the files inside "puzzles/".
   if (!PuzzleReferenceIsSafe(name)) {
     std::fprintf(stderr, "Rondix: \"%s\" is not a puzzle name; nothing was saved\n", Printable(name).c_str());
     return false;
   }
-  Lustring nick = NickName(name);
-  LuEarthNode* earth = mEarths[0];
+  Lustring nick = PuzzleNickName(name);
   if (!earth) {
-    mSaveName = nick;
+    if (saveName) *saveName = nick;
     return true;
   }
   const Lustring current = earth->GetPuzzleName();
@@ -409,15 +363,15 @@ bool OrbelScene::SaveAs(const Lustring& name) {
   // The new puzzle file holds the same puzzle; without a readable file of
   // the current puzzle it is made empty.
   std::string bytes;
-  if (!ReadBytes(StaticFilename(current), bytes)) bytes.clear();
-  const Lustring file = StaticFilename(nick);
+  if (!ReadBytes(PuzzleStaticFilename(current), bytes)) bytes.clear();
+  const Lustring file = PuzzleStaticFilename(nick);
   if (!WriteNewFile(file, bytes)) {
     std::fprintf(stderr, "Rondix: could not make the new puzzle file %s (%s); nothing was saved\n", file.c_str(),
                  errno == EEXIST ? "it exists already" : std::strerror(errno));
     return false;
   }
-  mSaveName = nick;
-  earth->Rename(mSaveName);
+  if (saveName) *saveName = nick;
+  earth->Rename(nick);
   if (!earth->WriteProgress() && earth->LastWriteFailed())
     std::fprintf(stderr, "Rondix: the progress of %s could not be written\n", nick.c_str());
   return true;

@@ -1,16 +1,28 @@
-// The texts of the main scene's formatted-text dialogs (Info, Credits,
-// About) in the formatted-text mark-up, and the addresses their links may
-// open. The dialogs themselves are members of OrbelScene (orbel_scene.h).
+// The main scene's seven small dialogs (Shuffle, Loading, Congratulations,
+// Info, Credits, About, Restart) and the Warning of a failed write, the
+// texts of the formatted ones in the formatted-text mark-up, the addresses
+// their links may open, and saving the puzzle under a new name.
 //
-// Translated texts are escaped before they go into the mark-up, so a
-// language pack shows as plain text and can add no tags, links or
-// pictures. Every text is well formed: each tag is closed. Any thread.
+// Each builder answers a new dialog, not yet shown, for the scene to put
+// into its dialog holder (orbel_scene.h); every Ok, No and close button
+// drives the close observer given. Translated texts are escaped before they
+// go into the mark-up, so a language pack shows as plain text and can add
+// no tags, links or pictures. Every text is well formed: each tag is
+// closed. The texts may be made on any thread, the dialogs and the rest on
+// the main thread only.
 #ifndef RONDIX_APP_SCENE_DIALOGS_H
 #define RONDIX_APP_SCENE_DIALOGS_H
 
 #include <SDL/SDL.h>
 
+#include <vector>
+
 #include "foundation/lustring.h"
+
+class LuClippingNode;
+class LuEarthNode;
+class LuEventObserver;
+class LuNode;
 
 // The version the About dialog shows.
 extern const char kRondixVersion[];
@@ -29,11 +41,63 @@ Lustring AboutCreditsText();
 // home pages); the scene opens nothing else.
 bool IsDialogLinkAddress(const char* address);
 
+// The dialogs.
+// Shuffle's warning; Yes drives yes.
+LuNode* ShuffleDialog(LuEventObserver& yes, LuEventObserver& close);
+// The Loading dialog without buttons; *bar becomes its progress bar (held
+// by the dialog).
+LuNode* LoadingDialog(LuClippingNode** bar);
+// The bar filled for a progress of 0 .. 1 (a null bar is left alone).
+void SetLoadingBar(LuClippingNode* bar, float progress);
+LuNode* CongratulationsDialog(LuEventObserver& close);
+// Restart: a changed setting that takes effect on the next start.
+LuNode* EffectDialog(LuEventObserver& close);
+LuNode* InfoDialog(LuEventObserver& close);
+// The dialogs' links drive links (with the address as value).
+LuNode* CreditsDialog(LuEventObserver& close, LuEventObserver& links);
+LuNode* AboutDialog(LuEventObserver& close, LuEventObserver& links);
+
+// Opens an address a dialog's link gave in the system browser, when it is
+// one of the dialogs' own (IsDialogLinkAddress); nothing else.
+void OpenDialogLink(const char* address);
+
 // Takes the first failed save of the run (LuFileWriting::TakeFailedSave),
 // writes it on standard error and answers true with the file and the
 // reason in detail ("puzzles/Windmill.rxs: No space left on device");
 // false when there is none to tell. Main thread.
 bool TakeFailedSaveReport(Lustring* detail);
+
+// Files the game could not write, told to the player once each, oldest
+// first: the first failed save of the run (TakeFailedSaveReport) and a
+// first-run copy of the shipped content that stopped part way.
+class OrbelWriteReports {
+ public:
+  void NoteSeedingStopped(const Lustring& detail);
+  // Takes the run's failed save, when there is one, as a report.
+  void CollectFailedSave();
+  bool Waiting() const { return !mReports.empty(); }
+  // The Warning dialog of the oldest report, which is taken off; null when
+  // none waits.
+  LuNode* NextDialog(LuEventObserver& close);
+
+ private:
+  struct Report {
+    bool seeding;     // the first-run copy, else a save
+    Lustring detail;  // the file and the reason
+  };
+  std::vector<Report> mReports;
+};
+
+// The name the platform's save dialog gives (none on this platform).
+Lustring AskSaveName();
+// The puzzle goes on under the nick name of name, with a new puzzle file
+// "puzzles/" + nick + ".rxp" holding a copy of the current one and its
+// progress stored under the new name at once; *saveName becomes the nick
+// name. A name that names no puzzle, an existing puzzle file (never
+// replaced), no current puzzle or a failed write change nothing, are
+// reported on the standard error and answer false. Without a sphere puzzle
+// only the name is taken.
+bool SavePuzzleAs(LuEarthNode* earth, const Lustring& name, Lustring* saveName);
 
 // Which reports of a build's progress get a frame of their own while the
 // build runs: the start (0) and the end (1) always, the others once an

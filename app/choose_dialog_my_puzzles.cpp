@@ -1,7 +1,7 @@
-// The main scene's "My Puzzles" view of the Choose dialog: the puzzle files
-// of "puzzles/" that no catalogue lists, each row with its Play and Remove
-// buttons. No control of the game leads here: SelectPack shows it for an
-// index past the catalogue's packs, which the dialog never asks for.
+// The Choose dialog's "My Puzzles" view: the puzzle files of "puzzles/"
+// that no catalogue lists, each row with its Play and Remove buttons. No
+// control of the game leads here: SelectPack shows it for an index past the
+// catalogue's packs, which the dialog never asks for.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/orbel_scene.h"
+#include "app/choose_dialog.h"
 #include "app/puzzle_row_look.h"
 #include "foundation/localisation.h"
 #include "foundation/stream_filters.h"
 #include "graphics/asset_manager.h"
+#include "puzzle/earth_node.h"
 #include "puzzle/puzzle_name_check.h"
+#include "puzzle/puzzle_names.h"
 #include "richtext/skin.h"
 
 namespace {
@@ -51,7 +53,7 @@ std::vector<std::string> PuzzleFiles() {
 
 }  // namespace
 
-void OrbelScene::BuildMyPuzzleList(Luvector<Lustring>& list) {
+void OrbelChooseDialog::BuildMyPuzzleList(Luvector<Lustring>& list) const {
   list.clear();
   for (const std::string& name : PuzzleFiles()) list.push_back(Lustring(name.c_str()));
   // Every puzzle a pack lists takes one file off the list: the files are
@@ -59,9 +61,9 @@ void OrbelScene::BuildMyPuzzleList(Luvector<Lustring>& list) {
   for (unsigned p = 0; p < mCatalogue.mPacks.size; ++p) {
     const JigsawXMLPack& pack = mCatalogue.mPacks.data[p];
     for (unsigned i = 0; i < pack.mPuzzles.size; ++i) {
-      const Lustring nick = NickName(pack.mPuzzles.data[i].mFileName);
+      const Lustring nick = PuzzleNickName(pack.mPuzzles.data[i].mFileName);
       for (unsigned k = 0; k < list.size; ++k) {
-        if (NickName(list[k]) == nick) {
+        if (PuzzleNickName(list[k]) == nick) {
           list.erase(k);
           break;
         }
@@ -70,7 +72,7 @@ void OrbelScene::BuildMyPuzzleList(Luvector<Lustring>& list) {
   }
 }
 
-void OrbelScene::SelectMyPuzzles() {
+void OrbelChooseDialog::SelectMyPuzzles() {
   if (!mPuzzleList) return;
   mPuzzleList->RemoveAllChildren();
   Luvector<Lustring> names;
@@ -85,20 +87,20 @@ void OrbelScene::SelectMyPuzzles() {
   LuSurfacePtr picture = LuSkin::GlobalSkin()->GetSurface(7);
   if (mPackPicture) mPackPicture->SetPicture(picture.Get());
   for (unsigned i = 0; i < names.size; ++i) {
-    SDL_RWops* file = SDL_RWFromFile(StaticFilename(names[i]).c_str(), "rb");
+    SDL_RWops* file = SDL_RWFromFile(PuzzleStaticFilename(names[i]).c_str(), "rb");
     if (!file) continue;
     LuAssetManager archive(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
     JigsawXMLDynamicPuzzle config(archive.GetAsset("config"));
     // A puzzle without a name of its own shows its file's.
-    const Lustring nick = config.mNick.empty() ? NickName(names[i]) : config.mNick;
-    const Lustring progress = DynamicFilename(names[i]);
+    const Lustring nick = config.mNick.empty() ? PuzzleNickName(names[i]) : config.mNick;
+    const Lustring progress = PuzzleDynamicFilename(names[i]);
     mPuzzleList->AddChild(PuzzleButton(GetThumb(archive), nick, PuzzlePiecesText(config.mPieces),
                                        PuzzleCompletionText(progress), progress));
   }
 }
 
-LuButtonNode* OrbelScene::PuzzleButton(LuNode* thumb, const Lustring& name, const Lustring& pieces,
-                                       const Lustring& completion, const Lustring& progressFile) {
+LuButtonNode* OrbelChooseDialog::PuzzleButton(LuNode* thumb, const Lustring& name, const Lustring& pieces,
+                                              const Lustring& completion, const Lustring& progressFile) {
   LuNodePtr heldThumb = thumb;
   LuSkin* skin = LuSkin::GlobalSkin();
   LuNodePtr play =
@@ -118,21 +120,21 @@ LuButtonNode* OrbelScene::PuzzleButton(LuNode* thumb, const Lustring& name, cons
   return new LuButtonNode(looks[0], looks[1], looks[1], nullptr, nullptr);
 }
 
-void OrbelScene::DeleteNowCallback(const char* const& name, void*) {
+void OrbelChooseDialog::DeleteNowCallback(const char* const& name, void*) {
   const Lustring reference(name ? name : "");
   // Only a file the view lists: a puzzle of the player's own, not one a
   // catalogue lists, not a link and not the puzzle being played.
-  const Lustring nick = NickName(reference);
+  const Lustring nick = PuzzleNickName(reference);
   bool listed = false;
   if (PuzzleReferenceIsSafe(reference)) {
     Luvector<Lustring> names;
     BuildMyPuzzleList(names);
-    for (unsigned i = 0; i < names.size && !listed; ++i) listed = NickName(names[i]) == nick;
+    for (unsigned i = 0; i < names.size && !listed; ++i) listed = PuzzleNickName(names[i]) == nick;
   }
   const char* why = nullptr;
   if (!listed) {
     why = "it is not one of the player's puzzle files";
-  } else if (mEarths[0] && NickName(mEarths[0]->GetPuzzleName()) == nick) {
+  } else if (mEarth && PuzzleNickName(mEarth->GetPuzzleName()) == nick) {
     why = "it is the puzzle being played";
   } else {
     // Inside the real folder (never through a link to another), and the
@@ -160,11 +162,11 @@ void OrbelScene::DeleteNowCallback(const char* const& name, void*) {
   SelectMyPuzzles();
 }
 
-void OrbelScene::SendCallback(const char* const& name, void*) {
+void OrbelChooseDialog::SendCallback(const char* const& name, void*) {
   // Nothing is sent anywhere and nothing is opened: the text names the
   // puzzle file for the time of the call only.
   if (!name) return;
   const Lustring former = mSendText;
-  mSendText = StaticFilename(Lustring(name));
+  mSendText = PuzzleStaticFilename(Lustring(name));
   mSendText = former;
 }

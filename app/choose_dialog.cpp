@@ -1,7 +1,5 @@
-// The main scene's Choose dialog: the catalogue's packs as tiles on the
-// left, the chosen pack's name, picture, description and puzzle rows on
-// the right, and Play, which hands a puzzle to the sphere puzzle.
-#include "app/orbel_scene.h"
+#include "app/choose_dialog.h"
+
 #include "app/puzzle_row_look.h"
 #include "foundation/localisation.h"
 #include "foundation/read_functions.h"
@@ -10,7 +8,9 @@
 #include "graphics/transformation.h"
 #include "nodes/group_node.h"
 #include "nodes/rectangle_node.h"
+#include "puzzle/earth_node.h"
 #include "puzzle/puzzle_name_check.h"
+#include "puzzle/puzzle_names.h"
 #include "richtext/dialog.h"
 #include "richtext/skin.h"
 #include "widgets/slider_nodes.h"
@@ -38,9 +38,21 @@ LuNode* Heading(const char* text, uint32_t width) {
 
 }  // namespace
 
-void OrbelScene::ChoosePuzzleRefreshCallback(const bool&, void*) { mCatalogue.ReadCatalogues(); }
+OrbelChooseDialog::OrbelChooseDialog(OrbelDialogSwing& dialogs, LuEventObserver& close)
+    : mDialogs(dialogs),
+      mCloseDialogObserver(close),
+      mChoosePuzzleSelectPackObserver(ChoosePuzzleSelectPackStaticCallback, this),
+      mChoosePuzzleRefreshObserver(ChoosePuzzleRefreshStaticCallback, this),
+      mChoosePuzzleHelpObserver(ChoosePuzzleHelpStaticCallback, this),
+      mPlayObserver(PlayStaticCallback, this),
+      mDeleteObserver(DeleteStaticCallback, this),
+      mDeleteNowObserver(DeleteNowStaticCallback, this),
+      mSendObserver(SendStaticCallback, this),
+      mDownloadObserver(DownloadStaticCallback, this) {}
 
-SDL_Surface* OrbelScene::GetThumb(const Lustring& address) {
+void OrbelChooseDialog::ChoosePuzzleRefreshCallback(const bool&, void*) { Refresh(); }
+
+SDL_Surface* OrbelChooseDialog::GetThumb(const Lustring& address) {
   SDL_Surface* picture = nullptr;
   if (!address.empty()) {
     // Only the last part of the address names a file, and only one inside
@@ -67,7 +79,7 @@ SDL_Surface* OrbelScene::GetThumb(const Lustring& address) {
   return picture;
 }
 
-LuNode* OrbelScene::GetThumb(LuAssetManager& puzzleFile) {
+LuNode* OrbelChooseDialog::GetThumb(LuAssetManager& puzzleFile) {
   if (SDL_RWops* thumb = puzzleFile.GetAsset("thumb")) {
     LuSurfacePtr picture(puzzleFile.GetSurface(thumb, true));
     return new LuPictureNode(picture.Get());
@@ -84,12 +96,12 @@ LuNode* OrbelScene::GetThumb(LuAssetManager& puzzleFile) {
   return new LuPictureNode(fallback.Get(), LuRect(0, 0, 80, 60), 0, 0);
 }
 
-void OrbelScene::ShowChooseDialog() {
-  if (!DialogHolder()) return;
+void OrbelChooseDialog::Show() {
+  if (!mDialogs.Holder()) return;
   LuSkin* skin = LuSkin::GlobalSkin();
   LuSurfacePtr atlas = skin->GetSurface(0);
   LuDialog* dialog = new LuDialog(atlas.Get(), GetString(Lustring("dialoog73"), "C h o o s e   P u z z l e"), 30);
-  DialogHolder()->SetChild(dialog);
+  mDialogs.Holder()->SetChild(dialog);
   dialog->AddDialogChild(Heading(GetString(Lustring("dialoog74"), "Puzzle Packs:"), 100), false);
 
   // The pack tiles, one always chosen.
@@ -167,15 +179,15 @@ void OrbelScene::ShowChooseDialog() {
   // Checking the tile selects its pack.
   if (mSelectedPack >= 0 && static_cast<unsigned>(mSelectedPack) < mCatalogue.mPacks.size)
     mPackManager->SetIndex(mSelectedPack);
-  ShowDialog(false);
+  mDialogs.Show(false);
 }
 
-void OrbelScene::ChoosePuzzleSelectPackCallback(const int& index, void*) { SelectPack(index); }
+void OrbelChooseDialog::ChoosePuzzleSelectPackCallback(const int& index, void*) { SelectPack(index); }
 
-LuNode* OrbelScene::PuzzleRow(const JigsawXMLPuzzle& puzzle, int index) {
+LuNode* OrbelChooseDialog::PuzzleRow(const JigsawXMLPuzzle& puzzle, int index) {
   LuSkin* skin = LuSkin::GlobalSkin();
   const Lustring pieces = PuzzlePiecesText(puzzle.mPieces);
-  const Lustring completion = PuzzleCompletionText(DynamicFilename(puzzle.mFileName));
+  const Lustring completion = PuzzleCompletionText(PuzzleDynamicFilename(puzzle.mFileName));
   Lustring rights;
   if (!puzzle.mCopyright.empty()) {
     rights = "(c) ";
@@ -184,11 +196,11 @@ LuNode* OrbelScene::PuzzleRow(const JigsawXMLPuzzle& puzzle, int index) {
 
   // The button: Play when the puzzle file is here, Download otherwise.
   bool present = false;
-  if (SDL_RWops* file = OpenRegularFile(StaticFilename(puzzle.mFileName).c_str())) {
+  if (SDL_RWops* file = OpenRegularFile(PuzzleStaticFilename(puzzle.mFileName).c_str())) {
     present = true;
     SDL_RWclose(file);
   }
-  Lustring progressName = DynamicFilename(puzzle.mFileName);
+  Lustring progressName = PuzzleDynamicFilename(puzzle.mFileName);
   LuButtonNode* button =
       present
           ? skin->Button(mPlayObserver, progressName.c_str(), GetString(Lustring("choosepuzzledialoog4"), "Play"), 0)
@@ -210,7 +222,7 @@ LuNode* OrbelScene::PuzzleRow(const JigsawXMLPuzzle& puzzle, int index) {
   return new LuButtonNode(looks[0], looks[1], looks[1], nullptr, nullptr);
 }
 
-void OrbelScene::SelectPack(int index) {
+void OrbelChooseDialog::SelectPack(int index) {
   if (!mPuzzleList || mSelecting) return;
   // Filling the list may check a tile again, which would come back here.
   mSelecting = true;
@@ -244,10 +256,9 @@ void OrbelScene::SelectPack(int index) {
   mSelecting = false;
 }
 
-void OrbelScene::PlayCallback(const char* const& name, void*) {
-  LuEarthNode* earth = mEarths[0];
-  if (!earth || !name) return;
+void OrbelChooseDialog::PlayCallback(const char* const& name, void*) {
+  if (!mEarth || !name) return;
   // Play builds the new puzzle within the call; the Loading dialog takes
   // this dialog's place and closes at the end of the build.
-  if (!earth->Play(Lustring(name))) CloseDialogCallback(true, nullptr);
+  if (!mEarth->Play(Lustring(name))) mDialogs.Close();
 }

@@ -1,0 +1,81 @@
+#include "app/completion.h"
+
+#include "app/jigsaw_xml.h"
+#include "foundation/localisation.h"
+#include "graphics/asset_manager.h"
+#include "puzzle/earth_node.h"
+#include "puzzle/puzzle_names.h"
+#include "scene3d/manual_rotator_node.h"
+
+namespace {
+
+// A puzzle not yet built counts as the default layout without a join.
+void Counts(const LuEarthNode* earth, int& pieces, int& joins) {
+  pieces = earth ? earth->PieceTotal() : 96;
+  joins = earth ? earth->GetSnapped() : 0;
+}
+
+}  // namespace
+
+int OrbelPercentage(int pieces, int joins) {
+  int p = pieces - 1;
+  if (p <= 0) return joins > 0 ? 100 : 0;
+  if (joins <= 0) return 0;
+  if (joins >= p) return 100;
+  long s = joins;
+  long value = s < p / 2 ? (100 * s + pieces - 2) / p : 100 * s / p;
+  return value > 100 ? 100 : static_cast<int>(value);
+}
+
+void OrbelCompletion::LoadSound() {
+  mCompleteSound = new LuSoundNode(LuAssetManager::GlobalAssetManager().GetAsset("mzlcomplete.wav"));
+}
+
+void OrbelCompletion::SetPiecesSnapped(const LuEarthNode* earth) {
+  int pieces, joins;
+  Counts(earth, pieces, joins);
+  SetPercentageText(OrbelPercentage(pieces, joins));
+}
+
+void OrbelCompletion::SetPercentageText(int percentage) {
+  Lustring text;
+  text << percentage;
+  if (const char* words = GetString(Lustring("dialoog90"), "% completed")) text += words;
+  const char* characters = text.c_str();
+  mPercentageOutlet.Notify(&characters, this);
+}
+
+bool OrbelCompletion::Snapped(const LuEarthNode* earth) {
+  // While a build replays the stored joins the box keeps the stored state;
+  // the end of the build writes the count reached.
+  if (!mBuilding) SetPiecesSnapped(earth);
+  int pieces, joins;
+  Counts(earth, pieces, joins);
+  if (mBuilding || mCompletionShown || joins < pieces - 1) return false;
+  mCompletionShown = true;
+  ++mCompletions;
+  if (LuManualRotatorNode::sSound && mCompleteSound) mCompleteSound->Play();
+  return true;
+}
+
+void OrbelCompletion::BuildStarted() {
+  mBuilding = true;
+  mCompletionShown = false;
+}
+
+void OrbelCompletion::ShowStored(const LuEarthNode* earth) {
+  if (!earth) return;
+  JigsawXMLDynamicPuzzle stored(PuzzleDynamicFilename(earth->GetPuzzleName()));
+  SetPercentageText(stored.mPieces > 1 ? OrbelPercentage(stored.mPieces, stored.mSnapped) : 0);
+}
+
+void OrbelCompletion::Initialised(const LuEarthNode* earth) {
+  mBuilding = false;
+  mCompletionShown = earth && earth->GetSnapped() >= earth->PieceTotal() - 1;
+  SetPiecesSnapped(earth);
+}
+
+void OrbelCompletion::Shuffled(const LuEarthNode* earth) {
+  mCompletionShown = false;
+  SetPiecesSnapped(earth);
+}
