@@ -9,43 +9,18 @@
 #include <vector>
 
 #include "app/orbel_scene.h"
-#include "app/orbel_skin.h"
-#include "foundation/settings.h"
-#include "graphics/asset_manager.h"
-#include "graphics/null_canvas.h"
-#include "puzzle/puzzle_test_support.h"
-#include "richtext/skin.h"
-#include "support/content_files.h"
+#include "app/support/content_scene.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// Collects every text drawn.
-class TextCanvas : public LuNullCanvas {
- public:
-  TextCanvas() : LuNullCanvas(LuRect(-4000, -4000, 8000, 8000)) {}
-  void DrawText(LuFont*, int, int, const LuFill&, const char* text, bool, unsigned start, unsigned length,
-                bool) override {
-    std::string all(text ? text : "");
-    texts.push_back(start < all.size() ? all.substr(start, length) : std::string());
-  }
-  void DrawTextWithEllipses(short, LuFont*, int, int, const LuColor&, const char* text, bool, unsigned start,
-                            unsigned length, bool) override {
-    std::string all(text ? text : "");
-    texts.push_back(start < all.size() ? all.substr(start, length) : std::string());
-  }
-  bool Has(const std::string& t) const { return std::find(texts.begin(), texts.end(), t) != texts.end(); }
-  std::vector<std::string> texts;
-};
+using testsupport::TextCanvas;
 
-class ChooseDialog : public ::testing::Test {
+class ChooseDialog : public testsupport::ContentScene {
  protected:
   void SetUp() override {
-    CONTENT_OR_SKIP();
-    SDL_RWops* file = SDL_RWFromFile(content::ArchivePath().c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
-    LuSkin::GlobalSkin()->SetSkin(new OrbelSkin());
+    ContentScene::SetUp();
+    if (!Ready()) return;
     std::filesystem::copy_file(content::DataDir() + "/puzzles/EarthDay.8.rxp", data.File("puzzles/Present.rxp"));
     std::filesystem::copy_file(content::DataDir() + "/puzzles/EarthDay.8.rxp", data.File("puzzles/Small.rxp"));
     TempFolder::Write(data.File("puzzles/Present.rxs"),
@@ -63,20 +38,6 @@ class ChooseDialog : public ::testing::Test {
                       "<pack><packname>Gamma</packname></pack></mzl>");
     scene = new OrbelScene(Lustring(""));
   }
-  void TearDown() override {
-    scene = nullptr;
-    LuSkin::GlobalSkin()->SetSkin(nullptr);
-    LuAssetManager::GlobalAssetManager().SetAssetImp(nullptr);
-    LuSettings::GlobalSettings().SetSettings(nullptr);
-  }
-  TextCanvas Drawn() {
-    TextCanvas canvas;
-    if (LuNode* dialog = scene->DialogHolder()->GetChild()) dialog->Draw(canvas);
-    return canvas;
-  }
-
-  puzzletest::DataFolder data;
-  LuTyped3DNode<OrbelScene> scene;
 };
 
 TEST_F(ChooseDialog, ShowsThePacksAndTheFirstPacksPuzzles) {

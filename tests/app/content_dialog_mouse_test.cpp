@@ -7,15 +7,11 @@
 
 #include "app/event_routing.h"
 #include "app/orbel_scene.h"
-#include "app/orbel_skin.h"
+#include "app/support/content_scene.h"
 #include "foundation/settings.h"
-#include "graphics/asset_manager.h"
 #include "graphics/surface.h"
-#include "puzzle/puzzle_test_support.h"
-#include "richtext/skin.h"
 #include "scene3d/node_view3d.h"
 #include "scene3d/panel_node3d.h"
-#include "support/content_files.h"
 #include "support/scoped_global.h"
 
 namespace {
@@ -46,14 +42,11 @@ struct PathEnd {
 
 // The 40-piece Earth built in a fresh data folder, shown in an 800 x 600
 // view as start-up places it.
-class DialogMouse : public ::testing::Test {
+class DialogMouse : public testsupport::ContentScene {
  protected:
   void SetUp() override {
-    CONTENT_OR_SKIP();
-    SDL_RWops* file = SDL_RWFromFile(content::ArchivePath().c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
-    LuSkin::GlobalSkin()->SetSkin(new OrbelSkin());
+    ContentScene::SetUp();
+    if (!Ready()) return;
     std::filesystem::copy_file(content::DataDir() + "/puzzles/EarthDay.40.rxp", data.File("puzzles/EarthDay.40.rxp"));
     LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
     screen = LuSurfacePtr(CreateSurface(800, 600, 0));
@@ -73,9 +66,7 @@ class DialogMouse : public ::testing::Test {
     scene = nullptr;
     keep = nullptr;
     g3DView = nullptr;
-    LuSettings::GlobalSettings().SetSettings(nullptr);
-    LuSkin::GlobalSkin()->SetSkin(nullptr);
-    LuAssetManager::GlobalAssetManager().SetAssetImp(nullptr);
+    ContentScene::TearDown();
   }
 
   void SwingTo(unsigned t) { scene->DialogRotator()->PerformTask(t, 1); }
@@ -118,14 +109,12 @@ class DialogMouse : public ::testing::Test {
     return places;
   }
 
-  puzzletest::DataFolder data;
   testsupport::ScopedGlobal<int> zoom{gZoomLevel, 0};
   testsupport::ScopedGlobal<int> distance{gDistanceLevel, 0};
   testsupport::ScopedGlobal<bool> openGL{Lu3DCanvas::sUseOpenGL, false};  // picking only
   LuSurfacePtr screen;
   Lu3DNodeView* view = nullptr;
   Lu3DNodePtr keep;
-  LuTyped3DNode<OrbelScene> scene;
   ViewTargets targets{nullptr};
   LuEventRouter router;
 };

@@ -11,30 +11,13 @@
 #include <vector>
 
 #include "app/orbel_scene.h"
-#include "app/orbel_skin.h"
-#include "foundation/settings.h"
-#include "graphics/asset_manager.h"
-#include "graphics/null_canvas.h"
+#include "app/support/content_scene.h"
 #include "nodes/visual_test_support.h"
-#include "puzzle/puzzle_test_support.h"
-#include "richtext/skin.h"
-#include "support/content_files.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// Collects every text drawn.
-class TextCanvas : public LuNullCanvas {
- public:
-  TextCanvas() : LuNullCanvas(LuRect(-4000, -4000, 8000, 8000)) {}
-  void DrawText(LuFont*, int, int, const LuFill&, const char* text, bool, unsigned start, unsigned length,
-                bool) override {
-    std::string all(text ? text : "");
-    texts.push_back(start < all.size() ? all.substr(start, length) : std::string());
-  }
-  bool Has(const std::string& t) const { return std::find(texts.begin(), texts.end(), t) != texts.end(); }
-  std::vector<std::string> texts;
-};
+using testsupport::TextCanvas;
 
 using Names = std::vector<std::string>;
 
@@ -42,14 +25,11 @@ using Names = std::vector<std::string>;
 // that file, two of the player's own (Mine with progress), a link to a
 // puzzle outside the folder, a folder with a puzzle's ending and a file of
 // another ending.
-class MyPuzzles : public ::testing::Test {
+class MyPuzzles : public testsupport::ContentScene {
  protected:
   void SetUp() override {
-    CONTENT_OR_SKIP();
-    SDL_RWops* file = SDL_RWFromFile(content::ArchivePath().c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
-    LuSkin::GlobalSkin()->SetSkin(new OrbelSkin());
+    ContentScene::SetUp();
+    if (!Ready()) return;
     const std::string puzzle = content::DataDir() + "/puzzles/EarthDay.8.rxp";
     for (const char* name : {"puzzles/Present.rxp", "puzzles/Mine.rxp", "puzzles/Other.rxp", "outside.rxp"})
       std::filesystem::copy_file(puzzle, data.File(name));
@@ -66,12 +46,6 @@ class MyPuzzles : public ::testing::Test {
     scene = new OrbelScene(Lustring(""));
     ASSERT_NE(scene->PuzzleList(), nullptr) << "the Choose dialog opens without a current puzzle";
   }
-  void TearDown() override {
-    scene = nullptr;
-    LuSkin::GlobalSkin()->SetSkin(nullptr);
-    LuAssetManager::GlobalAssetManager().SetAssetImp(nullptr);
-    LuSettings::GlobalSettings().SetSettings(nullptr);
-  }
   Names Listed() {
     Luvector<Lustring> list;
     scene->BuildMyPuzzleList(list);
@@ -79,19 +53,11 @@ class MyPuzzles : public ::testing::Test {
     for (unsigned i = 0; i < list.size; ++i) names.push_back(list[i].c_str());
     return names;
   }
-  TextCanvas Drawn() {
-    TextCanvas canvas;
-    if (LuNode* dialog = scene->DialogHolder()->GetChild()) dialog->Draw(canvas);
-    return canvas;
-  }
   std::string Remove(const char* name) {
     testing::internal::CaptureStderr();
     scene->DeleteNowCallback(name, nullptr);
     return testing::internal::GetCapturedStderr();
   }
-
-  puzzletest::DataFolder data;
-  LuTyped3DNode<OrbelScene> scene;
 };
 
 TEST_F(MyPuzzles, APackIndexPastThePacksShowsThePlayersOwnPlainPuzzleFiles) {
