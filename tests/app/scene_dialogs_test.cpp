@@ -373,3 +373,45 @@ TEST_F(SceneDialogs, AFailedSaveIsToldOnceOnStandardErrorAndInTheWarningDialog) 
 }
 
 }  // namespace
+
+namespace {
+
+// The keys a dialog of waiting reports asks for, or none when no report waits.
+std::vector<std::string> NextReportKeys(OrbelWriteReports& reports, LuEventObserver& close) {
+  std::vector<std::string> keys;
+  LuLocalisation::GlobalLocalisation().SetLocalisation(new KeyRecorder(&keys));
+  LuNodePtr dialog = reports.NextDialog(close);
+  LuLocalisation::GlobalLocalisation().SetLocalisation(nullptr);
+  if (!dialog) keys.clear();
+  return keys;
+}
+
+bool Asked(const std::vector<std::string>& keys, const char* key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+TEST(WriteReports, WaitingReportsAreToldOldestFirstOneDialogEach) {
+  LuFileWriting::ResetFailedSavesForTests();
+  LuEventObserver close(nullptr, nullptr);
+  OrbelWriteReports reports;
+  EXPECT_FALSE(reports.Waiting());
+  reports.NoteSeedingStopped(Lustring("1 file missing"));
+  LuFileWriting::NoteFailedSave("puzzles/Windmill.rxs", ENOSPC);
+  testing::internal::CaptureStderr();
+  reports.CollectFailedSave();
+  testing::internal::GetCapturedStderr();
+  reports.CollectFailedSave();  // the run's failed save is taken once
+
+  std::vector<std::string> first = NextReportKeys(reports, close);
+  EXPECT_TRUE(Asked(first, "dialoog101"));
+  EXPECT_FALSE(Asked(first, "dialoog100"));
+  EXPECT_TRUE(reports.Waiting());
+  std::vector<std::string> second = NextReportKeys(reports, close);
+  EXPECT_TRUE(Asked(second, "dialoog100"));
+  EXPECT_FALSE(Asked(second, "dialoog101"));
+  EXPECT_FALSE(reports.Waiting());
+  EXPECT_TRUE(NextReportKeys(reports, close).empty());
+  LuFileWriting::ResetFailedSavesForTests();
+}
+
+}  // namespace
