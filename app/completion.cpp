@@ -42,7 +42,7 @@ void OrbelCompletion::SetPercentageText(int percentage) {
   text << percentage;
   if (const char* words = GetString(Lustring("dialoog90"), "% completed")) text += words;
   const char* characters = text.c_str();
-  mPercentageOutlet.Notify(&characters, this);
+  mPercentageOutlet.Notify(&characters, mSender);
 }
 
 bool OrbelCompletion::Snapped(const LuEarthNode* earth) {

@@ -22,6 +22,9 @@ int OrbelPercentage(int pieces, int joins);
 
 class OrbelCompletion {
  public:
+  // sender: the sender of the text's notifications (the scene).
+  explicit OrbelCompletion(void* sender) : mSender(sender) {}
+
   // Loads the completion sound ("mzlcomplete.wav" of the global assets).
   void LoadSound();
 
@@ -52,6 +55,7 @@ class OrbelCompletion {
   LuEventOutlet mPercentageOutlet;
 
  private:
+  void* mSender;
   LuTypedNode<LuSoundNode> mCompleteSound;
   bool mCompletionShown = false;
   bool mBuilding = false;

@@ -23,6 +23,7 @@ OrbelScene::OrbelScene(const Lustring& name)
       mLoadingProgressObserver(LoadingProgressStaticCallback, this),
       mPiecesSnappedObserver(PiecesSnappedStaticCallback, this),
       mInitialisedObserver(InitialisedStaticCallback, this),
+      mCompletion(this),
       mShuffleYesObserver(ShuffleYesStaticCallback, this),
       mCloseDialogObserver(CloseDialogStaticCallback, this),
       mDialogAnimatingObserver(DialogAnimatingStaticCallback, this),
