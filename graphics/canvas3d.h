@@ -31,7 +31,8 @@ class Lu3DCanvas {
   // Kept for the command line; nothing draws differently on it.
   static bool sUseD3D;
 
-  // Polygons submitted in this frame.
+  // Polygons of the nodes drawn in this frame, counted alike whether or not
+  // a node left them out for lying outside the view.
   int polygonCount;
 
   Lu3DCanvas() : polygonCount(0) {}
@@ -55,6 +56,15 @@ class Lu3DCanvas {
   // nest. The defaults do nothing.
   virtual void BeginTextureRun() {}
   virtual void EndTextureRun() {}
+  // Whether the ball of the radius about centre (in the present
+  // transformation's coordinates) lies wholly outside the view volume, so
+  // that nothing inside it can reach a pixel: a node may then skip its
+  // geometry. The default knows no view and answers false.
+  virtual bool OutsideView(const Lu3DPoint& centre, float radius) const {
+    (void)centre;
+    (void)radius;
+    return false;
+  }
 
   static bool UseOpenGL() { return sUseOpenGL; }
   static bool UseD3D() { return false; }

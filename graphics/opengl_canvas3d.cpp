@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -131,6 +132,35 @@ void Lu3DOpenGLCanvas::EndTextureRun() {
   if (mRunTexturing) glDisable(GL_TEXTURE_2D);
   mInRun = false;
   mRunTexturing = false;
+}
+
+bool Lu3DOpenGLCanvas::OutsideView(const Lu3DPoint& centre, float radius) const {
+  if (!(radius >= 0) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z)) return false;
+  GLfloat p[16], m[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, p);
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  // Rows of clip = projection * model-view (both column-major), in double.
+  double clip[4][4];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += static_cast<double>(p[k * 4 + r]) * m[c * 4 + k];
+      clip[r][c] = sum;
+    }
+  // Inside the view -w <= x, y, z <= w: each bound is the plane w +- x (y,
+  // z) >= 0 in the node's own coordinates.
+  const double margin = radius * 1.01 + 1.0;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int sign = -1; sign <= 1; sign += 2) {
+      double plane[4];
+      for (int c = 0; c < 4; ++c) plane[c] = clip[3][c] + sign * clip[axis][c];
+      const double length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+      if (!(length > 0) || !std::isfinite(length)) continue;
+      const double distance = plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3];
+      if (distance < -margin * length) return true;
+    }
+  }
+  return false;
 }
 
 void Lu3DOpenGLCanvas::BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height) {

@@ -28,6 +28,10 @@ class Lu3DOpenGLCanvas : public Lu3DCanvas {
   void EnableLighting(bool on) override;
   void BeginTextureRun() override;
   void EndTextureRun() override;
+  // Against the six planes of the present projection and model-view
+  // matrices, with a small margin for rounding: what it rejects the
+  // library's clipping would have rejected whole.
+  bool OutsideView(const Lu3DPoint& centre, float radius) const override;
 
   // Sets the bound texture's (id's) filters to GL_LINEAR and its wrap to
   // wrap (GL_CLAMP or GL_REPEAT) unless this texture was last given the

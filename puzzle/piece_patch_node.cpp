@@ -66,6 +66,7 @@ void LuPiecePatchNode::PlaceOnBall(float latitude) {
     }
   }
   buffer.Unlock();
+  MeasureMesh();
 }
 
 void LuPiecePatchNode::MakeStrips() {
@@ -107,8 +108,10 @@ void LuPiecePatchNode::Draw(Lu3DCanvas& canvas) {
   if (s) {
     unsigned int w = 0, h = 0;
     canvas.BindTexture(s, w, h, Lu3DSphereTextureEdge(s->w), Lu3DSphereTextureEdge(s->h));
-    // The strips of all bands in one call.
-    VertexBuffer().ApplyStrips(mFirsts.data(), mCounts.data(), static_cast<int>(mFirsts.size()));
+    // The strips of all bands in one call; none outside the view (the
+    // texture is bound all the same, so it is made on the first frame).
+    if (!OutsideView(canvas))
+      VertexBuffer().ApplyStrips(mFirsts.data(), mCounts.data(), static_cast<int>(mFirsts.size()));
     canvas.polygonCount += mPolygons;
     canvas.BindTexture(nullptr, w, h);
   }

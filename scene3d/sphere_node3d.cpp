@@ -150,6 +150,15 @@ void Lu3DSphereNode::FillVertexBuffer(float latitude) {
     }
   }
   mBuffer.Unlock();
+  MeasureMesh();
+}
+
+bool Lu3DSphereNode::sSkipOutsideView = true;
+
+void Lu3DSphereNode::MeasureMesh() { mMeasured = mBuffer.Bounds(mCentre, mReach); }
+
+bool Lu3DSphereNode::OutsideView(const Lu3DCanvas& canvas) const {
+  return sSkipOutsideView && mMeasured && canvas.OutsideView(mCentre, mReach);
 }
 
 void Lu3DSphereNode::SetTexture(SDL_Surface* surface, const LuRect& rect) {
@@ -162,8 +171,11 @@ void Lu3DSphereNode::Draw(Lu3DCanvas& canvas) {
   if (mSurface) {
     unsigned int w = 0, h = 0;
     canvas.BindTexture(mSurface.Get(), w, h, Lu3DSphereTextureEdge(mSurface->w), Lu3DSphereTextureEdge(mSurface->h));
+    // Outside the view the strips are left out; the texture is bound all
+    // the same, so it is made on the first frame as before.
+    const bool drawn = !OutsideView(canvas);
     for (int i = 0; i < mSlices; ++i) {
-      mBuffer.Apply(2 * (mStacks + 1) * i, 2 * mStacks);
+      if (drawn) mBuffer.Apply(2 * (mStacks + 1) * i, 2 * mStacks);
       canvas.polygonCount += 2 * mStacks;
     }
     canvas.BindTexture(nullptr, w, h);

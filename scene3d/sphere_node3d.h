@@ -72,9 +72,19 @@ class Lu3DSphereNode : public Lu3DNode {
   // For nodes that draw parts of the mesh themselves.
   LuVertexBuffer& VertexBuffer() { return mBuffer; }
 
+  // Whether the whole mesh lies outside the canvas's view, so drawing its
+  // strips would colour no pixel. False while the mesh is unfilled.
+  bool OutsideView(const Lu3DCanvas& canvas) const;
+  // Off draws the strips of patches outside the view too (for comparisons).
+  // Main thread only.
+  static bool sSkipOutsideView;
+
  protected:
   // Set by a patch that moves its vertices onto the sphere of radius R.
   bool mOnBall = false;
+  // Measures the ball that holds the mesh; called whenever the vertices
+  // were written.
+  void MeasureMesh();
 
  private:
   void FillVertexBuffer(float latitude);
@@ -86,6 +96,9 @@ class Lu3DSphereNode : public Lu3DNode {
   float mRadius;
   float mLatitude;
   LuVertexBuffer mBuffer;
+  bool mMeasured = false;
+  Lu3DPoint mCentre;
+  float mReach = 0;
 };
 
 #endif

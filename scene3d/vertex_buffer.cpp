@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -126,6 +128,35 @@ void LuVertexBuffer::SetVertex(int i, float x, float y, float z) {
   p[0] = x;
   p[1] = y;
   p[2] = z;
+}
+
+bool LuVertexBuffer::Bounds(Lu3DPoint& centre, float& radius) const {
+  if (!mVertex || !mData || mCount <= 0) return false;
+  const int offset = VertexOffset();
+  auto position = [&](int i) {
+    return reinterpret_cast<const float*>(mData + static_cast<long>(i) * mStride + offset);
+  };
+  double low[3], high[3];
+  for (int k = 0; k < 3; ++k) low[k] = high[k] = position(0)[k];
+  for (int i = 1; i < mCount; ++i) {
+    const float* v = position(i);
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], static_cast<double>(v[k]));
+      high[k] = std::max(high[k], static_cast<double>(v[k]));
+    }
+  }
+  const double mid[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+  double reach = 0;
+  for (int i = 0; i < mCount; ++i) {
+    const float* v = position(i);
+    const double dx = v[0] - mid[0], dy = v[1] - mid[1], dz = v[2] - mid[2];
+    reach = std::max(reach, std::sqrt(dx * dx + dy * dy + dz * dz));
+  }
+  if (!std::isfinite(reach)) return false;
+  centre = Lu3DPoint(static_cast<float>(mid[0]), static_cast<float>(mid[1]), static_cast<float>(mid[2]));
+  // Rounded up, so the float radius still holds the farthest vertex.
+  radius = static_cast<float>(reach) * 1.0001f + 1e-3f;
+  return true;
 }
 
 bool LuVertexBuffer::HasBufferObject() const {

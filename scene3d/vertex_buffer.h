@@ -21,6 +21,7 @@
 #define LUMORA_SCENE3D_VERTEX_BUFFER_H
 
 #include "graphics/color.h"
+#include "graphics/transformation3d.h"
 
 class LuVertexBuffer {
  public:
@@ -73,6 +74,9 @@ class LuVertexBuffer {
   int ColorOffset() const;
   int NormalOffset() const;
   int VertexOffset() const;
+  // A ball holding every vertex's position: the middle of their bounding
+  // box and the farthest position from it. False without positions.
+  bool Bounds(Lu3DPoint& centre, float& radius) const;
   // The array, null without OpenGL.
   const float* Data() const { return reinterpret_cast<const float*>(mData); }
   bool IsLocked() const { return mLocked; }

@@ -14,9 +14,12 @@
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
+#include "scene3d/eye_ray.h"
+#include "scene3d/group_node3d.h"
 #include "scene3d/node_view3d.h"
 #include "scene3d/sphere_node3d.h"
 #include "scene3d/vertex_buffer.h"
+#include "scene3d/wrapper_node3d.h"
 #include "support/gl_window.h"
 #include "support/temp_folder.h"
 
@@ -295,4 +298,72 @@ TEST_F(SphereDisplayTest, ModeChangesLeaveNoTexturesOrBufferObjectsBehind) {
     EXPECT_EQ(AliveNames(IsBuffer, 2000), buffers) << "after change " << change;
     EXPECT_EQ(AliveNames(IsTexture, 2000), textures) << "after change " << change;
   }
+}
+
+// Patches wholly outside the view leave their strips out: the frame is the
+// same pixel for pixel, and only the patches no clipping would keep are
+// left out (a patch across the window's edge is drawn).
+TEST_F(SphereDisplayTest, PatchesOutsideTheViewAreLeftOutWithTheSamePixels) {
+  const float depth = 400 / 0.68359375f;  // one scene unit a pixel there
+  LuSurfacePtr picture = Quadrants();
+  struct Case {
+    float x, y, z;
+    bool outside;
+  } cases[] = {
+      {-32, -32, depth, false},       // in the middle
+      {40, -20, depth, false},        // across the right edge
+      {-90, -90, depth, false},       // across the top-left corner
+      {150, -32, depth, true},        // right of the window
+      {-32, 110, depth, true},        // below it
+      {-32, -32, -depth, true},       // behind the eye
+      {-32, -32, 40000 - 326, true},  // beyond the far plane
+  };
+  Lu3DGroupNode* group = new Lu3DGroupNode;
+  std::vector<Lu3DSphereNode*> patches;
+  for (const Case& c : cases) {
+    Lu3DSphereNode* patch = new Lu3DSphereNode(picture, LuRect(0, 0, 64, 64), 9, 9, kBallRadius, 0);
+    patches.push_back(patch);
+    group->AddChild(new Lu3DOffsetNode(c.x, c.y, c.z - kBallRadius, patch));
+  }
+  Lu3DNodeView* view = new Lu3DNodeView(sScreen);
+  view->mChild = group;
+  g3DView = view;
+  LuRect none;
+  Lu3DSphereNode::sSkipOutsideView = false;
+  view->UpdateLogicalScreen(none);
+  glFinish();
+  const std::vector<unsigned char> all = Frame(kSize);
+  Lu3DSphereNode::sSkipOutsideView = true;
+  view->UpdateLogicalScreen(none);
+  glFinish();
+  EXPECT_TRUE(Frame(kSize) == all);
+  // The patches show: the comparison proves something.
+  EXPECT_GT(Pixel(64 - 16, 64).r, 100);
+  EXPECT_GT(Pixel(120, 60).r, 100);
+  EXPECT_GT(Pixel(2, 2).r, 100);
+  glDisable(GL_COLOR_MATERIAL);
+
+  // Which patches the view's projection leaves out.
+  double a = 0, b = 0;
+  Lu3DFrustumSize(kSize, kSize, 0, a, b);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-a, a, b, -b, 1.0, 32768.0);
+  glScalef(1, 1, -1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  {
+    Lu3DOpenGLCanvas canvas;
+    for (size_t i = 0; i < patches.size(); ++i) {
+      Lu3DTransformation t;
+      t.tx = cases[i].x;
+      t.ty = cases[i].y;
+      t.tz = cases[i].z - kBallRadius;
+      canvas.PushTransformation(t);
+      EXPECT_EQ(patches[i]->OutsideView(canvas), cases[i].outside) << "case " << i;
+      canvas.PopTransformation();
+    }
+  }
+  g3DView = nullptr;
+  delete view;
 }
