@@ -48,6 +48,14 @@ class Lu3DCanvas {
   virtual void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height, unsigned int textureWidth,
                            unsigned int textureHeight) = 0;
   virtual void EnableLighting(bool on) = 0;
+  // Switches blending on or off for the untextured draws that follow (a
+  // textured bind switches it on again) and answers whether it was on.
+  // Opaque geometry draws the same pixels either way, without reading the
+  // frame buffer. The default changes nothing and answers false.
+  virtual bool EnableBlending(bool on) {
+    (void)on;
+    return false;
+  }
   // A run of textured draws that share one texture state: between the two
   // calls a bind sets the blending and the texture environment only once,
   // and switching texturing off waits for the next untextured need (the

@@ -216,6 +216,15 @@ void Lu3DOpenGLCanvas::EnableLighting(bool on) {
     glDisable(GL_LIGHTING);
 }
 
+bool Lu3DOpenGLCanvas::EnableBlending(bool on) {
+  const bool was = glIsEnabled(GL_BLEND) == GL_TRUE;
+  if (on)
+    glEnable(GL_BLEND);
+  else
+    glDisable(GL_BLEND);
+  return was;
+}
+
 void Lu3DOpenGLCanvas::FillRect(const LuRect& rect, const LuColor& colour) {
   if (rect.IsEmpty()) return;
   GLfloat x = static_cast<GLfloat>(rect.x), y = static_cast<GLfloat>(rect.y);

@@ -26,6 +26,7 @@ class Lu3DOpenGLCanvas : public Lu3DCanvas {
   void BindTexture(SDL_Surface* surface, unsigned int& width, unsigned int& height, unsigned int textureWidth,
                    unsigned int textureHeight) override;
   void EnableLighting(bool on) override;
+  bool EnableBlending(bool on) override;
   void BeginTextureRun() override;
   void EndTextureRun() override;
   // Against the six planes of the present projection and model-view

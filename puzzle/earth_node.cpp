@@ -45,6 +45,7 @@ int PatchGrid(uint32_t edge) {
 }  // namespace
 
 bool LuEarthNode::sSolved = false;
+bool LuEarthNode::sUnblendedBall = true;
 int (*LuEarthNode::sCataloguePieces)(const Lustring& name) = nullptr;
 
 LuEarthNode::LuEarthNode(SDL_Surface* picture, const Lustring& name, bool initialised)
@@ -108,10 +109,16 @@ void LuEarthNode::Draw(Lu3DCanvas& canvas) {
   unsigned int w = 0, h = 0;
   canvas.BindTexture(nullptr, w, h);
   canvas.PushName(this);
+  // The ball's colours are opaque (alpha 1 at every vertex, and lighting
+  // keeps the material's alpha), so blending would give each pixel its
+  // own colour back after reading the frame buffer under it: the ball
+  // fills the whole view without.
+  const bool blending = sUnblendedBall ? canvas.EnableBlending(false) : false;
   for (int i = 0; i < kBallStrips; ++i) {
     mBackgroundBall.Apply(kBallStripVertices * i, kBallStripTriangles);
     canvas.polygonCount += kBallStripTriangles;
   }
+  if (sUnblendedBall) canvas.EnableBlending(blending);
   canvas.PopName();
   // Everything below draws textured patches: they share one texture state.
   canvas.BeginTextureRun();

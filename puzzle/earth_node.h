@@ -67,6 +67,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // The catalogue's piece count for a puzzle name, 0 when unknown; null
   // when no catalogue is known.
   static int (*sCataloguePieces)(const Lustring& name);
+  // Off draws the opaque background ball with blending as the patches
+  // leave it (for comparisons).
+  static bool sUnblendedBall;
 
   // Rebuilds the ball for the current name; with build false only rotators
   // with random orientations are made (the pack tool's use).

@@ -169,6 +169,74 @@ TEST_F(EarthDisplay, LeavingOutEmptyQuadsDrawsTheSameFrame) {
   delete view;
 }
 
+// The unblended background ball and the patches left out for lying
+// outside the view change no pixel: frames of a ball seen from outside and
+// from inside (most patches behind the eye or beside the window), each
+// drawn after a frame that left blending on, with every shortcut off and
+// with each on.
+TEST_F(EarthDisplay, UnblendedBallAndPatchesOutsideTheViewDrawTheSameFrame) {
+  puzzletest::DataFolder data;
+  SDL_Surface* map = CreateSurface(4096, 2048, kSurfaceRGBA);
+  for (int y = 0; y < 2048; ++y)
+    for (int x = 0; x < 4096; ++x) {
+      // Red, green, blue and yellow quarters, none as light as the ball.
+      static const Uint32 colours[4] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu};
+      putpixel(map, x, y, colours[(x / 1024) & 3] ^ (static_cast<Uint32>(x & 0x7F) << 16));
+    }
+  puzzletest::WritePNG("scratch-map.png", map);
+  SDL_FreeSurface(map);
+  TempFolder::Write("scratch-config.xml", puzzletest::ConfigText(120));
+  ASSERT_TRUE(puzzletest::WriteArchive("ball", {{"picture", "scratch-map.png"}, {"config", "scratch-config.xml"}}));
+  LuEarthNode* earth = new LuEarthNode(nullptr, "ball", false);
+  // Mirrored as the game shows it, so its inside faces the eye.
+  Lu3DTransformation mirror;
+  mirror.m11 = -1;
+  Lu3DOffsetNode* place = new Lu3DOffsetNode(0, 0, kCentreDepth, new Lu3DTransformNode(mirror, earth));
+  Lu3DNodeView* view = new Lu3DNodeView(sScreen);
+  view->mChild = place;
+  earth->PerformTask(0, 0);
+  ASSERT_EQ(earth->PieceTotal(), 120);
+  // Every third piece shows a clear picture, so the ball shows there.
+  LuSurfacePtr clear(CreateSurface(64, 64, kSurfaceRGBA));
+  SDL_FillRect(clear, nullptr, 0);
+  int n = 0;
+  for (int r = 0; r < earth->RingCount(); ++r)
+    for (int c = 0; c < earth->GetPieceCount(r); ++c)
+      if (n++ % 3 == 0) earth->GetPatch(r, c)->SetTexture(clear, LuRect(0, 0, 64, 64));
+  auto frame = [&](bool unblended, bool skipOutside) {
+    LuEarthNode::sUnblendedBall = unblended;
+    Lu3DSphereNode::sSkipOutsideView = skipOutside;
+    LuRect none;
+    std::vector<unsigned char> pixels(kSize * kSize * 4);
+    for (int pass = 0; pass < 2; ++pass) view->UpdateLogicalScreen(none);
+    glFinish();
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  };
+  const float eyes[3] = {kCentreDepth, 150, 0};
+  for (float z : eyes) {
+    SCOPED_TRACE(testing::Message() << "ball centre " << z << " in front of the eye");
+    place->z = z;
+    const std::vector<unsigned char> plain = frame(false, false);
+    EXPECT_TRUE(frame(true, false) == plain);
+    EXPECT_TRUE(frame(false, true) == plain);
+    EXPECT_TRUE(frame(true, true) == plain);
+    // Both the ball's strips and pieces show, or the comparison proves
+    // little.
+    int ball = 0, pieces = 0;
+    for (size_t i = 0; i < plain.size(); i += 4) {
+      const int r = plain[i], g = plain[i + 1], b = plain[i + 2];
+      ball += r > 200 && g > 200 && b > 200;
+      pieces += b < 60 && (r > 120 || g > 120);
+    }
+    EXPECT_GT(ball, 200);
+    EXPECT_GT(pieces, 2000);
+  }
+  LuEarthNode::sUnblendedBall = true;
+  Lu3DSphereNode::sSkipOutsideView = true;
+  delete view;
+}
+
 TEST_F(EarthDisplay, EightPiecesShowTheirQuartersAroundThePole) {
   // The four caps of ring 0 face the eye; each shows its own quarter.
   const int lons[4] = {256, 1280, 2304, 3328};
