@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/canvas3d.h"
+#include "graphics/gl_check.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/texture_cache.h"
 
@@ -325,7 +326,7 @@ void LuBitmapFont::DrawOpenGL(LuCanvas& canvas, int x, int y, const LuFill& fill
     if (LuCanvas::IntersectRect(&dest, &visible, &meet)) canvas.DrawRect(atlas, g->cell, dest);
     if (!rightToLeft) pen += Advance(g);
   }
-  glColor3ub(255, 255, 255);
+  LU_GL_CHECK(glColor3ub(255, 255, 255));
 }
 
 void LuBitmapFont::Draw(LuCanvas& canvas, int x, int y, const LuFill& fill, const char* text, bool knockOut,

@@ -9,6 +9,8 @@
 
 #include "graphics/canvas3d.h"
 #include "graphics/font.h"
+#include "graphics/gl_check.h"
+#include "graphics/gl_state_scope.h"
 #include "graphics/image_drawing.h"
 #include "graphics/lines_polygons.h"
 #include "graphics/surface.h"
@@ -35,7 +37,7 @@ int ClampSigned16(long long v) { return static_cast<int>(std::min<long long>(std
 
 // GLU tessellator callbacks (even-odd fill, as the software filler).
 void GLAPIENTRY TessBegin(GLenum type) { glBegin(type); }
-void GLAPIENTRY TessEnd() { glEnd(); }
+void GLAPIENTRY TessEnd() { LU_GL_CHECK(glEnd()); }
 void GLAPIENTRY TessVertex(void* data) { glVertex3dv(static_cast<GLdouble*>(data)); }
 void GLAPIENTRY TessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
   auto* extra = static_cast<std::vector<GLdouble*>*>(user);
@@ -83,9 +85,10 @@ void LuSDLCanvas::Clear(const LuRect& r) {
   if (!surface) return;
   const LuFloatTransformation& T = Transformation();
   if (UseGL()) {
-    // Transparent black written without blending.
+    // Transparent black written without blending; blending is back as it
+    // was when the scope ends.
+    LuGLStateScope restore;
     Begin3D();
-    GLboolean blend = glIsEnabled(GL_BLEND);
     glDisable(GL_BLEND);
     glColor4ub(0, 0, 0, 0);
     glBegin(GL_QUADS);
@@ -93,9 +96,8 @@ void LuSDLCanvas::Clear(const LuRect& r) {
     glVertex2f(static_cast<GLfloat>(r.x), static_cast<GLfloat>(r.y) + r.h);
     glVertex2f(static_cast<GLfloat>(r.x) + r.w, static_cast<GLfloat>(r.y) + r.h);
     glVertex2f(static_cast<GLfloat>(r.x) + r.w, static_cast<GLfloat>(r.y));
-    glEnd();
+    LU_GL_CHECK(glEnd());
     glColor4ub(255, 255, 255, 255);
-    if (blend) glEnable(GL_BLEND);
     End3D();
     return;
   }
@@ -211,7 +213,7 @@ void LuSDLCanvas::LineGL(const LuPoint& a, const LuPoint& b, const LuColor& colo
   glVertex2i(a.x, a.y);
   glVertex2i(b.x, b.y);
   glColor3ub(255, 255, 255);
-  glEnd();
+  LU_GL_CHECK(glEnd());
   if (width != 1) glLineWidth(1);
   End3D();
 }
@@ -268,8 +270,9 @@ void LuSDLCanvas::FillPolygonGL(const LuPoint* points, int count, const LuColor&
     coords[i * 3 + 1] = points[i].y;
     coords[i * 3 + 2] = 0;
   }
+  // Blended; the blend switch and factors are the caller's again after.
+  LuGLStateScope restore;
   Begin3D();
-  GLboolean blend = glIsEnabled(GL_BLEND);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4ub(colour.r, colour.g, colour.b, alpha);
@@ -287,7 +290,6 @@ void LuSDLCanvas::FillPolygonGL(const LuPoint* points, int count, const LuColor&
   gluDeleteTess(tess);
   for (GLdouble* v : extra) delete[] v;
   glColor4ub(255, 255, 255, 255);
-  if (!blend) glDisable(GL_BLEND);
   End3D();
 }
 
@@ -380,14 +382,14 @@ void LuSDLCanvas::Begin3D() {
   const LuFloatTransformation& T = Transformation();
   const GLdouble m[16] = {T.a, T.c, 0, 0, T.b, T.d, 0, 0, 0, 0, 1, 0, T.tx, T.ty, 0, 1};
   glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
+  LU_GL_CHECK(glPushMatrix());
   glMultMatrixd(m);
 }
 
 void LuSDLCanvas::End3D() {
   if (Lu3DCanvas::UseOpenGL()) {
     glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    LU_GL_CHECK(glPopMatrix());
   }
   UnClip3D();
 }
@@ -398,7 +400,7 @@ void LuSDLCanvas::Clip3D() {
   float m[16];
   transformation3D.CopyToFloats(m);
   glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
+  LU_GL_CHECK(glPushMatrix());
   glLoadMatrixf(m);
   const GLdouble planes[4][4] = {{1, 0, 0, -static_cast<GLdouble>(c.x)},
                                  {-1, 0, 0, static_cast<GLdouble>(c.x) + c.w},
@@ -408,10 +410,10 @@ void LuSDLCanvas::Clip3D() {
     glClipPlane(GL_CLIP_PLANE0 + i, planes[i]);
     glEnable(GL_CLIP_PLANE0 + i);
   }
-  glPopMatrix();
+  LU_GL_CHECK(glPopMatrix());
 }
 
 void LuSDLCanvas::UnClip3D() {
   if (!Lu3DCanvas::UseOpenGL()) return;
-  for (int i = 0; i < 4; ++i) glDisable(GL_CLIP_PLANE0 + i);
+  for (int i = 0; i < 4; ++i) LU_GL_CHECK(glDisable(GL_CLIP_PLANE0 + i));
 }

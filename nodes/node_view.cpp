@@ -4,6 +4,7 @@
 
 #include "foundation/file_writing.h"
 #include "graphics/canvas3d.h"
+#include "graphics/gl_check.h"
 #include "graphics/pdf_canvas.h"
 #include "graphics/sdl_canvas.h"
 
@@ -69,35 +70,37 @@ void LuNodeView::UpdateLogicalScreen(LuRect& rect) {
   {
     LuSDLCanvas canvas(mScreen, LuRect(clip.x, clip.y, clip.w, clip.h));
     if (gl) {
-      glPushAttrib(0xFFFFF);
-      glPushClientAttrib(1);
+      // Every attribute group of OpenGL 1.x and the pixel store modes are
+      // the caller's again when the frame is drawn.
+      LU_GL_CHECK(glPushAttrib(0xFFFFF));
+      LU_GL_CHECK(glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT));
       glDisable(GL_FOG);
       glDisable(GL_ALPHA_TEST);
       glDisable(GL_DEPTH_TEST);
       glDisable(GL_SCISSOR_TEST);
       glDisable(GL_STENCIL_TEST);
       glDisable(GL_CULL_FACE);
-      glClear(0x4700);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
       glColor4f(1, 1, 1, 1);
       glViewport(0, 0, mScreen->w, mScreen->h);
       glMatrixMode(GL_PROJECTION);
-      glPushMatrix();
+      LU_GL_CHECK(glPushMatrix());
       glLoadIdentity();
       glOrtho(0, mScreen->w, mScreen->h, 0, 200, -200);
       glMatrixMode(GL_MODELVIEW);
-      glPushMatrix();
+      LU_GL_CHECK(glPushMatrix());
       glLoadIdentity();
     }
     // Virtual, so a derived view can draw layers of its own over the tree.
     Draw(canvas);
     if (gl) {
       glMatrixMode(GL_MODELVIEW);
-      glPopMatrix();
+      LU_GL_CHECK(glPopMatrix());
       glMatrixMode(GL_PROJECTION);
-      glPopMatrix();
+      LU_GL_CHECK(glPopMatrix());
       glMatrixMode(GL_MODELVIEW);
-      glPopClientAttrib();
-      glPopAttrib();
+      LU_GL_CHECK(glPopClientAttrib());
+      LU_GL_CHECK(glPopAttrib());
     }
   }
   SDL_SetClipRect(mScreen, nullptr);

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "graphics/gl_check.h"
+
 std::vector<long> Lu3DFaceSetTriangles(const long* indices, int indexCount) {
   std::vector<long> triangles;
   int start = 0;
@@ -37,7 +39,7 @@ void Lu3DFaceSetNode::Draw(Lu3DCanvas& canvas) {
       glVertex3f(static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.z));
       glVertex3f(static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
     }
-    glEnd();
+    LU_GL_CHECK(glEnd());
   }
   canvas.PopName();
 }

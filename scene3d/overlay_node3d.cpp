@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "graphics/gl_check.h"
 #include "graphics/sdl_canvas.h"
 
 Lu3DOverlayNode::Lu3DOverlayNode(LuNode* node) : mNode(node), mSurface(CreateSurface(1, 1, 0)) {
@@ -20,15 +21,19 @@ void Lu3DOverlayNode::Draw(Lu3DCanvas& canvas) {
   if (viewport[2] <= 0 || viewport[3] <= 0) return;
 
   canvas.EnableLighting(false);
+  // Culling and depth writes are off for the flat drawing and back as they
+  // were found after it.
   GLboolean cull = glIsEnabled(GL_CULL_FACE);
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
+  LU_GL_CHECK(glPushMatrix());
   glLoadIdentity();
   glOrtho(0, viewport[2], viewport[3], 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
+  LU_GL_CHECK(glPushMatrix());
   glLoadIdentity();
   {
     LuRect window(0, 0, static_cast<uint32_t>(viewport[2]), static_cast<uint32_t>(viewport[3]));
@@ -39,10 +44,10 @@ void Lu3DOverlayNode::Draw(Lu3DCanvas& canvas) {
     canvas.polygonCount += sdl.primitiveCount;
   }
   glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
+  LU_GL_CHECK(glPopMatrix());
   glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glDepthMask(GL_TRUE);
-  if (cull) glEnable(GL_CULL_FACE);
+  LU_GL_CHECK(glPopMatrix());
+  glDepthMask(depthWrites);
+  if (cull) LU_GL_CHECK(glEnable(GL_CULL_FACE));
   canvas.EnableLighting(true);
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "graphics/gl_check.h"
 #include "graphics/sdl_canvas.h"
 #include "scene3d/node_view3d.h"
 
@@ -76,12 +77,15 @@ void Lu3D2DWrapperNode::Draw(Lu3DCanvas& canvas) {
     LuSDLCanvas sdl(mSurface, mRect);
     sdl.PushClipRect(mRect);
     if (Lu3DCanvas::UseOpenGL()) {
+      // Depth writes are off for the flat drawing and back as found after.
+      GLboolean depthWrites = GL_TRUE;
+      glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
       glDepthMask(GL_FALSE);
       // The clip planes are fixed in the panel's frame; the drawing itself
       // is placed by the current modelview, which holds the same frame.
       sdl.transformation3D = canvas.GetTransformation();
       static_cast<LuNode*>(mView.get())->Draw(sdl);
-      glDepthMask(GL_TRUE);
+      LU_GL_CHECK(glDepthMask(depthWrites));
     }
     sdl.PopClipRect();
     canvas.polygonCount += sdl.primitiveCount;

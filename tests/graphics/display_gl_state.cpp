@@ -5,16 +5,22 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/canvas3d.h"
 #include "graphics/gl_check.h"
 #include "graphics/gl_state_scope.h"
 #include "graphics/image_drawing.h"
 #include "graphics/opengl_canvas3d.h"
+#include "graphics/sdl_canvas.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
 #include "support/gl_window.h"
+#include "test_font.h"
 
 namespace {
 
@@ -151,6 +157,56 @@ TEST_F(GLStateTest, MakingATextureLeavesTheBindingAndTheUnpackRows) {
     glDeleteTextures(1, &gone);
   }
   EXPECT_EQ(glIsTexture(gone), GL_FALSE);
+}
+
+TEST_F(GLStateTest, TheSDLCanvasDrawsOnOpenGLLeavingTheStateItFoundAndTellingNoError) {
+  LuSurfacePtr picture(CreateSurface(4, 4, 0));
+  SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 10, 20, 30, 255));
+  const LuColor green(0, 255, 0);
+  std::unique_ptr<LuBitmapFont> font = MakeTestFont();
+  const std::vector<std::pair<const char*, std::function<void(LuSDLCanvas&)>>> draws = {
+      {"clear", [](LuSDLCanvas& c) { c.Clear(LuRect(0, 0, 8, 8)); }},
+      {"line",
+       [&](LuSDLCanvas& c) {
+         c.DrawLine(LuPoint{1, 30}, LuPoint{20, 30}, green);
+       }},
+      {"wide line",
+       [&](LuSDLCanvas& c) {
+         c.DrawWideAntiAliasedLine(LuPoint{1, 34}, LuPoint{20, 34}, 3, green);
+       }},
+      {"polygon",
+       [&](LuSDLCanvas& c) {
+         LuPoint square[4] = {{40, 20}, {50, 20}, {50, 30}, {40, 30}};
+         c.DrawPolygon(square, 4, green);
+       }},
+      {"picture", [&](LuSDLCanvas& c) { c.DrawRect(picture, LuRect(0, 0, 4, 4), LuRect(30, 4, 4, 4)); }},
+      {"text", [&](LuSDLCanvas& c) { c.DrawText(font.get(), 2, 44, LuFill(green), "AB", false, 0, kAllText, false); }},
+  };
+  SDL_SetClipRect(sScreen, nullptr);
+  int n = 0;
+  for (const GLState& before : States()) {
+    for (const auto& [name, draw] : draws) {
+      std::string what = std::string(name) + " in state " + std::to_string(n);
+      before.Apply();
+      GLint depth = 0, depthAfter = 0;
+      glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+      ::testing::internal::CaptureStderr();
+      {
+        LuSDLCanvas canvas(sScreen, LuRect(0, 0, kWidth, kHeight));
+        draw(canvas);
+      }
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << what;
+      ExpectSame(GLState::Read(), before, what);
+      glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+      EXPECT_EQ(depthAfter, depth) << what;
+      EXPECT_EQ(glIsEnabled(GL_CLIP_PLANE0), GL_FALSE) << what << ": the clip planes are off again";
+    }
+    ++n;
+  }
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  EXPECT_EQ(Pixel(45, 25), 0x00FF00u) << "the polygon was drawn";
+  EXPECT_EQ(Pixel(31, 5), 0x0A141Eu) << "the picture was drawn";
 }
 
 TEST_F(GLStateTest, ACheckedCallReportsItsErrorOncePerPlace) {

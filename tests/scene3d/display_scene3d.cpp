@@ -18,6 +18,7 @@
 #include "scene3d/eye_ray.h"
 #include "scene3d/group_node3d.h"
 #include "scene3d/node_view3d.h"
+#include "scene3d/overlay_node3d.h"
 #include "scene3d/panel_node3d.h"
 #include "scene3d/wrapper_node3d.h"
 #include "support/gl_window.h"
@@ -78,6 +79,14 @@ class StateProbe : public Lu3DNode {
   bool IsSolid(Lu3DPoint) override { return false; }
   bool lighting = false, depthWrites = false;
   int polygonsBefore = -1;
+};
+
+// Turns depth writes on or off for the nodes drawn after it.
+class DepthWritesSetter : public Lu3DNode {
+ public:
+  void Draw(Lu3DCanvas&) override { glDepthMask(on ? GL_TRUE : GL_FALSE); }
+  bool IsSolid(Lu3DPoint) override { return false; }
+  bool on = true;
 };
 
 class Scene3DDisplayTest : public ::testing::Test {
@@ -218,6 +227,24 @@ TEST_F(Scene3DDisplayTest, NodeAfterAPanelDrawsLitWithDepthWritesAndTheCountIncl
   EXPECT_TRUE(probe->lighting);
   EXPECT_TRUE(probe->depthWrites);
   EXPECT_EQ(probe->polygonsBefore, 2);  // the panel's one fill
+}
+
+TEST_F(Scene3DDisplayTest, PanelAndOverlayLeaveDepthWritesAsTheyFoundThem) {
+  DepthWritesSetter* setter = new DepthWritesSetter;
+  StateProbe* afterPanel = new StateProbe;
+  StateProbe* afterOverlay = new StateProbe;
+  scene->AddChild(setter);
+  scene->AddChild(new Lu3D2DWrapperNode(LuRect(-30, -30, 60, 60),
+                                        new Recorder2D(LuRect(-30, -30, 60, 40), LuColor(0, 0, 255, 255))));
+  scene->AddChild(afterPanel);
+  scene->AddChild(new Lu3DOverlayNode(new Recorder2D(LuRect(0, 0, 20, 20), LuColor(0, 0, 255, 255))));
+  scene->AddChild(afterOverlay);
+  for (bool on : {false, true}) {
+    setter->on = on;
+    DrawFrame();
+    EXPECT_EQ(afterPanel->depthWrites, on);
+    EXPECT_EQ(afterOverlay->depthWrites, on);
+  }
 }
 
 TEST_F(Scene3DDisplayTest, PanelReceivesAClickWhereItsPlaneIsHit) {
