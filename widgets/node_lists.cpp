@@ -15,9 +15,9 @@ LuStackedListNode::LuStackedListNode(bool horizontal, int grid, int offset, int 
     : mGrid(grid), mGridOffset(offset), mSpacing(spacing), mHorizontal(horizontal), mCached(cached) {}
 
 LuStackedListNode::~LuStackedListNode() {
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    if (mChildren.data[i]) mChildren.data[i]->RemoveParent(this);
-    mChildren.data[i] = nullptr;
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
+    if (mChildren[i]) mChildren[i]->RemoveParent(this);
+    mChildren[i] = nullptr;
   }
 }
 
@@ -47,8 +47,8 @@ LuRect LuStackedListNode::Moved(const LuRect& r, int position) const {
 
 int LuStackedListNode::ChildOffset(LuNode* child) {
   int position = Snap(0);
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    LuNode* c = mChildren.data[i].get();
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
+    LuNode* c = mChildren[i].get();
     if (!c) continue;
     if (c == child) return position;
     position = Next(position, c->GetBounds());
@@ -59,8 +59,8 @@ int LuStackedListNode::ChildOffset(LuNode* child) {
 LuRect LuStackedListNode::ComputeBounds() {
   LuRect bounds;
   int position = Snap(0);
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    LuNode* c = mChildren.data[i].get();
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
+    LuNode* c = mChildren[i].get();
     if (!c) continue;
     LuRect b = c->GetBounds();
     bounds += Moved(b, position);
@@ -81,22 +81,9 @@ LuRect LuStackedListNode::GetBounds() {
 void LuStackedListNode::AddChild(LuNode* child) {
   if (!child) return;
   mBoundsDirty = true;
-  if (static_cast<unsigned>(mCount) >= mChildren.size) {
-    unsigned grown = mChildren.size ? mChildren.size * 2 : 1;
-    mChildren.Reserve(grown);
-    mChildren.size = grown;
-  }
-  // Close the holes left by removals, keeping the order.
-  unsigned to = 0;
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    if (!mChildren.data[i]) continue;
-    if (i != to) {
-      mChildren.data[to] = mChildren.data[i];
-      mChildren.data[i] = nullptr;
-    }
-    ++to;
-  }
-  mChildren.data[to] = child;
+  mChildren.Grow(mCount);
+  // The holes left by removals are closed, keeping the order.
+  mChildren[mChildren.CloseGaps()] = child;
   child->SetParent(this);
   ++mCount;
   Invalidate(GetBounds(), 0);
@@ -104,12 +91,12 @@ void LuStackedListNode::AddChild(LuNode* child) {
 
 void LuStackedListNode::RemoveChild(LuNode* child) {
   if (!child) return;
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    if (mChildren.data[i].get() != child) continue;
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
+    if (mChildren[i].get() != child) continue;
     Invalidate(GetBounds(), 0);
-    LuNodePtr held = mChildren.data[i];
+    LuNodePtr held = mChildren[i];
     held->RemoveParent(this);
-    mChildren.data[i] = nullptr;
+    mChildren[i] = nullptr;
     --mCount;
     mBoundsDirty = true;
     return;
@@ -118,11 +105,11 @@ void LuStackedListNode::RemoveChild(LuNode* child) {
 
 void LuStackedListNode::RemoveAllChildren() {
   Invalidate(GetBounds(), 0);
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    LuNodePtr held = mChildren.data[i];
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
+    LuNodePtr held = mChildren[i];
     if (!held) continue;
     held->RemoveParent(this);
-    mChildren.data[i] = nullptr;
+    mChildren[i] = nullptr;
   }
   mCount = 0;
   mBoundsDirty = true;
@@ -130,8 +117,8 @@ void LuStackedListNode::RemoveAllChildren() {
 
 void LuStackedListNode::Draw(LuCanvas& canvas) {
   int position = Snap(0);
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    LuNodePtr c = mChildren.data[i];
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
+    LuNodePtr c = mChildren[i];
     if (!c) continue;
     LuRect b = c->GetBounds();
     {
@@ -145,8 +132,8 @@ void LuStackedListNode::Draw(LuCanvas& canvas) {
 bool LuStackedListNode::SetMousePath(int x, int y) {
   isMousePath = false;
   int position = Snap(0);
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    LuNode* c = mChildren.data[i].get();
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
+    LuNode* c = mChildren[i].get();
     if (!c) continue;
     bool hit = mHorizontal ? c->SetMousePath(ClampToInt(static_cast<int64_t>(x) - position), y)
                            : c->SetMousePath(x, ClampToInt(static_cast<int64_t>(y) - position));
@@ -160,16 +147,16 @@ bool LuStackedListNode::SetMousePath(int x, int y) {
 }
 
 LuNode* LuStackedListNode::ChildUnderMouse() {
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    LuNode* c = mChildren.data[i].get();
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
+    LuNode* c = mChildren[i].get();
     if (c && c->isMousePath) return c;
   }
   return nullptr;
 }
 
 LuNode* LuStackedListNode::ChildWasUnderMouse() {
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    LuNode* c = mChildren.data[i].get();
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
+    LuNode* c = mChildren[i].get();
     if (c && c->wasMousePath) return c;
   }
   return nullptr;
@@ -187,8 +174,8 @@ void LuStackedListNode::InvalidateChild(const LuRect& rect, LuNode* child, int p
   mBoundsDirty = true;
   int position = Snap(0);
   bool found = false;
-  for (unsigned i = 0; i < mChildren.size; ++i) {
-    LuNode* c = mChildren.data[i].get();
+  for (int i = 0; i < mChildren.Capacity(); ++i) {
+    LuNode* c = mChildren[i].get();
     if (!c) continue;
     if (c == child) {
       found = true;

@@ -18,8 +18,8 @@
 //
 // Main thread only. The lists hold counted references to their children.
 
-#include "foundation/containers.h"
 #include "foundation/event_outlet.h"
+#include "foundation/slot_array.h"
 #include "nodes/group_node.h"
 #include "nodes/node.h"
 
@@ -55,7 +55,7 @@ class LuStackedListNode : public LuParentNode {
   LuRect Moved(const LuRect& r, int position) const;
   LuRect ComputeBounds();
 
-  Luvector<LuNodePtr> mChildren;  // every one of the capacity slots; null is a hole
+  LuSlotArray<LuNodePtr> mChildren;  // the slot array; null is a hole
   int mCount = 0;
   int mGrid;
   int mGridOffset;
