@@ -24,6 +24,12 @@ std::string SettingsText(long keys) {
   return text;
 }
 
+// The key counts both benchmarks run at, with the fitted complexity line.
+void KeyCounts(benchmark::internal::Benchmark* b) {
+  for (long keys : {1000, 5000, 10000, 20000, 40000}) b->Arg(keys);
+  b->Complexity()->Unit(benchmark::kMillisecond);
+}
+
 void ReadSettingsFile(benchmark::State& state) {
   char path[] = "/tmp/rondix-bench-settings-XXXXXX";
   int fd = mkstemp(path);
@@ -47,14 +53,7 @@ void ReadSettingsFile(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(ReadSettingsFile)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadSettingsFile)->Apply(KeyCounts);
 
 void ParseSettings(benchmark::State& state) {
   std::string text = SettingsText(state.range(0));
@@ -65,13 +64,6 @@ void ParseSettings(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(ParseSettings)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseSettings)->Apply(KeyCounts);
 
 }  // namespace

@@ -3,7 +3,6 @@
 // killed writer removed, damaged files kept aside in a series.
 #include "foundation/file_writing.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -21,19 +20,6 @@
 namespace {
 
 using LuFileWriting::Mode;
-
-// The names in folder, without "." and "..".
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* e = readdir(dir)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    closedir(dir);
-  }
-  return names;
-}
 
 bool Write(const std::string& path, const std::string& text, Mode mode = Mode::kReplace, int* error = nullptr) {
   return LuFileWriting::WriteFile(path, text.data(), text.size(), mode, error);
@@ -68,7 +54,7 @@ TEST(FileWriting, ReplacesOrKeepsAndLeavesOnlyTheFile) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"rondix.dat"});
+  EXPECT_EQ(TempFolder::Names(folder.Path()), std::set<std::string>{"rondix.dat"});
 }
 
 TEST(FileWriting, ALinkAtTheNameIsReplacedOrRefusedNeverWrittenThrough) {
@@ -90,7 +76,7 @@ TEST(FileWriting, ALinkAtTheNameIsReplacedOrRefusedNeverWrittenThrough) {
       EXPECT_FALSE(wrote);
       EXPECT_TRUE(IsLink(path));
     }
-    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"glinfo.txt"});
+    EXPECT_EQ(TempFolder::Names(folder.Path()), std::set<std::string>{"glinfo.txt"});
   }
   // A dangling link: nothing is made where it points.
   std::string path = folder.File("new.rxs");
@@ -113,7 +99,7 @@ TEST(FileWriting, TwoWritersOfOneFileNeverShareATemporaryFile) {
   EXPECT_TRUE(inner);
   EXPECT_TRUE(outer);
   EXPECT_EQ(TempFolder::Read(path), "outer game");
-  EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"a.rxs"});
+  EXPECT_EQ(TempFolder::Names(folder.Path()), std::set<std::string>{"a.rxs"});
 }
 
 TEST(FileWriting, TheStreamSeeksAndReadsBackAndMayBeClosed) {
@@ -159,11 +145,11 @@ TEST(FileWriting, AFailedWriteKeepsTheOldFileAndRemovesItsTemporaryFile) {
     std::string path = folder.File("a.rxs");
     std::string old = folder.File("b.rxs");
     TempFolder::Write(old, "old");
-    std::set<std::string> before = Names(folder.Path());
+    std::set<std::string> before = TempFolder::Names(folder.Path());
     EXPECT_FALSE(c.write(path)) << c.what;
     EXPECT_FALSE(c.write(old + "/")) << c.what;
     EXPECT_EQ(TempFolder::Read(old), "old") << c.what;
-    std::set<std::string> after = Names(folder.Path());
+    std::set<std::string> after = TempFolder::Names(folder.Path());
     after.erase("a.rxs");
     EXPECT_EQ(after, before) << c.what;
   }
@@ -184,9 +170,9 @@ TEST(FileWriting, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
   EXPECT_FALSE(Write(path, big, Mode::kReplace, &error));
   EXPECT_EQ(error, ENOSPC);
   EXPECT_EQ(TempFolder::Read(path), "old");
-  EXPECT_EQ(Names(disk), std::set<std::string>{"a.rxs"});
+  EXPECT_EQ(TempFolder::Names(disk), std::set<std::string>{"a.rxs"});
   EXPECT_FALSE(Write(disk + "/b.rxs", big, Mode::kKeepExisting));
-  EXPECT_EQ(Names(disk), std::set<std::string>{"a.rxs"});
+  EXPECT_EQ(TempFolder::Names(disk), std::set<std::string>{"a.rxs"});
   // The space is all there again afterwards.
   EXPECT_TRUE(Write(path, std::string(16 * 1024, 'y')));
 }
@@ -204,7 +190,7 @@ TEST(FileWriting, AReadOnlyFolderTakesNoFile) {
   EXPECT_EQ(TempFolder::Read(path), "old");
   EXPECT_FALSE(LuFileWriting::CanWriteIn(folder.Path(), &error));
   EXPECT_NE(error, 0);
-  EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"rondix.dat"});
+  EXPECT_EQ(TempFolder::Names(folder.Path()), std::set<std::string>{"rondix.dat"});
 }
 
 TEST(FileWriting, TemporaryNamesHaveOneForm) {
@@ -282,7 +268,7 @@ TEST(FileWriting, DamagedFilesAreKeptAsideInASeries) {
   EXPECT_EQ(TempFolder::Read(folder.File("a.rxs.bad.1")), "damaged 1");
   // Past the bound the newest takes the last place.
   EXPECT_EQ(TempFolder::Read(folder.File("a.rxs.bad.2")), "damaged 3");
-  EXPECT_EQ(Names(folder.Path()).size(), 3u);
+  EXPECT_EQ(TempFolder::Names(folder.Path()).size(), 3u);
   EXPECT_EQ(LuFileWriting::MoveAside(path, ".bad", 3), "");  // nothing to move
 }
 

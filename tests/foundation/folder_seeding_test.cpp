@@ -2,7 +2,6 @@
 // replaced, and a seeding that stops part way says where and why.
 #include "foundation/folder_seeding.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,18 +18,6 @@ namespace {
 int Mode(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
-}
-
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* e = readdir(dir)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    closedir(dir);
-  }
-  return names;
 }
 
 TEST(FolderSeeding, CopiesWhatIsMissingAndNeverReplaces) {
@@ -54,7 +41,7 @@ TEST(FolderSeeding, CopiesWhatIsMissingAndNeverReplaces) {
   EXPECT_EQ("shipped language", TempFolder::Read(target.File("language/nl.rxl")));
   EXPECT_EQ(0700, Mode(target.File("language")));
   EXPECT_FALSE(TempFolder::Exists(target.File("link")));
-  EXPECT_EQ(Names(target.File("puzzles")), (std::set<std::string>{"Windmill.rxp", "Windmill.rxs"}));
+  EXPECT_EQ(TempFolder::Names(target.File("puzzles")), (std::set<std::string>{"Windmill.rxp", "Windmill.rxs"}));
 
   // A second run copies nothing, even a changed shipped file.
   TempFolder::Write(source.File("puzzles/Windmill.rxp"), "newer shipped puzzle");
@@ -82,7 +69,7 @@ TEST(FolderSeeding, AFullDiskStopsPartWayAndSaysWhere) {
   EXPECT_EQ(outcome.firstFailure, target.File("puzzles/big.rxp"));
   EXPECT_EQ(outcome.error, ENOSPC);
   EXPECT_EQ(TempFolder::Read(target.File("3dpuzzles.xml")), "catalogue");
-  EXPECT_EQ(Names(target.File("puzzles")), std::set<std::string>{});
+  EXPECT_EQ(TempFolder::Names(target.File("puzzles")), std::set<std::string>{});
 }
 
 TEST(FolderSeeding, AReadOnlyTargetCopiesNothingAndCountsEveryFile) {
@@ -95,7 +82,7 @@ TEST(FolderSeeding, AReadOnlyTargetCopiesNothingAndCountsEveryFile) {
   EXPECT_EQ(LuSeedFolder(source.Path(), target.Path(), &outcome), 0);
   EXPECT_EQ(outcome.failed, 2);
   EXPECT_NE(outcome.error, 0);
-  EXPECT_EQ(Names(target.Path()), std::set<std::string>{});
+  EXPECT_EQ(TempFolder::Names(target.Path()), std::set<std::string>{});
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "support/hostile_files.h"
 #include "support/temp_folder.h"
@@ -178,13 +180,7 @@ TEST_F(SettingsFileTest, NoTemporaryFileIsLeftBehind) {
     LuSimpleSettingsImp store(Lustring(path.c_str()));
     store.WriteKey("a", "1");
   }
-  int files = 0;
-  if (DIR* dir = opendir(folder.Path().c_str())) {
-    while (dirent* e = readdir(dir))
-      if (e->d_name[0] != '.') ++files;
-    closedir(dir);
-  }
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(TempFolder::Names(folder.Path()), std::set<std::string>{"rondix.dat"});
 }
 
 // The reading rules, one line at a time through the lookup's own insert:
