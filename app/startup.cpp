@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/event_routing.h"
+#include "app/frame_schedule.h"
 #include "app/language.h"
 #include "app/menu_bar.h"
 #include "app/orbel_scene.h"
@@ -41,12 +42,6 @@
 #endif
 
 namespace {
-
-// A pass that handled no event while something moves waits until this
-// many milliseconds have gone since the pass began, so an animation draws
-// about 60 frames a second instead of spinning a core (the swap interval
-// asked for below does the same where the driver offers it).
-const Uint32 kIdleFrameMs = 16;
 
 // The start-up failures end the process at once: no shutdown step runs and
 // nothing is written to the settings file.
@@ -239,21 +234,14 @@ int SDL_main(int argc, char** argv) {
   LuEventRouter router;
   router.targets = &targets;
   router.menuBar = MainMenuBar();
-  // A frame is drawn only when something may have changed since the last
-  // one: an event was handled, a task ran (animations, the build, the frame
-  // counter while it is shown) or a node reported a visible change. With
-  // none of these the loop waits for the next event without drawing.
+  // Frames are drawn only after a change (see frame_schedule.h).
   bool running = true;
-  bool redraw = true;
-  unsigned drawnChanges = LuView::sInvalidations;
+  LuFrameSchedule schedule(LuView::sInvalidations);
   LuTaskManager& tasks = LuTaskManager::GlobalTaskManager();
   while (running) {
     Uint32 passStart = SDL_GetTicks();
-    if (redraw) {
-      drawnChanges = LuView::sInvalidations;
-      g3DView->Update();
-    }
-    bool tasksRan = tasks.AnyEnabled();
+    if (schedule.DrawNow(LuView::sInvalidations)) g3DView->Update();
+    schedule.TasksRun(tasks.AnyEnabled());
     tasks.DoTasks();
     if (gOrbelScene) gOrbelScene->ShowWriteReports();
     for (;;) {
@@ -261,10 +249,9 @@ int SDL_main(int argc, char** argv) {
       if (!SDL_PollEvent(&event)) {
         // Hover and drag feedback go on while the mouse rests.
         if (g3DView) g3DView->HandleMouseMove(*g3DView, router.lastX, router.lastY);
-        redraw = tasksRan || tasks.AnyEnabled() || LuView::sInvalidations != drawnChanges;
-        if (redraw) {
-          Uint32 spent = SDL_GetTicks() - passStart;
-          if (spent < kIdleFrameMs) SDL_Delay(kIdleFrameMs - spent);
+        if (schedule.NextPassDraws(tasks.AnyEnabled(), LuView::sInvalidations)) {
+          Uint32 delay = LuFrameSchedule::PaceDelay(SDL_GetTicks() - passStart);
+          if (delay > 0) SDL_Delay(delay);
           break;
         }
         // Nothing moves: wait for input.
@@ -281,7 +268,7 @@ int SDL_main(int argc, char** argv) {
       if (result == LuRouteResult::kQuit) running = false;
       // Choices made in the menu bar go to the command handler at once.
       DispatchMenuBarCommands();
-      redraw = true;
+      schedule.EventHandled();
       break;
     }
   }
