@@ -54,10 +54,10 @@ LuEarthNode::LuEarthNode(SDL_Surface* picture, const Lustring& name, bool initia
       mAddNodeObserver(AddNodeStaticCallback, this),
       mShuffleObserver(ShuffleStaticCallback, this),
       mEmptyObserver(EmptyStaticCallback, this),
-      mLayout(96),
       mBackgroundBall(kBallStrips * kBallStripVertices, true, false, true, true, nullptr),
       mInitialised(initialised) {
   mSurface = picture;
+  mBoard.SetHost(this);
   mSnapSound = new LuSoundNode(LuAssetManager::GlobalAssetManager().GetAsset("mzllock.wav"));
   InitializeVertexBuffer();
 
@@ -152,21 +152,19 @@ void LuEarthNode::Rename(const Lustring& name) {
 }
 
 void LuEarthNode::SetLayout(int pieces) {
-  mLayout = LuRingLayout(pieces);
-  mPieceCount = pieces;
-  mRingCount = mLayout.Rings();
+  mBoard.SetLayout(pieces);
   for (int& radius : mTextureRadius) radius = 0;
 }
 
 int LuEarthNode::TextureRadius(int ring) {
-  if (ring < 0 || ring >= mRingCount) return 0;
+  if (ring < 0 || ring >= mBoard.Rings()) return 0;
   int& radius = mTextureRadius[ring];
   if (radius) return radius;
   // One radius for the whole ring, so that its cells share one projection.
   radius = GetPieceRadius();
   const int n = GetPieceCount(ring);
   for (int c = 0; c < n; ++c) {
-    const int k = mLayout.IsTwelvePieceRing(ring) ? c + c / 3 : c;
+    const int k = mBoard.Layout().IsTwelvePieceRing(ring) ? c + c / 3 : c;
     LuNodePtr outline(CreateJigsawPiece(ring, k, nullptr));
     if (!outline) continue;
     const LuRect b = outline->GetBounds();
@@ -209,8 +207,8 @@ void LuEarthNode::ReadHeader() {
 }
 
 LuManualRotatorNode* LuEarthNode::NewRotator(int ring, int column, Lu3DNode* child) {
-  return new LuManualRotatorNode(true, 1024.0f, child, SDL_BUTTON_LEFT, true, kPi - mLayout.AngleB(ring),
-                                 mLayout.AngleA(ring, column) - kPi / 2);
+  return new LuManualRotatorNode(true, 1024.0f, child, SDL_BUTTON_LEFT, true, kPi - mBoard.Layout().AngleB(ring),
+                                 mBoard.Layout().AngleA(ring, column) - kPi / 2);
 }
 
 void LuEarthNode::NotifyProgress(float value) { mProgressOutlet.Notify(&value, this); }
@@ -233,7 +231,7 @@ void LuEarthNode::Initialize(bool build) {
       AddChild(mRotators[r][c].get());
     }
   }
-  mSnapped = 0;
+  mBoard.Reset();
 
   if (!build) {
     for (int r = 0; r < kMaxRings; ++r) {
@@ -246,13 +244,13 @@ void LuEarthNode::Initialize(bool build) {
   }
 
   LoadPictures();
-  NotifyProgress(2.0f / static_cast<float>(mRingCount + 2));
-  for (int r = 0; r < mRingCount; ++r) {
+  NotifyProgress(2.0f / static_cast<float>(mBoard.Rings() + 2));
+  for (int r = 0; r < mBoard.Rings(); ++r) {
     const int n = GetPieceCount(r);
     for (int c = 0; c < n; ++c) {
       BuildPiece(r, c);
       NotifyProgress((static_cast<float>(r) + static_cast<float>(c) / static_cast<float>(n) + 2) /
-                     static_cast<float>(mRingCount + 2));
+                     static_cast<float>(mBoard.Rings() + 2));
     }
   }
   NotifyProgress(1);
@@ -282,7 +280,7 @@ void LuEarthNode::LoadPictures() {
       }
     }
     if (!mMap && !mCubeFaces[0]) {
-      for (int r = 0; r < mRingCount; ++r) {
+      for (int r = 0; r < mBoard.Rings(); ++r) {
         for (int c = 0; c < GetPieceCount(r); ++c) {
           char name[32];
           std::snprintf(name, sizeof name, "picture%02d%02d", r + 1, c + 1);
@@ -304,7 +302,8 @@ void LuEarthNode::LoadPictures() {
 JigsawPiece* LuEarthNode::CreateJigsawPiece(int ring, int column, SDL_Surface* texture) {
   LuPieceOutline outline;
   Luvector<FlashEdge> edges;
-  if (!mLayout.Outline(ring, column, outline) || !LuSphereOutline(mLayout, ring, column, edges)) return nullptr;
+  if (!mBoard.Layout().Outline(ring, column, outline) || !LuSphereOutline(mBoard.Layout(), ring, column, edges))
+    return nullptr;
   const int P = texture ? texture->w / 2 : GetPieceRadius();
   return new JigsawPiece(edges, LuPoint(P, P), texture, outline.margin, outline.margin);
 }
@@ -319,9 +318,9 @@ void LuEarthNode::BuildPiece(int r, int c) {
   const int n = GetPieceCount(r);
   const int P = TextureRadius(r);
   int lon = 0, lat = 0;
-  mLayout.TextureCentre(r, c, lon, lat);
+  mBoard.Layout().TextureCentre(r, c, lon, lat);
   LuSurfacePtr texture = Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, mMap.Get(), n);
-  const int k = mLayout.IsTwelvePieceRing(r) ? c + c / 3 : c;
+  const int k = mBoard.Layout().IsTwelvePieceRing(r) ? c + c / 3 : c;
   LuNodePtr piece(CreateJigsawPiece(r, k, texture.Get()));
   JigsawPiece* jigsaw = static_cast<JigsawPiece*>(piece.get());
   if (!jigsaw) return;
@@ -332,15 +331,16 @@ void LuEarthNode::BuildPiece(int r, int c) {
   LuManualRotatorNode* rotator = mRotators[r][c];
   EarthPieceGroup* group = new EarthPieceGroup;
   rotator->mChild = group;
-  Lu3DSphereNode* patch =
-      new LuPiecePatchNode(picture, rect, PatchGrid(rect.h), PatchGrid(rect.w), kBallRadius, mLayout.PatchAngle(r));
+  Lu3DSphereNode* patch = new LuPiecePatchNode(picture, rect, PatchGrid(rect.h), PatchGrid(rect.w), kBallRadius,
+                                               mBoard.Layout().PatchAngle(r));
   mPatches[r][c] = patch;
-  const float A = mLayout.AngleA(r, c), B = mLayout.AngleB(r);
+  const float A = mBoard.Layout().AngleA(r, c), B = mBoard.Layout().AngleB(r);
   Lu3DTransformNode* chain = new Lu3DTransformNode(Lu3DTransformation(), patch);
   chain = new Lu3DTransformNode(Rows(1, 0, 0, 0, 1, 0, 0, 0, -1), chain);
   chain = new Lu3DTransformNode(Lu3DRotationX(-B), chain);
   chain = new Lu3DTransformNode(Lu3DRotationZ(A), chain);
   group->AddPiece(chain, r, c);
+  mBoard.AddPiece(r, c);
   ConnectionManager::_Connect(rotator->mDraggingOutlet, mDraggingObserver);
 }
 
@@ -359,43 +359,17 @@ EarthPieceGroup* LuEarthNode::GetGroup(int ring, int column) const {
   return rotator ? dynamic_cast<EarthPieceGroup*>(rotator->mChild.get()) : nullptr;
 }
 
-LuPuzzleProgress LuEarthNode::CurrentProgress() const {
-  LuPuzzleProgress progress;
-  progress.pieces = mPieceCount;
-  progress.rings = mRingCount;
-  for (int r = 0; r < mRingCount; ++r) {
-    for (int c = 0; c < GetPieceCount(r); ++c) {
-      LuManualRotatorNode* rotator = mRotators[r][c].get();
-      progress.present[r][c] = rotator != nullptr;
-      if (rotator) progress.orientation[r][c] = rotator->GetTransformation();
-    }
-  }
-  return progress;
-}
-
 bool LuEarthNode::WriteProgress() {
   // A solved start ("-s") shows the finished picture; writing it would
   // replace the player's real progress.
   if (sSolved || mName.empty() || mBuiltName != mName) return false;
-  Lustring text = PuzzleProgressText(CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName), mSnapped);
+  Lustring text =
+      PuzzleProgressText(CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName), GetSnapped());
   Lustring path = PuzzleDynamicFilename(mName);
   int error = 0;
   mWriteFailed = !WriteFileAtomically(path, text, &error);
   if (mWriteFailed) LuFileWriting::NoteFailedSave(path.c_str(), error);
   return !mWriteFailed;
-}
-
-bool LuEarthNode::ApplyProgress(const LuPuzzleProgress& progress) {
-  if (progress.pieces != mPieceCount) return false;
-  for (int r = 0; r < mRingCount; ++r) {
-    for (int c = 0; c < GetPieceCount(r); ++c) {
-      if (progress.present[r][c] && mRotators[r][c])
-        mRotators[r][c]->SetPreviousTransformation(progress.orientation[r][c]);
-    }
-  }
-  mSnapped = 0;
-  LookForAnySnap();
-  return true;
 }
 
 // ------------------------------------------------------------------ picking
@@ -431,7 +405,7 @@ void LuEarthNode::DraggingCallback(const bool& dragging, void* sender) {
   if (!rotator) return;
   MakeTopMost(rotator);
   if (dragging) return;
-  for (int r = 0; r < mRingCount; ++r)
+  for (int r = 0; r < mBoard.Rings(); ++r)
     for (int c = 0; c < kMaxColumns; ++c)
       if (mRotators[r][c].get() == rotator) LookForAnySnap(r, c);
 }

@@ -5,7 +5,11 @@
 // which the player turns that cell's group of pieces over the ball, draws a
 // striped background ball and a logo patch behind the pieces, joins groups
 // whose neighbours agree, and keeps each puzzle's progress in its progress
-// file. A progress file the reader refuses is kept aside, never deleted:
+// file. The board's rules and state (groups, joins, shuffle, sort, the
+// progress table) are its LuEarthBoard; the node is that board's host: its
+// rotators hold the groups' orientations and mirror every change of the
+// board's groups, and its rotator table always says what the board's cells
+// say. A progress file the reader refuses is kept aside, never deleted:
 // "<name>.rxs.bad", then ".rxs.bad.1" and so on up to ".rxs.bad.9".
 //
 // Children: the logo chain (when the asset exists), then the 512 cell
@@ -34,6 +38,7 @@
 #include "foundation/task.h"
 #include "graphics/surface.h"
 #include "nodes/sound_node.h"
+#include "puzzle/earth_board.h"
 #include "puzzle/earth_piece_group.h"
 #include "puzzle/jigsaw_piece.h"
 #include "puzzle/piece_patch_node.h"
@@ -51,7 +56,7 @@
 constexpr float kBackgroundRadius = kBallRadius + 2;
 constexpr float kEarthPickRadiusSquared = kBackgroundRadius * kBackgroundRadius;
 
-class LuEarthNode : public Lu3DGroupNode, public LuTask {
+class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHost {
  public:
   // picture is held for the node's life (may be null); name empty takes
   // the setting "currentpuzzle"; with initialised false the first task pass
@@ -97,14 +102,14 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   bool IsHit(unsigned int* names, int n, const Lu3DPoint& p1, const Lu3DPoint& p2) override;
 
   // Layout of the current puzzle.
-  const LuRingLayout& Layout() const { return mLayout; }
-  int GetPieceCount(int ring) const { return mLayout.GetPieceCount(ring); }
-  int GetPointCount(int ring) const { return mLayout.GetPointCount(ring); }
-  int GetPieceRadius() const { return mLayout.GetPieceRadius(); }
-  int GetPieceSize() const { return mLayout.GetPieceSize(); }
-  bool SplitAt4() const { return mLayout.SplitAt4(); }
-  int PieceTotal() const { return mPieceCount; }
-  int RingCount() const { return mRingCount; }
+  const LuRingLayout& Layout() const { return mBoard.Layout(); }
+  int GetPieceCount(int ring) const { return mBoard.Layout().GetPieceCount(ring); }
+  int GetPointCount(int ring) const { return mBoard.Layout().GetPointCount(ring); }
+  int GetPieceRadius() const { return mBoard.Layout().GetPieceRadius(); }
+  int GetPieceSize() const { return mBoard.Layout().GetPieceSize(); }
+  bool SplitAt4() const { return mBoard.Layout().SplitAt4(); }
+  int PieceTotal() const { return mBoard.Pieces(); }
+  int RingCount() const { return mBoard.Rings(); }
 
   // Half the edge of the square textures of a ring's pieces: the piece
   // radius, or more where an outline of the ring reaches beyond it (the
@@ -120,19 +125,27 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // The texture of a cell centred at (lon, lat), from map or the cube faces.
   LuSurfacePtr Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n);
 
-  // Snapping (groups join when neighbours agree).
-  bool Adjacent(int r1, int c1, int r2, int c2, float& longitude, float& polar) const;
-  static bool AlmostIdentity(const Lu3DTransformation& m);
-  static bool Almost2Identity(const Lu3DTransformation& m);
-  void LookForSnap(int r1, int c1, int r2, int c2, float longitude, float polar);
-  void LookForAnySnap(int r, int c);
-  void LookForAnySnap();
+  // The board: cells, groups and their rules, read only (the node's
+  // operations change it).
+  const LuEarthBoard& Board() const { return mBoard; }
+
+  // Snapping (groups join when neighbours agree; the board's rules).
+  bool Adjacent(int r1, int c1, int r2, int c2, float& longitude, float& polar) const {
+    return mBoard.Adjacent(r1, c1, r2, c2, longitude, polar);
+  }
+  static bool AlmostIdentity(const Lu3DTransformation& m) { return LuEarthBoard::AlmostIdentity(m); }
+  static bool Almost2Identity(const Lu3DTransformation& m) { return LuEarthBoard::Almost2Identity(m); }
+  void LookForSnap(int r1, int c1, int r2, int c2, float longitude, float polar) {
+    mBoard.LookForSnap(r1, c1, r2, c2, longitude, polar);
+  }
+  void LookForAnySnap(int r, int c) { mBoard.LookForAnySnap(r, c); }
+  void LookForAnySnap() { mBoard.LookForAnySnap(); }
   // Moves the group of (r2, c2) into that of (r1, c1); true when it did.
-  bool Snap(int r1, int c1, int r2, int c2);
-  int GetSnapped() const { return mSnapped; }
+  bool Snap(int r1, int c1, int r2, int c2) { return mBoard.Snap(r1, c1, r2, c2); }
+  int GetSnapped() const { return mBoard.Snapped(); }
 
   // Shuffle (through mShuffleObserver) and sort.
-  void Sort();
+  void Sort() { mBoard.Sort(); }
 
   // The progress file of the current puzzle: written only once that puzzle
   // was built, and never on a solved start; false when nothing was written
@@ -145,11 +158,11 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // The first task pass has run (and with it the first build, if any).
   bool HasStarted() const { return mInitialised; }
   // The current orientations as a progress table.
-  LuPuzzleProgress CurrentProgress() const;
+  LuPuzzleProgress CurrentProgress() const { return mBoard.CurrentProgress(); }
   // Applies a complete table to the rotators and rebuilds the groups with
   // the snap search; false (nothing changed) when it does not fit the
   // current layout.
-  bool ApplyProgress(const LuPuzzleProgress& progress);
+  bool ApplyProgress(const LuPuzzleProgress& progress) { return mBoard.ApplyProgress(progress); }
 
   // Developer tools that write pack catalogues and empty puzzle files
   // (pack_tool.cpp; settings and file rules in puzzle/pack_tool.h). Both
@@ -203,6 +216,7 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   static constexpr LuEventCallback EmptyStaticCallback = LuMemberCallback<&LuEarthNode::EmptyCallback>;
 
   void InitializeVertexBuffer();
+  // A new layout for the board (its join count 0) and the texture radii.
   void SetLayout(int pieces);
   // The size for a puzzle without a usable progress file: its "config",
   // then the catalogue, then 96.
@@ -218,15 +232,23 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask {
   // picture-less ball "model.376.rxs", whose progress is never written.
   void StartToolBall();
 
+  // LuEarthBoardHost: the board's groups as rotators (mRotators by cell)
+  // over EarthPieceGroups, in the order of the old node operations.
+  Lu3DTransformation Orientation(int row, int col) const override;
+  void Place(int row, int col, const Lu3DTransformation& t) override;
+  void Joined(int r1, int c1, int r2, int c2) override;
+  void Locked() override;
+  void Split(int row, int col, const Lu3DTransformation* orientations) override;
+  void Raise(int row, int col) override;
+  void Removing(int row, int col) override;
+
   LuTyped3DNode<LuManualRotatorNode> mRotators[kMaxRings][kMaxColumns];
   LuTyped3DNode<Lu3DFaceNode> mFaces[kMaxRings][kMaxColumns];
   LuTyped3DNode<Lu3DSphereNode> mPatches[kMaxRings][kMaxColumns];
   bool mHeaderPass = true;
   LuTypedNode<LuSoundNode> mSnapSound;
-  int mSnapped = 0;
-  int mPieceCount = 96;
-  int mRingCount = 8;
-  LuRingLayout mLayout;
+  // Layout, groups and join count.
+  LuEarthBoard mBoard;
   Lustring mName;
   // The name whose build completed; progress is written only for it.
   Lustring mBuiltName;

@@ -126,7 +126,7 @@ bool LuEarthNode::CreateTeamgeist(const LuRect& frame, SDL_Surface* picture, flo
 }
 
 bool LuEarthNode::DrawAt(int x, int y, LuNode* node) {
-  const int R = mRingCount;
+  const int R = mBoard.Rings();
   if (!node || R <= 0 || y > 512 || y < -512 || x < 0 || x >= 2048) return false;
   int ring = (512 - y) * R / 1024;
   if (ring > R - 1) ring = R - 1;
@@ -137,7 +137,7 @@ bool LuEarthNode::DrawAt(int x, int y, LuNode* node) {
   if (!patch) return false;
 
   int lon = 0, lat = 0;
-  mLayout.TextureCentre(ring, column, lon, lat);
+  mBoard.Layout().TextureCentre(ring, column, lon, lat);
   const int P = TextureRadius(ring);
   LuSurfacePtr texture = Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, mMap.Get(), n);
   if (!texture) return false;
@@ -161,7 +161,7 @@ bool LuEarthNode::DrawAt(int x, int y, LuNode* node) {
     canvas.PopTransformation();
   }
 
-  const int k = mLayout.IsTwelvePieceRing(ring) ? column + column / 3 : column;
+  const int k = mBoard.Layout().IsTwelvePieceRing(ring) ? column + column / 3 : column;
   LuNodePtr holder(CreateJigsawPiece(ring, k, texture.Get()));
   JigsawPiece* piece = static_cast<JigsawPiece*>(holder.get());
   if (!piece || !piece->GetSurface()) return false;

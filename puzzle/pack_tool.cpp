@@ -126,7 +126,6 @@ Lustring LuEarthNode::CreatePack(int packId, const Lustring& packName, const Lus
     mMap = ReadPanorama(IndexedSetting("packpanorama", i, ""));
     const int p = kPackPieceCount[i];
     SetLayout(p);
-    mSnapped = 0;
     char defaultName[32];
     std::snprintf(defaultName, sizeof defaultName, "Panorama %d", i + 1);
     const Lustring table = IndexedSetting("packpuzzlename", i, defaultName);
@@ -169,7 +168,6 @@ int LuEarthNode::CreateAllSizes(const Lustring& puzzleBase, const Lustring& file
   int made = 0;
   for (int pieces : LuRingLayout::kTotals) {
     SetLayout(pieces);
-    mSnapped = 0;
     Lustring name = puzzleBase;
     name += ".";
     name << pieces;

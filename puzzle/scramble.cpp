@@ -4,7 +4,7 @@
 #include <random>
 
 #include "foundation/sphere_constants.h"
-#include "puzzle/earth_node.h"
+#include "puzzle/earth_board.h"
 
 namespace {
 
@@ -43,12 +43,12 @@ LuPuzzleProgress ScrambledPuzzleProgress(int pieces, uint32_t seed) {
       for (;;) {
         t = RandomTurn(generator);
         // Away from its place, and far from every piece it could touch.
-        bool clear = !LuEarthNode::Almost2Identity(t);
+        bool clear = !LuEarthBoard::Almost2Identity(t);
         for (int r2 = r - 1; r2 <= r && clear; ++r2) {
           if (r2 < 0) continue;
           for (int c2 = 0; c2 < layout.GetPieceCount(r2) && clear; ++c2) {
             if (r2 == r && c2 >= c) break;
-            clear = !LuEarthNode::Almost2Identity(t * progress.orientation[r2][c2].Inverse());
+            clear = !LuEarthBoard::Almost2Identity(t * progress.orientation[r2][c2].Inverse());
           }
         }
         if (clear) break;
