@@ -1,13 +1,18 @@
 // The board's rules without a node: joins by agreement and neighbourhood,
 // groups growing across rings and poles, the shuffle's draws, the sort
-// order, the progress table and whole solves of every layout.
+// order, the progress table and whole solves of every layout; and a node's
+// rotators and piece groups saying what its board says.
 #include "puzzle/earth_board.h"
 
 #include <SDL/SDL_rwops.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
+
+#include "puzzle/earth_node.h"
+#include "puzzle_test_support.h"
 
 namespace {
 
@@ -239,6 +244,62 @@ TEST(EarthBoard, EverySolveCountsOneJoinLessThanItsPieces) {
     EXPECT_EQ(board.Snapped(), total - 1);
     EXPECT_EQ(board.GroupSize(0, 0), total);
   }
+}
+
+// Every cell's rotator is shared exactly with the cells of its board group,
+// and its piece group lists the board's cells in the board's order.
+void ExpectNodeMirrorsBoard(const LuEarthNode& node) {
+  const LuEarthBoard& board = node.Board();
+  for (int r = 0; r < kMaxRings; ++r) {
+    for (int c = 0; c < kMaxColumns; ++c) {
+      SCOPED_TRACE(testing::Message() << "cell " << r << " " << c);
+      ASSERT_EQ(node.GetRotator(r, c) == nullptr, board.GroupOf(r, c) == LuEarthBoard::kNoGroup);
+      EarthPieceGroup* group = node.GetGroup(r, c);
+      const Luvector<LuBoardCell> cells = board.GroupCells(r, c);
+      ASSERT_EQ(group ? group->GetSize() : 0, board.GroupSize(r, c));
+      for (unsigned i = 0; i < cells.size; ++i) {
+        EXPECT_EQ(group->GetRow(static_cast<int>(i)), cells[i].row);
+        EXPECT_EQ(group->GetCol(static_cast<int>(i)), cells[i].col);
+        EXPECT_EQ(node.GetRotator(cells[i].row, cells[i].col), node.GetRotator(r, c));
+      }
+      if (node.GetRotator(r, c)) {
+        EXPECT_TRUE(board.Orientation(r, c) == node.GetRotator(r, c)->GetTransformation());
+      }
+    }
+  }
+}
+
+TEST(EarthBoardOfANode, RotatorsFollowJoinsShufflesAndEmptying) {
+  puzzletest::DataFolder data;
+  const int counts[4] = {4, 8, 8, 4};
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, counts);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  ASSERT_EQ(node->PieceTotal(), 24);
+  ExpectNodeMirrorsBoard(*node);
+
+  // The ring below the north cap in place: the search joins it, and the
+  // node's rotators follow.
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < counts[r]; ++c) node->GetRotator(r, c)->SetPreviousTransformation(Away(r, c));
+  for (int c = 0; c < 8; ++c) node->GetRotator(1, c)->SetPreviousTransformation(Lu3DRotationZ(0.5f));
+  node->LookForAnySnap();
+  EXPECT_EQ(node->GetSnapped(), 7);
+  ExpectNodeMirrorsBoard(*node);
+
+  std::srand(3);
+  bool value = true;
+  node->ShuffleCallback(value, nullptr);
+  EXPECT_EQ(node->GetSnapped(), 0);
+  ExpectNodeMirrorsBoard(*node);
+
+  ASSERT_TRUE(node->Snap(2, 0, 2, 1));
+  LuTyped3DNode<LuManualRotatorNode> kept(node->GetRotator(2, 0));
+  node->EmptyCallback(value, nullptr);
+  ExpectNodeMirrorsBoard(*node);
+  node->AddNodeCallback(kept.get(), nullptr);
+  EXPECT_EQ(node->Board().GroupSize(2, 1), 2);
+  ExpectNodeMirrorsBoard(*node);
 }
 
 }  // namespace
