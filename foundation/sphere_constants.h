@@ -16,6 +16,12 @@ constexpr double kPiDouble = 3.14159265358979323846;
 // (1.5707964f), as the ball's geometry and the rotators compute with them.
 constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = 1.5707964f;
+// Two shorter pis some results are made with, kept so those results stay
+// bit for bit as they are: the degree-to-radian factor of an axis-angle
+// rotation takes the float one step below kPi, a jigsaw edge's tangent
+// angles take pi to five decimals.
+constexpr float kPiBelow = 3.1415925f;
+constexpr float kPiFiveDecimals = 3.14159f;
 
 // The quarter turn the sphere units are counted in. It is one step below
 // kHalfPi, the value every layout, piece texture and painted map is made

@@ -52,7 +52,7 @@ Lu3DTransformation::Lu3DTransformation(float rx, float ry, float rz, float cx, f
     : Lu3DTransformation() {
   float n = std::sqrt(rx * rx + ry * ry + rz * rz);
   if (!(n > 0)) return;
-  float theta = n * 3.1415925f / 180;
+  float theta = n * kPiBelow / 180;
   // Unit axis c2 and a perpendicular c0; c1 completes a right-handed frame.
   float a = -rx / n, b = ry / n, w = rz / n;
   float c0x, c0y, c0z;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/sphere_constants.h"
 #include "graphics/canvas.h"
 #include "graphics/pixel_access.h"
 #include "graphics/sdl_canvas.h"
@@ -36,8 +37,8 @@ void JigsawEdge(Luvector<FlashEdge>& edges, LuPoint P, LuPoint Q, int height, in
   for (int j = 0; j < 4; ++j) {
     const int ua = 500 * sXFactor[j], va = s * sYFactor[j] * h * -800 / L;
     const int ub = 500 * sXFactor[j + 1], vb = s * sYFactor[j + 1] * h * -800 / L;
-    const double a = static_cast<float>(2 * s * 3.14159f * static_cast<float>(sAngle[j]) / 360);
-    const double b = static_cast<float>(2 * s * 3.14159f * static_cast<float>(sAngle[j + 1]) / 360);
+    const double a = static_cast<float>(2 * s * kPiFiveDecimals * static_cast<float>(sAngle[j]) / 360);
+    const double b = static_cast<float>(2 * s * kPiFiveDecimals * static_cast<float>(sAngle[j + 1]) / 360);
     const double det = std::cos(b) * std::sin(a) - std::cos(a) * std::sin(b);
     if (det == 0) continue;
     const double t = ((ua - ub) * std::sin(b) - (va - vb) * std::cos(b)) / det;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ball_display_suite.h"
+#include "foundation/sphere_constants.h"
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
 #include "scene3d/node_view3d.h"
@@ -43,7 +44,7 @@ class BallSeams : public BallDisplaySuite<kSize> {};
 // ball to the middle of the view.
 std::vector<Lu3DTransformation> Views() {
   std::vector<Lu3DTransformation> views;
-  const float quarter = 1.5707963f, corner = 0.9553166f;  // acos(1 / sqrt(3))
+  const float quarter = kSphereQuarterTurn, corner = 0.9553166f;  // acos(1 / sqrt(3))
   for (int i = 0; i < 4; ++i) views.push_back(Lu3DRotationX(quarter * static_cast<float>(i)));
   views.push_back(Lu3DRotationY(quarter));
   views.push_back(Lu3DRotationY(-quarter));

@@ -28,7 +28,8 @@ class RotatorCursorTest : public ::testing::Test {
     view = new Lu3DNodeView(sScreen);
     g3DView = view;
     // A 100-unit square at depth 400 under a rotator of radius 100.
-    rotator = new LuManualRotatorNode(true, 100, new LogNode("leaf", nullptr, -50, -50, 100), 1, true, 0, 0);
+    rotator =
+        new LuManualRotatorNode(true, 100, new LogNode("leaf", nullptr, -50, -50, 100), SDL_BUTTON_LEFT, true, 0, 0);
     view->mChild = new Lu3DOffsetNode(0, 0, 400, rotator);
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/sphere_constants.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
@@ -26,7 +27,6 @@
 namespace {
 
 const int kSize = 128;
-const float kBallRadius = 2048 / 3.14159265358979323846;
 
 struct Rgb {
   int r, g, b;

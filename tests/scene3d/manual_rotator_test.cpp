@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/sphere_constants.h"
 #include "graphics/asset_manager.h"
 #include "graphics/surface.h"
 #include "nodes/audio_test_support.h"
@@ -22,8 +23,6 @@
 namespace {
 
 using audiotest::Recorder;
-
-const float kHalfPi = 1.5707964f;
 
 // Rotations written out row by row, to compare the node's results with.
 Lu3DTransformation Rows(float a00, float a01, float a02, float a10, float a11, float a12, float a20, float a21,
@@ -119,7 +118,7 @@ class RotatorTest : public ::testing::Test {
 
   // A rotator of radius 100 held by `hold`, connected to the recorders.
   LuManualRotatorNode* Make(bool rotateMode, Lu3DNode* child = nullptr, bool reverse = true) {
-    LuManualRotatorNode* r = new LuManualRotatorNode(reverse, 100, child, 1, rotateMode, 0, 0);
+    LuManualRotatorNode* r = new LuManualRotatorNode(reverse, 100, child, SDL_BUTTON_LEFT, rotateMode, 0, 0);
     hold = r;
     ConnectionManager::_Connect(r->mDraggingOutlet, dragging.observer);
     ConnectionManager::_Connect(r->mAnimatingOutlet, animating.observer);
@@ -149,12 +148,12 @@ TEST_F(RotatorTest, RaysMeetTheDragSphereWhereTheyLeaveIt) {
   // From the centre outwards, and from outside through it: the far side.
   ASSERT_TRUE(r->ThetaPhiFromLine({0, 0, 0}, {-1, 0, 0}, theta, phi));
   EXPECT_FLOAT_EQ(theta, kHalfPi);
-  EXPECT_FLOAT_EQ(std::fabs(phi), 3.1415927f);
+  EXPECT_FLOAT_EQ(std::fabs(phi), kPi);
   ASSERT_TRUE(r->ThetaPhiFromLine(kToBottom.p1, kToBottom.p2, theta, phi));
   EXPECT_FLOAT_EQ(theta, kHalfPi);
   EXPECT_FLOAT_EQ(phi, kHalfPi);
   ASSERT_TRUE(r->ThetaPhiFromLine({0, 0, 300}, {0, 0, 299}, theta, phi));
-  EXPECT_FLOAT_EQ(theta, 3.1415927f);
+  EXPECT_FLOAT_EQ(theta, kPi);
 
   // Misses, tangents and a ray without direction store nothing.
   theta = phi = 7;
@@ -165,7 +164,7 @@ TEST_F(RotatorTest, RaysMeetTheDragSphereWhereTheyLeaveIt) {
   EXPECT_EQ(phi, 7);
 
   EXPECT_TRUE(r->IsSolid(Lu3DPoint(1e6f, 0, 0)));
-  LuManualRotatorNode other(false, 10, nullptr, 1, false, kHalfPi, 0);
+  LuManualRotatorNode other(false, 10, nullptr, SDL_BUTTON_LEFT, false, kHalfPi, 0);
   ExpectNear(other.Point(), 10, 0, 0, 1e-5f);
 }
 

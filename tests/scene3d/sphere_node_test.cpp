@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/sphere_constants.h"
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
 #include "scene3d/sphere_node3d.h"
 
 namespace {
-
-const float kBallRadius = 2048 / 3.14159265358979323846;
 
 // Records the texture binds and name pushes of a draw.
 class BindRecordingCanvas : public Lu3DCanvas {

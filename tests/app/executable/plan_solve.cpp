@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/sphere_constants.h"
 #include "puzzle/earth_node.h"
 #include "scene3d/eye_ray.h"
 #include "scene3d/node_view3d.h"
@@ -234,11 +235,11 @@ int main(int argc, char** argv) {
   SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kW, kH, 32, 0xFF0000, 0xFF00, 0xFF, 0);
   Game game;
   game.earth = new LuEarthNode(nullptr, name.c_str(), false);
-  game.world = new LuManualRotatorNode(true, 1024, game.earth, 1, false, 0, 0);
+  game.world = new LuManualRotatorNode(true, 1024, game.earth, SDL_BUTTON_LEFT, false, 0, 0);
   Lu3DTransformation mirror;
   mirror.m11 = -1;
   game.mirrored = new Lu3DTransformNode(mirror, game.world);
-  const float c = std::cos(static_cast<float>(M_PI / 2)), s = std::sin(static_cast<float>(M_PI / 2));
+  const float c = std::cos(kHalfPi), s = std::sin(kHalfPi);
   Lu3DTransformation turn;
   turn.m11 = c, turn.m12 = -s, turn.m21 = s, turn.m22 = c;
   game.turned = new Lu3DTransformNode(turn, game.mirrored);
