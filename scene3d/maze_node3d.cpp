@@ -1,8 +1,6 @@
 #include "scene3d/maze_node3d.h"
 
-#include <cstdlib>
-#include <ctime>
-
+#include "foundation/platform_services.h"
 #include "scene3d/box_node3d.h"
 #include "scene3d/wrapper_node3d.h"
 
@@ -25,7 +23,7 @@ Lu3DMazeNode::Lu3DMazeNode(SDL_Surface* wall, const LuRect& rect, int width, int
 
 Lu3DMazeNode::~Lu3DMazeNode() {}
 
-bool Lu3DMazeNode::Pick() { return (std::rand() & 0x1FF) == 0; }
+bool Lu3DMazeNode::Pick() { return (LuRandom::Random() & 0x1FF) == 0; }
 
 void Lu3DMazeNode::Reset(int width, int height) {
   // A maze needs a cell: smaller sizes leave an empty grid.
@@ -48,7 +46,7 @@ void Lu3DMazeNode::Join(int row, int column, int d) {
 }
 
 void Lu3DMazeNode::Generate(int width, int height) {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  LuRandom::Seed();
   Reset(width, height);
   if (!mWidth) return;
   for (bool met = true; met;) {
@@ -79,7 +77,7 @@ void Lu3DMazeNode::Generate(int width, int height) {
 void Lu3DMazeNode::Explore(int row, int column, int) {
   int tries = 0;
   while (Inside(row, column) && mVisited[Index(row, column)] && tries < 14) {
-    const int d = std::rand() & 3;
+    const int d = LuRandom::Random() & 3;
     const int r = row + kRowStep[d], c = column + kColumnStep[d];
     if (!Inside(r, c) || mVisited[Index(r, c)]) {
       ++tries;

@@ -32,7 +32,7 @@ class Lu3DMazeNode : public Lu3DGroupNode {
   void Generate(int width, int height);
   // One random walk from the cell; the third argument has no effect.
   void Explore(int row, int column, int walk);
-  // True once in 512 draws of rand().
+  // True once in 512 draws of LuRandom::Random().
   static bool Pick();
   void InvalidateCell(int, int) {}
 
