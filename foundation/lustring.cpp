@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/text_numbers.h"
+
 namespace {
 // Largest character count a string may hold; the allocated size (count plus
 // the NUL, grown by half) must fit the 32-bit size field.
@@ -216,8 +218,7 @@ unsigned Lustring::rfind(const char* s, unsigned long before) const {
 
 long Lustring::ToLong(unsigned long pos) const {
   if (pos >= mLength) return 0;
-  // strtol has atoi's rules but a defined result on overflow.
-  return strtol(mBuffer + pos, nullptr, 10);
+  return LuTextToInt(mBuffer + pos);
 }
 
 Lustring& operator<<(Lustring& s, int v) {

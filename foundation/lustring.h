@@ -56,7 +56,8 @@ class Lustring {
   unsigned find(const char* s, unsigned long from = 0) const;
   // Largest index < min(length, before) where s occurs, or kNotFound.
   unsigned rfind(const char* s, unsigned long before = kRest) const;
-  // Decimal integer at index pos (atoi rules); 0 when pos >= length.
+  // Decimal integer at index pos (atoi rules, saturated to the int range as
+  // LuTextToInt reads); 0 when pos >= length.
   long ToLong(unsigned long pos = 0) const;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -203,6 +204,9 @@ TEST(LustringTest, ToLong) {
   EXPECT_EQ(23, Lustring("123", Lustring::kRest).ToLong(1));
   EXPECT_EQ(0, Lustring().ToLong(0));
   EXPECT_EQ(0, Lustring("x1", Lustring::kRest).ToLong(0));
+  // Past the int range the number saturates, as every outside number does.
+  EXPECT_EQ(INT_MAX, Lustring("99999999999", Lustring::kRest).ToLong(0));
+  EXPECT_EQ(INT_MIN, Lustring("-99999999999", Lustring::kRest).ToLong(0));
 }
 
 TEST(LustringTest, StreamNumbers) {
