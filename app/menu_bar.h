@@ -3,7 +3,7 @@
 // BuildMenu puts the four menus of the game on the platform menu model
 // (drawn in the window by the menu bar node). A choice reaches
 // LuCarbonHandlerApplicationMenu as a command event marked as coming from
-// the menu bar: Full Screen (310) is handled there, every other id goes to
+// the menu bar: Full Screen (kCommandFullScreen) is handled there, every other id goes to
 // the global menu handler manager. Main thread only.
 #ifndef RONDIX_APP_MENU_BAR_H
 #define RONDIX_APP_MENU_BAR_H

@@ -3,6 +3,8 @@
 // to it and asks for page breaks and anchors. Input: a width byte, then the
 // mark-up.
 
+#include <SDL/SDL.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -77,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int j = 0; j < 4; ++j) {
       int y = bounds.y + static_cast<int>(bounds.h > 4000 ? 4000 : bounds.h) * j / 3;
       node->HandleMouseMove(*view, x, y);
-      node->HandleMouseDown(*view, 1);
-      node->HandleMouseUp(*view, 1);
+      node->HandleMouseDown(*view, SDL_BUTTON_LEFT);
+      node->HandleMouseUp(*view, SDL_BUTTON_LEFT);
     }
   }
   node->Draw(canvas);

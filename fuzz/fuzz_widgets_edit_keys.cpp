@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   node->SetFocus();
   for (size_t i = 1; i + 6 <= size; i += 6) {
     const SDLKey key = static_cast<SDLKey>((data[i] | data[i + 1] << 8) % 400);
-    const SDLMod mod = static_cast<SDLMod>(data[i + 2] & 0xC3);
+    const SDLMod mod = static_cast<SDLMod>(data[i + 2] & (KMOD_SHIFT | KMOD_CTRL));
     const unsigned short unicode = static_cast<unsigned short>(data[i + 3] | data[i + 4] << 8);
     const uint8_t extra = data[i + 5];
     switch (extra % 8) {
@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         view->HandleMouseMove(*view, extra % 48, 8);
         break;
       case 1:
-        view->HandleMouseDown(*view, 1 + extra % 5);
+        view->HandleMouseDown(*view, SDL_BUTTON_LEFT + extra % SDL_BUTTON_WHEELDOWN);
         break;
       case 2:
-        view->HandleMouseUp(*view, 1);
+        view->HandleMouseUp(*view, SDL_BUTTON_LEFT);
         break;
       case 3:
         node->SetFocus();

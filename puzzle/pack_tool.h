@@ -30,7 +30,7 @@ class LuEarthNode;
 const int kPackPuzzleCount = 10;
 extern const int kPackPieceCount[kPackPuzzleCount];
 
-// The developer command's pack (the main scene's command 426): pack 1,
+// The developer command's pack (the main scene's kCommandCreatePack): pack 1,
 // "Windmills", "10 beautiful panoramas of windmills", credited to the
 // setting "packrightsholder". Nothing without a node. Returns the fragment
 // written, as CreatePack does.

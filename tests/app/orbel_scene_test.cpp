@@ -260,19 +260,19 @@ TEST_F(Scene, ViewSwitchesFlipTheirSettingMarkAndBox) {
 TEST_F(Scene, DistantWorldsAndGraphicsAndUnknownIds) {
   Make();
   for (int i = 0; i < 10; ++i) scene->HandleMenuItem(kCommandMoveAway);
-  EXPECT_TRUE(scene->HandleMenuItem(314));  // at 1000 nothing is hidden
+  EXPECT_TRUE(scene->HandleMenuItem(kCommandHideDistantWorlds));  // at 1000 nothing is hidden
   EXPECT_EQ(Setting("hidedistantworlds"), 1);
   EXPECT_TRUE(scene->WorldVisibility()->visible);
-  scene->HandleMenuItem(314);
+  scene->HandleMenuItem(kCommandHideDistantWorlds);
   scene->HandleMenuItem(kCommandMoveAway);
-  scene->HandleMenuItem(314);  // at 1100 the world is hidden
+  scene->HandleMenuItem(kCommandHideDistantWorlds);  // at 1100 the world is hidden
   EXPECT_FALSE(scene->WorldVisibility()->visible);
-  scene->HandleMenuItem(314);
+  scene->HandleMenuItem(kCommandHideDistantWorlds);
   EXPECT_TRUE(scene->WorldVisibility()->visible);
 
-  EXPECT_TRUE(scene->HandleMenuItem(420));
+  EXPECT_TRUE(scene->HandleMenuItem(kCommandUseSoftware));
   EXPECT_EQ(Setting("useopengl"), 0);
-  EXPECT_TRUE(scene->HandleMenuItem(419));
+  EXPECT_TRUE(scene->HandleMenuItem(kCommandUseOpenGL));
   EXPECT_EQ(Setting("useopengl"), 1);
   for (int id : {0, 300, 305, 310, 316, 416, 421, 425, 427, 9999}) EXPECT_FALSE(scene->HandleMenuItem(id)) << id;
 }
