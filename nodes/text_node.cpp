@@ -252,7 +252,7 @@ int LuTextNode::GetYear() const {
   return PartAfter(text, DashAfter(text, DashAfter(text, 0) + 1));
 }
 
-time_t LuTextNode::GetDate() const {
+time_t LuLocalDate(int year, int month, int day) {
   time_t now = time(nullptr);
   struct tm local;
   if (!localtime_r(&now, &local)) return now;
@@ -261,10 +261,12 @@ time_t LuTextNode::GetDate() const {
   auto fit = [](long long v) {
     return static_cast<int>(std::min<long long>(INT_MAX, std::max<long long>(INT_MIN, v)));
   };
-  local.tm_mday = GetDay();
-  local.tm_mon = fit(GetMonth() - 1LL);
-  local.tm_year = fit(GetYear() - 1900LL);
+  local.tm_mday = day;
+  local.tm_mon = fit(month - 1LL);
+  local.tm_year = fit(year - 1900LL);
   return mktime(&local);
 }
+
+time_t LuTextNode::GetDate() const { return LuLocalDate(GetYear(), GetMonth(), GetDay()); }
 
 Lustring LuTextNode::GetOdbcDate() const { return LuOdbcDate(GetYear(), GetMonth(), GetDay()); }

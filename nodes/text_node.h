@@ -30,6 +30,10 @@ Lustring LuDateText(unsigned int t);
 // "{d 'YYYY-MM-DD'}" of the parts; one- and two-digit years count from
 // 2000, months and days below 10 get a leading 0.
 Lustring LuOdbcDate(int year, int month, int day);
+// Now's local time of day on the given date, as mktime settles it (parts
+// out of their range roll over); parts anywhere in the int range are no
+// overflow. Now itself when now has no local time.
+time_t LuLocalDate(int year, int month, int day);
 
 class LuTextNode : public LuRectangleNode {
  public:

@@ -606,15 +606,7 @@ int LuDateEditNode::GetYear() const {
   return year <= 99 ? year + 2000 : year;
 }
 
-time_t LuDateEditNode::GetDate() const {
-  time_t now = time(nullptr);
-  struct tm local;
-  if (!localtime_r(&now, &local)) return now;
-  local.tm_mday = GetDay();
-  local.tm_mon = GetMonth() - 1;
-  local.tm_year = GetYear() - 1900;
-  return mktime(&local);
-}
+time_t LuDateEditNode::GetDate() const { return LuLocalDate(GetYear(), GetMonth(), GetDay()); }
 
 Lustring LuDateEditNode::GetOdbcDate() const { return LuOdbcDate(GetYear(), GetMonth(), GetDay()); }
 

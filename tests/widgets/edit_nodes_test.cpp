@@ -340,6 +340,11 @@ TEST_F(EditTest, DateFieldsTypeStepAndRead) {
   }
   date->SetText("", false);
   EXPECT_EQ(date->GetDay(), 0);
+  // Far parts set from outside are read saturated and make no overflow.
+  date->SetText("1- -99999999999-99999999999", false);
+  EXPECT_EQ(date->GetMonth(), INT_MIN);
+  EXPECT_EQ(date->GetYear(), INT_MAX);
+  date->GetDate();
 }
 
 TEST_F(EditTest, ADateNodeWithoutTextShowsTodayAndReportsNothing) {
