@@ -50,6 +50,18 @@ void LuTextEditing::SelectAll() {
   caret = text.length();
 }
 
+void LuTextEditing::Reset(bool caretToStart) {
+  selecting = false;
+  anchor = 0;
+  caret = caretToStart ? 0 : text.length();
+}
+
+void LuTextEditing::Place(unsigned position, bool extend) {
+  if (extend && !selecting) StartSelection();
+  caret = position;
+  if (!extend) selecting = false;
+}
+
 void LuTextEditing::EraseSelection() {
   const unsigned start = SelectionStart();
   const unsigned end = std::min(SelectionEnd(), text.length());

@@ -90,6 +90,13 @@ class LuTextEditing {
   // Starts a selection at the caret.
   void StartSelection();
   void SelectAll();
+  // Ends any selection, the anchor at 0, and puts the caret at the start or
+  // the end of the text (after the text was replaced, or on taking focus).
+  void Reset(bool caretToStart);
+  // Puts the caret at `position` (a press in the text). With `extend` the
+  // selection runs on from its anchor, or from the old caret when there was
+  // none; without, any selection ends.
+  void Place(unsigned position, bool extend);
   // Erases the selection (the caret goes to its start) and ends it; the
   // anchor goes to 0 on a single line, to the caret on several.
   void EraseSelection();

@@ -227,18 +227,14 @@ void LuMultilineEditNode::SetText(const char* text, bool caretToStart) {
   mText = t;
   Invalidate(GetBounds(), 0);
   Reformat();
-  mEditing.selecting = false;
-  mEditing.caret = caretToStart ? 0 : mText.length();
-  mEditing.anchor = 0;
+  mEditing.Reset(caretToStart);
   Invalidate(GetBounds(), 0);
 }
 
 void LuMultilineEditNode::AppendTextCallback(const char* const& text, void* sender) {
   LuMultilineTextNode::AppendTextCallback(text, sender);
   // Cutting the start of the text must not leave the caret past its end.
-  unsigned len = mText.length();
-  if (mEditing.caret > len) mEditing.caret = len;
-  if (mEditing.anchor > len) mEditing.anchor = len;
+  mEditing.Settle();
 }
 
 void LuMultilineEditNode::SetSelection(unsigned anchor, unsigned caret) {
@@ -259,9 +255,7 @@ void LuMultilineEditNode::PlaceCaret(unsigned position) {
 
 void LuMultilineEditNode::SetFocus() {
   LuKeyboardHandler::SetFocus();
-  mEditing.anchor = 0;
-  mEditing.caret = mText.length();
-  mEditing.selecting = true;
+  mEditing.SelectAll();
   Invalidate(GetBounds(), 0);
 }
 
@@ -434,10 +428,7 @@ bool LuMultilineEditNode::HandleMouseDown(LuNodeView& view, unsigned char button
   if (button > SDL_BUTTON_RIGHT) return false;
   if (HasFocus()) {
     SetFocus();
-    const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    if (shift && !mEditing.selecting) mEditing.StartSelection();
-    mEditing.caret = FindPosition(mMouseX, mMouseY);
-    if (!shift) mEditing.selecting = false;
+    mEditing.Place(FindPosition(mMouseX, mMouseY), (SDL_GetModState() & KMOD_SHIFT) != 0);
     view.SetCapturedNode(this);
     Invalidate(GetBounds(), 0);
   } else {

@@ -82,9 +82,7 @@ void LuEditNode::SetText(const char* text, bool caretAtStart) {
   mText = text;
   mUndoText = text;
   mLastText = text;
-  mEditing.selecting = false;
-  mEditing.anchor = 0;
-  mEditing.caret = caretAtStart ? 0 : mText.length();
+  mEditing.Reset(caretAtStart);
   Invalidate(GetBounds(), 0);
   LuNodePtr self = Hold(this);
   const char* value = mText.c_str();
@@ -144,9 +142,7 @@ void LuEditNode::MoveCaretLeft() { mEditing.caret = CaretLeft(mText, mEditing.ca
 
 void LuEditNode::SetFocus() {
   LuKeyboardHandler::SetFocus();
-  mEditing.selecting = true;
-  mEditing.anchor = 0;
-  mEditing.caret = mText.length();
+  mEditing.SelectAll();
   Invalidate(GetBounds(), 0);
 }
 
@@ -305,8 +301,7 @@ bool LuEditNode::HandleMouseMove(LuNodeView& view, int x, int y) {
   const unsigned p = FindPosition(x);
   if (!mEditing.selecting) {
     if (p == mEditing.caret) return true;
-    mEditing.selecting = true;
-    mEditing.anchor = mEditing.caret;
+    mEditing.StartSelection();
   }
   if (p != mEditing.caret) {
     mEditing.caret = p;
@@ -323,13 +318,7 @@ bool LuEditNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
     SetFocus();
     return true;
   }
-  const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-  if (!mEditing.selecting && shift) {
-    mEditing.selecting = true;
-    mEditing.anchor = mEditing.caret;
-  }
-  mEditing.caret = FindPosition(mMouseX);
-  if (!shift) mEditing.selecting = false;
+  mEditing.Place(FindPosition(mMouseX), (SDL_GetModState() & KMOD_SHIFT) != 0);
   view.SetCapturedNode(this);
   Invalidate(GetBounds(), 0);
   return true;
@@ -564,9 +553,7 @@ void LuDateEditNode::SetDate(unsigned t) {
 
 void LuDateEditNode::SetFocus() {
   LuKeyboardHandler::SetFocus();
-  mEditing.caret = 0;
-  mEditing.anchor = 0;
-  mEditing.selecting = false;
+  mEditing.Reset(true);
   Invalidate(GetBounds(), 0);
 }
 

@@ -333,6 +333,32 @@ TEST(TextEditing, ATextReplacedBehindTheModelKeepsTheCaretInside) {
   EXPECT_EQ(editing.caret, 3u);
 }
 
+// A press places the caret; with Shift it extends the selection from the
+// anchor it had, or from the old caret.
+TEST(TextEditing, PressesPlaceTheCaretAndShiftPressesExtend) {
+  Lustring text("abcdef");
+  TestHost host(text);
+  LuTextEditing editing(text, false, host);
+  editing.Reset(true);
+  EXPECT_EQ(editing.caret, 0u);
+  editing.Place(2, false);
+  editing.Place(5, true);
+  EXPECT_TRUE(editing.selecting);
+  EXPECT_EQ(editing.SelectionStart(), 2u);
+  EXPECT_EQ(editing.SelectionEnd(), 5u);
+  editing.Place(1, true);
+  EXPECT_EQ(editing.SelectionStart(), 1u);
+  EXPECT_EQ(editing.SelectionEnd(), 2u) << "the anchor stays";
+  editing.Place(4, false);
+  EXPECT_FALSE(editing.selecting);
+  EXPECT_EQ(editing.caret, 4u);
+  editing.SelectAll();
+  editing.Reset(false);
+  EXPECT_FALSE(editing.selecting);
+  EXPECT_EQ(editing.caret, 6u);
+  EXPECT_EQ(editing.anchor, 0u);
+}
+
 TEST(TextEditing, TypedCharactersFromUnicodeOrTheKey) {
   struct Case {
     int key;
