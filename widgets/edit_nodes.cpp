@@ -24,6 +24,12 @@ int LargestOfDigits(int digits) {
 
 int ClampDigits(int digits) { return std::min(std::max(digits, 0), 9); }
 
+// What the digit-limited fields take: a digit while the text is shorter
+// than maxDigits.
+bool DigitFits(char c, const Lustring& text, int maxDigits) {
+  return c >= '0' && c <= '9' && static_cast<int>(text.length()) < maxDigits;
+}
+
 // A counted reference that keeps a node alive while its outlets run; none
 // for a node that nobody counts yet (in its constructor), which the
 // reference's release would otherwise destroy.
@@ -446,9 +452,7 @@ void LuConstrainedIntegerEditNode::SetMinMaxValue(int min, int max) {
   mMaxValue = max;
 }
 
-bool LuConstrainedIntegerEditNode::FilterChar(char c) {
-  return c >= '0' && c <= '9' && static_cast<int>(mText.length()) < mMaxDigits;
-}
+bool LuConstrainedIntegerEditNode::FilterChar(char c) { return DigitFits(c, mText, mMaxDigits); }
 
 void LuConstrainedIntegerEditNode::Changed() {
   const int v = GetValue();
@@ -473,9 +477,7 @@ LuConstrainedNumericEditNode::LuConstrainedNumericEditNode(int maxDigits, LuFont
                                                            const LuColor& fill, const LuColor& frame, const char* text)
     : LuNumericEditNode(font, colour, rect, textX, textY, fill, frame, text), mMaxDigits(ClampDigits(maxDigits)) {}
 
-bool LuConstrainedNumericEditNode::FilterChar(char c) {
-  return c >= '0' && c <= '9' && static_cast<int>(mText.length()) < mMaxDigits;
-}
+bool LuConstrainedNumericEditNode::FilterChar(char c) { return DigitFits(c, mText, mMaxDigits); }
 
 // ---------------------------------------------------------------------------
 // Password node
