@@ -274,40 +274,26 @@ void LuGenericTableItem::SortKeys(int keys) {
   }
 }
 
-void LuGenericTableItem::Sort(int c1, bool a1) {
-  mSortColumn[0] = c1;
-  mSortAscending[0] = a1;
-  SortKeys(1);
+void LuGenericTableItem::SortBy(std::initializer_list<std::pair<int, bool>> keys) {
+  int k = 0;
+  for (const std::pair<int, bool>& key : keys) {
+    mSortColumn[k] = key.first;
+    mSortAscending[k] = key.second;
+    ++k;
+  }
+  SortKeys(k);
 }
 
-void LuGenericTableItem::Sort(int c1, bool a1, int c2, bool a2) {
-  mSortColumn[1] = c2;
-  mSortAscending[1] = a2;
-  mSortColumn[0] = c1;
-  mSortAscending[0] = a1;
-  SortKeys(2);
-}
+void LuGenericTableItem::Sort(int c1, bool a1) { SortBy({{c1, a1}}); }
+
+void LuGenericTableItem::Sort(int c1, bool a1, int c2, bool a2) { SortBy({{c1, a1}, {c2, a2}}); }
 
 void LuGenericTableItem::Sort(int c1, bool a1, int c2, bool a2, int c3, bool a3) {
-  mSortColumn[2] = c3;
-  mSortAscending[2] = a3;
-  mSortColumn[1] = c2;
-  mSortAscending[1] = a2;
-  mSortColumn[0] = c1;
-  mSortAscending[0] = a1;
-  SortKeys(3);
+  SortBy({{c1, a1}, {c2, a2}, {c3, a3}});
 }
 
 void LuGenericTableItem::Sort(int c1, bool a1, int c2, bool a2, int c3, bool a3, int c4, bool a4) {
-  mSortColumn[3] = c4;
-  mSortAscending[3] = a4;
-  mSortColumn[2] = c3;
-  mSortAscending[2] = a3;
-  mSortColumn[1] = c2;
-  mSortAscending[1] = a2;
-  mSortColumn[0] = c1;
-  mSortAscending[0] = a1;
-  SortKeys(4);
+  SortBy({{c1, a1}, {c2, a2}, {c3, a3}, {c4, a4}});
 }
 
 // ---------------------------------------------------------------- string items

@@ -22,6 +22,8 @@
 // Main thread only. Items own their storage, not their fonts; table nodes
 // never own their item, which must outlive them.
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "foundation/event_outlet.h"
@@ -136,6 +138,8 @@ class LuGenericTableItem : public LuSimpleTableItem {
   void NotifyRefresh();
   // Sorts with the first `keys` keys stored in the sort fields.
   void SortKeys(int keys);
+  // Stores the keys (column, ascending), the first key first, and sorts.
+  void SortBy(std::initializer_list<std::pair<int, bool>> keys);
   // Negative, 0 or positive as data row a sorts before, with or after b.
   int CompareRows(int a, int b, int keys);
 
