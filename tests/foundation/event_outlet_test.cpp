@@ -18,11 +18,8 @@ struct Recorder {
   int lastValue = 0;
   void* lastSender = nullptr;
 
-  Recorder(const char* n, std::string* l) : name(n), log(l), observer(&ValueStaticCallback, this) {}
+  Recorder(const char* n, std::string* l) : name(n), log(l), observer(ValueStaticCallback, this) {}
 
-  static void ValueStaticCallback(void* context, void* value, void* sender) {
-    static_cast<Recorder*>(context)->ValueCallback(*static_cast<int*>(value), sender);
-  }
   void ValueCallback(const int& value, void* sender) {
     *log += name;
     lastValue = value;
@@ -31,6 +28,7 @@ struct Recorder {
     std::function<void()> act = action;
     if (act) act();
   }
+  static constexpr LuEventCallback ValueStaticCallback = LuMemberCallback<&Recorder::ValueCallback>;
 };
 
 class EventOutletTest : public ::testing::Test {
