@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/image_surface.h"
+#include "graphics/raster_bounds.h"
 
 namespace {
 
@@ -289,7 +290,7 @@ void CompositeOver(SDL_Surface* doc, SDL_Surface* layer, int ox, int oy) {
       if (dx < 0 || dx >= doc->w) continue;
       const Uint32 sp = srow[u], dp = drow[dx];
       const int as = (sp >> f->Ashift) & 0xFF, ad = (dp >> f->Ashift) & 0xFF;
-      const int a = as + ad - ((as + 1) * (ad + 1) - 1) / 256;
+      const int a = as + ad - static_cast<int>(raster::ScaleAlpha(as, ad));
       Uint32 out = static_cast<Uint32>(a) << f->Ashift;
       if (a != 0) {
         const Uint8 shifts[3] = {f->Rshift, f->Gshift, f->Bshift};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/image_surface.h"
+#include "graphics/raster_bounds.h"
 #include "graphics/stream_reads.h"
 
 using streamreads::ReadBytes;
@@ -200,7 +201,7 @@ bool PspReader::ReadChannel(SDL_Surface* s, int position, bool, unsigned opacity
     Uint32* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + row * s->pitch);
     for (int i = 0; i < s->w; ++i) {
       unsigned v = samples[static_cast<size_t>(row) * s->w + i];
-      if (position == 3) v = ((opacity + 1) * (v + 1) - 1) / 256;
+      if (position == 3) v = raster::ScaleAlpha(v, opacity);
       p[i] |= static_cast<Uint32>(v) << shift;
     }
   }
