@@ -32,9 +32,10 @@ void LuFaderNode::Show(bool show) {
     mFilteringHold.Release();
     return;
   }
-  // The fade starts as far in as the present opacity already is.
+  // The fade starts as far in as the present opacity already is. Products
+  // of a time and an opacity are taken in 64 bits, so long fades do not wrap.
   mFilteringHold.Hold();
-  unsigned offset = static_cast<unsigned>(mOpacity) * mDuration / 255u;
+  const unsigned offset = static_cast<unsigned>(static_cast<uint64_t>(mOpacity) * mDuration / 255u);
   LuTask::Enable(true, static_cast<int>(offset));
 }
 
@@ -45,7 +46,7 @@ void LuFaderNode::PerformTask(unsigned elapsed, unsigned) {
     mFilteringHold.Release();
     return;
   }
-  unsigned char o = static_cast<unsigned char>(elapsed * 255u / mDuration);
+  unsigned char o = static_cast<unsigned char>(static_cast<uint64_t>(elapsed) * 255u / mDuration);
   if (!mShown) o = static_cast<unsigned char>(255 - o);
   SetOpacity(o);
 }

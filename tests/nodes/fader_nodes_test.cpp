@@ -95,6 +95,22 @@ TEST_F(FaderTest, HidingMidFadeDropsAtOnceAndShowingResumesFromThePresentOpacity
   EXPECT_EQ(fader->Opacity(), 127) << "501 ms in";
 }
 
+// A fade of days: the time and opacity products do not wrap.
+TEST_F(FaderTest, AFadeOfDaysStaysInRange) {
+  const unsigned kLong = 1u << 30;  // about twelve days
+  LuTypedNode<LuFaderNode> fader(new LuFaderNode(kLong, new TestNode("a", LuRect(0, 0, 4, 4)), false));
+  FakeTop top(fader);
+  fader->Show(true);
+  fader->DoTask();
+  gNow = 10000 + kLong / 2;
+  fader->DoTask();
+  EXPECT_EQ(fader->Opacity(), 127) << "half way";
+  fader->Show(false);
+  fader->SetOpacity(128);
+  fader->Show(true);
+  EXPECT_EQ(fader->GetTicks(), static_cast<unsigned>(128ull * kLong / 255));
+}
+
 // Fades that overlap: filtering comes back only when the last one is over,
 // whether it ends, is hidden or is destroyed.
 TEST_F(FaderTest, OverlappingFadesKeepFilteringOffUntilTheLastEnds) {
