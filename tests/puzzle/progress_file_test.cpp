@@ -77,9 +77,7 @@ TEST(ProgressFile, EveryLayoutReadsBackAsWritten) {
     LuPuzzleProgress p = AllPresent(total);
     LuRingLayout layout(total);
     for (int r = 0; r < layout.Rings(); ++r)
-      for (int c = 0; c < layout.GetPieceCount(r); c += 2)
-        p.orientation[r][c] = Lu3DRotationZ(static_cast<float>(std::rand() % 628) / 100) *
-                              Lu3DRotationX(static_cast<float>(std::rand() % 314) / 100);
+      for (int c = 0; c < layout.GetPieceCount(r); c += 2) p.orientation[r][c] = Lu3DRandomOrientation();
     Lustring text = PuzzleProgressText(p, "puzzles/x.rxp", "x", 0);
     LuPuzzleProgress back;
     ASSERT_EQ(ReadText(text.c_str(), back), kProgressRead);
