@@ -232,6 +232,22 @@ static LuJabberGroupChat* FindRoom(Luvector<LuRefCountPtr<LuJabberGroupChat>>& r
   return nullptr;
 }
 
+// Hands a room message to the room: its body (a first element, else its
+// text), then any "x" element, each under the sender's nick.
+static void ReceiveInRoom(LuJabberGroupChat& room, iks* message, const Lustring& nick) {
+  iks* body = iks_find(message, "body");
+  if (body) {
+    iks* element = iks_first_tag(body);
+    if (element) {
+      room.Receive(element, nick);
+    } else {
+      room.Receive(Text(iks_cdata(iks_child(body))), nick);
+    }
+  }
+  iks* extra = iks_find(message, "x");
+  if (extra) room.Receive(extra, nick);
+}
+
 int LuJabberClient::OnMessageChat(ikspak_struct* packet) {
   if (!packet->from || !packet->from->partial) return IKS_FILTER_EAT;
   iks* x = packet->x;
@@ -240,18 +256,7 @@ int LuJabberClient::OnMessageChat(ikspak_struct* packet) {
     // A private message from an occupant of a room.
     LuRefCountPtr<LuJabberGroupChat> room = FindRoom(mGroupChats, Text(packet->from->user));
     if (!room) return IKS_FILTER_EAT;
-    Lustring nick = Text(packet->from->resource);
-    iks* body = iks_find(x, "body");
-    if (body) {
-      iks* element = iks_first_tag(body);
-      if (element) {
-        room->Receive(element, nick);
-      } else {
-        room->Receive(Text(iks_cdata(iks_child(body))), nick);
-      }
-    }
-    iks* extra = iks_find(x, "x");
-    if (extra) room->Receive(extra, nick);
+    ReceiveInRoom(*room, x, Text(packet->from->resource));
     return IKS_FILTER_EAT;
   }
   Lustring thread = Text(iks_find_cdata(x, "thread"));
@@ -283,18 +288,7 @@ int LuJabberClient::OnMessageGroupchat(ikspak_struct* packet) {
   if (Text(packet->from->server) != Lustring("conference.") + mServer) return IKS_FILTER_EAT;
   LuRefCountPtr<LuJabberGroupChat> room = FindRoom(mGroupChats, Text(packet->from->user));
   if (!room) return IKS_FILTER_EAT;
-  Lustring nick = Text(packet->from->resource);
-  iks* body = iks_find(packet->x, "body");
-  if (body) {
-    iks* element = iks_first_tag(body);
-    if (element) {
-      room->Receive(element, nick);
-    } else {
-      room->Receive(Text(iks_cdata(iks_child(body))), nick);
-    }
-  }
-  iks* extra = iks_find(packet->x, "x");
-  if (extra) room->Receive(extra, nick);
+  ReceiveInRoom(*room, packet->x, Text(packet->from->resource));
   return IKS_FILTER_EAT;
 }
 
