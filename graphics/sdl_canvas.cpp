@@ -223,40 +223,33 @@ void LuSDLCanvas::DrawLine(int x1, int y1, int x2, int y2, const LuColor& colour
   LuSDLCanvas::DrawAntiAliasedLine(LuPoint{x1, y1}, LuPoint{x2, y2}, colour);
 }
 
-void LuSDLCanvas::DrawLine(const LuPoint& p, const LuPoint& q, const LuColor& colour) {
+template <class Draw>
+void LuSDLCanvas::Line(const LuPoint& p, const LuPoint& q, const LuColor& colour, float width, Draw draw) {
   blank = false;
   if (UseGL()) {
-    LineGL(p, q, colour, 1);
+    LineGL(p, q, colour, width);
     return;
   }
   if (!Software()) return;
   const LuFloatTransformation& T = Transformation();
-  LuPoint a = T * p, b = T * q;
-  ::DrawLine(surface, a.x, a.y, b.x, b.y, ColourPixel(surface, colour));
+  draw(T * p, T * q, ColourPixel(surface, colour));
+}
+
+void LuSDLCanvas::DrawLine(const LuPoint& p, const LuPoint& q, const LuColor& colour) {
+  Line(p, q, colour, 1,
+       [this](const LuPoint& a, const LuPoint& b, Uint32 pixel) { ::DrawLine(surface, a.x, a.y, b.x, b.y, pixel); });
 }
 
 void LuSDLCanvas::DrawAntiAliasedLine(const LuPoint& p, const LuPoint& q, const LuColor& colour) {
-  blank = false;
-  if (UseGL()) {
-    LineGL(p, q, colour, 1);
-    return;
-  }
-  if (!Software()) return;
-  const LuFloatTransformation& T = Transformation();
-  LuPoint a = T * p, b = T * q;
-  ::DrawAntiAliasedLine(surface, a.x, a.y, b.x, b.y, ColourPixel(surface, colour));
+  Line(p, q, colour, 1, [this](const LuPoint& a, const LuPoint& b, Uint32 pixel) {
+    ::DrawAntiAliasedLine(surface, a.x, a.y, b.x, b.y, pixel);
+  });
 }
 
 void LuSDLCanvas::DrawWideAntiAliasedLine(const LuPoint& p, const LuPoint& q, short width, const LuColor& colour) {
-  blank = false;
-  if (UseGL()) {
-    LineGL(p, q, colour, width > 1 ? width : 1);
-    return;
-  }
-  if (!Software()) return;
-  const LuFloatTransformation& T = Transformation();
-  LuPoint a = T * p, b = T * q;
-  ::DrawWideAntiAliasedLine(surface, a.x, a.y, b.x, b.y, width, ColourPixel(surface, colour));
+  Line(p, q, colour, width > 1 ? width : 1, [this, width](const LuPoint& a, const LuPoint& b, Uint32 pixel) {
+    ::DrawWideAntiAliasedLine(surface, a.x, a.y, b.x, b.y, width, pixel);
+  });
 }
 
 void LuSDLCanvas::FillPolygonGL(const LuPoint* points, int count, const LuColor& colour, unsigned char alpha) {

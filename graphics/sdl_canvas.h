@@ -61,6 +61,11 @@ class LuSDLCanvas : public LuCanvas {
   bool Software();
   void FillPolygonGL(const LuPoint* points, int count, const LuColor& colour, unsigned char alpha);
   void LineGL(const LuPoint& a, const LuPoint& b, const LuColor& colour, float width);
+  // The steps of every line: the canvas counts as drawn; OpenGL draws at
+  // `width`, software through draw(a, b, pixel) between the transformed
+  // end points.
+  template <class Draw>
+  void Line(const LuPoint& p, const LuPoint& q, const LuColor& colour, float width, Draw draw);
 };
 
 #endif
