@@ -42,6 +42,14 @@ void LuFilteringHold::Release() {
 
 int LuFilteringHold::Count() { return sFilteringHolds; }
 
+void LuFilteringHold::Choose(bool filtered) {
+  if (sFilteringHolds > 0) {
+    sFilteringBeforeHolds = filtered;
+  } else {
+    sUseFiltering = filtered;
+  }
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------

@@ -50,6 +50,10 @@ class LuFilteringHold {
   bool IsHeld() const { return mHeld; }
   // The number of holds taken and not yet released.
   static int Count();
+  // Chooses filtered or nearest-pixel sampling: at once when no hold is
+  // taken, else as the value the last release puts back, so a choice made
+  // during a fade neither filters its frames nor is lost.
+  static void Choose(bool filtered);
 
  private:
   bool mHeld = false;

@@ -65,7 +65,7 @@ void LuOffsetNode::SetOffset(int x, int y) {
 
 LuTransformNode::LuTransformNode(const LuFloatTransformation& t, LuNode* child) : LuWrapperNode(child), mTransform(t) {}
 
-void LuTransformNode::Filter(bool on) { sUseFiltering = on; }
+void LuTransformNode::Filter(bool on) { LuFilteringHold::Choose(on); }
 
 void LuTransformNode::Draw(LuCanvas& canvas) {
   LuNodePtr child = mChild;

@@ -57,7 +57,8 @@ class LuTransformNode : public LuWrapperNode {
   LuTransformNode(const LuFloatTransformation& t, LuNode* child);
 
   // Sets the global filtered-sampling switch of scaled and transformed
-  // image drawing (sUseFiltering).
+  // image drawing (sUseFiltering), through LuFilteringHold::Choose: while a
+  // fade or drag holds nearest-pixel sampling, the choice waits for its end.
   static void Filter(bool on);
 
   void Draw(LuCanvas& canvas) override;

@@ -165,6 +165,18 @@ TEST(TransformNodeTest, DrawsScaledAndMovedPixels) {
   LuTransformNode::Filter(saved);
 }
 
+TEST(TransformNodeTest, FilteringChosenDuringAHoldTakesEffectWhenTheHoldEnds) {
+  const bool saved = sUseFiltering;
+  LuTransformNode::Filter(false);
+  {
+    LuFilteringHold fade(true);
+    LuTransformNode::Filter(true);
+    EXPECT_FALSE(sUseFiltering) << "the held frames stay unfiltered";
+  }
+  EXPECT_TRUE(sUseFiltering);
+  LuTransformNode::Filter(saved);
+}
+
 TEST(TransformNodeTest, SetTransformInvalidatesOnlyOnAChange) {
   LuTransformNode* node = new LuTransformNode(LuFloatTransformation(), new TestNode("a", LuRect(0, 0, 4, 4)));
   FakeTop top(node);
