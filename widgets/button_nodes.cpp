@@ -53,22 +53,30 @@ void LuButtonNode::InitStates(LuNode* normal, LuNode* pressed, LuNode* hover, Lu
       disabled ? disabled : normal,
       pressedOutside ? pressedOutside : normal,
   };
-  for (int i = 0; i < kStateCount; ++i) {
-    mStates[i] = resolved[i];
-    Adopt(resolved[i]);
-  }
+  TakeStates(mStates, resolved);
 }
 
 LuButtonNode::~LuButtonNode() {
   ChangeState(kDisabled);
-  for (int i = 0; i < kStateCount; ++i) {
-    if (mStates[i]) mStates[i]->RemoveParent(this);
-    mStates[i] = nullptr;
-  }
+  LetGoStates(mStates);
 }
 
 void LuButtonNode::Adopt(LuNode* node) {
   if (node) node->SetParent(this);
+}
+
+void LuButtonNode::TakeStates(LuNodePtr (&states)[kStateCount], LuNode* const (&resolved)[kStateCount]) {
+  for (int i = 0; i < kStateCount; ++i) {
+    states[i] = resolved[i];
+    Adopt(resolved[i]);
+  }
+}
+
+void LuButtonNode::LetGoStates(LuNodePtr (&states)[kStateCount]) {
+  for (int i = 0; i < kStateCount; ++i) {
+    if (states[i]) states[i]->RemoveParent(this);
+    states[i] = nullptr;
+  }
 }
 
 void LuButtonNode::Disown(LuNode* node) {
@@ -321,10 +329,7 @@ LuCheckButtonNode::LuCheckButtonNode(bool checked, LuNode* normal, LuNode* check
       checkedDisabled ? checkedDisabled : cNormal,
       checkedPressedOutside ? checkedPressedOutside : cNormal,
   };
-  for (int i = 0; i < kStateCount; ++i) {
-    mCheckedStates[i] = resolved[i];
-    Adopt(resolved[i]);
-  }
+  TakeStates(mCheckedStates, resolved);
 }
 
 LuCheckButtonNode::LuCheckButtonNode(LuNode* normal, LuNode* checkedNormal, LuNode* pressed, LuNode* checkedPressed,
@@ -335,10 +340,7 @@ LuCheckButtonNode::LuCheckButtonNode(LuNode* normal, LuNode* checkedNormal, LuNo
 
 LuCheckButtonNode::~LuCheckButtonNode() {
   ChangeState(kDisabled);
-  for (int i = 0; i < kStateCount; ++i) {
-    if (mCheckedStates[i]) mCheckedStates[i]->RemoveParent(this);
-    mCheckedStates[i] = nullptr;
-  }
+  LetGoStates(mCheckedStates);
 }
 
 void LuCheckButtonNode::Disown(LuNode* node) {

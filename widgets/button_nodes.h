@@ -94,6 +94,10 @@ class LuButtonNode : public LuParentNode {
   bool OfferToStateNode(LuNodeView& view, unsigned char button, bool down);
   // Parents `node` when it is not null.
   void Adopt(LuNode* node);
+  // Fills a set of state slots from `resolved`, adopting each node; lets
+  // go of a set: each node is told this button is no longer its parent.
+  void TakeStates(LuNodePtr (&states)[kStateCount], LuNode* const (&resolved)[kStateCount]);
+  void LetGoStates(LuNodePtr (&states)[kStateCount]);
   // Unlinks `node` unless a slot still holds it.
   virtual void Disown(LuNode* node);
 
