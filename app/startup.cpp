@@ -26,6 +26,7 @@
 #include "graphics/asset_archive.h"
 #include "graphics/asset_manager.h"
 #include "graphics/canvas3d.h"
+#include "graphics/gl_check.h"
 #include "graphics/image_drawing.h"
 #include "graphics/jpeg_codec.h"
 #include "graphics/opengl_canvas3d.h"
@@ -85,10 +86,10 @@ void DrawSplash() {
   if (screen->flags & SDL_OPENGL) {
     glViewport(0, 0, screen->w, screen->h);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    LU_GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, screen->w, screen->h, 0, -1, 1);
+    LU_GL_CHECK(glOrtho(0, screen->w, screen->h, 0, -1, 1));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     {
