@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ball_display_suite.h"
+#include "foundation/sphere_constants.h"
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
 #include "scene3d/node_view3d.h"
@@ -185,7 +186,7 @@ TEST_P(BallPicking, TheMouseFindsThePieceDrawnUnderIt) {
   // The mirror of y that the game's world holds: faces wind as in the game.
   Lu3DTransformation mirror;
   mirror.m11 = -1;
-  const float quarter = 1.5707963f;
+  const float quarter = kSphereQuarterTurn;
   struct Case {
     const char* what;
     Lu3DTransformation view;

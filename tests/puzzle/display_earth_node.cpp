@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/sphere_constants.h"
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
 #include "scene3d/node_view3d.h"
@@ -16,7 +17,6 @@
 namespace {
 
 const int kSize = 256;
-const float kUnit = 1.5707963f / 1024;
 // The view maps one unit to one pixel at this depth (zoom level 0).
 const float kUnitDepth = 4096.0f / 7;
 // The ball's centre lies this far in front of the eye.
@@ -47,7 +47,7 @@ class EarthDisplay : public testing::Test {
   // Window pixel of the ball point at longitude lon and latitude lat
   // (sphere units): node point (R sin B sin A, -R sin B cos A, -R cos B).
   static void Project(int lon, int lat, int& x, int& y) {
-    const float A = static_cast<float>(lon) * kUnit, B = static_cast<float>(2048 - lat) * kUnit;
+    const float A = static_cast<float>(lon) * kSphereUnit, B = static_cast<float>(2048 - lat) * kSphereUnit;
     const float X = kBallRadius * std::sin(B) * std::sin(A);
     const float Y = -kBallRadius * std::sin(B) * std::cos(A);
     const float Z = kCentreDepth - kBallRadius * std::cos(B);

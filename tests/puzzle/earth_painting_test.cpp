@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "foundation/sphere_constants.h"
 #include "graphics/tga_codec.h"
 #include "nodes/group_node.h"
 #include "nodes/rectangle_node.h"
@@ -19,9 +20,8 @@ using puzzletest::DataFolder;
 const Uint32 kBlue = 0x2040C0FFu;
 const Uint32 kRed = 0xE01010FFu;
 const Uint32 kMapGrey = 0x808080FFu;
-// Radians of a sphere unit; half a unit more keeps the truncation on the
-// intended texel.
-const float kUnit = 1.5707963f / 1024;
+// Places are given in sphere units (kSphereUnit radians); half a unit more
+// keeps the truncation on the intended texel.
 
 // A 64 x 64 blue picture with a 5 x 5 red marker centred 10 pixels right of
 // its centre (32, 32).
@@ -36,7 +36,7 @@ TEST(PaintToSurface, PastesThePictureAroundTheGivenPlace) {
   LuSurfacePtr map(puzzletest::Solid(4096, 2048, kMapGrey));
   LuSurfacePtr picture = MarkedPicture();
   // On the equator (row 1024) at column 1000.
-  LuEarthNode::PaintToSurface(picture, map, 1024.5f * kUnit, 1000.5f * kUnit, 0, 32, 32);
+  LuEarthNode::PaintToSurface(picture, map, 1024.5f * kSphereUnit, 1000.5f * kSphereUnit, 0, 32, 32);
   // The picture's centre on the place, one texel per pixel: the marker 10
   // texels east, the blue around it, the map untouched beyond the picture.
   EXPECT_EQ(getpixel(map, 1000, 1024), kBlue);
@@ -53,7 +53,7 @@ TEST(PaintToSurface, PastesThePictureAroundTheGivenPlace) {
 TEST(PaintToSurface, TurnsThePictureAboutItsPoint) {
   LuSurfacePtr map(puzzletest::Solid(4096, 2048, kMapGrey));
   LuSurfacePtr picture = MarkedPicture();
-  LuEarthNode::PaintToSurface(picture, map, 1024.5f * kUnit, 1000.5f * kUnit, 1.5707963f, 32, 32);
+  LuEarthNode::PaintToSurface(picture, map, 1024.5f * kSphereUnit, 1000.5f * kSphereUnit, kSphereQuarterTurn, 32, 32);
   // A quarter turn: the marker now lies 10 rows below the place, and the
   // picture still centres on it.
   EXPECT_EQ(getpixel(map, 1000, 1024), kBlue);
@@ -67,13 +67,13 @@ TEST(PaintToSurface, BlendsWithThePicturesAlphaAndStaysOnTheMap) {
   LuSurfacePtr picture(puzzletest::Solid(64, 64, 0xFFFFFF00u));
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) putpixel(picture, x, y, x < 32 ? 0xFFFFFF00u : 0xFFFFFFFFu);
-  LuEarthNode::PaintToSurface(picture, map, 1024.5f * kUnit, 2000.5f * kUnit, 0, 32, 32);
+  LuEarthNode::PaintToSurface(picture, map, 1024.5f * kSphereUnit, 2000.5f * kSphereUnit, 0, 32, 32);
   // Transparent on the left: the map shows through; opaque on the right.
   EXPECT_EQ(getpixel(map, 1990, 1024), 0x000000FFu);
   EXPECT_EQ(getpixel(map, 2010, 1024), 0xFFFFFFFFu);
   // Near the top row and past the last column: clipped to the map, no
   // write outside it (the sanitizer build would see one).
-  LuEarthNode::PaintToSurface(MarkedPicture(), map, 3.5f * kUnit, 4094.5f * kUnit, 0, 32, 32);
+  LuEarthNode::PaintToSurface(MarkedPicture(), map, 3.5f * kSphereUnit, 4094.5f * kSphereUnit, 0, 32, 32);
   EXPECT_EQ(getpixel(map, 4094, 3), kBlue);
   LuEarthNode::PaintToSurface(nullptr, map, 0, 0, 0, 0, 0);
   LuEarthNode::PaintToSurface(picture, map, NAN, 0, 0, 0, 0);
@@ -174,7 +174,7 @@ TEST_F(DrawAtTest, ANodeLiesAsThePicturePastedIntoTheMapThere) {
     }
   LuSurfacePtr map(puzzletest::Solid(4096, 2048, kMapGrey));
   // DrawAt's (640, 128) is map column 1280, row 1280.
-  LuEarthNode::PaintToSurface(picture, map, 1280.5f * kUnit, 1280.5f * kUnit, 0, 20, 20);
+  LuEarthNode::PaintToSurface(picture, map, 1280.5f * kSphereUnit, 1280.5f * kSphereUnit, 0, 20, 20);
   const int P = node->GetPieceRadius();
   LuSurfacePtr pasted = node->Surface(LuRect(-P, -P, 2 * P, 2 * P), 1280, 1280, map, 8);
   ASSERT_NE(pasted.Get(), nullptr);
