@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_font.h"
 #include "graphics/font.h"
 #include "graphics/null_canvas.h"
 #include "nodes/node_view.h"
@@ -17,23 +18,12 @@
 
 namespace {
 
-// Glyphs of varied advances (some of zero width), no bitmaps.
+// Glyphs of varied advances (some of zero width) and tops, no bitmaps.
 LuBitmapFont* MakeFont(int ascent, int descent) {
-  LuBitmapFont* font = new LuBitmapFont();
-  font->ascent = ascent;
-  font->descent = descent;
-  font->height = ascent + descent;
-  font->SetLayout(1, 1);
-  LuFontGlyphRange* range = new LuFontGlyphRange(1, 255, false);
-  for (unsigned c = 1; c <= 255; ++c) {
-    LuFontGlyph* g = new LuFontGlyph();
-    g->advance = static_cast<int>(c % 9);
-    g->advance26 = g->advance * 64;
-    g->top = static_cast<int>(c % 5);
-    range->Set(static_cast<unsigned short>(c), g);
-  }
-  font->SetRange(0, 0, range);
-  return font;
+  return MakeFuzzFont(ascent, descent, [](unsigned c, LuFontGlyph& g) {
+    g.advance = static_cast<int>(c % 9);
+    g.top = static_cast<int>(c % 5);
+  });
 }
 
 // Bold and sizes from "+1" on give the big font, italic none.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/keyboard_handler.h"
+#include "fuzz/fuzz_font.h"
 #include "graphics/font.h"
 #include "richtext/multiline_text.h"
 
@@ -15,20 +16,7 @@ namespace {
 
 // Glyphs of varied advances (some of zero width), no bitmaps.
 LuBitmapFont* MakeFont() {
-  LuBitmapFont* font = new LuBitmapFont();
-  font->ascent = 10;
-  font->descent = 3;
-  font->height = 13;
-  font->SetLayout(1, 1);
-  LuFontGlyphRange* range = new LuFontGlyphRange(1, 255, false);
-  for (unsigned c = 1; c <= 255; ++c) {
-    LuFontGlyph* g = new LuFontGlyph();
-    g->advance = static_cast<int>(c % 9);
-    g->advance26 = g->advance * 64;
-    range->Set(static_cast<unsigned short>(c), g);
-  }
-  font->SetRange(0, 0, range);
-  return font;
+  return MakeFuzzFont(10, 3, [](unsigned c, LuFontGlyph& g) { g.advance = static_cast<int>(c % 9); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/fuzz_font.h"
 #include "graphics/font.h"
 #include "graphics/sdl_canvas.h"
 #include "graphics/surface.h"
@@ -20,25 +21,14 @@ namespace {
 
 // Glyphs of varied advances, some of zero width, with small bitmaps.
 LuBitmapFont* MakeFont() {
-  LuBitmapFont* font = new LuBitmapFont();
-  font->ascent = 8;
-  font->descent = 3;
-  font->height = 11;
-  font->SetLayout(1, 1);
-  LuFontGlyphRange* range = new LuFontGlyphRange(1, 255, false);
-  for (unsigned c = 1; c <= 255; ++c) {
-    LuFontGlyph* g = new LuFontGlyph();
-    g->advance = static_cast<int>(c % 7);
-    g->advance26 = g->advance * 64;
-    g->top = 1;
-    if (g->advance > 0) {
-      g->bitmap = LuSurfacePtr(CreateSurface(g->advance, 6, kSurfaceGlyphData));
-      memset(g->bitmap->pixels, 200, static_cast<size_t>(g->bitmap->pitch) * 6);
+  return MakeFuzzFont(8, 3, [](unsigned c, LuFontGlyph& g) {
+    g.advance = static_cast<int>(c % 7);
+    g.top = 1;
+    if (g.advance > 0) {
+      g.bitmap = LuSurfacePtr(CreateSurface(g.advance, 6, kSurfaceGlyphData));
+      memset(g.bitmap->pixels, 200, static_cast<size_t>(g.bitmap->pitch) * 6);
     }
-    range->Set(static_cast<unsigned short>(c), g);
-  }
-  font->SetRange(0, 0, range);
-  return font;
+  });
 }
 
 LuEditNode* MakeNode(uint8_t kind, LuFont* font) {
