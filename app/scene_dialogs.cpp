@@ -225,20 +225,28 @@ void LoadingFramePacer::Presented(float progress, Uint32 nowMs) {
   mLast = nowMs;
 }
 
-LuNode* CongratulationsDialog(LuEventObserver& close) {
+namespace {
+
+// A 250 x 41 dialog of one translated paragraph with an Ok button.
+LuNode* ParagraphDialog(const char* titleKey, const char* title, const char* textKey, const char* paragraph,
+                        LuEventObserver& close) {
   Lustring text = "<p>";
-  text += Text("dialoog150", "Congratulations, you completed the puzzle.");
+  text += Text(textKey, paragraph);
   text += "</p>";
-  return TextDialog(GetString(Lustring("dialoog149"), "C o n g r a t u l a t i o n s !"), text.c_str(), 250, 41,
-                    GetString(Lustring("dialoog20"), "Ok"), close, nullptr);
+  return TextDialog(GetString(Lustring(titleKey), title), text.c_str(), 250, 41, GetString(Lustring("dialoog20"), "Ok"),
+                    close, nullptr);
+}
+
+}  // namespace
+
+LuNode* CongratulationsDialog(LuEventObserver& close) {
+  return ParagraphDialog("dialoog149", "C o n g r a t u l a t i o n s !", "dialoog150",
+                         "Congratulations, you completed the puzzle.", close);
 }
 
 LuNode* EffectDialog(LuEventObserver& close) {
-  Lustring text = "<p>";
-  text += Text("dialoog152", "This change will take effect only after restarting the application.");
-  text += "</p>";
-  return TextDialog(GetString(Lustring("dialoog151"), "R e s t a r t"), text.c_str(), 250, 41,
-                    GetString(Lustring("dialoog20"), "Ok"), close, nullptr);
+  return ParagraphDialog("dialoog151", "R e s t a r t", "dialoog152",
+                         "This change will take effect only after restarting the application.", close);
 }
 
 LuNode* InfoDialog(LuEventObserver& close) {

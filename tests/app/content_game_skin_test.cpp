@@ -18,9 +18,7 @@ class ContentGameSkin : public ::testing::Test {
  protected:
   void SetUp() override {
     CONTENT_OR_SKIP();
-    SDL_RWops* file = SDL_RWFromFile(content::ArchivePath().c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
+    ASSERT_TRUE(content::UseArchiveAsGlobalAssets()) << content::ArchivePath();
     testing::internal::CaptureStderr();
     skin = new OrbelSkin();
     errors = testing::internal::GetCapturedStderr();

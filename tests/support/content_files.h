@@ -45,6 +45,15 @@ inline std::unique_ptr<LuAssetManager> OpenArchive(const std::string& path) {
   return std::make_unique<LuAssetManager>(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
 }
 
+// Makes the content's archive the global assets, opened as start-up opens
+// it; false when there is no archive to open.
+inline bool UseArchiveAsGlobalAssets() {
+  SDL_RWops* file = SDL_RWFromFile(ArchivePath().c_str(), "rb");
+  if (!file) return false;
+  LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
+  return true;
+}
+
 inline std::string ReadStream(SDL_RWops* rw) {
   std::string bytes;
   if (!rw) return bytes;

@@ -53,9 +53,7 @@ class ContentScene : public ::testing::Test {
  protected:
   void SetUp() override {
     CONTENT_OR_SKIP();
-    SDL_RWops* file = SDL_RWFromFile(content::ArchivePath().c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)));
+    ASSERT_TRUE(content::UseArchiveAsGlobalAssets()) << content::ArchivePath();
     LuSkin::GlobalSkin()->SetSkin(new OrbelSkin());
   }
   void TearDown() override {
