@@ -32,12 +32,7 @@ class OpenGLCanvasTest : public ::testing::Test {
     screen = SDL_GetVideoSurface();
     ASSERT_TRUE(screen && (screen->flags & SDL_OPENGL));
     SDL_SetClipRect(screen, nullptr);
-    glViewport(0, 0, kW, kH);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kW, kH, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    testsupport::WindowPixelProjection(kW, kH);
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -70,12 +70,7 @@ class GLStateTest : public ::testing::Test {
     ASSERT_NE(sScreen, nullptr);
     Lu3DCanvas::sUseOpenGL = true;
     while (glGetError() != GL_NO_ERROR) {}
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWidth, kHeight, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    testsupport::WindowPixelProjection(kWidth, kHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glGenTextures(1, &mOther);

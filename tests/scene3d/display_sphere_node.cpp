@@ -80,12 +80,7 @@ SDL_Surface* SphereDisplayTest::sScreen = nullptr;
 
 TEST_F(SphereDisplayTest, PatchIsTexturedWithItsPicture) {
   // Window pixels = scene units, y down; the patch lies near z = R.
-  glViewport(0, 0, kSize, kSize);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, kSize, kSize, 0, -10000, 10000);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  testsupport::WindowPixelProjection(kSize, kSize, 10000);
   glDisable(GL_LIGHTING);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
@@ -184,12 +179,7 @@ std::vector<unsigned char> Frame(int size) {
 // Three lit patches of two pictures, side by side, optionally as one
 // texture run; the frame read back.
 std::vector<unsigned char> DrawLitPatches(Lu3DSphereNode* const* patches, int count, bool run, int size) {
-  glViewport(0, 0, size, size);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, size, size, 0, -10000, 10000);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  testsupport::WindowPixelProjection(size, size, 10000);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_LIGHTING);

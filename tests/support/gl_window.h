@@ -4,6 +4,7 @@
 // The window of the display tests: SDL video with a double-buffered OpenGL
 // screen (Mesa's software renderer under a virtual X server).
 
+#include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,17 @@ inline void OpenGLWindow(int w, int h, SDL_Surface** screen = nullptr) {
   SDL_Surface* opened = SDL_SetVideoMode(w, h, 0, SDL_OPENGL);
   if (screen) *screen = opened;
   ASSERT_NE(opened, nullptr) << SDL_GetError();
+}
+
+// Sets the viewport to a w x h window and the projection to its pixels, y
+// down, with depths from -depth to depth, and clears the model-view matrix.
+inline void WindowPixelProjection(int w, int h, double depth = 1) {
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, w, h, 0, -depth, depth);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
 }
 
 }  // namespace testsupport
