@@ -17,3 +17,16 @@ function(rondix_library sub)
   endif()
   set_property(GLOBAL APPEND PROPERTY RONDIX_LIBRARIES ${target})
 endfunction()
+
+# rondix_leak_check_support(<target>)
+# In the sanitizer build, a program outside the test programs that opens the
+# X11, SDL and Mesa libraries gets what the test programs have: the leak
+# checker's suppressions and options, and Mesa's driver kept loaded so the
+# checker can name it.
+function(rondix_leak_check_support target)
+  if(RONDIX_SANITIZE)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/lsan_suppressions.cpp
+                                     ${CMAKE_SOURCE_DIR}/tests/support/keep_gl_driver.cpp)
+    target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+  endif()
+endfunction()

@@ -1,6 +1,6 @@
 // Keeps Mesa's software driver loaded until the process ends, so that the
 // leak checker can still name it when it reports the driver's own
-// allocations (which tests/lsan.supp then suppresses). Without this the
+// allocations (which lsan_suppressions.cpp then suppresses). Without this the
 // driver is unloaded when the GL context goes and its leaks show up as
 // "<unknown module>".
 #include <dlfcn.h>
