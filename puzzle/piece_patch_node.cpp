@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/pixel_access.h"
+#include "graphics/texture_cache.h"
 
 bool LuPiecePatchNode::sSkipEmptyQuads = true;
 
@@ -103,15 +104,20 @@ void LuPiecePatchNode::Draw(Lu3DCanvas& canvas) {
     Lu3DSphereNode::Draw(canvas);
     return;
   }
-  canvas.PushName(this);
+  // The strips of all bands in one call; none outside the view. The
+  // texture is bound all the same until it is made, so that it is made on
+  // the first frame.
   SDL_Surface* s = GetSurface();
+  const bool drawn = !OutsideView(canvas);
+  if (!drawn && LuSurfaceInfo::IsTexture(s)) {
+    canvas.polygonCount += mPolygons;
+    return;
+  }
+  canvas.PushName(this);
   if (s) {
     unsigned int w = 0, h = 0;
     canvas.BindTexture(s, w, h, Lu3DSphereTextureEdge(s->w), Lu3DSphereTextureEdge(s->h));
-    // The strips of all bands in one call; none outside the view (the
-    // texture is bound all the same, so it is made on the first frame).
-    if (!OutsideView(canvas))
-      VertexBuffer().ApplyStrips(mFirsts.data(), mCounts.data(), static_cast<int>(mFirsts.size()));
+    if (drawn) VertexBuffer().ApplyStrips(mFirsts.data(), mCounts.data(), static_cast<int>(mFirsts.size()));
     canvas.polygonCount += mPolygons;
     canvas.BindTexture(nullptr, w, h);
   }

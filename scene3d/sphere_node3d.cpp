@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/pixel_access.h"
+#include "graphics/texture_cache.h"
 
 void Lu3DSpherePoint(double X, double Y, double R, double latitude, float position[3], float normal[3]) {
   double a = X / R;
@@ -167,13 +168,17 @@ void Lu3DSphereNode::SetTexture(SDL_Surface* surface, const LuRect& rect) {
 }
 
 void Lu3DSphereNode::Draw(Lu3DCanvas& canvas) {
+  // Outside the view the strips are left out. The texture is bound all
+  // the same until it is made, so that it is made on the first frame.
+  const bool drawn = !OutsideView(canvas);
+  if (!drawn && LuSurfaceInfo::IsTexture(mSurface.Get())) {
+    canvas.polygonCount += 2 * mStacks * mSlices;
+    return;
+  }
   canvas.PushName(this);
   if (mSurface) {
     unsigned int w = 0, h = 0;
     canvas.BindTexture(mSurface.Get(), w, h, Lu3DSphereTextureEdge(mSurface->w), Lu3DSphereTextureEdge(mSurface->h));
-    // Outside the view the strips are left out; the texture is bound all
-    // the same, so it is made on the first frame as before.
-    const bool drawn = !OutsideView(canvas);
     for (int i = 0; i < mSlices; ++i) {
       if (drawn) mBuffer.Apply(2 * (mStacks + 1) * i, 2 * mStacks);
       canvas.polygonCount += 2 * mStacks;

@@ -295,7 +295,6 @@ TEST_F(SphereDisplayTest, ModeChangesLeaveNoTexturesOrBufferObjectsBehind) {
 // left out (a patch across the window's edge is drawn).
 TEST_F(SphereDisplayTest, PatchesOutsideTheViewAreLeftOutWithTheSamePixels) {
   const float depth = 400 / 0.68359375f;  // one scene unit a pixel there
-  LuSurfacePtr picture = Quadrants();
   struct Case {
     float x, y, z;
     bool outside;
@@ -310,8 +309,11 @@ TEST_F(SphereDisplayTest, PatchesOutsideTheViewAreLeftOutWithTheSamePixels) {
   };
   Lu3DGroupNode* group = new Lu3DGroupNode;
   std::vector<Lu3DSphereNode*> patches;
+  std::vector<LuSurfacePtr> pictures;
   for (const Case& c : cases) {
-    Lu3DSphereNode* patch = new Lu3DSphereNode(picture, LuRect(0, 0, 64, 64), 9, 9, kBallRadius, 0);
+    // Each its own picture, so each makes its own texture.
+    pictures.push_back(Quadrants());
+    Lu3DSphereNode* patch = new Lu3DSphereNode(pictures.back().Get(), LuRect(0, 0, 64, 64), 9, 9, kBallRadius, 0);
     patches.push_back(patch);
     group->AddChild(new Lu3DOffsetNode(c.x, c.y, c.z - kBallRadius, patch));
   }
@@ -319,6 +321,16 @@ TEST_F(SphereDisplayTest, PatchesOutsideTheViewAreLeftOutWithTheSamePixels) {
   view->mChild = group;
   g3DView = view;
   LuRect none;
+  // A patch outside the view still makes its texture on the first frame
+  // (later frames pass it by without binding it).
+  view->UpdateLogicalScreen(none);
+  glFinish();
+  for (size_t i = 0; i < patches.size(); ++i)
+    EXPECT_TRUE(LuSurfaceInfo::IsTexture(patches[i]->GetSurface())) << "case " << i;
+  const std::vector<unsigned char> first = Frame(kSize);
+  view->UpdateLogicalScreen(none);
+  glFinish();
+  EXPECT_TRUE(Frame(kSize) == first);
   Lu3DSphereNode::sSkipOutsideView = false;
   view->UpdateLogicalScreen(none);
   glFinish();
