@@ -46,6 +46,7 @@ int PatchGrid(uint32_t edge) {
 
 bool LuEarthNode::sSolved = false;
 bool LuEarthNode::sUnblendedBall = true;
+int LuEarthNode::sTextureThreads = LuPieceTextureBatch::DefaultThreads();
 int (*LuEarthNode::sCataloguePieces)(const Lustring& name) = nullptr;
 
 LuEarthNode::LuEarthNode(SDL_Surface* picture, const Lustring& name, bool initialised)
@@ -245,12 +246,31 @@ void LuEarthNode::Initialize(bool build) {
 
   LoadPictures();
   NotifyProgress(2.0f / static_cast<float>(mBoard.Rings() + 2));
-  for (int r = 0; r < mBoard.Rings(); ++r) {
-    const int n = GetPieceCount(r);
-    for (int c = 0; c < n; ++c) {
-      BuildPiece(r, c);
-      NotifyProgress((static_cast<float>(r) + static_cast<float>(c) / static_cast<float>(n) + 2) /
-                     static_cast<float>(mBoard.Rings() + 2));
+  {
+    // The textures are projected on worker threads, a few cells ahead,
+    // while the pieces are cut and placed here in order.
+    std::vector<LuPieceTextureBatch::Cell> cells;
+    for (int r = 0; r < mBoard.Rings(); ++r) {
+      const int P = TextureRadius(r);
+      for (int c = 0; c < GetPieceCount(r); ++c) {
+        LuPieceTextureBatch::Cell cell;
+        cell.rect = LuRect(-P, -P, 2 * P, 2 * P);
+        cell.n = GetPieceCount(r);
+        mBoard.Layout().TextureCentre(r, c, cell.lon, cell.lat);
+        cells.push_back(cell);
+      }
+    }
+    SDL_Surface* faces[6];
+    for (int i = 0; i < 6; ++i) faces[i] = mCubeFaces[i].Get();
+    LuPieceTextureBatch textures(mProjector, std::move(cells), mMap.Get(), faces, sTextureThreads);
+    size_t next = 0;
+    for (int r = 0; r < mBoard.Rings(); ++r) {
+      const int n = GetPieceCount(r);
+      for (int c = 0; c < n; ++c) {
+        BuildPiece(r, c, textures.Take(next++));
+        NotifyProgress((static_cast<float>(r) + static_cast<float>(c) / static_cast<float>(n) + 2) /
+                       static_cast<float>(mBoard.Rings() + 2));
+      }
     }
   }
   NotifyProgress(1);
@@ -314,12 +334,7 @@ LuSurfacePtr LuEarthNode::Surface(const LuRect& rect, int lon, int lat, SDL_Surf
   return mProjector.Surface(rect, lon, lat, map, n, faces);
 }
 
-void LuEarthNode::BuildPiece(int r, int c) {
-  const int n = GetPieceCount(r);
-  const int P = TextureRadius(r);
-  int lon = 0, lat = 0;
-  mBoard.Layout().TextureCentre(r, c, lon, lat);
-  LuSurfacePtr texture = Surface(LuRect(-P, -P, 2 * P, 2 * P), lon, lat, mMap.Get(), n);
+void LuEarthNode::BuildPiece(int r, int c, const LuSurfacePtr& texture) {
   const int k = mBoard.Layout().IsTwelvePieceRing(r) ? c + c / 3 : c;
   LuNodePtr piece(CreateJigsawPiece(r, k, texture.Get()));
   JigsawPiece* jigsaw = static_cast<JigsawPiece*>(piece.get());

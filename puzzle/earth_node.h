@@ -75,6 +75,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // Off draws the opaque background ball with blending as the patches
   // leave it (for comparisons).
   static bool sUnblendedBall;
+  // Worker threads that project a build's textures (0: the build's own
+  // thread projects them); one fewer than the machine's cores by default.
+  static int sTextureThreads;
 
   // Rebuilds the ball for the current name; with build false only rotators
   // with random orientations are made (the pack tool's use).
@@ -226,7 +229,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   void ReadHeader();
   LuManualRotatorNode* NewRotator(int ring, int column, Lu3DNode* child);
   void LoadPictures();
-  void BuildPiece(int ring, int column);
+  // Cuts and places the piece of a cell from its texture (null: the
+  // cell's own picture, if any).
+  void BuildPiece(int ring, int column, const LuSurfacePtr& texture);
   void NotifyProgress(float value);
   // The pack tools' start: stores the current puzzle, then switches to the
   // picture-less ball "model.376.rxs", whose progress is never written.

@@ -9,12 +9,23 @@
 // longitude, so every cell of a ring after the first costs one filtered
 // read per texel.
 //
-// Main thread only; returned pictures are new counted references.
+// A batch makes the textures of a whole build on worker threads, bands of
+// rows at a time, while the caller takes them in order; every texture and
+// the projector's cache afterwards are byte for byte those of the same
+// cells asked of the projector one after the other.
+//
+// Main thread only (the batch's own workers aside); returned pictures are
+// new counted references.
 #ifndef LUMORA_PUZZLE_PIECE_TEXTURE_H
 #define LUMORA_PUZZLE_PIECE_TEXTURE_H
 
 #include <SDL/SDL.h>
 
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "graphics/geometry.h"
@@ -39,12 +50,88 @@ class LuPieceTextureProjector {
   int FullProjections() const { return mFullProjections; }
 
  private:
+  friend class LuPieceTextureBatch;
+
   LuRect mBounds;
   int mX = 0;
   int mY = 0;
   std::vector<float> mSrcX;
   std::vector<float> mSrcY;
   int mFullProjections = 0;
+};
+
+class LuPieceTextureBatch {
+ public:
+  // One cell as LuPieceTextureProjector::Surface takes it.
+  struct Cell {
+    LuRect rect;
+    int lon = 0;
+    int lat = 0;
+    int n = 0;
+  };
+
+  // Starts making the textures of cells with `threads` worker threads (0:
+  // Take makes each on the calling thread). The projector, map and cube
+  // faces (six entries, or null) are used until the batch ends.
+  LuPieceTextureBatch(LuPieceTextureProjector& projector, std::vector<Cell> cells, SDL_Surface* map,
+                      SDL_Surface* const* cubeFaces, int threads);
+  // Finishes the work begun, joins the workers and leaves the projector as
+  // the cells begun would have left it.
+  ~LuPieceTextureBatch();
+  LuPieceTextureBatch(const LuPieceTextureBatch&) = delete;
+  LuPieceTextureBatch& operator=(const LuPieceTextureBatch&) = delete;
+
+  // The texture of cell i, as Surface would give it, waiting until it is
+  // made; each cell once, in order (the workers stay a few cells ahead of
+  // the last one taken). Null for i out of range.
+  LuSurfacePtr Take(size_t i);
+
+  // Worker threads for a build on this machine: one fewer than its cores.
+  static int DefaultThreads();
+
+ private:
+  // The source positions of one full projection and how far they are made.
+  struct Projection;
+  // A band of rows of one cell's texture.
+  struct Job {
+    size_t cell = 0;
+    Projection* source = nullptr;  // the cell's own projection, or the one it reuses
+    bool full = false;             // makes the source's positions for these rows
+    float shift = 0;               // longitude turn from the source (reusing only)
+    SDL_Surface* target = nullptr;
+    int row0 = 0, row1 = 0;
+    size_t band = 0;
+  };
+
+  // Creates the textures (main thread) and plans the jobs of the cells up
+  // to end, as the projector would meet them one after the other.
+  void Begin(size_t end);
+  // Takes the next job when it belongs to a cell up to last; lock held.
+  bool NextJob(size_t last, Job& job);
+  // Runs a job taken under the lock (released while it works).
+  void Run(const Job& job, std::unique_lock<std::mutex>& lock);
+  void Work();
+
+  LuPieceTextureProjector& mProjector;
+  std::vector<Cell> mCells;
+  SDL_Surface* mMap;
+  SDL_Surface* mFaces[6] = {};
+  bool mAnySource;
+  size_t mAhead;
+
+  std::mutex mMutex;
+  std::condition_variable mWork;  // jobs added, or the end
+  std::condition_variable mDone;  // a job finished
+  bool mStop = false;
+  std::vector<std::unique_ptr<Projection>> mProjections;
+  Projection* mLast = nullptr;  // the projection the projector keeps
+  std::vector<Job> mJobs;
+  size_t mNextJob = 0;
+  size_t mRunning = 0;
+  size_t mBegun = 0;
+  std::vector<LuSurfacePtr> mResults;
+  std::vector<int> mBandsLeft;  // by cell
+  std::vector<std::thread> mWorkers;
 };
 
 #endif

@@ -1,11 +1,14 @@
 // Piece textures from a map whose pixels encode their own position: each
 // cell's texture centre decodes to the cell's centre; the seam and the
-// poles wrap and clamp instead of fading; the per-ring cache.
+// poles wrap and clamp instead of fading; the per-ring cache; a batch on
+// worker threads makes the same bytes as the projector one cell at a time.
 #include "puzzle/piece_texture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "graphics/pixel_access.h"
 #include "puzzle/ring_layout.h"
@@ -95,6 +98,141 @@ TEST_F(PieceTexture, CachedCellsMatchAFullProjection) {
         ++differ;
     }
   EXPECT_EQ(differ, 0);
+}
+
+bool SameBytes(SDL_Surface* a, SDL_Surface* b) {
+  if (!a || !b) return a == b;
+  if (a->w != b->w || a->h != b->h) return false;
+  for (int y = 0; y < a->h; ++y)
+    if (std::memcmp(PPointer(a, y, 0), PPointer(b, y, 0), static_cast<size_t>(a->w) * 4) != 0) return false;
+  return true;
+}
+
+// The cells of a whole build in build order, at the build's texture size
+// (larger on the cap rings, as the build's texture radius may be).
+std::vector<LuPieceTextureBatch::Cell> BuildCells(const LuRingLayout& layout) {
+  std::vector<LuPieceTextureBatch::Cell> cells;
+  for (int r = 0; r < layout.Rings(); ++r) {
+    const int P = layout.GetPieceRadius() + (r == 0 || r == layout.Rings() - 1 ? 6 : 0);
+    for (int c = 0; c < layout.GetPieceCount(r); ++c) {
+      LuPieceTextureBatch::Cell cell;
+      cell.rect = LuRect(-P, -P, 2 * P, 2 * P);
+      cell.n = layout.GetPieceCount(r);
+      layout.TextureCentre(r, c, cell.lon, cell.lat);
+      cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+TEST_F(PieceTexture, ABatchMakesTheTexturesOfOneByOneByteForByte) {
+  SDL_Surface* faces[6] = {};
+  for (int total : {8, 376}) {
+    const LuRingLayout layout(total);
+    const std::vector<LuPieceTextureBatch::Cell> cells = BuildCells(layout);
+    // Both start from a kept projection the first cell reuses, as after
+    // another build of the same size, and end on one a later cell reuses.
+    const LuPieceTextureBatch::Cell& warm = cells[1];
+    const LuPieceTextureBatch::Cell& later = cells[cells.size() - 2];
+    LuPieceTextureProjector single;
+    single.Surface(warm.rect, warm.lon, warm.lat, sMap, warm.n, faces);
+    std::vector<LuSurfacePtr> expected;
+    for (const LuPieceTextureBatch::Cell& c : cells)
+      expected.push_back(single.Surface(c.rect, c.lon, c.lat, sMap, c.n, faces));
+    LuSurfacePtr expectedLater = single.Surface(later.rect, later.lon + 7, later.lat, sMap, later.n, faces);
+
+    for (int threads : {0, 4}) {
+      SCOPED_TRACE(testing::Message() << total << " pieces, " << threads << " threads");
+      LuPieceTextureProjector projector;
+      projector.Surface(warm.rect, warm.lon, warm.lat, sMap, warm.n, faces);
+      {
+        LuPieceTextureBatch batch(projector, cells, sMap, faces, threads);
+        for (size_t i = 0; i < cells.size(); ++i) {
+          LuSurfacePtr t = batch.Take(i);
+          ASSERT_TRUE(t) << i;
+          EXPECT_TRUE(SameBytes(t, expected[i])) << "cell " << i;
+        }
+        EXPECT_FALSE(batch.Take(cells.size()));
+      }
+      EXPECT_EQ(projector.FullProjections(), single.FullProjections());
+      LuSurfacePtr t = projector.Surface(later.rect, later.lon + 7, later.lat, sMap, later.n, faces);
+      EXPECT_TRUE(SameBytes(t, expectedLater));
+      EXPECT_EQ(projector.FullProjections(), single.FullProjections());
+    }
+  }
+}
+
+TEST_F(PieceTexture, ABatchLeftEarlyFinishesWhatItBegan) {
+  // One cell taken of many: the batch ends at once, and whichever ring's
+  // projection the projector keeps is whole, so a later cell of any ring
+  // reads the map where a fresh projection does.
+  SDL_Surface* faces[6] = {};
+  const LuRingLayout layout(96);
+  const std::vector<LuPieceTextureBatch::Cell> cells = BuildCells(layout);
+  int reused = 0;
+  size_t first = 0;
+  for (int r = 0; r < layout.Rings(); ++r) {
+    LuPieceTextureProjector projector;
+    {
+      LuPieceTextureBatch batch(projector, cells, sMap, faces, 3);
+      ASSERT_TRUE(batch.Take(0));
+    }
+    const int before = projector.FullProjections();
+    const LuPieceTextureBatch::Cell& c = cells[first + 1];
+    first += static_cast<size_t>(layout.GetPieceCount(r));
+    LuSurfacePtr t = projector.Surface(c.rect, c.lon, c.lat, sMap, c.n, faces);
+    if (projector.FullProjections() == before) ++reused;
+    LuPieceTextureProjector fresh;
+    LuSurfacePtr full = fresh.Surface(c.rect, c.lon, c.lat, sMap, c.n, faces);
+    int differ = 0;
+    for (int j = 0; j < full->h; ++j)
+      for (int i = 0; i < full->w; ++i) {
+        float d = std::fabs(DecodeX(getpixel(t, i, j)) - DecodeX(getpixel(full, i, j)));
+        if (std::fmin(d, 4096 - d) > 1.5f ||
+            std::fabs(DecodeY(getpixel(t, i, j)) - DecodeY(getpixel(full, i, j))) > 1.5f)
+          ++differ;
+      }
+    EXPECT_EQ(differ, 0) << "ring " << r;
+  }
+  EXPECT_EQ(reused, 1);
+}
+
+TEST(PieceTextureBatch, CubeFacesAndNoSourceGiveWhatOneByOneGives) {
+  LuSurfacePtr faces[6];
+  SDL_Surface* raw[6];
+  Uint32 seed = 99;
+  for (int i = 0; i < 6; ++i) {
+    faces[i] = LuSurfacePtr(CreateSurface(64, 64, kSurfaceRGBA));
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        putpixel(faces[i], x, y, seed | 0xFF);
+      }
+    raw[i] = faces[i].Get();
+  }
+  const LuRingLayout layout(24);
+  std::vector<LuPieceTextureBatch::Cell> cells;
+  for (int r = 0; r < layout.Rings(); ++r)
+    for (int c = 0; c < layout.GetPieceCount(r); ++c) {
+      LuPieceTextureBatch::Cell cell;
+      cell.rect = LuRect(-30, -30, 60, 60);
+      cell.n = layout.GetPieceCount(r);
+      layout.TextureCentre(r, c, cell.lon, cell.lat);
+      cells.push_back(cell);
+    }
+  LuPieceTextureProjector single, projector;
+  LuPieceTextureBatch batch(projector, cells, nullptr, raw, 3);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const LuPieceTextureBatch::Cell& c = cells[i];
+    LuSurfacePtr t = batch.Take(i);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(SameBytes(t, single.Surface(c.rect, c.lon, c.lat, nullptr, c.n, raw))) << "cell " << i;
+  }
+  // Without a map and without face 0 nothing is made.
+  raw[0] = nullptr;
+  LuPieceTextureBatch none(projector, cells, nullptr, raw, 2);
+  EXPECT_FALSE(none.Take(0));
+  EXPECT_FALSE(none.Take(cells.size() - 1));
 }
 
 TEST(MapPixel, WrapsAtTheSeamAndStopsAtThePoles) {
