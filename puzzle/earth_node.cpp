@@ -1,7 +1,12 @@
 #include "puzzle/earth_node.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "foundation/file_writing.h"
 #include "foundation/read_functions.h"
@@ -40,6 +45,26 @@ Lu3DTransformation Rows(float a, float b, float c, float d, float e, float f, fl
 int PatchGrid(uint32_t edge) {
   const uint32_t quads = (edge + kPatchQuad - 1) / kPatchQuad;
   return quads > 9 ? static_cast<int>(quads) : 9;
+}
+
+// Runs work(i) for every i below count on up to `threads` threads made for
+// the purpose and on the calling one; returns when every call is done.
+template <typename Work>
+void ForEachOnThreads(size_t count, int threads, const Work& work) {
+  std::atomic<size_t> next(0);
+  auto run = [&] {
+    for (size_t i = next++; i < count; i = next++) work(i);
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads && static_cast<size_t>(t) + 1 < count; ++t) {
+    try {
+      pool.emplace_back(run);
+    } catch (const std::system_error&) {
+      break;  // fewer threads; the calling one does the rest
+    }
+  }
+  run();
+  for (std::thread& thread : pool) thread.join();
 }
 
 }  // namespace
@@ -157,7 +182,9 @@ void LuEarthNode::SetLayout(int pieces) {
   for (int& radius : mTextureRadius) radius = 0;
 }
 
-int LuEarthNode::TextureRadius(int ring) {
+int LuEarthNode::TextureRadius(int ring) { return TextureRadius(ring, nullptr); }
+
+int LuEarthNode::TextureRadius(int ring, const LuCellCut* cuts) {
   if (ring < 0 || ring >= mBoard.Rings()) return 0;
   int& radius = mTextureRadius[ring];
   if (radius) return radius;
@@ -165,8 +192,9 @@ int LuEarthNode::TextureRadius(int ring) {
   radius = GetPieceRadius();
   const int n = GetPieceCount(ring);
   for (int c = 0; c < n; ++c) {
-    const int k = mBoard.Layout().IsTwelvePieceRing(ring) ? c + c / 3 : c;
-    LuNodePtr outline(CreateJigsawPiece(ring, k, nullptr));
+    LuCellCut cut;
+    if (!cuts) LuCutCell(mBoard.Layout(), ring, GridColumn(ring, c), cut);
+    LuNodePtr outline(NewJigsawPiece(cuts ? cuts[c] : cut, nullptr));
     if (!outline) continue;
     const LuRect b = outline->GetBounds();
     const long long reach[4] = {-b.x, -b.y, b.x + static_cast<long long>(b.w), b.y + static_cast<long long>(b.h)};
@@ -247,11 +275,20 @@ void LuEarthNode::Initialize(bool build) {
   LoadPictures();
   NotifyProgress(2.0f / static_cast<float>(mBoard.Rings() + 2));
   {
+    // Every cell's outline on the ball, on threads made for the purpose.
+    std::vector<std::pair<int, int>> order;
+    for (int r = 0; r < mBoard.Rings(); ++r)
+      for (int c = 0; c < GetPieceCount(r); ++c) order.emplace_back(r, c);
+    std::vector<LuCellCut> cuts(order.size());
+    ForEachOnThreads(order.size(), sTextureThreads, [&](size_t i) {
+      LuCutCell(mBoard.Layout(), order[i].first, GridColumn(order[i].first, order[i].second), cuts[i]);
+    });
     // The textures are projected on worker threads, a few cells ahead,
     // while the pieces are cut and placed here in order.
     std::vector<LuPieceTextureBatch::Cell> cells;
-    for (int r = 0; r < mBoard.Rings(); ++r) {
-      const int P = TextureRadius(r);
+    for (size_t i = 0; i < order.size(); i += static_cast<size_t>(GetPieceCount(order[i].first))) {
+      const int r = order[i].first;
+      const int P = TextureRadius(r, &cuts[i]);
       for (int c = 0; c < GetPieceCount(r); ++c) {
         LuPieceTextureBatch::Cell cell;
         cell.rect = LuRect(-P, -P, 2 * P, 2 * P);
@@ -267,7 +304,8 @@ void LuEarthNode::Initialize(bool build) {
     for (int r = 0; r < mBoard.Rings(); ++r) {
       const int n = GetPieceCount(r);
       for (int c = 0; c < n; ++c) {
-        BuildPiece(r, c, textures.Take(next++));
+        BuildPiece(r, c, cuts[next], textures.Take(next));
+        ++next;
         NotifyProgress((static_cast<float>(r) + static_cast<float>(c) / static_cast<float>(n) + 2) /
                        static_cast<float>(mBoard.Rings() + 2));
       }
@@ -320,12 +358,19 @@ void LuEarthNode::LoadPictures() {
 }
 
 JigsawPiece* LuEarthNode::CreateJigsawPiece(int ring, int column, SDL_Surface* texture) {
-  LuPieceOutline outline;
-  Luvector<FlashEdge> edges;
-  if (!mBoard.Layout().Outline(ring, column, outline) || !LuSphereOutline(mBoard.Layout(), ring, column, edges))
-    return nullptr;
+  LuCellCut cut;
+  LuCutCell(mBoard.Layout(), ring, column, cut);
+  return NewJigsawPiece(cut, texture);
+}
+
+JigsawPiece* LuEarthNode::NewJigsawPiece(const LuCellCut& cut, SDL_Surface* texture) const {
+  if (!cut.ok) return nullptr;
   const int P = texture ? texture->w / 2 : GetPieceRadius();
-  return new JigsawPiece(edges, LuPoint(P, P), texture, outline.margin, outline.margin);
+  return new JigsawPiece(cut.edges, LuPoint(P, P), texture, cut.margin, cut.margin);
+}
+
+int LuEarthNode::GridColumn(int ring, int cell) const {
+  return mBoard.Layout().IsTwelvePieceRing(ring) ? cell + cell / 3 : cell;
 }
 
 LuSurfacePtr LuEarthNode::Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n) {
@@ -334,9 +379,8 @@ LuSurfacePtr LuEarthNode::Surface(const LuRect& rect, int lon, int lat, SDL_Surf
   return mProjector.Surface(rect, lon, lat, map, n, faces);
 }
 
-void LuEarthNode::BuildPiece(int r, int c, const LuSurfacePtr& texture) {
-  const int k = mBoard.Layout().IsTwelvePieceRing(r) ? c + c / 3 : c;
-  LuNodePtr piece(CreateJigsawPiece(r, k, texture.Get()));
+void LuEarthNode::BuildPiece(int r, int c, const LuCellCut& cut, const LuSurfacePtr& texture) {
+  LuNodePtr piece(NewJigsawPiece(cut, texture.Get()));
   JigsawPiece* jigsaw = static_cast<JigsawPiece*>(piece.get());
   if (!jigsaw) return;
   const LuRect rect = jigsaw->GetBounds();

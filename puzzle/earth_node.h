@@ -41,6 +41,7 @@
 #include "puzzle/earth_board.h"
 #include "puzzle/earth_piece_group.h"
 #include "puzzle/jigsaw_piece.h"
+#include "puzzle/piece_outline.h"
 #include "puzzle/piece_patch_node.h"
 #include "puzzle/piece_texture.h"
 #include "puzzle/progress_file.h"
@@ -75,8 +76,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // Off draws the opaque background ball with blending as the patches
   // leave it (for comparisons).
   static bool sUnblendedBall;
-  // Worker threads that project a build's textures (0: the build's own
-  // thread projects them); one fewer than the machine's cores by default.
+  // Worker threads that cut a build's outlines and project its textures
+  // (0: the build's own thread does it all); one fewer than the machine's
+  // cores by default.
   static int sTextureThreads;
 
   // Rebuilds the ball for the current name; with build false only rotators
@@ -229,9 +231,15 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   void ReadHeader();
   LuManualRotatorNode* NewRotator(int ring, int column, Lu3DNode* child);
   void LoadPictures();
-  // Cuts and places the piece of a cell from its texture (null: the
-  // cell's own picture, if any).
-  void BuildPiece(int ring, int column, const LuSurfacePtr& texture);
+  // Cuts and places the piece of a cell along its cut from its texture
+  // (null: the cell's own picture, if any).
+  void BuildPiece(int ring, int column, const LuCellCut& cut, const LuSurfacePtr& texture);
+  // TextureRadius from the cuts of the ring's cells (null: cut here).
+  int TextureRadius(int ring, const LuCellCut* cuts);
+  // The flat piece along a cut (null when the cut is not ok).
+  JigsawPiece* NewJigsawPiece(const LuCellCut& cut, SDL_Surface* texture) const;
+  // A cell's column on the grid of sixteen on the twelve-piece rings.
+  int GridColumn(int ring, int cell) const;
   void NotifyProgress(float value);
   // The pack tools' start: stores the current puzzle, then switches to the
   // picture-less ball "model.376.rxs", whose progress is never written.

@@ -133,11 +133,10 @@ LuPoint Welded(const LuRingLayout& layout, int ring, LuPoint corner) {
   return best;
 }
 
-}  // namespace
-
-bool LuSphereOutline(const LuRingLayout& layout, int ring, int column, Luvector<FlashEdge>& edges) {
-  LuPieceOutline outline;
-  if (!layout.Outline(ring, column, outline) || outline.count < 3) return false;
+// LuSphereOutline over the layout's outline of the cell.
+bool SphereEdges(const LuRingLayout& layout, int ring, int column, const LuPieceOutline& outline,
+                 Luvector<FlashEdge>& edges) {
+  if (outline.count < 3) return false;
   const int cell = layout.IsTwelvePieceRing(ring) ? column - column / 4 : column;
   const TexelSpace space(layout, ring, cell);
   LuPoint corners[kMaxCorners];
@@ -155,4 +154,19 @@ bool LuSphereOutline(const LuRingLayout& layout, int ring, int column, Luvector<
                          static_cast<int>(ys[i]), static_cast<int>(xs[j]), static_cast<int>(ys[j]), 1, 0, 0, 0);
   }
   return true;
+}
+
+}  // namespace
+
+bool LuSphereOutline(const LuRingLayout& layout, int ring, int column, Luvector<FlashEdge>& edges) {
+  LuPieceOutline outline;
+  return layout.Outline(ring, column, outline) && SphereEdges(layout, ring, column, outline, edges);
+}
+
+bool LuCutCell(const LuRingLayout& layout, int ring, int column, LuCellCut& cut) {
+  LuPieceOutline outline;
+  cut.edges.clear();
+  cut.ok = layout.Outline(ring, column, outline) && SphereEdges(layout, ring, column, outline, cut.edges);
+  cut.margin = outline.margin;
+  return cut.ok;
 }

@@ -33,4 +33,14 @@ const double kOutlineStep = 8;
 // outside the layout.
 bool LuSphereOutline(const LuRingLayout& layout, int ring, int column, Luvector<FlashEdge>& edges);
 
+// What a build cuts a cell's piece along: the margin of the layout's
+// outline and the edges of LuSphereOutline (column as there).
+struct LuCellCut {
+  bool ok = false;  // false outside the layout
+  int margin = 0;
+  Luvector<FlashEdge> edges;
+};
+// The cut of cell (ring, column); false (cut.ok false) outside the layout.
+bool LuCutCell(const LuRingLayout& layout, int ring, int column, LuCellCut& cut);
+
 #endif
