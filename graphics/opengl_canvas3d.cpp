@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -240,9 +241,12 @@ void Lu3DOpenGLCanvas::FillRect(const LuRect& rect, const LuColor& colour) {
 }
 
 void Lu3DOpenGLCanvas::DrawTexturedRect(SDL_Surface* src, const LuRect& srcRect, const LuRect& dstRect,
-                                        unsigned char opacity) {
+                                        unsigned char opacity, bool keepState) {
   if (!src || !src->format || dstRect.IsEmpty()) return;
-  LuGLStateScope restore;
+  // Setting state to what it already is costs OpenGL nothing; putting it
+  // back after every rectangle makes each one a draw of its own.
+  std::optional<LuGLStateScope> restore;
+  if (!keepState) restore.emplace();
   unsigned int tw = 0, th = 0;
   if (LuSurfaceInfo::IsTexture(src)) {
     LuTextureSize(src->w, src->h, LuMaxTextureSize(), tw, th);

@@ -61,9 +61,13 @@ class Lu3DOpenGLCanvas : public Lu3DCanvas {
   // use; nothing when it cannot be made) over dstRect, blended by its alpha
   // at the opacity (32-bit surfaces) or in the current colour (8-bit ones).
   // Both leave the colour white; the textured one leaves the texture
-  // binding, texturing, blending and unpack state as it found them.
+  // binding, texturing, blending and unpack state as it found them, unless
+  // keepState: then it leaves texturing and blending on and its texture
+  // bound, for a caller that saved the state before a run of rectangles
+  // and puts it back after the run (see LuSDLCanvas::EndTextureRun).
   static void FillRect(const LuRect& rect, const LuColor& colour);
-  static void DrawTexturedRect(SDL_Surface* src, const LuRect& srcRect, const LuRect& dstRect, unsigned char opacity);
+  static void DrawTexturedRect(SDL_Surface* src, const LuRect& srcRect, const LuRect& dstRect, unsigned char opacity,
+                               bool keepState = false);
 
  private:
   // Binds id with the shared texture state (once per run inside a run).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "graphics/canvas3d.h"
@@ -13,6 +14,7 @@
 #include "graphics/gl_state_scope.h"
 #include "graphics/image_drawing.h"
 #include "graphics/lines_polygons.h"
+#include "graphics/opengl_canvas3d.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
 #include "graphics/vector_shape.h"
@@ -52,7 +54,7 @@ LuSDLCanvas::LuSDLCanvas(SDL_Surface* target, const LuRect& canvasRect) : LuCanv
   if (Lu3DCanvas::UseOpenGL() && surface && (surface->flags & SDL_OPENGL)) blank = false;
 }
 
-LuSDLCanvas::~LuSDLCanvas() {}
+LuSDLCanvas::~LuSDLCanvas() { EndTextureRun(); }
 
 bool LuSDLCanvas::IsOpenGL() { return surface && (surface->flags & SDL_OPENGL) != 0; }
 bool LuSDLCanvas::UseGL() { return IsOpenGL() && Lu3DCanvas::UseOpenGL(); }
@@ -87,6 +89,7 @@ void LuSDLCanvas::Clear(const LuRect& r) {
   if (UseGL()) {
     // Transparent black written without blending; blending is back as it
     // was when the scope ends.
+    EndTextureRun();
     LuGLStateScope restore;
     Begin3D();
     glDisable(GL_BLEND);
@@ -118,9 +121,30 @@ void LuSDLCanvas::DrawRect(SDL_Surface* image, const LuRect& source, const LuRec
   const unsigned char opacity = Opacity();
   if (image && UseGL()) {
     primitiveCount += 2;
-    Begin3D();
-    ::DrawRect(surface, image, source, destination, opacity, 0);
-    End3D();
+    // The picture joins the run of pictures before it (see EndTextureRun):
+    // setting a clip plane or texture state to what it already is costs
+    // OpenGL nothing, while switching it off and on again after every
+    // picture makes each one a draw of its own.
+    // The planes and the matrix are set again only when they change, so
+    // the glyphs of a line of text go to OpenGL as one draw. Compared bit
+    // for bit: equal values give OpenGL the same matrices as before.
+    if (!mTextureRun) mTextureRun.reset(new LuGLStateScope());
+    const SDL_Rect& clip = surface->clip_rect;
+    if (!mRunPlanes || std::memcmp(&clip, &mRunClip, sizeof clip) != 0 ||
+        std::memcmp(&transformation3D, &mRunFrame, sizeof mRunFrame) != 0) {
+      Clip3D();
+      mRunPlanes = true;
+      mRunClip = clip;
+      mRunFrame = transformation3D;
+    }
+    const LuFloatTransformation& T = Transformation();
+    if (!mRunPushed || std::memcmp(&T, &mRunTransformation, sizeof T) != 0) {
+      if (mRunPushed) PopGLTransformation();
+      PushGLTransformation();
+      mRunPushed = true;
+      mRunTransformation = T;
+    }
+    Lu3DOpenGLCanvas::DrawTexturedRect(image, source, destination, opacity, true);
     return;
   }
   if (!image || !Software()) {
@@ -264,6 +288,7 @@ void LuSDLCanvas::FillPolygonGL(const LuPoint* points, int count, const LuColor&
     coords[i * 3 + 2] = 0;
   }
   // Blended; the blend switch and factors are the caller's again after.
+  EndTextureRun();
   LuGLStateScope restore;
   Begin3D();
   glEnable(GL_BLEND);
@@ -364,13 +389,24 @@ void LuSDLCanvas::DrawFlashSubShape(FlashSubShape* shape) {
   ::DrawFlashSubShape(picture, shape);
   shape->Transform(original);
   primitiveCount += 2;
+  EndTextureRun();
   Clip3D();
   ::DrawRect(surface, picture, LuRect(0, 0, visible.w, visible.h), visible, Opacity(), 0);
   UnClip3D();
 }
 
 void LuSDLCanvas::Begin3D() {
+  EndTextureRun();
   Clip3D();
+  PushGLTransformation();
+}
+
+void LuSDLCanvas::End3D() {
+  PopGLTransformation();
+  UnClip3D();
+}
+
+void LuSDLCanvas::PushGLTransformation() {
   if (!Lu3DCanvas::UseOpenGL()) return;
   const LuFloatTransformation& T = Transformation();
   const GLdouble m[16] = {T.a, T.c, 0, 0, T.b, T.d, 0, 0, 0, 0, 1, 0, T.tx, T.ty, 0, 1};
@@ -379,12 +415,19 @@ void LuSDLCanvas::Begin3D() {
   glMultMatrixd(m);
 }
 
-void LuSDLCanvas::End3D() {
-  if (Lu3DCanvas::UseOpenGL()) {
-    glMatrixMode(GL_MODELVIEW);
-    LU_GL_CHECK(glPopMatrix());
-  }
-  UnClip3D();
+void LuSDLCanvas::PopGLTransformation() {
+  if (!Lu3DCanvas::UseOpenGL()) return;
+  glMatrixMode(GL_MODELVIEW);
+  LU_GL_CHECK(glPopMatrix());
+}
+
+void LuSDLCanvas::EndTextureRun() {
+  if (!mTextureRun) return;
+  if (mRunPushed) PopGLTransformation();
+  mRunPushed = false;
+  if (mRunPlanes) UnClip3D();
+  mRunPlanes = false;
+  mTextureRun.reset();  // the texture state as the run found it
 }
 
 void LuSDLCanvas::Clip3D() {

@@ -12,8 +12,12 @@
 
 #include <SDL/SDL.h>
 
+#include <memory>
+
 #include "graphics/canvas.h"
 #include "graphics/transformation3d.h"
+
+class LuGLStateScope;
 
 class LuSDLCanvas : public LuCanvas {
  public:
@@ -53,6 +57,12 @@ class LuSDLCanvas : public LuCanvas {
 
   void Clip3D();
   void UnClip3D();
+  // Pictures drawn one after another on OpenGL share their state: the first
+  // saves the texture state, the clip planes stay on, and this puts both
+  // back. Every other drawing of the canvas, Begin3D and the destructor
+  // call it first; a caller making OpenGL calls of its own while the
+  // canvas lives calls it before them.
+  void EndTextureRun();
 
  private:
   // OpenGL drawing is possible (OpenGL on and an OpenGL surface).
@@ -66,6 +76,19 @@ class LuSDLCanvas : public LuCanvas {
   // end points.
   template <class Draw>
   void Line(const LuPoint& p, const LuPoint& q, const LuColor& colour, float width, Draw draw);
+  // The modelview matrix times the canvas transformation, pushed; popped.
+  void PushGLTransformation();
+  void PopGLTransformation();
+
+  // The state a run of pictures replaced (see EndTextureRun); none outside a run.
+  std::unique_ptr<LuGLStateScope> mTextureRun;
+  // Inside a run: the clip planes are set for this clip rectangle in this
+  // frame, and the canvas transformation is pushed as this one.
+  bool mRunPlanes = false;
+  SDL_Rect mRunClip = {0, 0, 0, 0};
+  Lu3DTransformation mRunFrame;
+  bool mRunPushed = false;
+  LuFloatTransformation mRunTransformation;
 };
 
 #endif

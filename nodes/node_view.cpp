@@ -94,6 +94,7 @@ void LuNodeView::UpdateLogicalScreen(LuRect& rect) {
     // Virtual, so a derived view can draw layers of its own over the tree.
     Draw(canvas);
     if (gl) {
+      canvas.EndTextureRun();
       glMatrixMode(GL_MODELVIEW);
       LU_GL_CHECK(glPopMatrix());
       glMatrixMode(GL_PROJECTION);
