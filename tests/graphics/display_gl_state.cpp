@@ -204,6 +204,90 @@ TEST_F(GLStateTest, TheSDLCanvasDrawsOnOpenGLLeavingTheStateItFoundAndTellingNoE
   EXPECT_EQ(Pixel(31, 5), 0x0A141Eu) << "the picture was drawn";
 }
 
+// The whole window, bottom row first, as 0xRRGGBBAA words.
+std::vector<unsigned> Window() {
+  std::vector<unsigned> pixels(static_cast<size_t>(kWidth) * kHeight);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+TEST_F(GLStateTest, PicturesInARunDrawAsEachAloneAndTheRunLeavesTheStateItFound) {
+  LuSurfacePtr red(CreateSurface(8, 8, 0)), blue(CreateSurface(8, 8, 0));
+  SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 200, 0, 0, 255));
+  SDL_FillRect(blue, nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 128));
+  std::unique_ptr<LuBitmapFont> font = MakeTestFont();
+  const LuRect all(0, 0, 8, 8);
+  // Pictures one after another with the translation and the clip changing
+  // between them, and a fill, text and a polygon breaking the run.
+  const std::vector<std::function<void(LuSDLCanvas&)>> steps = {
+      [&](LuSDLCanvas& c) { c.DrawRect(red, all, LuRect(2, 2, 8, 8)); },
+      [&](LuSDLCanvas& c) {
+        LuCanvasTranslator shift(c, 10, 0);
+        c.DrawRect(red, all, LuRect(2, 2, 8, 8));
+      },
+      [&](LuSDLCanvas& c) {
+        c.PushClipRect(LuRect(22, 0, 3, kHeight));
+        c.DrawRect(red, all, LuRect(20, 2, 8, 8));
+        c.PopClipRect();
+      },
+      [&](LuSDLCanvas& c) { c.DrawRect(red, all, LuRect(20, 12, 8, 8)); },
+      [&](LuSDLCanvas& c) { c.DrawRect(LuRect(30, 2, 8, 8), LuColor(0, 255, 0)); },
+      [&](LuSDLCanvas& c) { c.DrawRect(blue, all, LuRect(34, 6, 8, 8)); },
+      [&](LuSDLCanvas& c) {
+        c.DrawText(font.get(), 2, 44, LuFill(LuColor(0, 255, 0)), "AB", false, 0, kAllText, false);
+      },
+      [&](LuSDLCanvas& c) { c.DrawRect(blue, all, LuRect(4, 36, 8, 8)); },
+      [&](LuSDLCanvas& c) {
+        LuPoint square[4] = {{46, 20}, {56, 20}, {56, 30}, {46, 30}};
+        c.DrawPolygon(square, 4, LuColor(255, 255, 0));
+      },
+      [&](LuSDLCanvas& c) { c.DrawRect(blue, all, LuRect(50, 24, 8, 8)); },
+  };
+  SDL_SetClipRect(sScreen, nullptr);
+  const LuRect window(0, 0, kWidth, kHeight);
+  int n = 0;
+  for (const GLState& before : States()) {
+    const std::string what = "state " + std::to_string(n++);
+    before.Apply();
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (const auto& step : steps) {
+      LuSDLCanvas alone(sScreen, window);
+      step(alone);
+    }
+    const std::vector<unsigned> reference = Window();
+    before.Apply();
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLint depth = 0, depthAfter = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    {
+      LuSDLCanvas canvas(sScreen, window);
+      for (const auto& step : steps) step(canvas);
+      // Ended while the canvas lives, for OpenGL calls of the caller's own.
+      canvas.EndTextureRun();
+      ExpectSame(GLState::Read(), before, what + ", run ended");
+      EXPECT_EQ(glIsEnabled(GL_CLIP_PLANE0), GL_FALSE) << what << ", run ended";
+      canvas.DrawRect(red, all, LuRect(56, 40, 8, 8));
+    }
+    ExpectSame(GLState::Read(), before, what);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+    EXPECT_EQ(depthAfter, depth) << what;
+    EXPECT_EQ(glIsEnabled(GL_CLIP_PLANE0), GL_FALSE) << what << ": the clip planes are off again";
+    std::vector<unsigned> run = Window();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    EXPECT_EQ(Pixel(59, 43), 0xC80000u) << what << ": drawn after the run ended";
+    EXPECT_EQ(Pixel(33, 3), 0x00FF00u) << what << ": the fill after pictures is untextured";
+    EXPECT_EQ(Pixel(21, 5), 0x000000u) << what << ": clipped away";
+    EXPECT_EQ(Pixel(23, 5), 0xC80000u) << what << ": inside the clip";
+    // The corner the picture after the run ended drew, as the reference has it.
+    for (int y = 0; y < 8; ++y)
+      for (int x = 56; x < 64; ++x)
+        run[static_cast<size_t>(y) * kWidth + x] = reference[static_cast<size_t>(y) * kWidth + x];
+    EXPECT_TRUE(run == reference) << what << ": a run draws what each picture drawn alone draws";
+  }
+}
+
 TEST_F(GLStateTest, ACheckedCallReportsItsErrorOncePerPlace) {
   for (int round = 0; round < 2; ++round) {
     ::testing::internal::CaptureStderr();
