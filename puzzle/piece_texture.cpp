@@ -274,7 +274,7 @@ LuPieceTextureBatch::~LuPieceTextureBatch() {
       if (NextJob(mCells.size(), job))
         Run(job, lock);
       else if (mRunning)
-        mDone.wait(lock);
+        WaitForJobs(lock);
       else
         break;
     }
@@ -307,6 +307,7 @@ void LuPieceTextureBatch::Begin(size_t end) {
     if (result && !result->pixels) result.Release();
     std::vector<Job> jobs;
     std::unique_ptr<Projection> made;
+    size_t wake = 0;
     if (result) {
       const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
       Job job = {i, mLast, false, 0.0f, result.Get(), 0, 0, 0};
@@ -348,8 +349,11 @@ void LuPieceTextureBatch::Begin(size_t end) {
       mBandsLeft[i] = static_cast<int>(jobs.size());
       mJobs.insert(mJobs.end(), jobs.begin(), jobs.end());
       ++mBegun;
+      wake = std::min(jobs.size(), mIdle);
     }
-    mWork.notify_all();
+    // As many idle workers as there are new jobs, so that the others sleep
+    // on.
+    for (size_t k = 0; k < wake; ++k) mWork.notify_one();
   }
 }
 
@@ -364,7 +368,8 @@ void LuPieceTextureBatch::Run(const Job& job, std::unique_lock<std::mutex>& lock
   Projection& p = *job.source;
   // A reusing job reads the rows its source's job of the same band makes;
   // that job was taken before this one, so it is under way or done.
-  if (!job.full) mDone.wait(lock, [&] { return p.bandDone[job.band] != 0; });
+  if (!job.full)
+    while (!p.bandDone[job.band]) WaitForJobs(lock);
   lock.unlock();
   if (job.full)
     p.geometry.Rows(job.row0, job.row1, job.target, mMap, mFaces, p.srcX.data(), p.srcY.data());
@@ -378,7 +383,13 @@ void LuPieceTextureBatch::Run(const Job& job, std::unique_lock<std::mutex>& lock
     std::vector<float>().swap(p.srcX);
     std::vector<float>().swap(p.srcY);
   }
-  mDone.notify_all();
+  if (mWaiting) mDone.notify_all();
+}
+
+void LuPieceTextureBatch::WaitForJobs(std::unique_lock<std::mutex>& lock) {
+  ++mWaiting;
+  mDone.wait(lock);
+  --mWaiting;
 }
 
 void LuPieceTextureBatch::Work() {
@@ -387,8 +398,11 @@ void LuPieceTextureBatch::Work() {
     Job job;
     if (NextJob(mCells.size(), job))
       Run(job, lock);
-    else
+    else {
+      ++mIdle;
       mWork.wait(lock);
+      --mIdle;
+    }
   }
 }
 
@@ -403,7 +417,7 @@ LuSurfacePtr LuPieceTextureBatch::Take(size_t i) {
     if (NextJob(i, job))
       Run(job, lock);
     else
-      mDone.wait(lock);
+      WaitForJobs(lock);
   }
   return std::move(mResults[i]);
 }

@@ -111,6 +111,8 @@ class LuPieceTextureBatch {
   // Runs a job taken under the lock (released while it works).
   void Run(const Job& job, std::unique_lock<std::mutex>& lock);
   void Work();
+  // Waits for the end of a job; lock held.
+  void WaitForJobs(std::unique_lock<std::mutex>& lock);
 
   LuPieceTextureProjector& mProjector;
   std::vector<Cell> mCells;
@@ -128,6 +130,8 @@ class LuPieceTextureBatch {
   std::vector<Job> mJobs;
   size_t mNextJob = 0;
   size_t mRunning = 0;
+  size_t mIdle = 0;     // workers waiting for jobs
+  size_t mWaiting = 0;  // threads waiting for the end of a job
   size_t mBegun = 0;
   std::vector<LuSurfacePtr> mResults;
   std::vector<int> mBandsLeft;  // by cell
