@@ -157,10 +157,13 @@ boolean my_marker_parser_method(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
+// The decoder writes the standard image layout itself (red in the top byte
+// of each 32-bit pixel, opaque alpha in the lowest), so the picture needs
+// no conversion pass after decoding.
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
-const Uint32 kRGBRed = 0x0000FF, kRGBGreen = 0x00FF00, kRGBBlue = 0xFF0000;
+const J_COLOR_SPACE kStandardSpace = JCS_EXT_ABGR;
 #else
-const Uint32 kRGBRed = 0xFF0000, kRGBGreen = 0x00FF00, kRGBBlue = 0x0000FF;
+const J_COLOR_SPACE kStandardSpace = JCS_EXT_RGBA;
 #endif
 
 // The decoder proper. Only plain data lives in this frame, so jumping back
@@ -200,7 +203,7 @@ SDL_Surface* Decode(SDL_RWops* src, bool captionReader, char* caption, int capti
     jpeg_destroy_decompress(&cinfo);
     return nullptr;
   }
-  cinfo.out_color_space = JCS_RGB;
+  cinfo.out_color_space = kStandardSpace;
   cinfo.quantize_colors = FALSE;
   jpeg_calc_output_dimensions(&cinfo);
   if (!ImageSizeAllowed(cinfo.output_width, cinfo.output_height)) {
@@ -208,8 +211,8 @@ SDL_Surface* Decode(SDL_RWops* src, bool captionReader, char* caption, int capti
     SDL_SetError("Out of memory");
     return nullptr;
   }
-  surface = CreateDecodingSurface(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 24,
-                                  kRGBRed, kRGBGreen, kRGBBlue, 0);
+  surface = CreateDecodingSurface(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 32,
+                                  StandardRedMask(), StandardGreenMask(), StandardBlueMask(), StandardAlphaMask());
   if (!surface) {
     jpeg_destroy_decompress(&cinfo);
     SDL_SetError("Out of memory");
@@ -230,10 +233,8 @@ SDL_Surface* Decode(SDL_RWops* src, bool captionReader, char* caption, int capti
     SDL_SetError("JPEG loading error");
     return nullptr;
   }
-  SDL_Surface* out = ConvertToStandardImage(decoded);
-  SDL_FreeSurface(decoded);
-  if (!out) SDL_SetError("Out of memory");
-  return out;
+  FinishImage(decoded);
+  return decoded;
 }
 
 }  // namespace

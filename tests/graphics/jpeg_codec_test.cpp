@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 extern "C" {
 #include <jpeglib.h>
@@ -106,6 +107,51 @@ TEST(JpegCodec, ProgressiveAndBaselineDecodeAlike) {
   ASSERT_TRUE(IsReaderFormat(a));
   ASSERT_TRUE(IsReaderFormat(b));
   ExpectNear(a, b, 4);
+}
+
+// The colours libjpeg itself decodes as plain RGB, row by row.
+std::vector<JSAMPLE> DecodeRgbWithLibjpeg(const Bytes& file, int& w, int& h) {
+  jpeg_decompress_struct d;
+  jpeg_error_mgr err;
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, file.data(), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&d);
+  w = static_cast<int>(d.output_width);
+  h = static_cast<int>(d.output_height);
+  std::vector<JSAMPLE> rgb(static_cast<size_t>(w) * h * 3);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = rgb.data() + static_cast<size_t>(d.output_scanline) * w * 3;
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return rgb;
+}
+
+TEST(JpegCodec, DecodesExactlyTheColoursOfLibjpegOpaque) {
+  // Colour (subsampled) and greyscale pictures, widths that end inside a
+  // block: every pixel holds libjpeg's own RGB, alpha 255.
+  for (int components : {3, 1})
+    for (int width : {1, 17, 40}) {
+      const Bytes file = EncodeWithLibjpeg(width, 9, components, false);
+      int w = 0, h = 0;
+      const std::vector<JSAMPLE> rgb = DecodeRgbWithLibjpeg(file, w, h);
+      LuSurfacePtr s(LoadJpeg(file));
+      ASSERT_TRUE(IsReaderFormat(s));
+      ASSERT_EQ(s->w, w);
+      ASSERT_EQ(s->h, h);
+      int differ = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const JSAMPLE* q = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+          const Rgba p = PixelAt(s, x, y);
+          if (p.r != q[0] || p.g != q[1] || p.b != q[2] || p.a != 255) ++differ;
+        }
+      EXPECT_EQ(differ, 0) << components << " components, width " << width;
+    }
 }
 
 TEST(JpegCodec, GreyscaleGivesEqualChannels) {
