@@ -128,7 +128,17 @@ void LuSDLCanvas::DrawRect(SDL_Surface* image, const LuRect& source, const LuRec
     // The planes and the matrix are set again only when they change, so
     // the glyphs of a line of text go to OpenGL as one draw. Compared bit
     // for bit: equal values give OpenGL the same matrices as before.
-    if (!mTextureRun) mTextureRun.reset(new LuGLStateScope());
+    if (!mTextureRun) {
+      mTextureRun.reset(new LuGLStateScope());
+      // Every picture is blended by its alpha, so a fragment of alpha 0
+      // leaves its pixel as it was: an alpha test that drops those changes
+      // nothing on the screen and costs the renderer a test a pixel. Kept
+      // where depth is written, which the test does hold back.
+      GLboolean depthWrites = GL_TRUE;
+      glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+      mRunAlphaTest = !depthWrites && glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
+      if (mRunAlphaTest) glDisable(GL_ALPHA_TEST);
+    }
     const SDL_Rect& clip = surface->clip_rect;
     if (!mRunPlanes || std::memcmp(&clip, &mRunClip, sizeof clip) != 0 ||
         std::memcmp(&transformation3D, &mRunFrame, sizeof mRunFrame) != 0) {
@@ -427,6 +437,8 @@ void LuSDLCanvas::EndTextureRun() {
   mRunPushed = false;
   if (mRunPlanes) UnClip3D();
   mRunPlanes = false;
+  if (mRunAlphaTest) glEnable(GL_ALPHA_TEST);
+  mRunAlphaTest = false;
   mTextureRun.reset();  // the texture state as the run found it
 }
 

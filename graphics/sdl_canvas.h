@@ -89,6 +89,8 @@ class LuSDLCanvas : public LuCanvas {
   Lu3DTransformation mRunFrame;
   bool mRunPushed = false;
   LuFloatTransformation mRunTransformation;
+  // The run switched the alpha test off (and puts it back on at its end).
+  bool mRunAlphaTest = false;
 };
 
 #endif

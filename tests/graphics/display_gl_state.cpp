@@ -288,6 +288,40 @@ TEST_F(GLStateTest, PicturesInARunDrawAsEachAloneAndTheRunLeavesTheStateItFound)
   }
 }
 
+TEST_F(GLStateTest, ARunDrawsWhatTheAlphaTestWouldAndPutsTheTestBack) {
+  // Columns of alpha 0, 1, 128 and 255, drawn as they are and stretched
+  // (filtered alphas near 0), over a coloured window.
+  LuSurfacePtr picture(CreateSurface(8, 8, 0));
+  const Uint8 alphas[4] = {0, 1, 128, 255};
+  for (int i = 0; i < 4; ++i) {
+    SDL_Rect column = {static_cast<Sint16>(2 * i), 0, 2, 8};
+    SDL_FillRect(picture, &column, SDL_MapRGBA(picture->format, 250, 200, 10, alphas[i]));
+  }
+  const LuRect all(0, 0, 8, 8);
+  const LuRect places[2] = {LuRect(0, 0, 8, 8), LuRect(8, 0, 24, 16)};
+  glClearColor(0.2f, 0.4f, 0.6f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(0, 0, 0, 1);
+  glDepthMask(GL_FALSE);
+  glAlphaFunc(GL_GREATER, 0);
+  glEnable(GL_ALPHA_TEST);
+  SDL_SetClipRect(sScreen, nullptr);
+  // With the test: each picture drawn alone, outside any run.
+  for (const LuRect& place : places) DrawRect(sScreen, picture, all, place, 255, 0);
+  {
+    LuSDLCanvas canvas(sScreen, LuRect(0, 0, kWidth, kHeight));
+    LuCanvasTranslator below(canvas, 0, 20);
+    for (const LuRect& place : places) canvas.DrawRect(picture, all, place);
+  }
+  EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST), GL_TRUE) << "the test is on again";
+  glDisable(GL_ALPHA_TEST);
+  glDepthMask(GL_TRUE);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(Pixel(x, y + 20), Pixel(x, y)) << "at " << x << "," << y;
+  EXPECT_EQ(Pixel(1, 1), 0x336699u) << "alpha 0 left the window as it was";
+  EXPECT_EQ(Pixel(7, 1), 0xFAC80Au) << "alpha 255 drew the picture";
+}
+
 TEST_F(GLStateTest, ACheckedCallReportsItsErrorOncePerPlace) {
   for (int round = 0; round < 2; ++round) {
     ::testing::internal::CaptureStderr();
