@@ -189,6 +189,12 @@ const int kBandRows = 24;
 
 int Bands(int h) { return h > 0 ? (h + kBandRows - 1) / kBandRows : 0; }
 
+// Textures a batch makes ahead of the one taken last: a few cells, and
+// beyond that as many as fit in this many bytes, so that the workers keep
+// busy while the caller presents a frame but a build's textures are not
+// all held at once.
+const size_t kAheadBytes = 32u << 20;
+
 }  // namespace
 
 unsigned int MapPixel(SDL_Surface* map, float a, float b) { return MapSampler(map)(a, b); }
@@ -220,6 +226,11 @@ LuSurfacePtr LuPieceTextureProjector::Surface(const LuRect& rect, int lon, int l
 
 // ------------------------------------------------------------------ batch
 
+size_t LuPieceTextureBatch::TextureBytes(const Cell& cell) {
+  const int w = static_cast<int>(cell.rect.w), h = static_cast<int>(cell.rect.h);
+  return w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) * 4 : 0;
+}
+
 struct LuPieceTextureBatch::Projection {
   LuRect rect;
   int lon = 0;
@@ -240,7 +251,9 @@ LuPieceTextureBatch::LuPieceTextureBatch(LuPieceTextureProjector& projector, std
       mMap(map),
       mAnySource(map || (cubeFaces && cubeFaces[0])),
       mAhead(static_cast<size_t>(2 * std::max(threads, 1) + 2)),
+      mAheadLimit(threads > 0 ? kAheadBytes : 0),
       mResults(mCells.size()),
+      mTaken(mCells.size(), false),
       mBandsLeft(mCells.size(), 0) {
   if (cubeFaces)
     for (int i = 0; i < 6; ++i) mFaces[i] = cubeFaces[i];
@@ -255,7 +268,7 @@ LuPieceTextureBatch::LuPieceTextureBatch(LuPieceTextureProjector& projector, std
   mLast = kept.get();
   mProjections.push_back(std::move(kept));
 
-  Begin(mAhead);
+  Begin(0);
   for (int t = 0; t < threads; ++t) {
     try {
       mWorkers.emplace_back(&LuPieceTextureBatch::Work, this);
@@ -294,12 +307,13 @@ int LuPieceTextureBatch::DefaultThreads() {
   return cores > 1 ? static_cast<int>(std::min(cores - 1, 15u)) : 0;
 }
 
-void LuPieceTextureBatch::Begin(size_t end) {
-  end = std::min(end, mCells.size());
-  while (mBegun < end) {
+void LuPieceTextureBatch::Begin(size_t next) {
+  while (mBegun < mCells.size() &&
+         (mBegun < next + mAhead || mAheadBytes + TextureBytes(mCells[mBegun]) <= mAheadLimit)) {
     const size_t i = mBegun;
     const Cell& cell = mCells[i];
     const int w = static_cast<int>(cell.rect.w), h = static_cast<int>(cell.rect.h);
+    mAheadBytes += TextureBytes(cell);
     // As Surface: no picture without a source or when none can be made,
     // and then the kept positions stay as they were.
     LuSurfacePtr result;
@@ -408,7 +422,7 @@ void LuPieceTextureBatch::Work() {
 
 LuSurfacePtr LuPieceTextureBatch::Take(size_t i) {
   if (i >= mCells.size()) return LuSurfacePtr();
-  Begin(i + 1 + mAhead);
+  Begin(i);
   std::unique_lock<std::mutex> lock(mMutex);
   // Waiting, the caller makes what is still to make of this cell and those
   // before it.
@@ -419,5 +433,10 @@ LuSurfacePtr LuPieceTextureBatch::Take(size_t i) {
     else
       WaitForJobs(lock);
   }
-  return std::move(mResults[i]);
+  LuSurfacePtr result = std::move(mResults[i]);
+  lock.unlock();
+  if (!mTaken[i]) mAheadBytes -= TextureBytes(mCells[i]);
+  mTaken[i] = true;
+  Begin(i + 1);
+  return result;
 }

@@ -82,8 +82,9 @@ class LuPieceTextureBatch {
   LuPieceTextureBatch& operator=(const LuPieceTextureBatch&) = delete;
 
   // The texture of cell i, as Surface would give it, waiting until it is
-  // made; each cell once, in order (the workers stay a few cells ahead of
-  // the last one taken). Null for i out of range.
+  // made; each cell once, in order (the workers stay a few cells and up to
+  // 32 MB of textures ahead of the last one taken). Null for i out of
+  // range.
   LuSurfacePtr Take(size_t i);
 
   // Worker threads for a build on this machine: one fewer than its cores.
@@ -103,9 +104,11 @@ class LuPieceTextureBatch {
     size_t band = 0;
   };
 
-  // Creates the textures (main thread) and plans the jobs of the cells up
-  // to end, as the projector would meet them one after the other.
-  void Begin(size_t end);
+  // Creates the textures (main thread) and plans the jobs of the cells
+  // ahead of cell next, as the projector would meet them one after the
+  // other.
+  void Begin(size_t next);
+  static size_t TextureBytes(const Cell& cell);
   // Takes the next job when it belongs to a cell up to last; lock held.
   bool NextJob(size_t last, Job& job);
   // Runs a job taken under the lock (released while it works).
@@ -119,7 +122,9 @@ class LuPieceTextureBatch {
   SDL_Surface* mMap;
   SDL_Surface* mFaces[6] = {};
   bool mAnySource;
-  size_t mAhead;
+  size_t mAhead;           // cells begun ahead of the next one at least
+  size_t mAheadLimit;      // and as many more as fit in these bytes
+  size_t mAheadBytes = 0;  // texture bytes begun and not taken
 
   std::mutex mMutex;
   std::condition_variable mWork;  // jobs added, or the end
@@ -134,6 +139,7 @@ class LuPieceTextureBatch {
   size_t mWaiting = 0;  // threads waiting for the end of a job
   size_t mBegun = 0;
   std::vector<LuSurfacePtr> mResults;
+  std::vector<bool> mTaken;
   std::vector<int> mBandsLeft;  // by cell
   std::vector<std::thread> mWorkers;
 };
