@@ -189,10 +189,10 @@ const int kBandRows = 24;
 
 int Bands(int h) { return h > 0 ? (h + kBandRows - 1) / kBandRows : 0; }
 
-// Textures a batch makes ahead of the one taken last: a few cells, and
-// beyond that as many as fit in this many bytes, so that the workers keep
-// busy while the caller presents a frame but a build's textures are not
-// all held at once.
+// Textures a batch makes ahead of the one taken last: the next two (bands
+// spread even one large cell over the workers), and beyond that as many as
+// fit in this many bytes, so that the workers keep busy while the caller
+// presents a frame but a build's textures are not all held at once.
 const size_t kAheadBytes = 32u << 20;
 
 }  // namespace
@@ -250,7 +250,7 @@ LuPieceTextureBatch::LuPieceTextureBatch(LuPieceTextureProjector& projector, std
       mCells(std::move(cells)),
       mMap(map),
       mAnySource(map || (cubeFaces && cubeFaces[0])),
-      mAhead(static_cast<size_t>(2 * std::max(threads, 1) + 2)),
+      mAhead(2),
       mAheadLimit(threads > 0 ? kAheadBytes : 0),
       mResults(mCells.size()),
       mTaken(mCells.size(), false),

@@ -82,9 +82,9 @@ class LuPieceTextureBatch {
   LuPieceTextureBatch& operator=(const LuPieceTextureBatch&) = delete;
 
   // The texture of cell i, as Surface would give it, waiting until it is
-  // made; each cell once, in order (the workers stay a few cells and up to
-  // 32 MB of textures ahead of the last one taken). Null for i out of
-  // range.
+  // made; each cell once, in order (the workers stay two cells, and with
+  // workers up to 32 MB of textures, ahead of the last one taken). Null for
+  // i out of range.
   LuSurfacePtr Take(size_t i);
 
   // Worker threads for a build on this machine: one fewer than its cores.
