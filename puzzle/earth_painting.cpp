@@ -161,8 +161,7 @@ bool LuEarthNode::DrawAt(int x, int y, LuNode* node) {
     canvas.PopTransformation();
   }
 
-  const int k = mBoard.Layout().IsTwelvePieceRing(ring) ? column + column / 3 : column;
-  LuNodePtr holder(CreateJigsawPiece(ring, k, texture.Get()));
+  LuNodePtr holder(CreateJigsawPiece(ring, GridColumn(ring, column), texture.Get()));
   JigsawPiece* piece = static_cast<JigsawPiece*>(holder.get());
   if (!piece || !piece->GetSurface()) return false;
   // The cell's picture is on its patch (a build makes no face node).
