@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "graphics/pixel_access.h"
-#include "graphics/texture_cache.h"
 
 bool LuPiecePatchNode::sSkipEmptyQuads = true;
 
@@ -104,17 +103,14 @@ void LuPiecePatchNode::Draw(Lu3DCanvas& canvas) {
     Lu3DSphereNode::Draw(canvas);
     return;
   }
-  // The strips of all bands in one call; none outside the view. The
-  // texture is bound all the same until it is made, so that it is made on
-  // the first frame.
-  SDL_Surface* s = GetSurface();
-  const bool drawn = !OutsideView(canvas);
-  if (!drawn && LuSurfaceInfo::IsTexture(s)) {
+  // The strips of all bands in one call; none outside the view.
+  bool drawn = false;
+  if (PassedBy(canvas, drawn)) {
     canvas.polygonCount += mPolygons;
     return;
   }
   canvas.PushName(this);
-  if (s) {
+  if (SDL_Surface* s = GetSurface()) {
     unsigned int w = 0, h = 0;
     canvas.BindTexture(s, w, h, Lu3DSphereTextureEdge(s->w), Lu3DSphereTextureEdge(s->h));
     if (drawn) VertexBuffer().ApplyStrips(mFirsts.data(), mCounts.data(), static_cast<int>(mFirsts.size()));

@@ -162,16 +162,19 @@ bool Lu3DSphereNode::OutsideView(const Lu3DCanvas& canvas) const {
   return sSkipOutsideView && mMeasured && canvas.OutsideView(mCentre, mReach);
 }
 
+bool Lu3DSphereNode::PassedBy(const Lu3DCanvas& canvas, bool& drawn) const {
+  drawn = !OutsideView(canvas);
+  return !drawn && LuSurfaceInfo::IsTexture(mSurface.Get());
+}
+
 void Lu3DSphereNode::SetTexture(SDL_Surface* surface, const LuRect& rect) {
   mSurface = surface;
   mRect = rect;
 }
 
 void Lu3DSphereNode::Draw(Lu3DCanvas& canvas) {
-  // Outside the view the strips are left out. The texture is bound all
-  // the same until it is made, so that it is made on the first frame.
-  const bool drawn = !OutsideView(canvas);
-  if (!drawn && LuSurfaceInfo::IsTexture(mSurface.Get())) {
+  bool drawn = false;
+  if (PassedBy(canvas, drawn)) {
     canvas.polygonCount += 2 * mStacks * mSlices;
     return;
   }

@@ -75,6 +75,10 @@ class Lu3DSphereNode : public Lu3DNode {
   // Whether the whole mesh lies outside the canvas's view, so drawing its
   // strips would colour no pixel. False while the mesh is unfilled.
   bool OutsideView(const Lu3DCanvas& canvas) const;
+  // Whether a frame can pass the patch by altogether: outside the view once
+  // its texture is made (until then it is bound, so that it is made on the
+  // first frame). drawn tells whether the strips reach the view.
+  bool PassedBy(const Lu3DCanvas& canvas, bool& drawn) const;
   // Off draws the strips of patches outside the view too (for comparisons).
   // Main thread only.
   static bool sSkipOutsideView;
