@@ -8,10 +8,17 @@
 #                       from its seeds (0 seconds: skip)
 #   ./rondix.sh bench [program...]   build the benchmarks and run them (all, or
 #                       the named ones) on a virtual display
+# JOBS=<n> before the command sets the build's jobs (every core by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
-JOBS=$(nproc)
+# JOBS sets how many compile jobs (and test processes) run at once; every
+# core by default.
+JOBS=${JOBS:-$(nproc)}
+if ! [[ $JOBS =~ ^[1-9][0-9]*$ ]]; then
+  echo "JOBS must be a positive number, not '$JOBS'" >&2
+  exit 2
+fi
 
 PACKAGES=(
   build-essential cmake pkg-config clang clang-format libclang-rt-14-dev

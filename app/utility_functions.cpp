@@ -41,6 +41,14 @@ bool ReadFileIntoString(const Lustring& fileName, Lustring& text, unsigned long 
   return ReadAssetIntoString(inflating, text, limit);
 }
 
+bool ReadAssetIntoString(SDL_RWops* stream, Lustring& text) {
+  return ReadAssetIntoString(stream, text, kMaxTextFileBytes);
+}
+
+bool ReadFileIntoString(const Lustring& fileName, Lustring& text) {
+  return ReadFileIntoString(fileName, text, kMaxTextFileBytes);
+}
+
 int BrowseToUrl(const char* address) {
   if (!address) return -1;
   // Only web addresses reach the browser; the desktop helper refuses blanks,

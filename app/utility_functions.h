@@ -14,15 +14,23 @@
 
 class LuTextToolTipNode;
 
+// The bound of the two-argument readers: the largest text file the game
+// reads, a catalogue.
+const unsigned long kMaxTextFileBytes = 4ul << 20;
+
 // Reads the stream to its end into text (every byte, zero bytes included)
 // and closes it. False for a null stream, after a read error (which keeps
 // what was read before it) and for a stream of more than limit bytes (text
 // then holds the first limit bytes, and no more are read).
 bool ReadAssetIntoString(SDL_RWops* stream, Lustring& text, unsigned long limit);
+// The same, bounded by kMaxTextFileBytes.
+bool ReadAssetIntoString(SDL_RWops* stream, Lustring& text);
 // The same for a file, inflated when it is stored with zlib (limit counts
 // the inflated bytes); false and an empty text for a missing file and one
 // that is not a regular file (a FIFO or a device is never opened).
 bool ReadFileIntoString(const Lustring& fileName, Lustring& text, unsigned long limit);
+// The same, bounded by kMaxTextFileBytes.
+bool ReadFileIntoString(const Lustring& fileName, Lustring& text);
 
 // Opens an http or https address in the user's browser (xdg-open, started
 // with an argument list, never through a shell). 0 when the browser was

@@ -218,7 +218,8 @@ void LuGenericTableItem::SetSelection(int row) {
       changed = true;
     }
   }
-  mCurrentRow = valid ? row : mTopHeader;
+  // No row is current after a cleared selection, so GetSelection says -1.
+  mCurrentRow = valid ? row : -1;
   if (changed) NotifyRefresh();
 }
 

@@ -105,7 +105,8 @@ class LuGenericTableItem : public LuSimpleTableItem {
   // The display row of the last click when selectable, else -1.
   int GetSelection();
   // Selects display row `row` alone and makes it the current row; -1 (or
-  // any row outside the capacity) clears the selection.
+  // any row outside the capacity) clears the selection and leaves no row
+  // current (GetSelection then answers -1).
   void SetSelection(int row);
   // Whether a display row's data row is selected.
   bool IsRowSelected(int row) const;

@@ -87,6 +87,26 @@ TEST(ReadFileIntoString, RefusesFilesPastTheBoundOrThatAreNoRegularFiles) {
   EXPECT_TRUE(ReadFileIntoString(Lustring(path.c_str()), text, zeros.size()));
 }
 
+TEST(ReadFileIntoString, TheTwoArgumentFormsReadUpToTheLargestTextFile) {
+  TempFolder folder;
+  std::string path = folder.File("big.xml");
+  TempFolder::Write(path, std::string(kMaxTextFileBytes, 'x'));
+  Lustring text;
+  EXPECT_TRUE(ReadFileIntoString(Lustring(path.c_str()), text));
+  EXPECT_EQ(text.length(), kMaxTextFileBytes);
+  TempFolder::Write(path, std::string(kMaxTextFileBytes + 1, 'x'));
+  EXPECT_FALSE(ReadFileIntoString(Lustring(path.c_str()), text));
+  EXPECT_EQ(text.length(), kMaxTextFileBytes);
+  EXPECT_FALSE(ReadFileIntoString(Lustring(folder.File("missing.xml").c_str()), text));
+  EXPECT_EQ(text.length(), 0u);
+
+  MemoryStreamData data("<mzl/>");
+  EXPECT_TRUE(ReadAssetIntoString(MemoryStream(data), text));
+  EXPECT_STREQ(text.c_str(), "<mzl/>");
+  EXPECT_TRUE(data.closed);
+  EXPECT_FALSE(ReadAssetIntoString(nullptr, text));
+}
+
 TEST(MakeValidFileName, ReplacesTheTenRefusedCharacters) {
   struct Case {
     const char* in;

@@ -164,7 +164,8 @@ TEST_F(TableTest, ClicksSelectRowsAndTheSelectionFollowsSorting) {
 
   item->SetSelection(-1);
   for (int r = 0; r < 10; ++r) EXPECT_FALSE(item->IsRowSelected(r));
-  EXPECT_EQ(item->GetCurrentRow(), 1);
+  EXPECT_EQ(item->GetCurrentRow(), -1);
+  EXPECT_EQ(item->GetSelection(), -1) << "a cleared selection names no row";
   item->SetSelection(3);
   EXPECT_EQ(item->GetSelection(), 3);
   EXPECT_TRUE(item->IsRowSelected(3));
