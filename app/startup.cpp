@@ -105,54 +105,78 @@ void DrawSplash() {
   SDL_FreeSurface(picture);
 }
 
-}  // namespace
-
-int SDL_main(int argc, char** argv) {
-  // 1-2. The data folder becomes the working directory; the shipped content
-  // fills in what it lacks.
-  std::string archive = "media/Panovo.lmz";
-  std::string folder, why;
-  bool haveFolder = LuDataFolder::Enter(&folder, &why);
-  std::string executableFolder = LuDataFolder::ExecutableFolder();
+// What entering the data folder hands on to the later steps.
+struct DataFolderState {
+  bool have = false;
+  std::string folder;
+  std::string executableFolder;
+  // What the copy of the shipped content left out, for the scene to show.
   Lustring seedingStopped;
-  if (haveFolder) {
-    // Temporary files of a run killed between writing and renaming.
-    LuFileWriting::RemoveLeftoverTemporaries(folder);
-    LuSeedOutcome seeding;
-    LuSeedFolder(LuDataFolder::FindSeedFolder(executableFolder, RONDIX_INSTALL_PREFIX), folder, &seeding);
-    if (seeding.failed > 0) {
-      const char* reason = strerror(seeding.error ? seeding.error : EIO);
-      fprintf(stderr, "Rondix: copying the shipped content into %s stopped part way: %d not copied, first %s (%s)\n",
-              folder.c_str(), seeding.failed, seeding.firstFailure.c_str(), reason);
-      // The dialog names the first entry inside the data folder.
-      std::string first = seeding.firstFailure;
-      if (first.compare(0, folder.size() + 1, folder + "/") == 0) first.erase(0, folder.size() + 1);
-      seedingStopped << seeding.failed;
-      seedingStopped += " not copied, first ";
-      seedingStopped += first.c_str();
-      seedingStopped += ": ";
-      seedingStopped += reason;
-    }
-    // A folder that takes no new file takes no save either: the player is
-    // told at once, not after playing.
-    int error = 0;
-    std::string puzzles = folder + "/puzzles";
-    if (!LuFileWriting::CanWriteIn(folder, &error))
-      LuFileWriting::NoteFailedSave(folder, error);
-    else if (!LuFileWriting::CanWriteIn(puzzles, &error) && error != ENOENT)
-      LuFileWriting::NoteFailedSave(puzzles, error);
-  } else {
+};
+
+// Copies the shipped content the folder lacks; returns what stopped the copy
+// part way, empty when all went in.
+Lustring SeedDataFolder(const std::string& folder, const std::string& executableFolder) {
+  Lustring stopped;
+  LuSeedOutcome seeding;
+  LuSeedFolder(LuDataFolder::FindSeedFolder(executableFolder, RONDIX_INSTALL_PREFIX), folder, &seeding);
+  if (seeding.failed == 0) return stopped;
+  const char* reason = strerror(seeding.error ? seeding.error : EIO);
+  fprintf(stderr, "Rondix: copying the shipped content into %s stopped part way: %d not copied, first %s (%s)\n",
+          folder.c_str(), seeding.failed, seeding.firstFailure.c_str(), reason);
+  // The dialog names the first entry inside the data folder.
+  std::string first = seeding.firstFailure;
+  if (first.compare(0, folder.size() + 1, folder + "/") == 0) first.erase(0, folder.size() + 1);
+  stopped << seeding.failed;
+  stopped += " not copied, first ";
+  stopped += first.c_str();
+  stopped += ": ";
+  stopped += reason;
+  return stopped;
+}
+
+// A folder that takes no new file takes no save either: the player is told
+// at once, not after playing.
+void NoteUnwritableFolder(const std::string& folder) {
+  int error = 0;
+  std::string puzzles = folder + "/puzzles";
+  if (!LuFileWriting::CanWriteIn(folder, &error))
+    LuFileWriting::NoteFailedSave(folder, error);
+  else if (!LuFileWriting::CanWriteIn(puzzles, &error) && error != ENOENT)
+    LuFileWriting::NoteFailedSave(puzzles, error);
+}
+
+// Every relative path of the game is relative to the data folder, so it
+// becomes the working directory first; the shipped content fills in what it
+// lacks.
+DataFolderState EnterDataFolder() {
+  DataFolderState state;
+  std::string why;
+  state.have = LuDataFolder::Enter(&state.folder, &why);
+  state.executableFolder = LuDataFolder::ExecutableFolder();
+  if (!state.have) {
     fprintf(stderr, "Rondix: no data folder (%s); settings and progress will not be saved\n", why.c_str());
     // Nor is the driver report the first 3D canvas writes.
     Lu3DOpenGLCanvas::sFirst = false;
+    return state;
   }
+  // Temporary files of a run killed between writing and renaming.
+  LuFileWriting::RemoveLeftoverTemporaries(state.folder);
+  state.seedingStopped = SeedDataFolder(state.folder, state.executableFolder);
+  NoteUnwritableFolder(state.folder);
+  return state;
+}
 
-  // 3. Settings: without a data folder there is no store, so nothing is
-  // written anywhere.
-  if (haveFolder) LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+// The settings are read before anything asks for one; without a data folder
+// there is no store, so nothing is written anywhere.
+void OpenSettings(const DataFolderState& data) {
+  if (data.have) LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+}
 
-  // 4. The asset archive.
-  std::string found = LuDataFolder::FindAssetArchive(executableFolder, RONDIX_INSTALL_PREFIX);
+// Every text, picture and sound comes from the asset archive.
+void OpenAssetArchive(const DataFolderState& data) {
+  std::string archive = "media/Panovo.lmz";
+  std::string found = LuDataFolder::FindAssetArchive(data.executableFolder, RONDIX_INSTALL_PREFIX);
   if (!found.empty()) archive = found;
   SDL_RWops* archiveFile = SDL_RWFromFile(archive.c_str(), "rb");
   // Without it every text, picture and sound is missing, so the player is
@@ -161,14 +185,17 @@ int SDL_main(int argc, char** argv) {
     fprintf(stderr, "Rondix: no asset archive Rondix.lmz; running without fonts, pictures and sounds\n");
   SDL_RWops* archiveStream = SDL_RWCompress(archiveFile, false, nullptr, 0);
   LuAssetManager::GlobalAssetManager().SetAssetImp(new LuFileAssetImp(archiveStream));
+}
 
-  // 5. This build draws only with OpenGL: a setting that turns it off would
-  // leave the window blank, so (below) it is reported and not followed.
+// The setting and the command line choose the window's size, depth and
+// flags; returns the index of the first argument that is no option.
+int ChooseGraphics(char** argv) {
+  // This build draws only with OpenGL: a setting that turns it off would
+  // leave the window blank, so it is reported and not followed.
   long useOpenGL = 1;
   LuSettings::GlobalSettings().ReadKey("useopengl", useOpenGL, 1);
   Lu3DCanvas::sUseOpenGL = useOpenGL != 0;
-
-  // 6. Command line ("-opengl" turns the switch on again).
+  // "-opengl" turns the switch on again.
   unsigned int videoFlags = 0;
   int first = get_video_args(argv, &w, &h, &bpp, &videoFlags);
   if (!Lu3DCanvas::sUseOpenGL) {
@@ -177,10 +204,18 @@ int SDL_main(int argc, char** argv) {
     videoFlags |= SDL_OPENGL;
   }
   flags = videoFlags;
+  return first;
+}
+
+// The puzzle named after the options, and "-s", are for the sphere puzzle
+// the scene opens.
+void NamePuzzle(int argc, char** argv, int first) {
   theMZLFilename = PuzzleArgument(argc, argv, first);
   LuEarthNode::sSolved = gSolved;
+}
 
-  // 7. Video.
+// Nothing runs without video: its failure ends the process.
+void StartVideo() {
   if (SDL_Init(SDL_INIT_VIDEO) < 0) {
     fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
     _exit(1);
@@ -188,18 +223,25 @@ int SDL_main(int argc, char** argv) {
   atexit(SDL_Quit);
   SDL_EnableUNICODE(1);
   SDL_EnableKeyRepeat(500, 30);
+}
 
-  // 8. Audio.
+// The mixer is open before any sound node plays; without audio the game
+// runs on silent.
+void StartAudio() {
   if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE) < 0)
     fprintf(stderr, "Couldn't initialize SDL audio: %s\n", SDL_GetError());
   Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 4096);
+}
 
-  // 9-10. Language and menus.
+// The menu bar's titles come in the player's language.
+void BuildMenus() {
   InitLanguage();
   BuildMenu();
+}
 
-  // 11. Window. Presenting waits for the display's refresh where the
-  // driver lets it.
+// The window the game draws in; without one the process ends. Presenting
+// waits for the display's refresh where the driver lets it.
+void OpenWindow() {
   SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
   screen = SDL_SetVideoMode(w, h, bpp, flags | SDL_HWPALETTE | SDL_RESIZABLE);
   if (!screen) {
@@ -207,35 +249,48 @@ int SDL_main(int argc, char** argv) {
     Fail();
   }
   gFullScreen = (screen->flags & SDL_FULLSCREEN) != 0;
+}
 
-  // 12. The game's skin.
-  LuSkin::GlobalSkin()->SetSkin(new OrbelSkin());
+// The game's own look for every widget and dialog.
+void InstallSkin() { LuSkin::GlobalSkin()->SetSkin(new OrbelSkin()); }
 
-  // 13. Resize filter.
+// A resized window keeps an even size of at least 800 by 600.
+void WatchResizes() {
   theOldFilter = SDL_GetEventFilter();
   SDL_SetEventFilter(theNewFilter);
+}
 
-  // 14-15. Splash and caption.
+// Something to look at while the scene loads, and the window's title.
+void ShowSplash() {
   DrawSplash();
   SDL_WM_SetCaption("Rondix", "Rondix");
+}
 
-  // 16-17. The view and the scene.
+// The one 3D view and the main scene in it; returns the reference that keeps
+// them alive until shut-down.
+Lu3DNodePtr CreateScene(const Lustring& seedingStopped) {
   g3DView = new Lu3DNodeView(screen);
   Lu3DNodePtr view(static_cast<Lu3DWrapperNode*>(g3DView));
   g3DView->mChild = CreateMainScene(theMZLFilename);
   if (gOrbelScene && !seedingStopped.empty()) gOrbelScene->NoteSeedingStopped(seedingStopped);
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
+  return view;
+}
 
-  // 18-19.
+// The loop ignores window-manager events; every keyboard handler is offered
+// each key until one takes it.
+void PrepareInput() {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   LuKeyboardHandlerManager::GlobalKeyboardHandlerManager().SetBroadcasting(true);
+}
 
-  // 20. Main loop.
+// Draws, runs the tasks and routes one event per pass until a quit event.
+// Frames are drawn only after a change (see frame_schedule.h).
+void RunMainLoop() {
   ShellTargets targets;
   LuEventRouter router;
   router.targets = &targets;
   router.menuBar = MainMenuBar();
-  // Frames are drawn only after a change (see frame_schedule.h).
   bool running = true;
   LuFrameSchedule schedule(LuView::sInvalidations);
   LuTaskManager& tasks = LuTaskManager::GlobalTaskManager();
@@ -273,8 +328,11 @@ int SDL_main(int argc, char** argv) {
       break;
     }
   }
+}
 
-  // Shutdown.
+// Releasing the view writes the progress, removing the settings store writes
+// the settings; what failed on the way out is told last.
+void ShutDown(Lu3DNodePtr& view) {
   Mix_CloseAudio();
   view = nullptr;
   g3DView = nullptr;
@@ -285,5 +343,27 @@ int SDL_main(int argc, char** argv) {
   LuSettings::GlobalSettings().SetSettings(nullptr);
   // A save that failed on the way out can only be told here.
   TakeFailedSaveReport(nullptr);
+}
+
+}  // namespace
+
+// The whole life of the game: start-up, the main loop, shut-down.
+int SDL_main(int argc, char** argv) {
+  DataFolderState data = EnterDataFolder();
+  OpenSettings(data);
+  OpenAssetArchive(data);
+  int first = ChooseGraphics(argv);
+  NamePuzzle(argc, argv, first);
+  StartVideo();
+  StartAudio();
+  BuildMenus();
+  OpenWindow();
+  InstallSkin();
+  WatchResizes();
+  ShowSplash();
+  Lu3DNodePtr view = CreateScene(data.seedingStopped);
+  PrepareInput();
+  RunMainLoop();
+  ShutDown(view);
   return 0;
 }
