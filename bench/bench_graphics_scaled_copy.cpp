@@ -169,4 +169,57 @@ void BM_CairoCopyAtOwnSize(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoCopyAtOwnSize)->Arg(255)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The other copies the SDL canvas picks, each into 800x600 from the
+// 2048x1024 picture (argument 1 filtered, 0 nearest): the horizontal
+// stretch (rows one to one), the float-rectangle copy (box-filtered when
+// shrinking this strongly), the interlaced copy and the quarter turn.
+enum Copy { kXScaled, kFloatScaled, kInterlaced, kTurned, kNearestScaled };
+
+void OtherCopy(benchmark::State& state, Copy copy) {
+  kSrcW = 2048;
+  kSrcH = 1024;
+  SDL_Surface* src = CreateSurface(kSrcW, kSrcH, kSurfaceRGBA);
+  SDL_Surface* dst = CreateSurface(kDstW, kDstH, kSurfaceRGBA);
+  for (int y = 0; y < kSrcH; ++y)
+    for (int x = 0; x < kSrcW; ++x) putpixel(src, x, y, PatternPixel(x, y));
+  sUseFiltering = state.range(0) != 0;
+  const LuRect all(0, 0, kSrcW, kSrcH), screen(0, 0, kDstW, kDstH);
+  for (auto _ : state) {
+    switch (copy) {
+      case kXScaled:
+        DrawXScaledRect(dst, src, LuRect(0, 0, kSrcW, kDstH), screen, 200, 0);
+        break;
+      case kFloatScaled:
+        DrawScaledRect(dst, src, all, LuFloatRect(0, 0, kDstW, kDstH), 255, 0);
+        break;
+      case kInterlaced:
+        DrawScaledInterlacedRect(dst, src, all, screen, 255, 0);
+        break;
+      case kTurned:
+        DrawRotatedRect(dst, src, LuRect(0, 0, kDstH, kDstW), screen, 255, 0, true);
+        break;
+      case kNearestScaled:
+        DrawScaledRect(dst, src, all, screen, 255, 0);
+        break;
+    }
+    benchmark::DoNotOptimize(dst->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kDstW * kDstH);
+  sUseFiltering = true;
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+
+void BM_LumoraXScaledCopy(benchmark::State& state) { OtherCopy(state, kXScaled); }
+BENCHMARK(BM_LumoraXScaledCopy)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+void BM_LumoraFloatScaledCopy(benchmark::State& state) { OtherCopy(state, kFloatScaled); }
+BENCHMARK(BM_LumoraFloatScaledCopy)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+void BM_LumoraInterlacedScaledCopy(benchmark::State& state) { OtherCopy(state, kInterlaced); }
+BENCHMARK(BM_LumoraInterlacedScaledCopy)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+void BM_LumoraTurnedCopy(benchmark::State& state) { OtherCopy(state, kTurned); }
+BENCHMARK(BM_LumoraTurnedCopy)->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_LumoraNearestScaledCopy(benchmark::State& state) { OtherCopy(state, kNearestScaled); }
+BENCHMARK(BM_LumoraNearestScaledCopy)->Arg(0)->Unit(benchmark::kMillisecond);
+
 }  // namespace

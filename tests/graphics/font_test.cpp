@@ -576,3 +576,62 @@ TEST_F(BitmapFontTest, AtlasCopiesStayInsideTheAtlas) {
   f.CreateTexture();
   EXPECT_EQ(f.atlas.Get(), a);
 }
+
+// The composed text buffers of every paint mode, pinned as digests: each row
+// draws a set of texts (a space, the square stand-in, a negative bearing,
+// variants, tracking, a clipped canvas, right to left) in one mode and
+// folds every buffer pixel and destination into one digest, so a change to
+// the glyph walk or a painter that moves any pixel changes it.
+TEST_F(BitmapFontTest, EveryPaintModeKeepsItsPinnedBuffers) {
+  Lu3DCanvas::sUseOpenGL = false;
+  enum Mode { kPlain, kKnockOut, kPattern };
+  struct Case {
+    const char* name;
+    Mode mode;
+    uint64_t digest;
+  } cases[] = {
+      {"plain", kPlain, 14451566341932082691ull},
+      {"knock-out", kKnockOut, 3945430977058888259ull},
+      {"pattern", kPattern, 12644298438425680129ull},
+  };
+  const char* texts[] = {"AB jN",
+                         "jA\x7f"
+                         "B",
+                         "N\x01"
+                         "A",
+                         "BBA AB"};
+  for (const Case& c : cases) {
+    uint64_t h = 1469598103934665603ull;
+    auto fold = [&h](uint32_t v) {
+      for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    };
+    for (unsigned int variants : {1u, 4u}) {
+      std::unique_ptr<LuBitmapFont> f = MakeTestFont(variants);
+      for (unsigned short v = 1; v < variants; ++v) f->GetGlyph('B', v)->advance26 = 2 * 64 + 16 * v;
+      for (int tracking : {0, 90})
+        for (bool rightToLeft : {false, true})
+          for (int width : {200, 13}) {
+            f->tracking = tracking;
+            LuFill fill(LuColor(0x80, 0x40, 0x20, 255));
+            if (c.mode == kPattern) {
+              fill.pattern = 1;
+              fill.surface = LuSurfacePtr(CreateSurface(3, 2, kSurfaceRGBA));
+              for (int i = 0; i < 6; ++i) static_cast<uint32_t*>(fill.surface->pixels)[i] = 0x11223344u * (i + 1);
+              fill.patternX = 5;
+              fill.patternY = -1;
+            }
+            RecordingCanvas canvas(LuRect(0, 0, width, 100));
+            for (const char* text : texts)
+              for (int x : {3, 11}) f->Draw(canvas, x, 20, fill, text, c.mode == kKnockOut, 0, kAllText, rightToLeft);
+            for (const RecordingCanvas::Call& call : canvas.calls) {
+              fold(call.destination.x);
+              fold(call.destination.y);
+              fold(call.source.w);
+              fold(call.source.h);
+              for (uint32_t p : call.pixels) fold(p);
+            }
+          }
+    }
+    EXPECT_EQ(h, c.digest) << c.name;
+  }
+}

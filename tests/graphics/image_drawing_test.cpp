@@ -722,3 +722,134 @@ TEST_F(ImageDrawing, NullAndPixellessSurfacesDrawNothing) {
 }
 
 }  // namespace
+
+// The exact pixels of every software copy, pinned as digests: each row of
+// the table draws one copy of a 37 x 23 picture of mixed alpha from every
+// source layout into every destination layout, filtered and nearest, at
+// opacity 255, 200 and with the opaque mark, with each interlace mode,
+// onto a background of mixed alpha under a clip rectangle, and folds all
+// the destinations' pixels into one digest. A change that moves any pixel
+// of any of these draws changes the digest.
+enum class Entry { kRectCopy, kXScaled, kScaled, kFloatScaled, kInterlaced, kTurnedCw, kTurnedCcw };
+
+struct PinnedCase {
+  const char* name;
+  Entry entry;
+  LuRect src, dst;
+  uint64_t digest;
+};
+
+uint64_t Fold(uint64_t h, uint32_t v) {
+  for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  return h;
+}
+
+uint32_t Scramble(uint32_t* seed) {
+  *seed = *seed * 1103515245u + 12345u;
+  return *seed ^ (*seed >> 15);
+}
+
+void DrawPinned(Entry entry, SDL_Surface* d, SDL_Surface* s, LuRect const& src, LuRect const& dst, unsigned char o,
+                int interlace) {
+  switch (entry) {
+    case Entry::kRectCopy:
+      DrawRect(d, s, src, dst, o, interlace);
+      break;
+    case Entry::kXScaled:
+      DrawXScaledRect(d, s, src, dst, o, interlace);
+      break;
+    case Entry::kScaled:
+      DrawScaledRect(d, s, src, dst, o, interlace);
+      break;
+    case Entry::kFloatScaled:
+      DrawScaledRect(d, s, src,
+                     LuFloatRect(dst.x + 0.25f, dst.y + 0.5f, static_cast<float>(dst.w) - 0.375f,
+                                 static_cast<float>(dst.h) + 0.75f),
+                     o, interlace);
+      break;
+    case Entry::kInterlaced:
+      DrawScaledInterlacedRect(d, s, src, dst, o, interlace);
+      break;
+    case Entry::kTurnedCw:
+    case Entry::kTurnedCcw:
+      DrawRotatedRect(d, s, src, dst, o, interlace, entry == Entry::kTurnedCw);
+      break;
+  }
+}
+
+TEST_F(ImageDrawing, EveryCopyKeepsItsPinnedPixels) {
+  const int sw = 37, sh = 23, dw = 41, dh = 29;
+  std::vector<uint32_t> picture(sw * sh);
+  uint32_t seed = 777;
+  for (uint32_t& v : picture) {
+    v = Scramble(&seed);
+    int kind = static_cast<int>(v & 7);
+    if (kind < 3) v |= 0xFF;          // opaque
+    if (kind == 3) v &= 0xFFFFFF00u;  // transparent
+  }
+  const PinnedCase cases[] = {
+      {"copy at own size", Entry::kRectCopy, LuRect(5, 3, 20, 15), LuRect(4, 5, 20, 15), 5489050852437925515ull},
+      {"copy stretched", Entry::kRectCopy, LuRect(2, 1, 13, 9), LuRect(-3, 2, 40, 9), 580828867548190435ull},
+      {"x-stretch enlarging", Entry::kXScaled, LuRect(2, 1, 13, 20), LuRect(-3, 2, 40, 20), 17417569048731788579ull},
+      {"x-stretch shrinking", Entry::kXScaled, LuRect(0, 0, 37, 20), LuRect(3, -2, 17, 20), 7775627064843114019ull},
+      {"x-stretch own size", Entry::kXScaled, LuRect(5, 3, 20, 15), LuRect(4, 5, 20, 15), 10809966522815031811ull},
+      {"scaled enlarging", Entry::kScaled, LuRect(2, 1, 13, 9), LuRect(-3, 2, 40, 27), 17085305101897100331ull},
+      {"scaled shrinking", Entry::kScaled, LuRect(0, 0, 37, 23), LuRect(3, -2, 17, 11), 6520597991942164195ull},
+      {"scaled own size", Entry::kScaled, LuRect(5, 3, 20, 15), LuRect(4, 5, 20, 15), 10809966522815031811ull},
+      {"scaled past the source", Entry::kScaled, LuRect(30, 18, 12, 9), LuRect(0, 0, 38, 27), 7858352226937286619ull},
+      {"float enlarging", Entry::kFloatScaled, LuRect(2, 1, 13, 9), LuRect(-3, 2, 40, 27), 12691294810943169171ull},
+      {"float shrinking", Entry::kFloatScaled, LuRect(0, 0, 37, 23), LuRect(3, -2, 17, 11), 9640164917186952203ull},
+      {"float near own size", Entry::kFloatScaled, LuRect(5, 3, 20, 15), LuRect(4, 5, 20, 15), 6749152602194882299ull},
+      {"interlaced enlarging", Entry::kInterlaced, LuRect(2, 1, 13, 9), LuRect(-3, 2, 40, 27), 1324462170409109427ull},
+      {"interlaced shrinking", Entry::kInterlaced, LuRect(0, 0, 37, 23), LuRect(3, -2, 17, 11),
+       15639926762649967043ull},
+      {"interlaced own size", Entry::kInterlaced, LuRect(5, 3, 20, 15), LuRect(4, 5, 20, 15), 1029173924447457731ull},
+      {"turned clockwise", Entry::kTurnedCw, LuRect(3, 2, 30, 20), LuRect(-2, 3, 20, 30), 11431976464786039171ull},
+      {"turned counter-clockwise", Entry::kTurnedCcw, LuRect(3, 2, 30, 20), LuRect(-2, 3, 20, 30),
+       6507880512888240659ull},
+      {"turned into a larger box", Entry::kTurnedCw, LuRect(30, 15, 10, 10), LuRect(1, 1, 30, 25),
+       8105185687079387875ull},
+  };
+  const int sourceFormats[] = {kSurfaceRGBA, kSurfaceARGB, kSurfaceRGB24};
+  const int targetFormats[] = {kSurfaceRGBA, kSurfaceARGB, kSurfaceRGB32, kSurfaceRGB24};
+  for (const PinnedCase& c : cases) {
+    uint64_t h = 1469598103934665603ull;
+    bool guardsIntact = true;
+    for (int sf : sourceFormats) {
+      LuSurfacePtr s = Picture(sw, sh, picture, sf);
+      for (int tf : targetFormats)
+        for (bool filter : {false, true})
+          for (int mode = 0; mode < 3; ++mode)
+            for (int interlace = 0; interlace < 3; ++interlace) {
+              sUseFiltering = filter;
+              LuSurfaceInfo::SetOpaque(s, mode == 2, LuPoint(0, 0), 255);
+              uint32_t bg = 99;
+              std::vector<uint32_t> back(dw * dh);
+              for (uint32_t& v : back) {
+                v = Scramble(&bg);
+                if ((v & 3) == 0) v |= 0xFF;
+                if ((v & 3) == 1) v &= 0xFFFFFF00u;
+              }
+              Framed framed(dw, dh);
+              LuSurfacePtr other;
+              SDL_Surface* d = framed.get();
+              if (tf != kSurfaceRGBA) {
+                other = Picture(dw, dh, back, tf);
+                d = other;
+              } else {
+                for (int y = 0; y < dh; ++y)
+                  for (int x = 0; x < dw; ++x) framed.Set(x, y, back[y * dw + x]);
+              }
+              SDL_Rect clip = {1, 1, 38, 26};
+              SDL_SetClipRect(d, &clip);
+              DrawPinned(c.entry, d, s, c.src, c.dst, mode == 1 ? 200 : 255, interlace);
+              for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x) h = Fold(h, getpixel(d, x, y));
+              if (tf == kSurfaceRGBA) guardsIntact = guardsIntact && framed.GuardsIntact();
+            }
+      LuSurfaceInfo::SetOpaque(s, false, LuPoint(0, 0), 255);
+    }
+    EXPECT_EQ(h, c.digest) << c.name;
+    EXPECT_TRUE(guardsIntact) << c.name;
+  }
+}
