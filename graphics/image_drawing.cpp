@@ -225,7 +225,7 @@ using blend::Fraction8;
 using blend::Linear2;
 using blend::Load32;
 
-inline int IntPart(int64_t raw) { return static_cast<int>(raw >> 32); }
+using raster::IntPart;
 
 #if defined(__SSE2__)
 // The same bilinear sum for the pixel pair at p (row iy) and q (row iy + 1),
@@ -304,7 +304,6 @@ class Source {
     mConvertFiltered = mIs32 && !mDefault;
   }
 
-  bool Is32() const { return mIs32; }
   // 32-bit pixels of the default layout: read as they lie.
   bool Default() const { return mDefault; }
   int W() const { return mSrc->w; }
@@ -324,7 +323,7 @@ class Source {
 
   // Linear sample along x on row y.
   inline unsigned int Linear(int64_t x, int y) const {
-    int ix = IntPart(x);
+    int ix = static_cast<int>(IntPart(x));
     if (mIs32 && ix >= 0 && y >= 0 && ix < mSrc->w - 1 && y < mSrc->h) {
       const unsigned char* p = Row(y) + static_cast<ptrdiff_t>(ix) * 4;
       return Convert(Linear2(Load32(p), Load32(p + 4), Fraction8(x)), ix, y);
@@ -334,7 +333,7 @@ class Source {
 
   // Bilinear sample.
   inline unsigned int Bilinear(int64_t x, int64_t y) const {
-    int ix = IntPart(x), iy = IntPart(y);
+    int ix = static_cast<int>(IntPart(x)), iy = static_cast<int>(IntPart(y));
     if (mIs32 && ix >= 0 && iy >= 0 && ix < mSrc->w - 1 && iy < mSrc->h - 1) {
       const unsigned char* p = Row(iy) + static_cast<ptrdiff_t>(ix) * 4;
       const unsigned char* q = p + mSrc->pitch;
@@ -446,10 +445,10 @@ inline void BilinearSpan(RowWriter const& out, int i, int width, Source const& i
   const unsigned limit = static_cast<unsigned>(in.W() - 1);
   const RowWeights wy(Fraction8(y));
   while (i < width) {
-    int ix = IntPart(x);
+    int ix = static_cast<int>(IntPart(x));
     int64_t next = WrapAdd(x, xs);
 #if defined(LU_BILINEAR_TWO)
-    int ixn = IntPart(next);
+    int ixn = static_cast<int>(IntPart(next));
     if (i + 1 < width && static_cast<unsigned>(ix) < limit && static_cast<unsigned>(ixn) < limit) {
       out.PutTwo(i, BilinearTwo(row0 + static_cast<ptrdiff_t>(ix) * 4, row0 + static_cast<ptrdiff_t>(ixn) * 4, pitch,
                                 wy, Fraction8(x), Fraction8(next)));
@@ -491,7 +490,7 @@ struct ColumnTable {
     int64_t x = x0;
     for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) {
       unsigned f = Fraction8(x);
-      ix[i] = IntPart(x);
+      ix[i] = static_cast<int32_t>(IntPart(x));
       w[i] = static_cast<int32_t>((f << 16) | (256 - f));
       bool inside = static_cast<unsigned>(ix[i]) < limit;
       if (!started && inside) {
@@ -784,75 +783,258 @@ inline LuFixed Step(uint32_t src, uint32_t dst) {
   return Size(src) / Size(dst);
 }
 
-// Rows of a scaled copy: positions start at (x0, y0) and step by (xs, ys)
-// per pixel and per drawn row. kind: 0 nearest, 1 bilinear, 2 box.
-void ScaledRows(SDL_Surface* dst, SDL_Surface* src, Box const& clip, int interlace, unsigned char opacity, int64_t x0,
-                int64_t y0, int64_t xs, int64_t ys, int kind) {
-  Writer out(dst, src, opacity);
-  if (out.Invisible()) return;
-  Source in(src);
-  int step = raster::InterlaceStep(interlace);
-  int64_t ystep = ys * step;
-  int64_t y = y0;
-  int width = clip.W();
-  bool fastSource = IsColorSampleFormat(src->format);
-  // At its own size every sample is a whole source pixel.
-  bool ownSize = kind != 2 && IsWholeStep(xs, x0) && IsWholeStep(ys, y0);
-#if defined(LU_BILINEAR_AVX2)
-  // The column table serves every row of the copy.
-  static thread_local ColumnTable sTable;
-  ColumnTable* table = &sTable;
-  bool useTable = kind == 1 && !ownSize && fastSource && out.DefaultLayout() && HasAvx2();
-  if (useTable) table->Build(width, x0, xs, in.W());
-#endif
-  for (int r = InterlaceOffset(interlace, clip.y0); r < clip.H(); r += step, y = WrapAdd(y, ystep)) {
-    out.SetRow(clip.y0 + r);
-    int64_t x = x0;
-    int iy = IntPart(y);
-    if (ownSize) {
-      CopyRow(out, in, clip.x0, width, IntPart(x0), iy);
-    } else if (kind == 1) {
-      // 32-bit default-layout rows away from the last source row: the
-      // interior pixels are sampled inline, the others (edges) through the
-      // general sample.
-      bool rowFast = fastSource && iy >= 0 && iy < in.H() - 1;
-      if (rowFast && out.DefaultLayout()) {
-        unsigned char* d = out.RowStart() + static_cast<ptrdiff_t>(clip.x0) * 4;
-#if defined(LU_BILINEAR_AVX2)
-        if (useTable) {
-          if (out.OpaqueMode())
-            BilinearRowAVX2<kOpaqueMark>(d, width, in, iy, x, xs, y, 255, *table);
-          else if (out.Opacity() == 255)
-            BilinearRowAVX2<kFullOpacity>(d, width, in, iy, x, xs, y, 255, *table);
-          else
-            BilinearRowAVX2<kWithOpacity>(d, width, in, iy, x, xs, y, out.Opacity(), *table);
-          continue;
-        }
-#endif
-        if (out.OpaqueMode())
-          BilinearSpan(DefaultRowWriter<kOpaqueMark>{d, 255}, 0, width, in, iy, x, xs, y);
-        else if (out.Opacity() == 255)
-          BilinearSpan(DefaultRowWriter<kFullOpacity>{d, 255}, 0, width, in, iy, x, xs, y);
-        else
-          BilinearSpan(DefaultRowWriter<kWithOpacity>{d, out.Opacity()}, 0, width, in, iy, x, xs, y);
-      } else if (rowFast) {
-        BilinearSpan(GeneralRowWriter{out, clip.x0}, 0, width, in, iy, x, xs, y);
-      } else {
-        for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Bilinear(x, y));
-      }
-    } else if (kind == 2) {
-      for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Box(x, y, xs, ys));
-    } else {
-      for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Nearest(IntPart(x), iy));
-    }
+// ---------------------------------------------------------------------------
+// The span pipeline
+//
+// Every sampled copy is one walk over the drawn rows of its clip box: a
+// mapping says where each destination row reads the source (a span of
+// positions), a filter reads those positions and writes them through the
+// writer. The clip box, the writer and the source are prepared once, in a
+// Frame; a new mapping or filter is one new stage, and the row walk is
+// instantiated for each pair so the pixel loops inline.
+
+// What every copy is prepared with.
+struct Frame {
+  Box clip;
+  int interlace;
+  Writer out;
+  Source in;
+};
+
+// Prepares the frame of a copy into dstRect and runs run(frame); nothing
+// when the surfaces are unusable, the clipped box is empty or nothing can
+// be drawn at this opacity.
+template <class Run>
+void WithFrame(SDL_Surface* dst, SDL_Surface* src, LuRect const& dstRect, unsigned char opacity, int interlace,
+               Run run) {
+  Box clip;
+  if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
+  Frame f{clip, interlace, Writer(dst, src, opacity), Source(src)};
+  if (f.out.Invisible()) return;
+  run(f);
+}
+
+// One destination row's share of the source: columns lo .. hi - 1 of the
+// clip box are drawn (the others are left alone); column lo samples at
+// (x, y) and each next one dx, dy further (32.32 source positions).
+struct Span {
+  int lo, hi;
+  int64_t x, y, dx, dy;
+};
+
+const int64_t kOnePixel = int64_t(1) << 32;
+
+// The row walk: every drawn row (interlace applied) that the mapping gives a
+// span goes through the filter.
+template <class Mapping, class Filter>
+void RunSpans(Frame& f, Mapping map, Filter const& filter) {
+  const int step = raster::InterlaceStep(f.interlace);
+  for (int r = InterlaceOffset(f.interlace, f.clip.y0); r < f.clip.H(); r += step) {
+    Span s;
+    if (!map.Row(r, &s)) continue;
+    f.out.SetRow(f.clip.y0 + r);
+    filter.Run(f, s);
   }
 }
 
-// One turned row: destination pixels (x0 + i, row) for i < width read the
-// source at (col(i), row(i)).
-inline bool InsideSource(SDL_Surface* src, LuRect const& s, int64_t col, int64_t row) {
-  return col >= s.x && col < static_cast<int64_t>(s.x) + s.w && row >= s.y && row < static_cast<int64_t>(s.y) + s.h &&
-         col >= 0 && row >= 0 && col < src->w && row < src->h;
+// Mappings ------------------------------------------------------------------
+
+// Scaling: the first drawn row starts at (x0, y0); positions step by xs per
+// pixel and rowStep per drawn row (the interlace step included).
+struct ScaleMapping {
+  int width;
+  int64_t x0, y, xs, rowStep;
+  bool Row(int, Span* s) {
+    *s = Span{0, width, x0, y, xs, 0};
+    y = WrapAdd(y, rowStep);
+    return true;
+  }
+};
+
+// Scaling from a source whose odd and even rows are separate fields: a
+// destination row takes the scaled row moved to its own parity (one down
+// when they differ), kept inside firstRow .. lastRow by whole pairs of rows.
+struct FieldMapping {
+  ScaleMapping scale;
+  int64_t firstRow, lastRow;
+  bool Row(int r, Span* s) {
+    scale.Row(r, s);
+    int64_t row = IntPart(s->y);
+    if (((row - r) & 1) != 0) ++row;
+    if (row > lastRow) row -= (row - lastRow + 1) & ~static_cast<int64_t>(1);
+    if (row < firstRow) row += (firstRow - row + 1) & ~static_cast<int64_t>(1);
+    if (row > lastRow) return false;  // a one-row source of the other parity
+    s->y = row * kOnePixel;
+    return true;
+  }
+};
+
+// A quarter turn without scaling: along a destination row the source column
+// stays and the source row steps by one (up when clockwise). The span is
+// cut to the pixels that map inside the source rectangle and the source
+// surface; the others are left alone.
+struct TurnMapping {
+  int width;
+  bool clockwise;
+  int64_t i0, j0;                      // the clip box's offset in the destination rectangle
+  int64_t sx, sy, sw, sh;              // the source rectangle
+  int64_t colLo, colHi, rowLo, rowHi;  // readable source columns and rows, half-open
+  bool Row(int j, Span* s) const {
+    const int64_t col = clockwise ? sx + j0 + j : sx + sw - 1 - (j0 + j);
+    if (col < colLo || col >= colHi) return false;
+    // Source row of pixel i: a - i clockwise, a + i counter-clockwise.
+    const int64_t a = clockwise ? sy + sh - 1 - i0 : sy + i0;
+    const int64_t lo = clockwise ? Max64(0, a - rowHi + 1) : Max64(0, rowLo - a);
+    const int64_t hi = clockwise ? Min64(width, a - rowLo + 1) : Min64(width, rowHi - a);
+    if (lo >= hi) return false;
+    const int64_t row = clockwise ? a - lo : a + lo;
+    *s = Span{static_cast<int>(lo),
+              static_cast<int>(hi),
+              col * kOnePixel,
+              row * kOnePixel,
+              0,
+              clockwise ? -kOnePixel : kOnePixel};
+    return true;
+  }
+};
+
+// Filters -------------------------------------------------------------------
+
+// Whole steps from a whole position: every sample is a source pixel, so the
+// row is a copy (or blend) of a source row.
+struct OwnSizeFilter {
+  void Run(Frame& f, Span const& s) const {
+    CopyRow(f.out, f.in, f.clip.x0 + s.lo, s.hi - s.lo, IntPart(s.x), IntPart(s.y));
+  }
+};
+
+// The pixel under each position.
+struct NearestFilter {
+  void Run(Frame& f, Span const& s) const {
+    int64_t x = s.x, y = s.y;
+    if (s.dy == 0) {
+      const int iy = static_cast<int>(IntPart(y));
+      for (int i = s.lo; i < s.hi; ++i, x = WrapAdd(x, s.dx))
+        f.out.Put(f.clip.x0 + i, f.in.Nearest(static_cast<int>(IntPart(x)), iy));
+      return;
+    }
+    for (int i = s.lo; i < s.hi; ++i, x = WrapAdd(x, s.dx), y = WrapAdd(y, s.dy))
+      f.out.Put(f.clip.x0 + i, f.in.Nearest(static_cast<int>(IntPart(x)), static_cast<int>(IntPart(y))));
+  }
+};
+
+// Linear along the row, for mappings whose rows are whole source rows.
+struct LinearFilter {
+  void Run(Frame& f, Span const& s) const {
+    const int iy = static_cast<int>(IntPart(s.y));
+    int64_t x = s.x;
+    for (int i = s.lo; i < s.hi; ++i, x = WrapAdd(x, s.dx)) f.out.Put(f.clip.x0 + i, f.in.Linear(x, iy));
+  }
+};
+
+// The box sample over one step in each direction (ys the step between
+// source rows, not between drawn rows).
+struct BoxFilter {
+  int64_t ys;
+  void Run(Frame& f, Span const& s) const {
+    int64_t x = s.x;
+    for (int i = s.lo; i < s.hi; ++i, x = WrapAdd(x, s.dx)) f.out.Put(f.clip.x0 + i, f.in.Box(x, s.y, s.dx, ys));
+  }
+};
+
+// Bilinear, for scale mappings (whole rows from column 0, the same columns
+// in every row). 32-bit default-layout rows away from the last source row
+// sample their interior pixels inline (with AVX2 from a column table built
+// once per copy); the others (edges, other layouts) through the general
+// sample.
+class BilinearFilter {
+ public:
+  BilinearFilter(Frame const& f, int64_t x0, int64_t xs) : mFastSource(IsColorSampleFormat(f.in.Surface()->format)) {
+#if defined(LU_BILINEAR_AVX2)
+    static thread_local ColumnTable sTable;
+    mTable = &sTable;
+    mUseTable = mFastSource && f.out.DefaultLayout() && HasAvx2();
+    if (mUseTable) mTable->Build(f.clip.W(), x0, xs, f.in.W());
+#else
+    (void)x0;
+    (void)xs;
+#endif
+  }
+
+  void Run(Frame& f, Span const& s) const {
+    Writer& out = f.out;
+    Source const& in = f.in;
+    const int width = s.hi, iy = static_cast<int>(IntPart(s.y));
+    const bool rowFast = mFastSource && iy >= 0 && iy < in.H() - 1;
+    if (rowFast && out.DefaultLayout()) {
+      unsigned char* d = out.RowStart() + static_cast<ptrdiff_t>(f.clip.x0) * 4;
+#if defined(LU_BILINEAR_AVX2)
+      if (mUseTable) {
+        if (out.OpaqueMode())
+          BilinearRowAVX2<kOpaqueMark>(d, width, in, iy, s.x, s.dx, s.y, 255, *mTable);
+        else if (out.Opacity() == 255)
+          BilinearRowAVX2<kFullOpacity>(d, width, in, iy, s.x, s.dx, s.y, 255, *mTable);
+        else
+          BilinearRowAVX2<kWithOpacity>(d, width, in, iy, s.x, s.dx, s.y, out.Opacity(), *mTable);
+        return;
+      }
+#endif
+      if (out.OpaqueMode())
+        BilinearSpan(DefaultRowWriter<kOpaqueMark>{d, 255}, 0, width, in, iy, s.x, s.dx, s.y);
+      else if (out.Opacity() == 255)
+        BilinearSpan(DefaultRowWriter<kFullOpacity>{d, 255}, 0, width, in, iy, s.x, s.dx, s.y);
+      else
+        BilinearSpan(DefaultRowWriter<kWithOpacity>{d, out.Opacity()}, 0, width, in, iy, s.x, s.dx, s.y);
+    } else if (rowFast) {
+      BilinearSpan(GeneralRowWriter{out, f.clip.x0}, 0, width, in, iy, s.x, s.dx, s.y);
+    } else {
+      int64_t x = s.x;
+      for (int i = 0; i < width; ++i, x = WrapAdd(x, s.dx)) out.Put(f.clip.x0 + i, in.Bilinear(x, s.y));
+    }
+  }
+
+ private:
+  bool mFastSource;
+#if defined(LU_BILINEAR_AVX2)
+  ColumnTable* mTable = nullptr;
+  bool mUseTable = false;
+#endif
+};
+
+// How a scaled copy samples.
+enum class FilterKind { kNearest, kLinear, kBilinear, kBox };
+
+// Runs a scaled mapping with the filter of that kind; whole steps from a
+// whole position copy source pixels instead (but for the box, which still
+// averages).
+template <class Mapping>
+void RunScaled(Frame& f, Mapping const& map, FilterKind kind, bool wholeSteps, int64_t x0, int64_t xs, int64_t ys) {
+  if (wholeSteps && kind != FilterKind::kBox) return RunSpans(f, map, OwnSizeFilter{});
+  switch (kind) {
+    case FilterKind::kNearest:
+      return RunSpans(f, map, NearestFilter{});
+    case FilterKind::kLinear:
+      return RunSpans(f, map, LinearFilter{});
+    case FilterKind::kBilinear:
+      return RunSpans(f, map, BilinearFilter(f, x0, xs));
+    case FilterKind::kBox:
+      return RunSpans(f, map, BoxFilter{ys});
+  }
+}
+
+// The scale mapping of an integer destination rectangle: LuFixed steps, the
+// first drawn row's position (interlace offset included).
+ScaleMapping IntegerScale(Frame const& f, LuRect const& srcRect, LuRect const& dstRect, LuFixed* ystep) {
+  LuFixed xstep = Step(srcRect.w, dstRect.w);
+  *ystep = Step(srcRect.h, dstRect.h);
+  int offset = InterlaceOffset(f.interlace, f.clip.y0);
+  LuFixed x0 = LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(f.clip.x0) - dstRect.x);
+  LuFixed y0 = LuFixed(srcRect.y) + MulInt(*ystep, static_cast<int64_t>(f.clip.y0) + offset - dstRect.y);
+  return ScaleMapping{f.clip.W(), x0.v, y0.v, xstep.v, MulInt(*ystep, raster::InterlaceStep(f.interlace)).v};
+}
+
+FilterKind Smooth(LuSampling sampling, FilterKind filtered) {
+  return sampling == LuSampling::kFiltered ? filtered : FilterKind::kNearest;
 }
 
 }  // namespace
@@ -898,7 +1080,7 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect 
   Uint8 savedAlpha = src->format->alpha;
   src->format->alpha = opacity;
   if (raster::InterlaceStep(interlace) == 1) {
-    DrawXScaledRect(dst, src, srcRect, dstRect, opacity, 0);
+    DrawXScaledRect(dst, src, srcRect, dstRect, opacity, 0, CurrentSampling());
   } else {
     int64_t limit = Min64(srcRect.h, dstRect.h);
     Box area;
@@ -918,132 +1100,96 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect 
 
 void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
                      unsigned char opacity, int interlace) {
-  Box clip;
-  if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
-  Writer out(dst, src, opacity);
-  if (out.Invisible()) return;
-  Source in(src);
-  LuFixed xstep = Step(srcRect.w, dstRect.w);
-  int64_t xs = xstep.v;
-  int64_t x0 = (LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x)).v;
-  int step = raster::InterlaceStep(interlace);
-  bool filter = sUseFiltering;
-  bool ownWidth = IsWholeStep(xs, x0);
-  int width = clip.W();
-  for (int r = InterlaceOffset(interlace, clip.y0); r < clip.H(); r += step) {
-    int dy = clip.y0 + r;
-    int sy = static_cast<int>(static_cast<int64_t>(srcRect.y) + (dy - static_cast<int64_t>(dstRect.y)));
-    out.SetRow(dy);
-    int64_t x = x0;
-    if (ownWidth) {
-      CopyRow(out, in, clip.x0, width, IntPart(x0), sy);
-    } else if (filter) {
-      for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Linear(x, sy));
-    } else {
-      for (int i = 0; i < width; ++i, x = WrapAdd(x, xs)) out.Put(clip.x0 + i, in.Nearest(IntPart(x), sy));
-    }
-  }
+  DrawXScaledRect(dst, src, srcRect, dstRect, opacity, interlace, CurrentSampling());
+}
+
+void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                     unsigned char opacity, int interlace, LuSampling sampling) {
+  WithFrame(dst, src, dstRect, opacity, interlace, [&](Frame& f) {
+    LuFixed ystep;
+    ScaleMapping map = IntegerScale(f, srcRect, dstRect, &ystep);
+    // Rows map one to one: the first drawn row's source row, then one per
+    // row (narrowed to int as a row index, as the row arithmetic wraps).
+    int64_t first = static_cast<int64_t>(srcRect.y) + f.clip.y0 + InterlaceOffset(interlace, f.clip.y0) - dstRect.y;
+    map.y = static_cast<int64_t>(static_cast<int>(first)) * kOnePixel;
+    map.rowStep = raster::InterlaceStep(interlace) * kOnePixel;
+    RunScaled(f, map, Smooth(sampling, FilterKind::kLinear), IsWholeStep(map.xs, map.x0), map.x0, map.xs, 0);
+  });
 }
 
 void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
                     unsigned char opacity, int interlace) {
-  Box clip;
-  if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
-  LuFixed xstep = Step(srcRect.w, dstRect.w);
-  LuFixed ystep = Step(srcRect.h, dstRect.h);
-  int offset = InterlaceOffset(interlace, clip.y0);
-  LuFixed x0 = LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x);
-  LuFixed y0 = LuFixed(srcRect.y) + MulInt(ystep, static_cast<int64_t>(clip.y0) + offset - dstRect.y);
-  // The row loop adds the offset itself, so start at the offset row's y.
-  ScaledRows(dst, src, clip, interlace, opacity, x0.v, y0.v, xstep.v, ystep.v, sUseFiltering ? 1 : 0);
+  DrawScaledRect(dst, src, srcRect, dstRect, opacity, interlace, CurrentSampling());
+}
+
+void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                    unsigned char opacity, int interlace, LuSampling sampling) {
+  WithFrame(dst, src, dstRect, opacity, interlace, [&](Frame& f) {
+    LuFixed ystep;
+    ScaleMapping map = IntegerScale(f, srcRect, dstRect, &ystep);
+    bool whole = IsWholeStep(map.xs, map.x0) && IsWholeStep(ystep.v, map.y);
+    RunScaled(f, map, Smooth(sampling, FilterKind::kBilinear), whole, map.x0, map.xs, ystep.v);
+  });
 }
 
 void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuFloatRect const& dstRect,
                     unsigned char opacity, int interlace) {
-  Box clip;
-  if (!Usable(dst, src) || !ClipTo(dst, static_cast<LuRect>(dstRect), &clip)) return;
-  float sw = static_cast<float>(srcRect.w), sh = static_cast<float>(srcRect.h);
-  int64_t xs = FloatToRaw(sw / dstRect.w);
-  int64_t ys = FloatToRaw(sh / dstRect.h);
-  int offset = InterlaceOffset(interlace, clip.y0);
-  LuFixed xoff = LuFixed::FromRaw(FloatToRaw(static_cast<float>(clip.x0) - dstRect.x));
-  LuFixed yoff = LuFixed::FromRaw(FloatToRaw(static_cast<float>(clip.y0 + offset) - dstRect.y));
-  LuFixed x0 = LuFixed(srcRect.x) + LuFixed::FromRaw(xs) * xoff;
-  LuFixed y0 = LuFixed(srcRect.y) + LuFixed::FromRaw(ys) * yoff;
-  bool box = sw > dstRect.w && sh > dstRect.h && (sw > 2 * dstRect.w || sh > 2 * dstRect.h);
-  int kind = !sUseFiltering ? 0 : box ? 2 : 1;
-  ScaledRows(dst, src, clip, interlace, opacity, x0.v, y0.v, xs, ys, kind);
+  DrawScaledRect(dst, src, srcRect, dstRect, opacity, interlace, CurrentSampling());
+}
+
+void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuFloatRect const& dstRect,
+                    unsigned char opacity, int interlace, LuSampling sampling) {
+  WithFrame(dst, src, static_cast<LuRect>(dstRect), opacity, interlace, [&](Frame& f) {
+    float sw = static_cast<float>(srcRect.w), sh = static_cast<float>(srcRect.h);
+    int64_t xs = FloatToRaw(sw / dstRect.w);
+    int64_t ys = FloatToRaw(sh / dstRect.h);
+    int offset = InterlaceOffset(interlace, f.clip.y0);
+    LuFixed xoff = LuFixed::FromRaw(FloatToRaw(static_cast<float>(f.clip.x0) - dstRect.x));
+    LuFixed yoff = LuFixed::FromRaw(FloatToRaw(static_cast<float>(f.clip.y0 + offset) - dstRect.y));
+    LuFixed x0 = LuFixed(srcRect.x) + LuFixed::FromRaw(xs) * xoff;
+    LuFixed y0 = LuFixed(srcRect.y) + LuFixed::FromRaw(ys) * yoff;
+    // Shrinking strongly averages boxes of source pixels.
+    bool box = sw > dstRect.w && sh > dstRect.h && (sw > 2 * dstRect.w || sh > 2 * dstRect.h);
+    ScaleMapping map{f.clip.W(), x0.v, y0.v, xs, raster::WrapMul(ys, raster::InterlaceStep(interlace))};
+    bool whole = IsWholeStep(xs, x0.v) && IsWholeStep(ys, y0.v);
+    RunScaled(f, map, Smooth(sampling, box ? FilterKind::kBox : FilterKind::kBilinear), whole, x0.v, xs, ys);
+  });
 }
 
 void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
                               unsigned char opacity, int interlace) {
-  Box clip;
-  if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
-  Writer out(dst, src, opacity);
-  if (out.Invisible()) return;
-  Source in(src);
-  LuFixed xstep = Step(srcRect.w, dstRect.w);
-  LuFixed ystep = Step(srcRect.h, dstRect.h);
-  int step = raster::InterlaceStep(interlace);
-  int offset = InterlaceOffset(interlace, clip.y0);
-  int64_t x0 = (LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(clip.x0) - dstRect.x)).v;
-  int64_t y = (LuFixed(srcRect.y) + MulInt(ystep, static_cast<int64_t>(clip.y0) + offset - dstRect.y)).v;
-  int64_t ys = MulInt(ystep, step).v;
-  // Rows that may be read: the source rectangle inside the source surface.
-  int64_t firstRow = Max64(srcRect.y, 0);
-  int64_t lastRow = Min64(static_cast<int64_t>(srcRect.y) + srcRect.h, src->h) - 1;
-  if (firstRow > lastRow) return;
-  bool filter = sUseFiltering;
-  bool ownWidth = IsWholeStep(xstep.v, x0);
-  int width = clip.W();
-  for (int r = offset; r < clip.H(); r += step, y = WrapAdd(y, ys)) {
-    // A destination row takes source rows of its own parity only: one down
-    // when the parities differ, then kept inside the readable rows by whole
-    // pairs of rows.
-    int64_t row = IntPart(y);
-    if (((row - r) & 1) != 0) ++row;
-    if (row > lastRow) row -= (row - lastRow + 1) & ~static_cast<int64_t>(1);
-    if (row < firstRow) row += (firstRow - row + 1) & ~static_cast<int64_t>(1);
-    if (row > lastRow) continue;  // a one-row source of the other parity
-    int sy = static_cast<int>(row);
-    out.SetRow(clip.y0 + r);
-    int64_t x = x0;
-    if (ownWidth) {
-      CopyRow(out, in, clip.x0, width, IntPart(x0), sy);
-    } else if (filter) {
-      for (int i = 0; i < width; ++i, x = WrapAdd(x, xstep.v)) out.Put(clip.x0 + i, in.Linear(x, sy));
-    } else {
-      for (int i = 0; i < width; ++i, x = WrapAdd(x, xstep.v)) out.Put(clip.x0 + i, in.Nearest(IntPart(x), sy));
-    }
-  }
+  DrawScaledInterlacedRect(dst, src, srcRect, dstRect, opacity, interlace, CurrentSampling());
+}
+
+void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                              unsigned char opacity, int interlace, LuSampling sampling) {
+  WithFrame(dst, src, dstRect, opacity, interlace, [&](Frame& f) {
+    // Rows that may be read: the source rectangle inside the source surface.
+    int64_t firstRow = Max64(srcRect.y, 0);
+    int64_t lastRow = Min64(static_cast<int64_t>(srcRect.y) + srcRect.h, src->h) - 1;
+    if (firstRow > lastRow) return;
+    LuFixed ystep;
+    FieldMapping map{IntegerScale(f, srcRect, dstRect, &ystep), firstRow, lastRow};
+    RunScaled(f, map, Smooth(sampling, FilterKind::kLinear), IsWholeStep(map.scale.xs, map.scale.x0), map.scale.x0,
+              map.scale.xs, 0);
+  });
 }
 
 void DrawRotatedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
                      unsigned char opacity, int interlace, bool clockwise) {
-  Box clip;
-  if (!Usable(dst, src) || !ClipTo(dst, dstRect, &clip)) return;
-  Writer out(dst, src, opacity);
-  if (out.Invisible()) return;
-  Source in(src);
-  int64_t i0 = static_cast<int64_t>(clip.x0) - dstRect.x;
-  int64_t j0 = static_cast<int64_t>(clip.y0) - dstRect.y;
-  int step = raster::InterlaceStep(interlace);
-  int width = clip.W();
-  for (int j = InterlaceOffset(interlace, clip.y0); j < clip.H(); j += step) {
-    out.SetRow(clip.y0 + j);
-    for (int i = 0; i < width; ++i) {
-      int64_t col, row;
-      if (clockwise) {
-        col = static_cast<int64_t>(srcRect.x) + j0 + j;
-        row = static_cast<int64_t>(srcRect.y) + srcRect.h - 1 - (i0 + i);
-      } else {
-        col = static_cast<int64_t>(srcRect.x) + srcRect.w - 1 - (j0 + j);
-        row = static_cast<int64_t>(srcRect.y) + i0 + i;
-      }
-      // A destination larger than the turned source rectangle maps some
-      // pixels outside it; those are left alone.
-      if (!InsideSource(src, srcRect, col, row)) continue;
-      out.Put(clip.x0 + i, in.Nearest(static_cast<int>(col), static_cast<int>(row)));
-    }
-  }
+  WithFrame(dst, src, dstRect, opacity, interlace, [&](Frame& f) {
+    TurnMapping map{f.clip.W(),
+                    clockwise,
+                    static_cast<int64_t>(f.clip.x0) - dstRect.x,
+                    static_cast<int64_t>(f.clip.y0) - dstRect.y,
+                    srcRect.x,
+                    srcRect.y,
+                    srcRect.w,
+                    srcRect.h,
+                    Max64(srcRect.x, 0),
+                    Min64(static_cast<int64_t>(srcRect.x) + srcRect.w, src->w),
+                    Max64(srcRect.y, 0),
+                    Min64(static_cast<int64_t>(srcRect.y) + srcRect.h, src->h)};
+    RunSpans(f, map, NearestFilter{});
+  });
 }

@@ -25,7 +25,7 @@
 #include "graphics/geometry.h"
 
 // Filtered (true, the start value) or nearest-pixel sampling for all scaled
-// and transformed image drawing; read at every drawing operation. Main
+// and transformed image drawing; read once by every drawing operation. Main
 // thread only, like all drawing.
 extern bool sUseFiltering;
 
@@ -59,6 +59,13 @@ class LuFilteringHold {
   bool mHeld = false;
 };
 
+// How a scaled copy reads its source: the nearest pixel, or filtered (linear
+// along rows, bilinear, or box-filtered when shrinking strongly, as each copy
+// says). A drawing operation reads sUseFiltering once, as CurrentSampling,
+// and passes it down; the forms with a LuSampling take it from the caller.
+enum class LuSampling { kNearest, kFiltered };
+inline LuSampling CurrentSampling() { return sUseFiltering ? LuSampling::kFiltered : LuSampling::kNearest; }
+
 // Blits the whole source with SDL at the position of rect.
 void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& rect);
 // Fills rect with a raw pixel value of the destination's format.
@@ -73,17 +80,25 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect 
 // Stretched horizontally from srcRect.w to dstRect.w; rows map one to one.
 void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
                      unsigned char opacity, int interlace);
+void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                     unsigned char opacity, int interlace, LuSampling sampling);
 // Stretched in both directions; bilinear when filtering.
 void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
                     unsigned char opacity, int interlace);
+void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                    unsigned char opacity, int interlace, LuSampling sampling);
 // Stretched to a float rectangle; bilinear, or box-filtered when shrinking
 // strongly.
 void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuFloatRect const& dstRect,
                     unsigned char opacity, int interlace);
+void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuFloatRect const& dstRect,
+                    unsigned char opacity, int interlace, LuSampling sampling);
 // Stretched copy of a source whose odd and even rows are separate fields:
 // each destination row takes source rows of its own parity only.
 void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
                               unsigned char opacity, int interlace);
+void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
+                              unsigned char opacity, int interlace, LuSampling sampling);
 // Turned by a quarter without scaling; dstRect is normally srcRect turned
 // (width srcRect.h, height srcRect.w). Destination pixels that would map
 // outside the source rectangle or the source surface are left alone.
