@@ -137,16 +137,20 @@ int LuBitmapFont::TrackingStep() const {
 }
 
 template <class Visit>
-int LuBitmapFont::WalkGlyphs(const char* text, unsigned int start, unsigned int length, int pen, Visit visit) {
+int LuBitmapFont::WalkGlyphs(const char* text, unsigned int start, unsigned int length, int pen, Visit visit,
+                             bool drawn, bool rightToLeft) {
   const int step = TrackingStep();
   for (unsigned int n = 0; n < length; ++n) {
     unsigned int index = start + n;
     if (text[index] == 0) break;
-    LuFontGlyph* g = GetGlyphOrSquare(text, length, index, 0);
+    // Drawing picks the rendering made for the pen's fraction of a pixel.
+    const unsigned short variant = drawn ? static_cast<unsigned short>((variantCount * (pen & 63)) >> 6) : 0;
+    LuFontGlyph* g = GetGlyphOrSquare(text, length, index, variant);
     if (!g) break;
     if (n > 0) pen += step;
+    if (rightToLeft) pen -= Advance(g);
     if (!visit(n, g, pen)) return pen;
-    pen += Advance(g);
+    if (!rightToLeft) pen += Advance(g);
   }
   return pen;
 }
@@ -299,33 +303,94 @@ void LuBitmapFont::CreateTexture() {
 
 // ---------------------------------------------------------------------------
 // Drawing.
+//
+// Both paths take the same walk (WalkGlyphs with the drawn variants and the
+// direction); only what is done with each glyph differs: a cell of the
+// atlas drawn through the canvas, or the coverage composed into the text
+// buffer by one of the painters below.
+
+namespace {
+
+// Painters of the software text buffer: the buffer pixel that coverage k
+// makes of the pixel old at buffer column bc, row br.
+
+// The colour word with alpha k (combined with what is there).
+struct ColourPaint {
+  static constexpr bool kBox = false;
+  Uint32 colour;
+  Uint32 operator()(Uint32 old, Uint32 k, int, int) const { return old | k | colour; }
+};
+
+// The pattern's colour, tiled from (bx, by), with alpha k.
+struct PatternPaint {
+  static constexpr bool kBox = false;
+  SDL_Surface* pattern;
+  int bx, by;
+  Uint32 alphaMask;
+  Uint32 operator()(Uint32 old, Uint32 k, int bc, int br) const {
+    const int pc = (bx + bc) % pattern->w;
+    const int pr = (by + br) % pattern->h;
+    const Uint32 p = *reinterpret_cast<Uint32*>(PPointer(pattern, pr, pc));
+    return old | k | (p & ~alphaMask);
+  }
+};
+
+// Knocked out of a box of the colour: alpha 255 - k, and the glyph's
+// columns above and below its bitmap are the box too.
+struct KnockOutPaint {
+  static constexpr bool kBox = true;
+  Uint32 colour;
+  Uint32 operator()(Uint32, Uint32 k, int, int) const { return (255 - k) | colour; }
+  Uint32 Box() const { return colour | 255; }
+};
+
+// Composes glyph g with its first column at buffer column px into the w x
+// bufH buffer: rows from the glyph's top, cut to the buffer; columns cut to
+// w; negative rows and columns skipped.
+template <class Paint>
+void ComposeGlyph(SDL_Surface* buf, int w, int bufH, LuFontGlyph const& g, int px, Paint const& paint) {
+  SDL_Surface* b = g.bitmap;
+  const int rows = std::min(b->h, bufH - g.top);
+  const int cols = std::min(b->w, w - px);
+  for (int r = 0; r < rows; ++r) {
+    const int br = g.top + r;
+    if (br < 0) continue;
+    const unsigned char* src = static_cast<unsigned char*>(b->pixels) + static_cast<ptrdiff_t>(r) * b->pitch;
+    Uint32* dst = reinterpret_cast<Uint32*>(PPointer(buf, br, 0));
+    for (int c = 0; c < cols; ++c) {
+      const int bc = px + c;
+      if (bc < 0) continue;
+      dst[bc] = paint(dst[bc], src[c], bc, br);
+    }
+  }
+  if constexpr (Paint::kBox) {
+    for (int c = 0; c < cols; ++c) {
+      const int bc = px + c;
+      if (bc < 0) continue;
+      for (int br = 0; br < bufH; ++br) {
+        if (br >= g.top && br < g.top + b->h) continue;
+        *reinterpret_cast<Uint32*>(PPointer(buf, br, bc)) = paint.Box();
+      }
+    }
+  }
+}
+
+}  // namespace
 
 void LuBitmapFont::DrawOpenGL(LuCanvas& canvas, int x, int y, const LuFill& fill, const char* text, unsigned int start,
                               unsigned int length, bool rightToLeft) {
-  glColor3ub(fill.colour.r, fill.colour.g, fill.colour.b);
+  LU_GL_CHECK(glColor3ub(fill.colour.r, fill.colour.g, fill.colour.b));
   const LuRect visible = canvas.GetClipRect();
-  const int step = TrackingStep();
-  int pen = 0;
-  for (unsigned int n = 0; n < length; ++n) {
-    unsigned int index = start + n;
-    if (text[index] == 0) break;
-    unsigned short variant = static_cast<unsigned short>((variantCount * (pen & 63)) >> 6);
-    LuFontGlyph* g = GetGlyphOrSquare(text, length, index, variant);
-    if (!g) break;
-    if (n > 0) pen += step;
-    if (!g->bitmap) {
-      if (!rightToLeft)
-        pen += Advance(g);
-      else
-        pen -= Advance(g);
-      continue;
-    }
-    if (rightToLeft) pen -= Advance(g);
-    LuRect dest{x + (pen >> 6) + g->leftBearing, y - ascent, g->cell.w, g->cell.h};
-    LuRect meet;
-    if (LuCanvas::IntersectRect(&dest, &visible, &meet)) canvas.DrawRect(atlas, g->cell, dest);
-    if (!rightToLeft) pen += Advance(g);
-  }
+  WalkGlyphs(
+      text, start, length, 0,
+      [&](unsigned int, LuFontGlyph* g, int pen) {
+        if (!g->bitmap) return true;
+        LuRect dest{x + (pen >> 6) + g->leftBearing, y - ascent, g->cell.w, g->cell.h};
+        LuRect meet;
+        if (LuCanvas::IntersectRect(&dest, &visible, &meet)) canvas.DrawRect(atlas, g->cell, dest);
+        return true;
+      },
+      true, rightToLeft);
   LU_GL_CHECK(glColor3ub(255, 255, 255));
 }
 
@@ -397,60 +462,21 @@ void LuBitmapFont::Draw(LuCanvas& canvas, int x, int y, const LuFill& fill, cons
     if (by < 0) by += pattern->h;
   }
 
-  const int step = TrackingStep();
-  for (unsigned int n = 0; n < length; ++n) {
-    unsigned int index = start + n;
-    if (text[index] == 0) break;
-    unsigned short variant = static_cast<unsigned short>((variantCount * (pen & 63)) >> 6);
-    LuFontGlyph* g = GetGlyphOrSquare(text, length, index, variant);
-    if (!g) break;
-    if (n > 0) pen += step;
-    if (g->bitmap) {
-      if (rightToLeft) pen -= Advance(g);
-      SDL_Surface* b = g->bitmap;
-      const int px = (pen >> 6) + g->leftBearing;
-      const int rows = std::min(b->h, bufH - g->top);
-      const int cols = std::min(b->w, w - px);
-      for (int r = 0; r < rows; ++r) {
-        const int br = g->top + r;
-        if (br < 0) continue;
-        const unsigned char* src = static_cast<unsigned char*>(b->pixels) + static_cast<ptrdiff_t>(r) * b->pitch;
-        Uint32* dst = reinterpret_cast<Uint32*>(PPointer(buf, br, 0));
-        for (int c = 0; c < cols; ++c) {
-          const int bc = px + c;
-          if (bc < 0) continue;
-          const Uint32 k = src[c];
-          if (knockOut) {
-            dst[bc] = (255 - k) | colourWord;
-          } else if (pattern) {
-            const int pc = (bx + bc) % pattern->w;
-            const int pr = (by + br) % pattern->h;
-            const Uint32 p = *reinterpret_cast<Uint32*>(PPointer(pattern, pr, pc));
-            dst[bc] |= k | (p & ~patternAlpha);
-          } else {
-            dst[bc] |= k | colourWord;
-          }
-        }
-      }
-      if (knockOut) {
-        // The glyph's columns above and below its bitmap become the box.
-        for (int c = 0; c < cols; ++c) {
-          const int bc = px + c;
-          if (bc < 0) continue;
-          for (int br = 0; br < bufH; ++br) {
-            if (br >= g->top && br < g->top + b->h) continue;
-            *reinterpret_cast<Uint32*>(PPointer(buf, br, bc)) = colourWord | 255;
-          }
-        }
-      }
-      if (!rightToLeft) pen += Advance(g);
-    } else {
-      if (rightToLeft)
-        pen -= Advance(g);
-      else
-        pen += Advance(g);
-    }
-  }
+  auto compose = [&](auto const& paint) {
+    WalkGlyphs(
+        text, start, length, pen,
+        [&](unsigned int, LuFontGlyph* g, int at) {
+          if (g->bitmap) ComposeGlyph(buf, w, bufH, *g, (at >> 6) + g->leftBearing, paint);
+          return true;
+        },
+        true, rightToLeft);
+  };
+  if (knockOut)
+    compose(KnockOutPaint{colourWord});
+  else if (pattern)
+    compose(PatternPaint{pattern, bx, by, patternAlpha});
+  else
+    compose(ColourPaint{colourWord});
 
   Lu3DCanvas::RefreshTexture(buf, false);
   LuRect source{0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(bufH)};

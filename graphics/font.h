@@ -187,8 +187,12 @@ class LuBitmapFont : public LuFont {
   // first glyph the font lacks. visit(n, glyph, pen) gets the glyph's place
   // in the run and the 26.6 pen at its origin (tracking applied) and returns
   // false to stop there. Returns the pen after the last glyph walked.
+  // Measuring reads variant 0; drawn, each glyph's variant follows the pen's
+  // fraction, and right to left the pen moves back over a glyph before it
+  // is visited instead of past it after.
   template <class Visit>
-  int WalkGlyphs(const char* text, unsigned int start, unsigned int length, int pen, Visit visit);
+  int WalkGlyphs(const char* text, unsigned int start, unsigned int length, int pen, Visit visit, bool drawn = false,
+                 bool rightToLeft = false);
   void DrawOpenGL(LuCanvas& canvas, int x, int y, const LuFill& fill, const char* text, unsigned int start,
                   unsigned int length, bool rightToLeft);
 };
