@@ -162,6 +162,8 @@ void LuSDLCanvas::DrawRect(SDL_Surface* image, const LuRect& source, const LuRec
     return;
   }
   const LuFloatTransformation& T = Transformation();
+  // The filtering switch, read once for this image.
+  const LuSampling sampling = CurrentSampling();
   if (PureTranslation(T)) {
     LuRect moved = destination;
     moved.x += static_cast<int32_t>(std::trunc(T.tx));
@@ -177,16 +179,16 @@ void LuSDLCanvas::DrawRect(SDL_Surface* image, const LuRect& source, const LuRec
   } else if (AxisAligned(T) && LuSurfaceInfo::FindInfo(image) && LuSurfaceInfo::FindInfo(image)->interlaced) {
     LuRect mapped = destination;
     T.Apply(mapped);
-    DrawScaledInterlacedRect(surface, image, source, mapped, opacity, interlace);
+    DrawScaledInterlacedRect(surface, image, source, mapped, opacity, interlace, sampling);
   } else if (AxisAligned(T) && T.d == 1 && static_cast<float>(T.a) > 0) {
     LuRect mapped = destination;
     T.Apply(mapped);
-    DrawXScaledRect(surface, image, source, mapped, opacity, interlace);
+    DrawXScaledRect(surface, image, source, mapped, opacity, interlace, sampling);
   } else if (AxisAligned(T) && static_cast<float>(T.a) > 0 && static_cast<float>(T.d) > 0) {
     LuFloatRect mapped(static_cast<float>(destination.x), static_cast<float>(destination.y),
                        static_cast<float>(destination.w), static_cast<float>(destination.h));
     T.Apply(mapped);
-    DrawScaledRect(surface, image, source, mapped, opacity, interlace);
+    DrawScaledRect(surface, image, source, mapped, opacity, interlace, sampling);
   } else if (T.a == 0 && T.b == 1 && T.c == -1 && T.d == 0) {
     LuRect mapped = destination;
     T.Apply(mapped);
