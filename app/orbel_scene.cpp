@@ -172,6 +172,7 @@ void OrbelScene::ShowEffectDialog() {
 
 void OrbelScene::ShowWriteReports() {
   mWriteReports.CollectFailedSave();
+  mWriteReports.CollectUnreadableFiles();
   // Shown in a quiet moment: a build's Loading dialog would replace it.
   LuEarthNode* earth = mEarths[0];
   if (!mWriteReports.Waiting() || !DialogHolder() || DialogHolder()->GetChild() || mCompletion.Building()) return;

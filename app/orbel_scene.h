@@ -94,7 +94,7 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   void ShowInfoDialog();
   void ShowCreditsDialog();
   void ShowEffectDialog();
-  // Files the game could not write, told to the player once each
+  // Files the game could not write or use, told to the player once each
   // (scene_dialogs.h). The main loop calls ShowWriteReports every pass; a
   // waiting report shows in the Warning dialog once no other dialog is up
   // and no build is running.

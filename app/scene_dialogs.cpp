@@ -1,8 +1,10 @@
 // The main scene's small dialogs (Shuffle, Loading, Congratulations, Info,
-// Credits, About, Restart, the Warning of a failed write), the texts of the
+// Credits, About, Restart, the Warning of a failed write or of a file that
+// could not be used), the texts of the
 // formatted ones, and saving the puzzle under a new name.
 #include "app/scene_dialogs.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "foundation/platform_services.h"
 #include "foundation/read_functions.h"
 #include "foundation/text_conversions.h"
+#include "foundation/unreadable_files.h"
 #include "nodes/clipping_node.h"
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
@@ -285,11 +288,32 @@ bool TakeFailedSaveReport(Lustring* detail) {
   return true;
 }
 
-void OrbelWriteReports::NoteSeedingStopped(const Lustring& detail) { mReports.push_back(Report{true, detail}); }
+bool TakeUnreadableFileReport(Lustring* detail, Lustring* outcome) {
+  LuUnreadableFiles::Note note;
+  if (!LuUnreadableFiles::Take(&note)) return false;
+  std::fprintf(stderr, "Rondix: %s could not be used: %s; %s\n", note.path.c_str(), note.problem.c_str(),
+               note.outcome.c_str());
+  if (detail) {
+    *detail = note.path.c_str();
+    *detail += ": ";
+    *detail += note.problem.c_str();
+  }
+  if (outcome) *outcome = note.outcome.c_str();
+  return true;
+}
+
+void OrbelWriteReports::NoteSeedingStopped(const Lustring& detail) {
+  mReports.push_back(Report{Report::kSeeding, detail, Lustring()});
+}
 
 void OrbelWriteReports::CollectFailedSave() {
   Lustring detail;
-  if (TakeFailedSaveReport(&detail)) mReports.push_back(Report{false, detail});
+  if (TakeFailedSaveReport(&detail)) mReports.push_back(Report{Report::kSave, detail, Lustring()});
+}
+
+void OrbelWriteReports::CollectUnreadableFiles() {
+  Lustring detail, outcome;
+  while (TakeUnreadableFileReport(&detail, &outcome)) mReports.push_back(Report{Report::kUnreadable, detail, outcome});
 }
 
 LuNode* OrbelWriteReports::NextDialog(LuEventObserver& close) {
@@ -298,16 +322,31 @@ LuNode* OrbelWriteReports::NextDialog(LuEventObserver& close) {
   mReports.erase(mReports.begin());
   LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 0);
   dialog->AddHalfSpace();
-  if (report.seeding)
+  if (report.kind == Report::kSeeding)
     dialog->AddTextField(
         "", GetString(Lustring("dialoog101"), "Not all of the game's files could be copied into its data folder."));
-  else
+  else if (report.kind == Report::kSave)
     dialog->AddTextField("", GetString(Lustring("dialoog100"), "Your progress could not be saved."));
+  else
+    dialog->AddTextField("", GetString(Lustring("dialoog103"), "A file of the game could not be used."));
   dialog->AddHalfSpace();
   dialog->AddTextField("", report.detail.c_str());
   dialog->AddHalfSpace();
-  dialog->AddTextField("",
-                       GetString(Lustring("dialoog102"), "Check that the data folder can be written and has room."));
+  if (report.kind == Report::kUnreadable) {
+    // What became of the file, a line for each part.
+    std::string rest(report.outcome.c_str());
+    for (size_t start = 0; start < rest.size();) {
+      size_t end = rest.find("; ", start);
+      if (end == std::string::npos) end = rest.size();
+      std::string line = rest.substr(start, end - start);
+      if (!line.empty()) line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+      dialog->AddTextField("", (line + (end == rest.size() ? "." : ";")).c_str());
+      start = end + 2;
+    }
+  } else {
+    dialog->AddTextField("",
+                         GetString(Lustring("dialoog102"), "Check that the data folder can be written and has room."));
+  }
   dialog->AddHalfSpace();
   dialog->AddButton(close, GetString(Lustring("dialoog20"), "Ok"), true);
   dialog->AddCloseButton(close);

@@ -1,7 +1,8 @@
 // The main scene's seven small dialogs (Shuffle, Loading, Congratulations,
-// Info, Credits, About, Restart) and the Warning of a failed write, the
-// texts of the formatted ones in the formatted-text mark-up, the addresses
-// their links may open, and saving the puzzle under a new name.
+// Info, Credits, About, Restart) and the Warning of a failed write or of a
+// file that could not be used, the texts of the formatted ones in the
+// formatted-text mark-up, the addresses their links may open, and saving
+// the puzzle under a new name.
 //
 // Each builder answers a new dialog, not yet shown, for the scene to put
 // into its dialog holder (orbel_scene.h); every Ok, No and close button
@@ -67,14 +68,24 @@ void OpenDialogLink(const char* address);
 // false when there is none to tell. Main thread.
 bool TakeFailedSaveReport(Lustring* detail);
 
-// Files the game could not write, told to the player once each, oldest
-// first: the first failed save of the run (TakeFailedSaveReport) and a
-// first-run copy of the shipped content that stopped part way.
+// Takes the oldest file noted as unusable (foundation/unreadable_files.h),
+// writes it on standard error and answers true with the file and what was
+// wrong in detail ("puzzles/Windmill.rxs: it is damaged, ...") and what
+// became of it in outcome (parts separated by "; "); false when none
+// waits. Main thread.
+bool TakeUnreadableFileReport(Lustring* detail, Lustring* outcome);
+
+// Files the game could not write or use, told to the player once each,
+// oldest first: the first failed save of the run (TakeFailedSaveReport), a
+// first-run copy of the shipped content that stopped part way, and the
+// files noted as unusable (TakeUnreadableFileReport).
 class OrbelWriteReports {
  public:
   void NoteSeedingStopped(const Lustring& detail);
   // Takes the run's failed save, when there is one, as a report.
   void CollectFailedSave();
+  // Takes every file noted as unusable as a report.
+  void CollectUnreadableFiles();
   bool Waiting() const { return !mReports.empty(); }
   // The Warning dialog of the oldest report, which is taken off; null when
   // none waits.
@@ -82,8 +93,9 @@ class OrbelWriteReports {
 
  private:
   struct Report {
-    bool seeding;     // the first-run copy, else a save
-    Lustring detail;  // the file and the reason
+    enum Kind { kSeeding, kSave, kUnreadable } kind;
+    Lustring detail;   // the file and the reason
+    Lustring outcome;  // of an unusable file: what became of it
   };
   std::vector<Report> mReports;
 };

@@ -15,6 +15,7 @@
 #include "foundation/file_writing.h"
 #include "foundation/read_functions.h"
 #include "foundation/text_numbers.h"
+#include "foundation/unreadable_files.h"
 
 // ---------------------------------------------------------------- LuSettings
 
@@ -93,11 +94,32 @@ void LuSettings::ReadColorKey(const char* key, uint8_t defaultR, uint8_t default
 
 // ------------------------------------------------------- LuSimpleSettingsImp
 
+namespace {
+
+// Settings files set aside: ".bad", then ".bad.1" up to ".bad.9".
+const int kKeptSettingsFiles = 10;
+
+}  // namespace
+
 LuSimpleSettingsImp::LuSimpleSettingsImp(const Lustring& path) : mPath(path), mDirty(false) {
-  // Only a regular file is read, and only up to the bound: a longer one is
-  // damaged and gives no entries (it is replaced on the next write).
+  // Only a regular file is read, and only up to the bound.
+  SDL_RWops* file = OpenRegularFile(path.c_str());
+  if (!file) return;
   Lustring data;
-  if (ReadBounded(OpenRegularFile(path.c_str()), kMaxSettingsBytes, data)) Parse(data.c_str(), data.length(), mEntries);
+  if (ReadBounded(file, kMaxSettingsBytes, data)) {
+    Parse(data.c_str(), data.length(), mEntries);
+    return;
+  }
+  // A longer file (or one that fails to read) gives no entries. It is moved
+  // out of the way before the next write could replace it, and the player
+  // is told that the settings start afresh.
+  std::string problem = data.length() >= kMaxSettingsBytes
+                            ? "it is longer than " + std::to_string(kMaxSettingsBytes) + " bytes"
+                            : std::string("it could not be read");
+  std::string kept = LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptSettingsFiles);
+  std::string outcome = kept.empty() ? "it was left as it was" : "it was kept as " + kept;
+  outcome += "; the game starts with its default settings";
+  LuUnreadableFiles::Add(path.c_str(), problem, outcome);
 }
 
 LuSimpleSettingsImp::~LuSimpleSettingsImp() { Flush(); }

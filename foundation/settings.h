@@ -86,7 +86,9 @@ const unsigned long kMaxSettingsBytes = 1 << 20;
 class LuSimpleSettingsImp : public LuSettingsImp {
  public:
   // Reads the file at path; a missing file, one that is not a regular file
-  // and one longer than kMaxSettingsBytes give no entries.
+  // and one longer than kMaxSettingsBytes give no entries. A file too long
+  // or failing to read is moved aside (path + ".bad", then ".bad.1" and on)
+  // and noted for the player (foundation/unreadable_files.h).
   explicit LuSimpleSettingsImp(const Lustring& path);
   // Writes the file when changed.
   ~LuSimpleSettingsImp() override;

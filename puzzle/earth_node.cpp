@@ -12,8 +12,10 @@
 #include "foundation/read_functions.h"
 #include "foundation/settings.h"
 #include "foundation/stream_filters.h"
+#include "foundation/unreadable_files.h"
 #include "graphics/asset_manager.h"
 #include "puzzle/piece_outline.h"
+#include "puzzle/puzzle_file_check.h"
 #include "puzzle/puzzle_names.h"
 
 namespace {
@@ -229,8 +231,12 @@ void LuEarthNode::ReadHeader() {
   }
   if (result == kProgressBad) {
     // Kept aside for the player, never deleted, each beside the ones set
-    // aside before; the next write starts a sound file.
-    LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptDamagedFiles);
+    // aside before; the next write starts a sound file. The player is told,
+    // or the pieces all in place would look like a finished puzzle.
+    std::string kept = LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptDamagedFiles);
+    std::string outcome = kept.empty() ? "it was left as it was" : "it was kept as " + kept;
+    outcome += "; the puzzle starts again with every piece in its place";
+    LuUnreadableFiles::Add(path.c_str(), "it is damaged, or it is not a progress file", outcome);
   }
   SetLayout(FallbackPieces());
 }
@@ -272,7 +278,7 @@ void LuEarthNode::Initialize(bool build) {
     return;
   }
 
-  LoadPictures();
+  const bool puzzleFileShown = LoadPictures();
   NotifyProgress(2.0f / static_cast<float>(mBoard.Rings() + 2));
   {
     // Every cell's outline on the ball, on threads made for the purpose.
@@ -315,19 +321,22 @@ void LuEarthNode::Initialize(bool build) {
 
   if (mHavePending && !sSolved) ApplyProgress(mPending);
   mHavePending = false;
-  mBuiltName = mName;
+  // The progress of a stand-in picture is no progress of the puzzle: none
+  // is written under its name.
+  mBuiltName = puzzleFileShown ? mName : Lustring();
   bool done = true;
   mInitialisedOutlet.Notify(&done, this);
 }
 
-void LuEarthNode::LoadPictures() {
+bool LuEarthNode::LoadPictures() {
   mMap.Release();
   for (LuSurfacePtr& face : mCubeFaces) face.Release();
   for (auto& ring : mPictures)
     for (LuSurfacePtr& picture : ring) picture.Release();
 
+  const Lustring path = PuzzleStaticFilename(mName);
   {
-    SDL_RWops* file = OpenRegularFile(PuzzleStaticFilename(mName).c_str());
+    SDL_RWops* file = OpenRegularFile(path.c_str());
     LuAssetManager archive(file ? new LuFileAssetImp(SDL_RWCompress(file, false, nullptr, 0)) : nullptr);
     mMap = archive.GetSurface("picture", false);
     if (!mMap) {
@@ -347,6 +356,7 @@ void LuEarthNode::LoadPictures() {
       }
     }
   }
+  const bool ownMap = mMap.Get() != nullptr;
   bool anyFaceMissing = false;
   for (LuSurfacePtr& face : mCubeFaces) anyFaceMissing = anyFaceMissing || !face;
   LuAssetManager& global = LuAssetManager::GlobalAssetManager();
@@ -355,6 +365,20 @@ void LuEarthNode::LoadPictures() {
     static const char* const kFaces[6] = {"plusx.jpg", "miny.jpg", "minx.jpg", "minz.jpg", "plusz.jpg", "plusy.jpg"};
     for (int i = 0; i < 6; ++i) mCubeFaces[i] = global.GetSurface(kFaces[i], false);
   }
+  // What the pieces show comes from the puzzle file: its map, its six
+  // faces, or (with neither map nor face) its per-piece pictures.
+  bool own = ownMap || (!mMap && !anyFaceMissing);
+  if (!mMap && !mCubeFaces[0])
+    for (auto& ring : mPictures)
+      for (LuSurfacePtr& picture : ring) own = own || picture;
+  if (!own) {
+    // The stand-ins show instead; the player is told why.
+    std::string problem = PuzzleFileProblem(path.c_str());
+    if (problem.empty()) problem = "it holds no picture for this puzzle";
+    LuUnreadableFiles::Add(path.c_str(), problem,
+                           "it was left as it was; a stand-in picture is shown and no progress is kept for it");
+  }
+  return own;
 }
 
 JigsawPiece* LuEarthNode::CreateJigsawPiece(int ring, int column, SDL_Surface* texture) {

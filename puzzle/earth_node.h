@@ -10,7 +10,10 @@
 // rotators hold the groups' orientations and mirror every change of the
 // board's groups, and its rotator table always says what the board's cells
 // say. A progress file the reader refuses is kept aside, never deleted:
-// "<name>.rxs.bad", then ".rxs.bad.1" and so on up to ".rxs.bad.9".
+// "<name>.rxs.bad", then ".rxs.bad.1" and so on up to ".rxs.bad.9". A
+// puzzle file that shows no picture of its own (missing, empty, cut short)
+// is left alone, a stand-in picture shows, and no progress is written for
+// it. Both are noted for the player (foundation/unreadable_files.h).
 //
 // Children: the logo chain (when the asset exists), then the 512 cell
 // rotators; a rotator's child is its EarthPieceGroup, whose children are the
@@ -230,7 +233,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // the body pass); a refused file is renamed aside.
   void ReadHeader();
   LuManualRotatorNode* NewRotator(int ring, int column, Lu3DNode* child);
-  void LoadPictures();
+  // The current puzzle's pictures, or the global stand-ins; false (the
+  // file noted for the player) when the puzzle file gave none of its own.
+  bool LoadPictures();
   // Cuts and places the piece of a cell along its cut from its texture
   // (null: the cell's own picture, if any).
   void BuildPiece(int ring, int column, const LuCellCut& cut, const LuSurfacePtr& texture);

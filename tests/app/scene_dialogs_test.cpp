@@ -1,7 +1,8 @@
 // The main scene's small dialogs: the mark-up of the formatted ones (well
 // formed, translations kept as plain text, the right keys named), the
 // addresses their links may open, the Loading dialog's bar, the Shuffle
-// dialog's answers and the Warning of a failed write.
+// dialog's answers and the Warning of a failed write or of a file that
+// could not be used.
 #include "app/scene_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "foundation/file_writing.h"
 #include "foundation/localisation.h"
 #include "foundation/settings.h"
+#include "foundation/unreadable_files.h"
 #include "platform/menu_model.h"
 #include "puzzle/puzzle_test_support.h"
 #include "richtext/formatted_text.h"
@@ -412,6 +414,37 @@ TEST(WriteReports, WaitingReportsAreToldOldestFirstOneDialogEach) {
   EXPECT_FALSE(reports.Waiting());
   EXPECT_TRUE(NextReportKeys(reports, close).empty());
   LuFileWriting::ResetFailedSavesForTests();
+}
+
+TEST(WriteReports, AFileThatCouldNotBeUsedIsToldOnStandardErrorAndInItsOwnDialog) {
+  LuUnreadableFiles::ResetForTests();
+  LuEventObserver close(nullptr, nullptr);
+  OrbelWriteReports reports;
+  LuUnreadableFiles::Add(
+      "puzzles/Windmill.rxs", "it is damaged, or it is not a progress file",
+      "it was kept as puzzles/Windmill.rxs.bad; the puzzle starts again with every piece in its place");
+  LuUnreadableFiles::Add("rondix.dat", "it is longer than 1048576 bytes",
+                         "it was kept as rondix.dat.bad; the game starts with its default settings");
+  LuUnreadableFiles::Add("rondix.dat", "told once", "only");
+  testing::internal::CaptureStderr();
+  reports.CollectUnreadableFiles();
+  reports.CollectUnreadableFiles();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "Rondix: puzzles/Windmill.rxs could not be used: it is damaged, or it is not a progress file; it was kept "
+            "as puzzles/Windmill.rxs.bad; the puzzle starts again with every piece in its place\n"
+            "Rondix: rondix.dat could not be used: it is longer than 1048576 bytes; it was kept as rondix.dat.bad; the "
+            "game starts with its default settings\n");
+  // A Warning each, with its own first line and no advice on room.
+  for (int i = 0; i < 2; ++i) {
+    std::vector<std::string> keys = NextReportKeys(reports, close);
+    EXPECT_TRUE(Asked(keys, "dialoog40")) << i;
+    EXPECT_TRUE(Asked(keys, "dialoog103")) << i;
+    EXPECT_FALSE(Asked(keys, "dialoog100")) << i;
+    EXPECT_FALSE(Asked(keys, "dialoog102")) << i;
+  }
+  EXPECT_FALSE(reports.Waiting());
+  LuUnreadableFiles::ResetForTests();
 }
 
 }  // namespace

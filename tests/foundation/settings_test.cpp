@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "foundation/unreadable_files.h"
 #include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
@@ -275,6 +276,32 @@ TEST_F(SettingsFileTest, AFileLongerThanTheBoundIsDamagedAndReplacedOnWrite) {
   ASSERT_TRUE(MakeHostileFile(HostileKind::kSparse, path, 1l << 32));
   LuSimpleSettingsImp store(Lustring(path.c_str()));
   EXPECT_EQ(store.GetEntries().size, 0u);
+}
+
+TEST_F(SettingsFileTest, AFileLongerThanTheBoundIsKeptAsideAndToldOnce) {
+  LuUnreadableFiles::ResetForTests();
+  const std::string longer = "currentpuzzle\tpuzzles/Windmill.rxs\n" + std::string(kMaxSettingsBytes, 'x');
+  TempFolder::Write(path, longer);
+  {
+    LuSimpleSettingsImp store(Lustring(path.c_str()));
+    EXPECT_EQ(store.GetEntries().size, 0u);
+    store.WriteKey("a", "1");
+  }
+  // The player's file is kept whole beside the new one, and told of.
+  EXPECT_EQ(TempFolder::Read(path + ".bad"), longer);
+  EXPECT_EQ(TempFolder::Read(path), "a\t1\n");
+  LuUnreadableFiles::Note note;
+  ASSERT_TRUE(LuUnreadableFiles::Take(&note));
+  EXPECT_EQ(note.path, path);
+  EXPECT_EQ(note.problem, "it is longer than " + std::to_string(kMaxSettingsBytes) + " bytes");
+  EXPECT_EQ(note.outcome, "it was kept as " + path + ".bad; the game starts with its default settings");
+  EXPECT_FALSE(LuUnreadableFiles::Take(&note));
+  // A file within the bound, or none, tells nothing.
+  { LuSimpleSettingsImp store(Lustring(path.c_str())); }
+  unlink(path.c_str());
+  { LuSimpleSettingsImp store(Lustring(path.c_str())); }
+  EXPECT_FALSE(LuUnreadableFiles::Take(&note));
+  LuUnreadableFiles::ResetForTests();
 }
 
 TEST(SettingsHandleTest, WithoutAStoreEverythingFailsAndValuesStay) {

@@ -1,6 +1,7 @@
 // The sphere puzzle node: a build's progress values, the layout a puzzle
 // without a progress file takes, progress written only after a build and
-// read back, refused progress files, switching puzzles.
+// read back, refused progress files and puzzle files that show no picture
+// (both told to the player), switching puzzles.
 #include "puzzle/earth_node.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 
 #include "foundation/file_writing.h"
+#include "foundation/unreadable_files.h"
 #include "puzzle_test_support.h"
 #include "support/unwritable_folder.h"
 
@@ -209,6 +211,109 @@ TEST(EarthNode, SolvedStartRestoresNoProgress) {
   LuEarthNode::sSolved = false;
   // The real progress is still there.
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), saved);
+}
+
+// The files noted for the player so far, oldest first; taken.
+std::vector<LuUnreadableFiles::Note> TakeNotes() {
+  std::vector<LuUnreadableFiles::Note> notes;
+  LuUnreadableFiles::Note note;
+  while (LuUnreadableFiles::Take(&note)) notes.push_back(note);
+  return notes;
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(EarthNode, ARefusedProgressFileIsToldOnceWithWhereItWasKept) {
+  LuUnreadableFiles::ResetForTests();
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  puzzletest::WritePiecePuzzle("other", 24, 4, k24);
+  TempFolder::Write("puzzles/tiles.rxs", "<JigsawPuzzle3D>damaged");
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  std::vector<LuUnreadableFiles::Note> notes = TakeNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].path, "puzzles/tiles.rxs");
+  EXPECT_TRUE(Holds(notes[0].problem, "damaged")) << notes[0].problem;
+  EXPECT_TRUE(Holds(notes[0].outcome, "kept as puzzles/tiles.rxs.bad;")) << notes[0].outcome;
+  EXPECT_TRUE(Holds(notes[0].outcome, "every piece in its place")) << notes[0].outcome;
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), "<JigsawPuzzle3D>damaged");
+  // Damaged again in the same run: kept aside again, told once a run.
+  ASSERT_TRUE(node->Play("other"));
+  TempFolder::Write("puzzles/tiles.rxs", "<JigsawPuzzle3D>damaged again");
+  ASSERT_TRUE(node->Play("tiles"));
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad.1"), "<JigsawPuzzle3D>damaged again");
+  // Sound files and a puzzle played before tell nothing.
+  ASSERT_TRUE(node->Play("other"));
+  EXPECT_TRUE(TakeNotes().empty());
+  LuUnreadableFiles::ResetForTests();
+}
+
+// Puzzle files that cannot show their puzzle, and what the player is told.
+struct UnshownPuzzle {
+  const char* name;
+  const char* bytes;  // the puzzle file, null: none; "cut": a sound one cut short
+  const char* problem;
+};
+
+const UnshownPuzzle kUnshownPuzzles[] = {
+    {"missing", nullptr, "there is no such file"},
+    {"empty", "", "it is empty"},
+    {"text", "hello, no archive", "it is not a puzzle file, or it is cut short"},
+    {"cut", "cut", "it is not a puzzle file, or it is cut short"},
+    {"bare", "config only", "it holds no picture"},
+    {"spoilt", "spoilt picture", "its picture is damaged or cut short"},
+};
+
+TEST(EarthNode, APuzzleFileThatShowsNoPictureIsToldAndGetsNoProgressFile) {
+  DataFolder data;
+  TempFolder::Write("scratch-config.xml", puzzletest::ConfigText(24));
+  TempFolder::Write("scratch-spoilt.png", std::string("\x89PNG\r\n\x1a\n", 8) + "not a picture");
+  puzzletest::WritePiecePuzzle("whole", 24, 4, k24);
+  const std::string whole = TempFolder::Read("puzzles/whole.rxp");
+  for (const UnshownPuzzle& c : kUnshownPuzzles) {
+    LuUnreadableFiles::ResetForTests();
+    const std::string file = std::string("puzzles/") + c.name + ".rxp";
+    const std::string progress = std::string("puzzles/") + c.name + ".rxs";
+    const std::string bytes = c.bytes ? c.bytes : "";
+    if (bytes == "cut")
+      TempFolder::Write(file, whole.substr(0, whole.size() / 2));
+    else if (bytes == "config only")
+      ASSERT_TRUE(puzzletest::WriteArchive(c.name, {{"config", "scratch-config.xml"}}));
+    else if (bytes == "spoilt picture")
+      ASSERT_TRUE(puzzletest::WriteArchive(c.name, {{"picture", "scratch-spoilt.png"}}));
+    else if (c.bytes)
+      TempFolder::Write(file, bytes);
+    const bool present = TempFolder::Exists(file);
+    const std::string before = present ? TempFolder::Read(file) : std::string();
+    {
+      LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, c.name, false));
+      node->PerformTask(0, 0);
+      std::vector<LuUnreadableFiles::Note> notes = TakeNotes();
+      ASSERT_EQ(notes.size(), 1u) << c.name;
+      EXPECT_EQ(notes[0].path, file);
+      EXPECT_EQ(notes[0].problem, c.problem) << c.name;
+      EXPECT_TRUE(Holds(notes[0].outcome, "left as it was")) << notes[0].outcome;
+      EXPECT_TRUE(Holds(notes[0].outcome, "no progress is kept")) << notes[0].outcome;
+      // The stand-in's progress is no progress of this puzzle.
+      EXPECT_FALSE(node->WriteProgress()) << c.name;
+      EXPECT_FALSE(node->LastWriteFailed()) << c.name;
+    }
+    EXPECT_FALSE(TempFolder::Exists(progress)) << c.name;
+    EXPECT_EQ(TempFolder::Exists(file), present) << c.name;
+    if (present) {
+      EXPECT_EQ(TempFolder::Read(file), before) << c.name;
+    }
+  }
+  // A sound puzzle file tells nothing and keeps its progress.
+  LuUnreadableFiles::ResetForTests();
+  {
+    LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "whole", false));
+    node->PerformTask(0, 0);
+    EXPECT_TRUE(TakeNotes().empty());
+  }
+  EXPECT_TRUE(TempFolder::Exists("puzzles/whole.rxs"));
+  LuUnreadableFiles::ResetForTests();
 }
 
 }  // namespace

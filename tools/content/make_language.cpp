@@ -47,6 +47,7 @@ const Entry kDutch[] = {
     {"dialoog100", "Je voortgang kon niet worden opgeslagen."},
     {"dialoog101", "Niet alle bestanden van het spel konden naar de gegevensmap worden gekopieerd."},
     {"dialoog102", "Controleer of de gegevensmap beschrijfbaar is en of er ruimte vrij is."},
+    {"dialoog103", "Een bestand van het spel kon niet worden gebruikt."},
     {"choosepuzzledialoog1", "Puzzels in pakket"},
     {"choosepuzzledialoog3", "voltooid"},
     {"choosepuzzledialoog4", "Spelen"},

@@ -1,0 +1,32 @@
+#include "foundation/unreadable_files.h"
+
+#include <deque>
+#include <set>
+
+namespace LuUnreadableFiles {
+
+namespace {
+
+std::set<std::string> gNoted;
+std::deque<Note> gWaiting;
+
+}  // namespace
+
+void Add(const std::string& path, const std::string& problem, const std::string& outcome) {
+  if (!gNoted.insert(path).second) return;
+  gWaiting.push_back(Note{path, problem, outcome});
+}
+
+bool Take(Note* note) {
+  if (gWaiting.empty()) return false;
+  if (note) *note = gWaiting.front();
+  gWaiting.pop_front();
+  return true;
+}
+
+void ResetForTests() {
+  gNoted.clear();
+  gWaiting.clear();
+}
+
+}  // namespace LuUnreadableFiles

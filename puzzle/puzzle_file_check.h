@@ -1,0 +1,27 @@
+// Whether a puzzle file can show its puzzle: what keeps it from it, in a
+// few words for the player.
+//
+// A puzzle file is an asset archive (stored or compressed) holding the
+// panorama "picture", or the cube faces "picture1" to "picture6", or
+// per-piece pictures "picture" + two-digit ring + two-digit column. The
+// check decodes the first of them that is present, and the next when that
+// fails, until one decodes.
+//
+// Plain functions; main thread (pictures are decoded).
+#ifndef LUMORA_PUZZLE_PUZZLE_FILE_CHECK_H
+#define LUMORA_PUZZLE_PUZZLE_FILE_CHECK_H
+
+#include <SDL/SDL_rwops.h>
+
+#include <string>
+
+// Empty when the stream holds a puzzle file with a picture that decodes;
+// otherwise what is wrong ("it is empty", "it is not a puzzle file, or it
+// is cut short", "it holds no picture", "its picture is damaged or cut
+// short"). Closes the stream (null: "it cannot be opened").
+std::string PuzzleFileProblem(SDL_RWops* stream);
+// The same for the file at path, which must be a regular file ("there is
+// no such file", "it is not a regular file" otherwise).
+std::string PuzzleFileProblem(const char* path);
+
+#endif
