@@ -28,7 +28,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core libcairo2-dev
   xvfb xauth qpdf poppler-utils xdotool imagemagick x11-apps
   xplanet-images ninja-build ccache zip fonts-urw-base35 shapelib zbar-tools zint
-  libgnutls28-dev prosody openssl
+  libgnutls28-dev prosody openssl desktop-file-utils libxml2-utils shared-mime-info
 )
 
 install_missing() {
