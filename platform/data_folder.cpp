@@ -11,6 +11,7 @@
 namespace {
 
 bool gEntered = false;
+std::string gStartFolder;
 
 bool IsFolder(const std::string& path) {
   struct stat st;
@@ -74,6 +75,12 @@ bool Enter(std::string* folder, std::string* error) {
     return false;
   }
   if (!MakeFolders(path, error)) return false;
+  // The folder left behind is where relative paths of the command line
+  // start.
+  if (gStartFolder.empty()) {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here)) gStartFolder = here;
+  }
   if (chdir(path.c_str()) != 0) {
     if (error) *error = path + ": " + strerror(errno);
     return false;
@@ -84,7 +91,16 @@ bool Enter(std::string* folder, std::string* error) {
 
 bool IsAvailable() { return gEntered; }
 
-void ResetForTests() { gEntered = false; }
+std::string StartFolder() {
+  if (!gStartFolder.empty()) return gStartFolder;
+  char here[PATH_MAX];
+  return getcwd(here, sizeof here) ? std::string(here) : std::string();
+}
+
+void ResetForTests() {
+  gEntered = false;
+  gStartFolder.clear();
+}
 
 std::string ExecutableFolder() {
   char buffer[PATH_MAX];

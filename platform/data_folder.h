@@ -32,6 +32,10 @@ bool MakeFolders(const std::string& path, std::string* error);
 // reason in error) leaves the working directory alone.
 bool Enter(std::string* folder, std::string* error);
 
+// The working directory the process had before Enter changed it (the
+// present one when it did not); empty when the system does not say.
+std::string StartFolder();
+
 // Whether Enter succeeded in this process: the game writes files (settings,
 // progress) only then.
 bool IsAvailable();
