@@ -313,12 +313,16 @@ LuPuzzleProgress LuEarthBoard::CurrentProgress() const {
 
 bool LuEarthBoard::ApplyProgress(const LuPuzzleProgress& progress) {
   if (progress.pieces != mPieces) return false;
-  for (int r = 0; r < mRings; ++r) {
-    for (int c = 0; c < GetPieceCount(r); ++c) {
-      if (progress.present[r][c] && mCells[r][c] != kNoGroup) SetOrientation(r, c, progress.orientation[r][c]);
-    }
-  }
+  for (int r = 0; r < mRings; ++r)
+    for (int c = 0; c < GetPieceCount(r); ++c) PlaceAsStored(r, c, progress);
   mSnapped = 0;
   LookForAnySnap();
+  return true;
+}
+
+bool LuEarthBoard::PlaceAsStored(int row, int col, const LuPuzzleProgress& progress) {
+  if (progress.pieces != mPieces || row < 0 || row >= mRings || col < 0 || col >= GetPieceCount(row)) return false;
+  if (!progress.present[row][col] || mCells[row][col] == kNoGroup) return false;
+  SetOrientation(row, col, progress.orientation[row][col]);
   return true;
 }

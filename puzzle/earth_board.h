@@ -125,6 +125,10 @@ class LuEarthBoard {
   // Places the groups as the table says and joins the agreeing ones again;
   // false (nothing changed) when it does not fit the layout.
   bool ApplyProgress(const LuPuzzleProgress& progress);
+  // Places the cell's group as the table gives that cell, without joining;
+  // false (nothing changed) when the table does not fit the layout or does
+  // not give the cell, or the cell is in no group.
+  bool PlaceAsStored(int row, int col, const LuPuzzleProgress& progress);
 
  private:
   struct Group {

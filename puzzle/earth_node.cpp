@@ -425,6 +425,9 @@ void LuEarthNode::BuildPiece(int r, int c, const LuCellCut& cut, const LuSurface
   group->AddPiece(chain, r, c);
   mBoard.AddPiece(r, c);
   ConnectionManager::_Connect(rotator->mDraggingOutlet, mDraggingObserver);
+  // A frame may be presented after any piece of the build: the piece shows
+  // where the stored progress puts it from the first, never in its place.
+  if (mHavePending && !sSolved) mBoard.PlaceAsStored(r, c, mPending);
 }
 
 LuManualRotatorNode* LuEarthNode::GetRotator(int ring, int column) const {

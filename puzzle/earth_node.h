@@ -237,7 +237,7 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // file noted for the player) when the puzzle file gave none of its own.
   bool LoadPictures();
   // Cuts and places the piece of a cell along its cut from its texture
-  // (null: the cell's own picture, if any).
+  // (null: the cell's own picture, if any), at its stored orientation.
   void BuildPiece(int ring, int column, const LuCellCut& cut, const LuSurfacePtr& texture);
   // TextureRadius from the cuts of the ring's cells (null: cut here).
   int TextureRadius(int ring, const LuCellCut* cuts);

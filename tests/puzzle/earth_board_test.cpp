@@ -228,6 +228,46 @@ TEST(EarthBoard, ProgressRoundTripsThroughTheFileAndReplaysTheJoins) {
   EXPECT_TRUE(other.Orientation(1, 0) == Away(1, 0));
 }
 
+TEST(EarthBoard, ACellPlacedAsStoredTakesItsTurnAloneAndOnlyFromAFittingTable) {
+  // A 40-piece table turning every cell by 0.5 about z, with (1, 1) left out.
+  LuPuzzleProgress stored;
+  stored.pieces = 40;
+  LuEarthBoard layout;
+  layout.SetLayout(40);
+  stored.rings = layout.Rings();
+  for (int r = 0; r < layout.Rings(); ++r)
+    for (int c = 0; c < layout.GetPieceCount(r); ++c) {
+      stored.present[r][c] = !(r == 1 && c == 1);
+      stored.orientation[r][c] = Lu3DRotationZ(0.5f);
+    }
+  struct Case {
+    const char* what;
+    int pieces;  // the board's layout
+    int row, col;
+    bool placed;
+  };
+  const Case cases[] = {
+      {"a cell of the table", 40, 1, 0, true},        {"a cell the table leaves out", 40, 1, 1, false},
+      {"a table of another layout", 24, 1, 0, false}, {"a ring beyond the layout", 40, 15, 0, false},
+      {"a column beyond the ring", 40, 0, 31, false}, {"a negative cell", 40, -1, -1, false},
+  };
+  for (const Case& c : cases) {
+    LuEarthBoard board;
+    FarApart(board, c.pieces);
+    // (1, 0)'s neighbour across the ring's seam already at the stored turn.
+    const int last = board.GetPieceCount(1) - 1;
+    board.SetOrientation(1, last, Lu3DRotationZ(0.5f));
+    EXPECT_EQ(board.PlaceAsStored(c.row, c.col, stored), c.placed) << c.what;
+    if (c.placed) {
+      EXPECT_TRUE(board.Orientation(c.row, c.col) == Lu3DRotationZ(0.5f)) << c.what;
+    }
+    // Nothing else moved, and no join is made, not even with that neighbour.
+    EXPECT_TRUE(board.Orientation(1, 1) == Away(1, 1)) << c.what;
+    EXPECT_TRUE(board.Orientation(0, 0) == Away(0, 0)) << c.what;
+    EXPECT_EQ(board.Snapped(), 0) << c.what;
+  }
+}
+
 TEST(EarthBoard, EverySolveCountsOneJoinLessThanItsPieces) {
   for (int total : LuRingLayout::kTotals) {
     SCOPED_TRACE(total);
