@@ -1024,13 +1024,13 @@ void RunScaled(Frame& f, Mapping const& map, FilterKind kind, bool wholeSteps, i
 
 // The scale mapping of an integer destination rectangle: LuFixed steps, the
 // first drawn row's position (interlace offset included).
-ScaleMapping IntegerScale(Frame const& f, LuRect const& srcRect, LuRect const& dstRect, LuFixed* ystep) {
+ScaleMapping IntegerScale(Frame const& f, LuRect const& srcRect, LuRect const& dstRect) {
   LuFixed xstep = Step(srcRect.w, dstRect.w);
-  *ystep = Step(srcRect.h, dstRect.h);
+  LuFixed ystep = Step(srcRect.h, dstRect.h);
   int offset = InterlaceOffset(f.interlace, f.clip.y0);
   LuFixed x0 = LuFixed(srcRect.x) + MulInt(xstep, static_cast<int64_t>(f.clip.x0) - dstRect.x);
-  LuFixed y0 = LuFixed(srcRect.y) + MulInt(*ystep, static_cast<int64_t>(f.clip.y0) + offset - dstRect.y);
-  return ScaleMapping{f.clip.W(), x0.v, y0.v, xstep.v, MulInt(*ystep, raster::InterlaceStep(f.interlace)).v};
+  LuFixed y0 = LuFixed(srcRect.y) + MulInt(ystep, static_cast<int64_t>(f.clip.y0) + offset - dstRect.y);
+  return ScaleMapping{f.clip.W(), x0.v, y0.v, xstep.v, MulInt(ystep, raster::InterlaceStep(f.interlace)).v};
 }
 
 FilterKind Smooth(LuSampling sampling, FilterKind filtered) {
@@ -1106,8 +1106,7 @@ void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, 
 void DrawXScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
                      unsigned char opacity, int interlace, LuSampling sampling) {
   WithFrame(dst, src, dstRect, opacity, interlace, [&](Frame& f) {
-    LuFixed ystep;
-    ScaleMapping map = IntegerScale(f, srcRect, dstRect, &ystep);
+    ScaleMapping map = IntegerScale(f, srcRect, dstRect);
     // Rows map one to one: the first drawn row's source row, then one per
     // row (narrowed to int as a row index, as the row arithmetic wraps).
     int64_t first = static_cast<int64_t>(srcRect.y) + f.clip.y0 + InterlaceOffset(interlace, f.clip.y0) - dstRect.y;
@@ -1125,10 +1124,10 @@ void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, L
 void DrawScaledRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect const& dstRect,
                     unsigned char opacity, int interlace, LuSampling sampling) {
   WithFrame(dst, src, dstRect, opacity, interlace, [&](Frame& f) {
-    LuFixed ystep;
-    ScaleMapping map = IntegerScale(f, srcRect, dstRect, &ystep);
-    bool whole = IsWholeStep(map.xs, map.x0) && IsWholeStep(ystep.v, map.y);
-    RunScaled(f, map, Smooth(sampling, FilterKind::kBilinear), whole, map.x0, map.xs, ystep.v);
+    ScaleMapping map = IntegerScale(f, srcRect, dstRect);
+    int64_t ys = Step(srcRect.h, dstRect.h).v;
+    bool whole = IsWholeStep(map.xs, map.x0) && IsWholeStep(ys, map.y);
+    RunScaled(f, map, Smooth(sampling, FilterKind::kBilinear), whole, map.x0, map.xs, ys);
   });
 }
 
@@ -1168,8 +1167,7 @@ void DrawScaledInterlacedRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& 
     int64_t firstRow = Max64(srcRect.y, 0);
     int64_t lastRow = Min64(static_cast<int64_t>(srcRect.y) + srcRect.h, src->h) - 1;
     if (firstRow > lastRow) return;
-    LuFixed ystep;
-    FieldMapping map{IntegerScale(f, srcRect, dstRect, &ystep), firstRow, lastRow};
+    FieldMapping map{IntegerScale(f, srcRect, dstRect), firstRow, lastRow};
     RunScaled(f, map, Smooth(sampling, FilterKind::kLinear), IsWholeStep(map.scale.xs, map.scale.x0), map.scale.x0,
               map.scale.xs, 0);
   });

@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "graphics/canvas3d.h"
@@ -851,5 +853,44 @@ TEST_F(ImageDrawing, EveryCopyKeepsItsPinnedPixels) {
     }
     EXPECT_EQ(h, c.digest) << c.name;
     EXPECT_TRUE(guardsIntact) << c.name;
+  }
+}
+
+// The forms that take the sampling from the caller draw what the plain forms
+// draw under that switch setting, whatever the switch says meanwhile.
+TEST_F(ImageDrawing, SamplingGivenByTheCallerOverridesTheSwitch) {
+  std::vector<uint32_t> p(9 * 7);
+  uint32_t seed = 5;
+  for (uint32_t& v : p) v = Scramble(&seed) | 0xFF;
+  LuSurfacePtr s = Picture(9, 7, p);
+  const LuRect src(0, 0, 9, 7), dst(1, 1, 20, 13);
+  const LuFloatRect small(0.5f, 0, 3.5f, 2.25f);
+  using Plain = std::function<void(SDL_Surface*)>;
+  using Given = std::function<void(SDL_Surface*, LuSampling)>;
+  const std::pair<Plain, Given> forms[] = {
+      {[&](SDL_Surface* d) { DrawXScaledRect(d, s, src, dst, 255, 0); },
+       [&](SDL_Surface* d, LuSampling m) { DrawXScaledRect(d, s, src, dst, 255, 0, m); }},
+      {[&](SDL_Surface* d) { DrawScaledRect(d, s, src, dst, 255, 0); },
+       [&](SDL_Surface* d, LuSampling m) { DrawScaledRect(d, s, src, dst, 255, 0, m); }},
+      {[&](SDL_Surface* d) { DrawScaledRect(d, s, src, small, 255, 0); },
+       [&](SDL_Surface* d, LuSampling m) { DrawScaledRect(d, s, src, small, 255, 0, m); }},
+      {[&](SDL_Surface* d) { DrawScaledInterlacedRect(d, s, src, dst, 255, 0); },
+       [&](SDL_Surface* d, LuSampling m) { DrawScaledInterlacedRect(d, s, src, dst, 255, 0, m); }},
+  };
+  int form = 0;
+  for (const auto& f : forms) {
+    for (bool filtered : {false, true}) {
+      Framed want(22, 15), got(22, 15);
+      sUseFiltering = filtered;
+      f.first(want.get());
+      sUseFiltering = !filtered;
+      f.second(got.get(), filtered ? LuSampling::kFiltered : LuSampling::kNearest);
+      int differing = 0;
+      for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 22; ++x) differing += want.At(x, y) != got.At(x, y);
+      EXPECT_EQ(differing, 0) << "form " << form << (filtered ? " filtered" : " nearest");
+      EXPECT_GT(want.CountNot(0), 0);
+    }
+    ++form;
   }
 }
