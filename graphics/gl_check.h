@@ -5,6 +5,9 @@
 // place, so a fault in a frame loop is told once and not every frame. In
 // other builds it is the call alone. Only for calls outside glBegin/glEnd:
 // glGetError is itself an error there, so a drawing block checks its glEnd.
+// LU_GL_CHECKED(glIsEnabled(GL_BLEND)) is the same for a call whose value is
+// wanted: an expression with the call's value. Every OpenGL call of the
+// libraries goes through one of the two (the GLChecks test keeps it so).
 // Main thread only (the OpenGL context is current there).
 #ifndef LUMORA_GRAPHICS_GL_CHECK_H
 #define LUMORA_GRAPHICS_GL_CHECK_H
@@ -30,11 +33,19 @@ unsigned int LuCheckGLError(const char* call, const char* file, int line, bool* 
     static bool luGLReported = false;                         \
     LuCheckGLError(#call, __FILE__, __LINE__, &luGLReported); \
   } while (false)
+#define LU_GL_CHECKED(call)                                   \
+  ([&] {                                                      \
+    auto luGLValue = call;                                    \
+    static bool luGLReported = false;                         \
+    LuCheckGLError(#call, __FILE__, __LINE__, &luGLReported); \
+    return luGLValue;                                         \
+  }())
 #else
 #define LU_GL_CHECK(call) \
   do {                    \
     call;                 \
   } while (false)
+#define LU_GL_CHECKED(call) (call)
 #endif
 
 #endif

@@ -37,10 +37,11 @@ void Corners(const LuFloatTransformation& t, int w, int h, LuPoint* out) {
 int Clamp16(long long v) { return static_cast<int>(std::min<long long>(std::max<long long>(v, 0), 65535)); }
 int ClampSigned16(long long v) { return static_cast<int>(std::min<long long>(std::max<long long>(v, -32768), 32767)); }
 
-// GLU tessellator callbacks (even-odd fill, as the software filler).
+// GLU tessellator callbacks (even-odd fill, as the software filler), in the
+// order the tessellator calls them: vertices come between begin and end.
 void GLAPIENTRY TessBegin(GLenum type) { glBegin(type); }
-void GLAPIENTRY TessEnd() { LU_GL_CHECK(glEnd()); }
 void GLAPIENTRY TessVertex(void* data) { glVertex3dv(static_cast<GLdouble*>(data)); }
+void GLAPIENTRY TessEnd() { LU_GL_CHECK(glEnd()); }
 void GLAPIENTRY TessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
   auto* extra = static_cast<std::vector<GLdouble*>*>(user);
   GLdouble* v = new GLdouble[3]{coords[0], coords[1], coords[2]};
@@ -92,15 +93,15 @@ void LuSDLCanvas::Clear(const LuRect& r) {
     EndTextureRun();
     LuGLStateScope restore;
     Begin3D();
-    glDisable(GL_BLEND);
-    glColor4ub(0, 0, 0, 0);
+    LU_GL_CHECK(glDisable(GL_BLEND));
+    LU_GL_CHECK(glColor4ub(0, 0, 0, 0));
     glBegin(GL_QUADS);
     glVertex2f(static_cast<GLfloat>(r.x), static_cast<GLfloat>(r.y));
     glVertex2f(static_cast<GLfloat>(r.x), static_cast<GLfloat>(r.y) + r.h);
     glVertex2f(static_cast<GLfloat>(r.x) + r.w, static_cast<GLfloat>(r.y) + r.h);
     glVertex2f(static_cast<GLfloat>(r.x) + r.w, static_cast<GLfloat>(r.y));
     LU_GL_CHECK(glEnd());
-    glColor4ub(255, 255, 255, 255);
+    LU_GL_CHECK(glColor4ub(255, 255, 255, 255));
     End3D();
     return;
   }
@@ -135,9 +136,9 @@ void LuSDLCanvas::DrawRect(SDL_Surface* image, const LuRect& source, const LuRec
       // nothing on the screen and costs the renderer a test a pixel. Kept
       // where depth is written, which the test does hold back.
       GLboolean depthWrites = GL_TRUE;
-      glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-      mRunAlphaTest = !depthWrites && glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
-      if (mRunAlphaTest) glDisable(GL_ALPHA_TEST);
+      LU_GL_CHECK(glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites));
+      mRunAlphaTest = !depthWrites && LU_GL_CHECKED(glIsEnabled(GL_ALPHA_TEST)) == GL_TRUE;
+      if (mRunAlphaTest) LU_GL_CHECK(glDisable(GL_ALPHA_TEST));
     }
     const SDL_Rect& clip = surface->clip_rect;
     if (!mRunPlanes || std::memcmp(&clip, &mRunClip, sizeof clip) != 0 ||
@@ -243,14 +244,14 @@ void LuSDLCanvas::LineGL(const LuPoint& a, const LuPoint& b, const LuColor& colo
   // Immediate mode; no flush per line: the frame's swap (or a read-back)
   // finishes the drawing.
   Begin3D();
-  if (width != 1) glLineWidth(width);
+  if (width != 1) LU_GL_CHECK(glLineWidth(width));
   glBegin(GL_LINES);
   glColor3ub(colour.r, colour.g, colour.b);
   glVertex2i(a.x, a.y);
   glVertex2i(b.x, b.y);
   glColor3ub(255, 255, 255);
   LU_GL_CHECK(glEnd());
-  if (width != 1) glLineWidth(1);
+  if (width != 1) LU_GL_CHECK(glLineWidth(1));
   End3D();
 }
 
@@ -303,9 +304,9 @@ void LuSDLCanvas::FillPolygonGL(const LuPoint* points, int count, const LuColor&
   EndTextureRun();
   LuGLStateScope restore;
   Begin3D();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4ub(colour.r, colour.g, colour.b, alpha);
+  LU_GL_CHECK(glEnable(GL_BLEND));
+  LU_GL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+  LU_GL_CHECK(glColor4ub(colour.r, colour.g, colour.b, alpha));
   gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<void(GLAPIENTRY*)()>(TessBegin));
   gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<void(GLAPIENTRY*)()>(TessEnd));
   gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<void(GLAPIENTRY*)()>(TessVertex));
@@ -319,7 +320,7 @@ void LuSDLCanvas::FillPolygonGL(const LuPoint* points, int count, const LuColor&
   gluTessEndPolygon(tess);
   gluDeleteTess(tess);
   for (GLdouble* v : extra) delete[] v;
-  glColor4ub(255, 255, 255, 255);
+  LU_GL_CHECK(glColor4ub(255, 255, 255, 255));
   End3D();
 }
 
@@ -422,14 +423,14 @@ void LuSDLCanvas::PushGLTransformation() {
   if (!Lu3DCanvas::UseOpenGL()) return;
   const LuFloatTransformation& T = Transformation();
   const GLdouble m[16] = {T.a, T.c, 0, 0, T.b, T.d, 0, 0, 0, 0, 1, 0, T.tx, T.ty, 0, 1};
-  glMatrixMode(GL_MODELVIEW);
+  LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
   LU_GL_CHECK(glPushMatrix());
-  glMultMatrixd(m);
+  LU_GL_CHECK(glMultMatrixd(m));
 }
 
 void LuSDLCanvas::PopGLTransformation() {
   if (!Lu3DCanvas::UseOpenGL()) return;
-  glMatrixMode(GL_MODELVIEW);
+  LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
   LU_GL_CHECK(glPopMatrix());
 }
 
@@ -439,7 +440,7 @@ void LuSDLCanvas::EndTextureRun() {
   mRunPushed = false;
   if (mRunPlanes) UnClip3D();
   mRunPlanes = false;
-  if (mRunAlphaTest) glEnable(GL_ALPHA_TEST);
+  if (mRunAlphaTest) LU_GL_CHECK(glEnable(GL_ALPHA_TEST));
   mRunAlphaTest = false;
   mTextureRun.reset();  // the texture state as the run found it
 }
@@ -449,16 +450,16 @@ void LuSDLCanvas::Clip3D() {
   const SDL_Rect& c = surface->clip_rect;
   float m[16];
   transformation3D.CopyToFloats(m);
-  glMatrixMode(GL_MODELVIEW);
+  LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
   LU_GL_CHECK(glPushMatrix());
-  glLoadMatrixf(m);
+  LU_GL_CHECK(glLoadMatrixf(m));
   const GLdouble planes[4][4] = {{1, 0, 0, -static_cast<GLdouble>(c.x)},
                                  {-1, 0, 0, static_cast<GLdouble>(c.x) + c.w},
                                  {0, 1, 0, -static_cast<GLdouble>(c.y)},
                                  {0, -1, 0, static_cast<GLdouble>(c.y) + c.h}};
   for (int i = 0; i < 4; ++i) {
-    glClipPlane(GL_CLIP_PLANE0 + i, planes[i]);
-    glEnable(GL_CLIP_PLANE0 + i);
+    LU_GL_CHECK(glClipPlane(GL_CLIP_PLANE0 + i, planes[i]));
+    LU_GL_CHECK(glEnable(GL_CLIP_PLANE0 + i));
   }
   LU_GL_CHECK(glPopMatrix());
 }
