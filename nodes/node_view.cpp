@@ -74,32 +74,32 @@ void LuNodeView::UpdateLogicalScreen(LuRect& rect) {
       // the caller's again when the frame is drawn.
       LU_GL_CHECK(glPushAttrib(0xFFFFF));
       LU_GL_CHECK(glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT));
-      glDisable(GL_FOG);
-      glDisable(GL_ALPHA_TEST);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_SCISSOR_TEST);
-      glDisable(GL_STENCIL_TEST);
-      glDisable(GL_CULL_FACE);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
-      glColor4f(1, 1, 1, 1);
-      glViewport(0, 0, mScreen->w, mScreen->h);
-      glMatrixMode(GL_PROJECTION);
+      LU_GL_CHECK(glDisable(GL_FOG));
+      LU_GL_CHECK(glDisable(GL_ALPHA_TEST));
+      LU_GL_CHECK(glDisable(GL_DEPTH_TEST));
+      LU_GL_CHECK(glDisable(GL_SCISSOR_TEST));
+      LU_GL_CHECK(glDisable(GL_STENCIL_TEST));
+      LU_GL_CHECK(glDisable(GL_CULL_FACE));
+      LU_GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT));
+      LU_GL_CHECK(glColor4f(1, 1, 1, 1));
+      LU_GL_CHECK(glViewport(0, 0, mScreen->w, mScreen->h));
+      LU_GL_CHECK(glMatrixMode(GL_PROJECTION));
       LU_GL_CHECK(glPushMatrix());
-      glLoadIdentity();
-      glOrtho(0, mScreen->w, mScreen->h, 0, 200, -200);
-      glMatrixMode(GL_MODELVIEW);
+      LU_GL_CHECK(glLoadIdentity());
+      LU_GL_CHECK(glOrtho(0, mScreen->w, mScreen->h, 0, 200, -200));
+      LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
       LU_GL_CHECK(glPushMatrix());
-      glLoadIdentity();
+      LU_GL_CHECK(glLoadIdentity());
     }
     // Virtual, so a derived view can draw layers of its own over the tree.
     Draw(canvas);
     if (gl) {
       canvas.EndTextureRun();
-      glMatrixMode(GL_MODELVIEW);
+      LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
       LU_GL_CHECK(glPopMatrix());
-      glMatrixMode(GL_PROJECTION);
+      LU_GL_CHECK(glMatrixMode(GL_PROJECTION));
       LU_GL_CHECK(glPopMatrix());
-      glMatrixMode(GL_MODELVIEW);
+      LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
       LU_GL_CHECK(glPopClientAttrib());
       LU_GL_CHECK(glPopAttrib());
     }
