@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "graphics/gl_check.h"
 #include "scene3d/node_view3d.h"
 #include "scene3d/rotator_node3d.h"
 
@@ -52,7 +53,7 @@ void Lu3DMouseNavigator::Draw(Lu3DCanvas& canvas) {
   mTransformation = canvas.GetTransformation();
   if (g3DView && Lu3DCanvas::UseOpenGL()) {
     GLfloat light[4] = {g3DView->mLightX, g3DView->mLightY, g3DView->mLightZ, 1.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    LU_GL_CHECK(glLightfv(GL_LIGHT0, GL_POSITION, light));
   }
   Lu3DWrapperNode::Draw(canvas);
   mTurn = 0;

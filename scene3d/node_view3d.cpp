@@ -22,7 +22,7 @@ Lu3DNodeView::~Lu3DNodeView() {
 }
 
 void Lu3DNodeView::SetViewport() {
-  if (Lu3DCanvas::UseOpenGL() && mScreen) glViewport(0, 0, mScreen->w, mScreen->h);
+  if (Lu3DCanvas::UseOpenGL() && mScreen) LU_GL_CHECK(glViewport(0, 0, mScreen->w, mScreen->h));
 }
 
 LuRect Lu3DNodeView::Update() {
@@ -49,56 +49,56 @@ void Lu3DNodeView::Update3DScreen(LuRect&, bool pick, int x, int y) {
   int w = mScreen->w;
   int h = mScreen->h;
 
-  glDisable(GL_FOG);
-  glAlphaFunc(GL_GREATER, 0);
-  glEnable(GL_ALPHA_TEST);
-  glClearDepth(1.0);
-  glDepthRange(0.0, 1.0);
-  glClearColor(0.3f, 0.4f, 0.7f, 0.0f);
+  LU_GL_CHECK(glDisable(GL_FOG));
+  LU_GL_CHECK(glAlphaFunc(GL_GREATER, 0));
+  LU_GL_CHECK(glEnable(GL_ALPHA_TEST));
+  LU_GL_CHECK(glClearDepth(1.0));
+  LU_GL_CHECK(glDepthRange(0.0, 1.0));
+  LU_GL_CHECK(glClearColor(0.3f, 0.4f, 0.7f, 0.0f));
   // No depth test: draw order decides what covers what.
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_STENCIL_TEST);
-  glEnable(GL_CULL_FACE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
-  glColor4f(1, 1, 1, 1);
+  LU_GL_CHECK(glDisable(GL_DEPTH_TEST));
+  LU_GL_CHECK(glDisable(GL_SCISSOR_TEST));
+  LU_GL_CHECK(glDisable(GL_STENCIL_TEST));
+  LU_GL_CHECK(glEnable(GL_CULL_FACE));
+  LU_GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT));
+  LU_GL_CHECK(glColor4f(1, 1, 1, 1));
 
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
+  LU_GL_CHECK(glMatrixMode(GL_PROJECTION));
+  LU_GL_CHECK(glPushMatrix());
+  LU_GL_CHECK(glLoadIdentity());
   if (pick) {
     GLint viewport[4] = {0, 0, w, h};
-    glViewport(0, 0, w, h);
-    gluPickMatrix(x, h - y, 1.0, 1.0, viewport);
+    LU_GL_CHECK(glViewport(0, 0, w, h));
+    LU_GL_CHECK(gluPickMatrix(x, h - y, 1.0, 1.0, viewport));
   }
   double a, b;
   Lu3DFrustumSize(w, h, gZoomLevel, a, b);
-  glFrustum(-a, a, b, -b, 1.0, 32768.0);  // y grows downwards
-  glScalef(1, 1, -1);                     // z grows into the screen
+  LU_GL_CHECK(glFrustum(-a, a, b, -b, 1.0, 32768.0));  // y grows downwards
+  LU_GL_CHECK(glScalef(1, 1, -1));                     // z grows into the screen
 
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
+  LU_GL_CHECK(glPushMatrix());
+  LU_GL_CHECK(glLoadIdentity());
 
-  glEnable(GL_NORMALIZE);
-  glShadeModel(GL_SMOOTH);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_LIGHT0);
-  glDisable(GL_LIGHT1);
+  LU_GL_CHECK(glEnable(GL_NORMALIZE));
+  LU_GL_CHECK(glShadeModel(GL_SMOOTH));
+  LU_GL_CHECK(glEnable(GL_LIGHTING));
+  LU_GL_CHECK(glEnable(GL_LIGHT0));
+  LU_GL_CHECK(glDisable(GL_LIGHT1));
   const GLfloat light[4] = {1000, -500, -1000, 1};
-  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  LU_GL_CHECK(glLightfv(GL_LIGHT0, GL_POSITION, light));
   mLightX = light[0];
   mLightY = light[1];
   mLightZ = light[2];
   const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  LU_GL_CHECK(glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient));
 
   const GLfloat specular[4] = {1, 1, 1, 1};
   const GLfloat materialAmbient[4] = {0.3f, 0.3f, 0.3f, 0.3f};
   const GLfloat diffuse[4] = {1, 1, 1, 1};
-  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-  glMaterialf(GL_FRONT, GL_SHININESS, 127);
-  glMaterialfv(GL_FRONT, GL_AMBIENT, materialAmbient);
+  LU_GL_CHECK(glMaterialfv(GL_FRONT, GL_SPECULAR, specular));
+  LU_GL_CHECK(glMaterialf(GL_FRONT, GL_SHININESS, 127));
+  LU_GL_CHECK(glMaterialfv(GL_FRONT, GL_AMBIENT, materialAmbient));
   LU_GL_CHECK(glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse));
 
   {
@@ -106,11 +106,11 @@ void Lu3DNodeView::Update3DScreen(LuRect&, bool pick, int x, int y) {
     Draw(canvas);
   }
 
-  glMatrixMode(GL_MODELVIEW);
+  LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
   LU_GL_CHECK(glPopMatrix());
-  glMatrixMode(GL_PROJECTION);
+  LU_GL_CHECK(glMatrixMode(GL_PROJECTION));
   LU_GL_CHECK(glPopMatrix());
-  glMatrixMode(GL_MODELVIEW);
+  LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
 }
 
 bool Lu3DNodeView::HandleMouseMove(Lu3DNodeView&, int x, int y) {

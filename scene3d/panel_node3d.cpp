@@ -79,8 +79,8 @@ void Lu3D2DWrapperNode::Draw(Lu3DCanvas& canvas) {
     if (Lu3DCanvas::UseOpenGL()) {
       // Depth writes are off for the flat drawing and back as found after.
       GLboolean depthWrites = GL_TRUE;
-      glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-      glDepthMask(GL_FALSE);
+      LU_GL_CHECK(glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites));
+      LU_GL_CHECK(glDepthMask(GL_FALSE));
       // The clip planes are fixed in the panel's frame; the drawing itself
       // is placed by the current modelview, which holds the same frame.
       sdl.transformation3D = canvas.GetTransformation();

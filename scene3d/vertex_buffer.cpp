@@ -21,7 +21,7 @@ bool LuVertexBuffer::BufferObjectsAvailable() {
   if (askedIn != gResizeGeneration) {
     // A context that is not current yet answers no version; it is asked
     // again on the next draw.
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* version = reinterpret_cast<const char*>(LU_GL_CHECKED(glGetString(GL_VERSION)));
     int major = 0, minor = 0;
     available =
         version && std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || (major == 1 && minor >= 5));
@@ -166,8 +166,8 @@ bool LuVertexBuffer::HasBufferObject() const {
 bool LuVertexBuffer::Declare() {
   if (!Lu3DCanvas::UseOpenGL() || !mData) return false;
   if (mColor) {
-    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
+    LU_GL_CHECK(glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE));
+    LU_GL_CHECK(glEnable(GL_COLOR_MATERIAL));
   }
   mBound = false;
   if (sUseBufferObjects && BufferObjectsAvailable()) {
@@ -175,14 +175,14 @@ bool LuVertexBuffer::Declare() {
     if (!mObjectMade) {
       LuMarkOpenGLContext();
       GLuint name = 0;
-      glGenBuffers(1, &name);
+      LU_GL_CHECK(glGenBuffers(1, &name));
       mObject = name;
       mObjectMade = name != 0;
       mObjectGeneration = gResizeGeneration;
       mObjectStale = true;
     }
     if (mObjectMade) {
-      glBindBuffer(GL_ARRAY_BUFFER, mObject);
+      LU_GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, mObject));
       if (mObjectStale) {
         LU_GL_CHECK(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mCount) * mStride, mData, GL_STATIC_DRAW));
         mObjectStale = false;
@@ -196,7 +196,7 @@ bool LuVertexBuffer::Declare() {
 }
 
 void LuVertexBuffer::Undeclare() {
-  if (mBound) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (mBound) LU_GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, 0));
   mBound = false;
 }
 
