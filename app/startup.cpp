@@ -84,14 +84,14 @@ void DrawSplash() {
   if (!picture) return;
   LuRect window(0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
   if (screen->flags & SDL_OPENGL) {
-    glViewport(0, 0, screen->w, screen->h);
-    glClearColor(0, 0, 0, 1);
+    LU_GL_CHECK(glViewport(0, 0, screen->w, screen->h));
+    LU_GL_CHECK(glClearColor(0, 0, 0, 1));
     LU_GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    LU_GL_CHECK(glMatrixMode(GL_PROJECTION));
+    LU_GL_CHECK(glLoadIdentity());
     LU_GL_CHECK(glOrtho(0, screen->w, screen->h, 0, -1, 1));
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
+    LU_GL_CHECK(glLoadIdentity());
     {
       LuSDLCanvas canvas(screen, window);
       LuRect all(0, 0, static_cast<uint32_t>(picture->w), static_cast<uint32_t>(picture->h));

@@ -8,6 +8,8 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include "graphics/gl_check.h"
+
 namespace testsupport {
 
 // Starts SDL video and opens a w x h OpenGL screen, stored in *screen when
@@ -23,12 +25,12 @@ inline void OpenGLWindow(int w, int h, SDL_Surface** screen = nullptr) {
 // Sets the viewport to a w x h window and the projection to its pixels, y
 // down, with depths from -depth to depth, and clears the model-view matrix.
 inline void WindowPixelProjection(int w, int h, double depth = 1) {
-  glViewport(0, 0, w, h);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, w, h, 0, -depth, depth);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  LU_GL_CHECK(glViewport(0, 0, w, h));
+  LU_GL_CHECK(glMatrixMode(GL_PROJECTION));
+  LU_GL_CHECK(glLoadIdentity());
+  LU_GL_CHECK(glOrtho(0, w, h, 0, -depth, depth));
+  LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
+  LU_GL_CHECK(glLoadIdentity());
 }
 
 }  // namespace testsupport
