@@ -14,6 +14,7 @@
 #include "app/menu_bar.h"
 #include "app/orbel_scene.h"
 #include "app/orbel_skin.h"
+#include "app/puzzle_import.h"
 #include "app/scene_dialogs.h"
 #include "app/shell.h"
 #include "app/startup_scene.h"
@@ -271,7 +272,8 @@ void ShowSplash() {
 Lu3DNodePtr CreateScene(const Lustring& seedingStopped) {
   g3DView = new Lu3DNodeView(screen);
   Lu3DNodePtr view(static_cast<Lu3DWrapperNode*>(g3DView));
-  g3DView->mChild = CreateMainScene(theMZLFilename);
+  // A puzzle file from outside the data folder is taken in first.
+  g3DView->mChild = CreateMainScene(TakeInPuzzleFile(theMZLFilename, LuDataFolder::StartFolder()));
   if (gOrbelScene && !seedingStopped.empty()) gOrbelScene->NoteSeedingStopped(seedingStopped);
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
   return view;

@@ -58,6 +58,14 @@ launch() {
   [[ $(xdotool getwindowname "$WID") == Rondix ]] || fail "window title is '$(xdotool getwindowname "$WID")'"
 }
 
+# launch_at_corner <home, or -> [arguments]: launch, then the window moved
+# to the screen's corner so that screenshots are measured in window pixels.
+launch_at_corner() {
+  launch "$@"
+  xdotool windowmove "$WID" 0 0 2>/dev/null
+  wait_until "the window did not move to the screen's corner" window_at 0,0
+}
+
 # finish: waits for the game to end and checks its exit code 0.
 finish() {
   local pid=$PID

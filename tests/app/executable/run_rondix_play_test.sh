@@ -21,11 +21,7 @@ source "$(dirname "$0")/game_session.sh"
 
 # start [arguments]: the game on the player's home, its window at the
 # screen's corner so screenshots are measured in window pixels.
-start() {
-  launch "$HOME1" "$@"
-  xdotool windowmove "$WID" 0 0 2>/dev/null
-  wait_until "the window did not move to the screen's corner" window_at 0,0
-}
+start() { launch_at_corner "$HOME1" "$@"; }
 
 HOME1=$WORK/home
 mkdir -p "$HOME1"

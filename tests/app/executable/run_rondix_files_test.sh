@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Files the real game cannot use are told to the player: a damaged progress
+# file, a puzzle file cut short, an oversized settings file, each on
+# standard error and in the Warning dialog, with where the old file was
+# kept; and a puzzle file named from outside the data folder, as a file
+# opened from the desktop arrives, is copied into puzzles/ and played, or
+# told of when it cannot be. The files the game leaves are checked.
+# Screenshots are measured at known places of the 800 x 600 window.
+#   run_rondix_files_test.sh <rondix> [folder to keep the screenshots in]
+set -u
+RONDIX=$1
+SHOTS=${2:-}
+if [[ -z ${DISPLAY:-} ]]; then
+  echo "no display: skipped"
+  exit 77
+fi
+SEED=$(dirname "$RONDIX")/data
+if [[ ! -d $SEED/puzzles ]] || ! command -v import >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "no shipped content, ImageMagick or xdotool: skipped"
+  exit 77
+fi
+# shellcheck source=game_session.sh
+source "$(dirname "$0")/game_session.sh"
+
+# start [arguments]: the game on the player's home, its window at the
+# screen's corner so screenshots are measured in window pixels.
+start() { launch_at_corner "$HOME1" "$@"; }
+
+# told <text>: standard error holds the line (fixed text) exactly once.
+told() {
+  wait_file "the game did not tell: $1" "$WORK/err" "$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|/]/\\&/g')"
+  local n
+  n=$(grep -cF -- "$1" "$WORK/err")
+  [[ $n == 1 ]] || fail "told $n times: $1"
+}
+
+# warning_shown <name>: the Warning dialog faces the player: its light face
+# over the middle of the ball, a narrow one (the ball dark on both sides,
+# where the wide About dialog would be light), and lines of dark text on it.
+warning_shown() {
+  local face text left right
+  face=$(mean "$1" 220x20+290+165)
+  text=$(mean "$1" 200x180+300+190)
+  left=$(mean "$1" 20x200+250+200)
+  right=$(mean "$1" 20x200+530+200)
+  SAW="face $face, text $text, beside it $left and $right"
+  above "$face" 0.85 && below "$text" 0.95 && above "$text" 0.6 && below "$left" 0.5 && below "$right" 0.5
+}
+
+HOME1=$WORK/home
+DATA=$HOME1/.local/share/Rondix
+mkdir -p "$HOME1"
+OUT=$WORK/outside
+mkdir -p "$OUT"
+
+# The first run fills the data folder; it has nothing to tell.
+start
+key ctrl+q
+finish
+! grep -q "could not be used" "$WORK/err" || fail "a fresh data folder told of a file: $(cat "$WORK/err")"
+
+# 1. A damaged progress file is kept aside and told, in the Warning dialog
+#    too, once the puzzle has been built.
+progress=puzzles/EarthDay.8.rxs
+printf "<?xml version='1.0'?><JigsawPuzzle3D><Pieces><t row='1' col='\001\377 XX='9e9" >"$WORK/damaged.rxs"
+cp "$WORK/damaged.rxs" "$DATA/$progress"
+start EarthDay.8.rxp
+told "Rondix: $progress could not be used: it is damaged, or it is not a progress file; it was kept as $progress.bad; the puzzle starts again with every piece in its place"
+shot_until warning "no Warning dialog for the damaged progress file" warning_shown
+wait_settled warning "the Warning dialog did not settle"
+key Escape
+shot_until warning-closed "Esc did not close the Warning dialog" dark 220x20+290+165 0.75
+key ctrl+q
+finish
+cmp -s "$WORK/damaged.rxs" "$DATA/$progress.bad" || fail "the damaged progress file was not kept as $progress.bad"
+grep -q "Pieces='8'" "$DATA/$progress" || fail "no sound progress file was written after the damaged one"
+echo "ok: a damaged progress file is told on standard error and in the Warning dialog, and kept aside"
+
+# 2. A puzzle file cut short: told, left as it was, and no progress file is
+#    written under its name.
+head -c 300 "$DATA/puzzles/EarthDay.8.rxp" >"$DATA/puzzles/Broken.rxp"
+cp "$DATA/puzzles/Broken.rxp" "$WORK/broken.rxp"
+start Broken.rxp
+told "Rondix: puzzles/Broken.rxp could not be used: it is not a puzzle file, or it is cut short; it was left as it was; a stand-in picture is shown and no progress is kept for it"
+shot_until broken-warning "no Warning dialog for the puzzle file cut short" warning_shown
+key ctrl+q
+finish
+[[ ! -e $DATA/puzzles/Broken.rxs ]] || fail "a progress file was written for the unreadable puzzle: $(head -c 300 "$DATA/puzzles/Broken.rxs")"
+cmp -s "$WORK/broken.rxp" "$DATA/puzzles/Broken.rxp" || fail "the unreadable puzzle file was changed"
+echo "ok: a puzzle file cut short is told, left alone, and gets no progress file"
+
+# 3. A settings file past its bound is kept aside and told.
+{
+  printf 'currentpuzzle\tpuzzles/EarthDay.8.rxs\n'
+  head -c 1100000 /dev/zero | tr '\0' 'x'
+} >"$WORK/long.dat"
+cp "$WORK/long.dat" "$DATA/rondix.dat"
+start
+told "Rondix: rondix.dat could not be used: it is longer than 1048576 bytes; it was kept as rondix.dat.bad; the game starts with its default settings"
+key ctrl+q
+finish
+cmp -s "$WORK/long.dat" "$DATA/rondix.dat.bad" || fail "the long settings file was not kept as rondix.dat.bad"
+[[ ! -e $DATA/rondix.dat || $(stat -c %s "$DATA/rondix.dat") -lt 10000 ]] || fail "the long settings file is still in use"
+echo "ok: a settings file past its bound is told and kept aside"
+
+# 4. A puzzle file from outside the data folder, as the desktop hands it
+#    over, is copied into puzzles/ under its own name and played.
+cp "$DATA/puzzles/OceanPlanet.16.rxp" "$OUT/MyOcean.16.rxp"
+start "$OUT/MyOcean.16.rxp"
+shot_until ocean "no ball for the puzzle from outside" dark 400x200+200+150 0.75
+key ctrl+q
+finish
+! grep -q "could not be used" "$WORK/err" || fail "the puzzle from outside was told of: $(cat "$WORK/err")"
+cmp -s "$OUT/MyOcean.16.rxp" "$DATA/puzzles/MyOcean.16.rxp" || fail "the puzzle from outside was not copied into puzzles/"
+grep -q "Pieces='16'" "$DATA/puzzles/MyOcean.16.rxs" ||
+  fail "the puzzle played was not the one from outside: $(grep -o "<Size[^>]*>" "$DATA/puzzles/MyOcean.16.rxs")"
+grep -q "^currentpuzzle	puzzles/MyOcean.16.rxs$" "$DATA/rondix.dat" || fail "rondix.dat does not name the puzzle from outside"
+echo "ok: a puzzle file from outside is copied into puzzles/ and played"
+
+# 5. One that is no puzzle file is not copied, nor opened, and told; one
+#    whose name another file in puzzles/ has is never put in its place.
+head -c 300 "$OUT/MyOcean.16.rxp" >"$OUT/Cut.rxp"
+cp "$DATA/puzzles/EarthDay.8.rxp" "$OUT/MyOcean.16.rxp"
+start "$OUT/MyOcean.16.rxp"
+told "Rondix: $OUT/MyOcean.16.rxp could not be used: it could not be copied to puzzles/MyOcean.16.rxp: another file of that name is there; it was not opened; neither file was changed"
+key ctrl+q
+finish
+cmp -s "$DATA/puzzles/OceanPlanet.16.rxp" "$DATA/puzzles/MyOcean.16.rxp" || fail "the puzzle in puzzles/ was replaced"
+start "$OUT/Cut.rxp"
+told "Rondix: $OUT/Cut.rxp could not be used: it is not a puzzle file, or it is cut short; it was not opened, nor copied into the game's puzzles"
+key ctrl+q
+finish
+[[ ! -e $DATA/puzzles/Cut.rxp && ! -e $DATA/puzzles/Cut.rxs ]] || fail "the file that is no puzzle was taken in"
+echo "ok: a file from outside that cannot be taken in is told and leaves puzzles/ alone"
+echo "all passed"
