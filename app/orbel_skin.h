@@ -26,6 +26,7 @@ class OrbelSkin : public NoAssetSkin {
   LuNode* ScrollButtonState(int direction, int state) override;
   LuNode* Thumb(int orientation) override;
   LuNode* Bar(int orientation, int length) override;
+  using LuSkinImp::Button;
   LuButtonNode* Button(LuEventObserver& observer, const char* text, int width) override;
   LuButtonNode* Button(LuEventObserver& observer, int value, const char* text, int width) override;
   LuButtonNode* Button(LuEventObserver& observer, const char* value, const char* text, int width) override;

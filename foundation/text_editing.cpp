@@ -21,10 +21,10 @@ void LuWipeText(Lustring& s) {
   for (unsigned i = 0; i <= capacity; ++i) s[i] = 0;
 }
 
-unsigned LuTextEditing::Host::CaretLeft(const Lustring&, unsigned caret) { return caret > 0 ? caret - 1 : 0; }
+unsigned LuTextEditing::Host::CaretLeft(const Lustring&, unsigned from) { return from > 0 ? from - 1 : 0; }
 
-unsigned LuTextEditing::Host::CaretRight(const Lustring& text, unsigned caret) {
-  return caret < text.length() ? caret + 1 : caret;
+unsigned LuTextEditing::Host::CaretRight(const Lustring& shown, unsigned from) {
+  return from < shown.length() ? from + 1 : from;
 }
 
 LuTextEditing::LuTextEditing(Lustring& edited, bool multiline, Host& host)

@@ -37,12 +37,12 @@ class LuTextEditing {
   // What the field around the text says.
   class Host {
    public:
-    // The caret one visible character left or right of `caret`, and one
+    // The caret one visible character left or right of `from`, and one
     // line up or down; by default one character, and a single line.
-    virtual unsigned CaretLeft(const Lustring& text, unsigned caret);
-    virtual unsigned CaretRight(const Lustring& text, unsigned caret);
-    virtual unsigned CaretUp(const Lustring&, unsigned caret) { return caret; }
-    virtual unsigned CaretDown(const Lustring&, unsigned caret) { return caret; }
+    virtual unsigned CaretLeft(const Lustring& shown, unsigned from);
+    virtual unsigned CaretRight(const Lustring& shown, unsigned from);
+    virtual unsigned CaretUp(const Lustring&, unsigned from) { return from; }
+    virtual unsigned CaretDown(const Lustring&, unsigned from) { return from; }
     // Whether a typed or pasted character may be inserted.
     virtual bool FilterChar(char) { return true; }
     // Whether copying and cutting may hand the text out.

@@ -28,10 +28,10 @@ enum {
 SDL_Surface* CreateSurface(int w, int h, int format);
 // Same size rules with the bits per pixel and masks of format (the palette
 // is not copied).
-SDL_Surface* CreateSurface(int w, int h, SDL_PixelFormat* format);
+SDL_Surface* CreateSurface(int width, int height, SDL_PixelFormat* format);
 // The same with the format by reference, as the game's code passes it.
-inline SDL_Surface* CreateSurface(int w, int h, const SDL_PixelFormat& format) {
-  return CreateSurface(w, h, const_cast<SDL_PixelFormat*>(&format));
+inline SDL_Surface* CreateSurface(int width, int height, const SDL_PixelFormat& format) {
+  return CreateSurface(width, height, const_cast<SDL_PixelFormat*>(&format));
 }
 
 // Address of byte `channel` of pixel (column, row); no lock, no bounds check.

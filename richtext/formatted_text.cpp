@@ -201,16 +201,16 @@ class Segment::Layout {
   Segment* capital = nullptr;
 };
 
-long Segment::Reformat(Lustring& text, long begin, long count, LuFormattedTextNode& node, int maxWidth,
+long Segment::Reformat(Lustring& text, long begin, long count, LuFormattedTextNode& owner, int maxWidth,
                        long inherited) {
-  if (node.mDepth == 0) node.mSegmentsLeft = LuFormattedTextNode::kMaxSegments;
+  if (owner.mDepth == 0) owner.mSegmentsLeft = LuFormattedTextNode::kMaxSegments;
   if (maxWidth == -1) maxWidth = kMaxSize;
   if (maxWidth < 0) maxWidth = 0;
   if (maxWidth > kMaxSize) maxWidth = kMaxSize;
   w = h = 0;
   if (!children) children = new Lulist<SegmentPtr>();
   children->clear();
-  Layout layout(*this, text, begin, count, node, maxWidth, inherited);
+  Layout layout(*this, text, begin, count, owner, maxWidth, inherited);
   return layout.Run();
 }
 
@@ -296,12 +296,13 @@ void Segment::Layout::WrapInline(int width) {
 // A drop capital: the paragraph's first letter in the drop font, with the
 // lines beside it indented.
 void Segment::Layout::DropCapital() {
-  Tag* tag = box.tag;
-  if (!(tag && tag->name == "p" && tag->values[Tag::kStyle] == "drop" && pos < end && s[pos] >= 'A' && s[pos] <= 'Z'))
+  Tag* boxTag = box.tag;
+  if (!(boxTag && boxTag->name == "p" && boxTag->values[Tag::kStyle] == "drop" && pos < end && s[pos] >= 'A' &&
+        s[pos] <= 'Z'))
     return;
   LuFont* base = node.mFont;
   int baseGap = base ? base->ascent - base->GetNHeight() : 0;
-  node.PushFont(node.GetFont(tag));
+  node.PushFont(node.GetFont(boxTag));
   LuFont* dropFont = node.mFont;
   node.PopFont();
   int capGap = dropFont ? dropFont->ascent - dropFont->GetNHeight() : 0;
@@ -369,7 +370,7 @@ bool Segment::Layout::TextRun() {
 void Segment::Layout::Entity() {
   long k = pos + 1;
   bool counted = false;
-  int code = 0;
+  int entityCode = 0;
   if (k < end && s[k] == '#') {
     ++k;
     long v = 0;
@@ -378,20 +379,20 @@ void Segment::Layout::Entity() {
       if (v > INT_MAX) v = INT_MAX;
     }
     counted = true;
-    code = static_cast<int>(v);
+    entityCode = static_cast<int>(v);
   } else {
     while (k < end && k - pos - 1 < kMaxEntityName && s[k] != ';' && s[k] != '\r' && s[k] != '\n' && s[k] != ' ') ++k;
     if (k < end && s[k] == ';' && k > pos + 1) {
       counted = true;
-      code = formattedtext::NamedEntityCode(s + pos + 1, static_cast<size_t>(k - pos - 1));
+      entityCode = formattedtext::NamedEntityCode(s + pos + 1, static_cast<size_t>(k - pos - 1));
     }
   }
   Segment* seg;
   if (counted) {
-    char ch[2] = {static_cast<char>(code & 255), 0};
+    char ch[2] = {static_cast<char>(entityCode & 255), 0};
     seg = new Segment(kCharacter | (pen.link ? kLink : 0), pos + 1, 0, 0, 0, Width(node.mFont, ch, 0, 1),
                       FontHeight(node.mFont), node.mFont, node.mColor, false);
-    seg->code = code;
+    seg->code = entityCode;
     if (k < end && s[k] == ';') ++k;
     pos = k;
   } else {
@@ -639,7 +640,7 @@ void Segment::Layout::OpenBlock(Tag& t, Segment* seg) {
   stop = -1;
 }
 
-void Segment::RearrangeTable(Lustring& text, long end, LuFormattedTextNode& node, int tableWidth, int,
+void Segment::RearrangeTable(Lustring& text, long end, LuFormattedTextNode& owner, int tableWidth, int,
                              int availableWidth) {
   if (!children) return;
   int margin[4] = {0, 0, 0, 0};  // left, top, right, bottom
@@ -736,9 +737,9 @@ void Segment::RearrangeTable(Lustring& text, long end, LuFormattedTextNode& node
       if (cell->children && !cell->children->empty()) {
         long from = cell->start;
         int inner = cw - PlainSize(cell->tag->values[Tag::kRightmargin]);
-        node.mDepth += 2;  // the cell's own depth, below the table and its row
-        cell->Reformat(text, from, end - from, node, inner < 0 ? 0 : inner, 0);
-        node.mDepth -= 2;
+        owner.mDepth += 2;  // the cell's own depth, below the table and its row
+        cell->Reformat(text, from, end - from, owner, inner < 0 ? 0 : inner, 0);
+        owner.mDepth -= 2;
       }
       cell->w = cw;
       cell->x = cellX;

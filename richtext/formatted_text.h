@@ -126,8 +126,8 @@ class LuFormattedTextNode : public LuRectangleNode, public LuNodeParent {
     // Lays out count characters from start into the children; returns how
     // many were consumed. maxWidth -1 means 32767; flags carries the
     // inherited underline bit.
-    long Reformat(Lustring& text, long start, long count, LuFormattedTextNode& node, int maxWidth, long flags);
-    void RearrangeTable(Lustring& text, long end, LuFormattedTextNode& node, int tableWidth, int tableHeight,
+    long Reformat(Lustring& text, long start, long count, LuFormattedTextNode& owner, int maxWidth, long flags);
+    void RearrangeTable(Lustring& text, long end, LuFormattedTextNode& owner, int tableWidth, int tableHeight,
                         int availableWidth);
     void FinishLine(int maxWidth, int x, int y, bool center, bool right);
     void OffsetLine(int dx);

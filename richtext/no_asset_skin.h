@@ -33,6 +33,7 @@ class NoAssetSkin : public LuSkinImp {
   LuNode* Bar(int orientation, int length) override;
   // Always 100 x 20 whatever the width: raised grey box with the caption
   // centred; pressed, moved one pixel with a green caption.
+  using LuSkinImp::Button;
   LuButtonNode* Button(LuEventObserver& observer, const char* text, int width) override;
   LuButtonNode* Button(LuEventObserver& observer, int value, const char* text, int width) override;
   LuButtonNode* Button(LuEventObserver& observer, const char* value, const char* text, int width) override;

@@ -25,7 +25,7 @@ Key Ctrl(int key) { return {key, KMOD_LCTRL, static_cast<unsigned short>(key - '
 enum Filter { kAny, kDigits, kThreeAtMost };
 
 // One character per caret step; lines of three characters for Up and Down.
-struct TestHost : LuTextEditing::Host {
+struct TestHost final : LuTextEditing::Host {
   explicit TestHost(const Lustring& t) : text(t) {}
   unsigned CaretUp(const Lustring&, unsigned caret) override { return caret >= 3 ? caret - 3 : caret; }
   unsigned CaretDown(const Lustring& t, unsigned caret) override { return caret + 3 <= t.length() ? caret + 3 : caret; }

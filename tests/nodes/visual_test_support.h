@@ -72,6 +72,8 @@ inline void DrawInto(SDL_Surface* s, LuNode* node, int dx = 0, int dy = 0) {
 class CallCanvas : public nodetest::RecordingCanvas {
  public:
   explicit CallCanvas(const LuRect& r) : RecordingCanvas(r) {}
+  using RecordingCanvas::DrawLine;
+  using RecordingCanvas::DrawRect;
 
   struct Line {
     int x1, y1, x2, y2;

@@ -235,6 +235,6 @@ TEST_P(BallPicking, TheMouseFindsThePieceDrawnUnderIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BallPicking, testing::Values(8, 16, 96),
-                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& layout) { return std::to_string(layout.param); });
 
 }  // namespace

@@ -123,6 +123,6 @@ TEST_P(BallSeams, NoBackgroundShowsThroughTheAssembledBall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, BallSeams, testing::ValuesIn(LuRingLayout::kTotals),
-                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& layout) { return std::to_string(layout.param); });
 
 }  // namespace

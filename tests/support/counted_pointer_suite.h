@@ -44,18 +44,18 @@ struct ShiftedProbe : CountedFiller, CountedProbe<Family> {};
 template <class Family>
 class CountedPointerTest : public ::testing::Test {
  protected:
-  using Probe = CountedProbe<Family>;
+  using ProbeType = CountedProbe<Family>;
   using Pointer = typename Family::Pointer;
   template <class T>
   using Typed = typename Family::template Typed<T>;
 
-  void SetUp() override { Probe::destroyed = 0; }
+  void SetUp() override { ProbeType::destroyed = 0; }
 };
 
 TYPED_TEST_SUITE_P(CountedPointerTest);
 
 TYPED_TEST_P(CountedPointerTest, PointersShareOneObjectAndTheLastReleaseDestroysIt) {
-  using Probe = typename TestFixture::Probe;
+  using Probe = typename TestFixture::ProbeType;
   using Ptr = typename TestFixture::template Typed<Probe>;
   Probe* object = new Probe;
   EXPECT_EQ(object->RefCount(), 0);
@@ -80,7 +80,7 @@ TYPED_TEST_P(CountedPointerTest, PointersShareOneObjectAndTheLastReleaseDestroys
 // The old object is the only owner of the new one: the new one must get its
 // reference before the old one goes.
 TYPED_TEST_P(CountedPointerTest, AssigningAnObjectOnlyTheOldOneKeepsAliveIsSafe) {
-  using Probe = typename TestFixture::Probe;
+  using Probe = typename TestFixture::ProbeType;
   using Ptr = typename TestFixture::template Typed<Probe>;
   Ptr p(new Probe);
   p->child = new Probe;
@@ -104,7 +104,7 @@ TYPED_TEST_P(CountedPointerTest, AssigningAnObjectOnlyTheOldOneKeepsAliveIsSafe)
 // Released while nobody counted it, the object dies once, even though its
 // destructor takes and drops a counted pointer to itself.
 TYPED_TEST_P(CountedPointerTest, AnObjectIsDestroyedOnceWhenItsDestructorCountsItself) {
-  using Probe = typename TestFixture::Probe;
+  using Probe = typename TestFixture::ProbeType;
   using Ptr = typename TestFixture::template Typed<Probe>;
   Probe* loose = new Probe;
   loose->takeSelf = true;
@@ -119,7 +119,7 @@ TYPED_TEST_P(CountedPointerTest, AnObjectIsDestroyedOnceWhenItsDestructorCountsI
 }
 
 TYPED_TEST_P(CountedPointerTest, TypedPointerCountsTheCountedPartOfAClassWithSeveralBases) {
-  using Probe = typename TestFixture::Probe;
+  using Probe = typename TestFixture::ProbeType;
   using Shifted = ShiftedProbe<TypeParam>;
   Shifted* raw = new Shifted;
   {
@@ -135,7 +135,7 @@ TYPED_TEST_P(CountedPointerTest, TypedPointerCountsTheCountedPartOfAClassWithSev
 }
 
 TYPED_TEST_P(CountedPointerTest, VectorOfPointersReleasesEverySlot) {
-  using Probe = typename TestFixture::Probe;
+  using Probe = typename TestFixture::ProbeType;
   using Ptr = typename TestFixture::template Typed<Probe>;
   {
     Luvector<Ptr> v;
