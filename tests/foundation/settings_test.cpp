@@ -13,6 +13,7 @@
 #include "foundation/unreadable_files.h"
 #include "support/hostile_files.h"
 #include "support/temp_folder.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -154,13 +155,13 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
   TempFolder::Write(lockedPath, "a\t1\n");
   LuSimpleSettingsImp store(Lustring(lockedPath.c_str()));
   store.WriteKey("b", "2");
-  ASSERT_EQ(chmod(sub.c_str(), 0500), 0);  // no new file can be made there
-  if (geteuid() != 0) {                    // root writes anywhere
+  {
+    testfolders::ReadOnlyFolder locked(sub);  // no new file can be made there
+    if (!locked.Ok()) GTEST_SKIP() << "no folder can be made read-only here";
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.IsDirty());
     EXPECT_EQ(TempFolder::Read(lockedPath), "a\t1\n");
   }
-  chmod(sub.c_str(), 0700);
   EXPECT_TRUE(store.Flush());
   EXPECT_FALSE(store.IsDirty());
   EXPECT_EQ(TempFolder::Read(lockedPath), "b\t2\na\t1\n");

@@ -65,13 +65,14 @@ TEST_F(OpenGLCanvas3DTest, FirstCanvasWritesTheLibraryInfoOnce) {
 TEST_F(OpenGLCanvas3DTest, UnwritableFolderIsIgnored) {
   Lu3DOpenGLCanvas::sFirst = true;
   std::string locked = mFolder.File("locked");
-  ASSERT_EQ(mkdir(locked.c_str(), 0500), 0);
+  ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
+  // Entered after the mount, so that the working folder is the read-only one.
+  testfolders::ReadOnlyFolder readOnly(locked);
+  if (!readOnly.Ok()) GTEST_SKIP() << "no folder can be made read-only here";
   ASSERT_EQ(chdir(locked.c_str()), 0);
   { Lu3DOpenGLCanvas canvas; }  // no file, no failure
   EXPECT_FALSE(Lu3DOpenGLCanvas::sFirst);
-  if (geteuid() != 0) {
-    EXPECT_FALSE(TempFolder::Exists(locked + "/glinfo.txt"));
-  }
+  EXPECT_FALSE(TempFolder::Exists(locked + "/glinfo.txt"));
 }
 
 TEST_F(OpenGLCanvas3DTest, TheLibraryInfoIsNeverWrittenThroughALinkNorLeftEmpty) {

@@ -714,13 +714,30 @@ TEST_F(ImageDrawing, NullAndPixellessSurfacesDrawNothing) {
   LuSurfacePtr s = Picture(2, 2, kQuad);
   SDL_Surface* none =
       SDL_CreateRGBSurfaceFrom(nullptr, 4, 4, 32, 16, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu);
+  // Into a destination without pixels, or none at all: nothing to crash on.
   DrawScaledRect(none, s, LuRect(0, 0, 2, 2), LuRect(0, 0, 4, 4), 255, 0);
   DrawRect(none, LuRect(0, 0, 4, 4), 0u, 0);
   DrawRect(none, s, LuRect(0, 0, 0, 0));
   DrawRotatedRect(nullptr, s, LuRect(0, 0, 2, 2), LuRect(0, 0, 2, 2), 255, 0, true);
   DrawXScaledRect(none, nullptr, LuRect(0, 0, 2, 2), LuRect(0, 0, 2, 2), 255, 0);
+
+  // From a source without pixels, or none: every entry point leaves a real
+  // destination and its guards as they were.
+  const uint32_t fill = 0x10203040u;
+  Framed d(4, 4, fill);
+  const LuRect from(0, 0, 2, 2), to(0, 0, 4, 4);
+  for (SDL_Surface* source : {none, static_cast<SDL_Surface*>(nullptr)}) {
+    DrawRect(d.get(), source, to);
+    DrawRect(d.get(), source, from, to, 255, 0);
+    DrawXScaledRect(d.get(), source, from, to, 255, 0);
+    DrawScaledRect(d.get(), source, from, to, 255, 0);
+    DrawScaledRect(d.get(), source, from, LuFloatRect(0.5f, 0.5f, 3, 3), 255, 0);
+    DrawScaledInterlacedRect(d.get(), source, from, to, 255, 0);
+    DrawRotatedRect(d.get(), source, from, LuRect(0, 0, 2, 2), 255, 0, true);
+    EXPECT_EQ(d.CountNot(fill), 0) << (source ? "a source without pixels" : "no source");
+    EXPECT_TRUE(d.GuardsIntact());
+  }
   SDL_FreeSurface(none);
-  SUCCEED();
 }
 
 }  // namespace

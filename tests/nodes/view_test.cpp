@@ -183,9 +183,7 @@ class OpacityTest : public ::testing::Test {
 
 TEST_F(OpacityTest, DrawsTheVisiblePartInItsPlace) {
   // Left half red, right half green; the node starts 2 pixels left of the
-  // canvas, so one red column is visible. (The visible width is a power of
-  // two: the plain copy of the graphics library moves columns of other
-  // widths by a pixel.)
+  // canvas, so one red column is visible.
   LuNodePtr node = new FillNode(LuRect(-2, 2, 6, 4), LuColor(255, 0, 0));
   static_cast<FillNode*>(node.get())->mRight = LuColor(0, 255, 0);
   LuSDLCanvas canvas(target, LuRect(0, 0, 10, 10));
@@ -198,6 +196,28 @@ TEST_F(OpacityTest, DrawsTheVisiblePartInItsPlace) {
   EXPECT_EQ(getpixel(target, 0, 1), Rgba(255, 255, 255));
   EXPECT_EQ(getpixel(target, 0, 6), Rgba(255, 255, 255));
   EXPECT_EQ(canvas.opacities.size, 1u);
+}
+
+TEST_F(OpacityTest, EveryVisibleColumnLandsInItsPlaceWhateverTheWidth) {
+  // The node starts 2 pixels left of the canvas; its visible part is
+  // `visible` columns wide, red up to its middle, then green.
+  for (int visible : {1, 2, 3, 4, 5, 7, 8}) {
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) putpixel(target, x, y, Rgba(255, 255, 255));
+    const int left = -2, width = visible + 2;
+    FillNode* fill = new FillNode(LuRect(left, 2, static_cast<uint32_t>(width), 4), LuColor(255, 0, 0));
+    fill->mRight = LuColor(0, 255, 0);
+    LuNodePtr node = fill;
+    LuSDLCanvas canvas(target, LuRect(0, 0, 10, 10));
+    node->DrawWithOpacity(255, canvas);
+    const int greenFrom = left + width / 2;
+    for (int y = 1; y <= 6; ++y)
+      for (int x = 0; x <= visible; ++x) {
+        uint32_t expected = Rgba(255, 255, 255);
+        if (y >= 2 && y < 6 && x < visible) expected = x < greenFrom ? Rgba(255, 0, 0) : Rgba(0, 255, 0);
+        EXPECT_EQ(getpixel(target, x, y), expected) << "visible width " << visible << " at " << x << "," << y;
+      }
+  }
 }
 
 TEST_F(OpacityTest, HonoursTheTargetTransformationAndOpacityStack) {
@@ -537,26 +557,14 @@ TEST(InvalidationChord, RedWrapsFromThreeTo255) {
   view->Update();
 }
 
-// A fresh temporary folder as the working folder while it lives.
-class TempDir {
- public:
-  TempDir() {
-    char* cwd = getcwd(nullptr, 0);
-    old = cwd;
-    free(cwd);
-    EXPECT_EQ(chdir(folder.Path().c_str()), 0);
-  }
-  ~TempDir() { EXPECT_EQ(chdir(old.c_str()), 0); }
-  TempFolder folder;
-  std::string old;
-};
-
 bool HaveQpdf() { return system("command -v qpdf >/dev/null 2>&1") == 0; }
 
 TEST_F(MouseTest, DumpChordWritesTheTreeAsACheckedPDF) {
   if (!HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
   group->AddChild(new FillNode(LuRect(2, 3, 10, 8), LuColor(255, 0, 0)));
-  TempDir dir;
+  TempFolder folder;
+  ScopedWorkingFolder inFolder(folder.Path());
+  ASSERT_TRUE(inFolder.Entered());
   view->HandleMouseMove(*view, 25, 5);
   Take();
   {
