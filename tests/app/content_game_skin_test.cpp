@@ -9,6 +9,7 @@
 #include "graphics/font.h"
 #include "nodes/visual_test_support.h"
 #include "support/content_files.h"
+#include "support/outlet_recorder.h"
 
 using visualtest::Px;
 
@@ -60,12 +61,12 @@ TEST_F(ContentGameSkin, FindsEveryFontAndPicture) {
 }
 
 TEST_F(ContentGameSkin, ButtonsAndBarsStretchWithoutSeams) {
-  LuEventObserver sink([](void*, void*, void*) {}, nullptr);
+  testsupport::OutletRecorder<void> sink;
   // Captionless buttons of both nine-slice heights, and long bars: every
   // column of a button's middle matches its first middle column, every row
   // of a bar's middle its first middle row.
   for (int width : {80, 150, 260}) {
-    LuButtonNode* button = skin->Button(sink, "", width);
+    LuButtonNode* button = skin->Button(sink.observer, "", width);
     const int h = width > 100 ? 30 : 23;
     LuSurfacePtr s = Drawn(button, width, h);
     for (int y = 0; y < h; ++y)
@@ -81,9 +82,9 @@ TEST_F(ContentGameSkin, ButtonsAndBarsStretchWithoutSeams) {
 }
 
 TEST_F(ContentGameSkin, CaptionsAreDrawnOnTheButtons) {
-  LuEventObserver sink([](void*, void*, void*) {}, nullptr);
-  LuSurfacePtr blank = Drawn(skin->Button(sink, "", 0), 100, 30);
-  LuSurfacePtr play = Drawn(skin->Button(sink, "Play", 0), 100, 30);
+  testsupport::OutletRecorder<void> sink;
+  LuSurfacePtr blank = Drawn(skin->Button(sink.observer, "", 0), 100, 30);
+  LuSurfacePtr play = Drawn(skin->Button(sink.observer, "Play", 0), 100, 30);
   int changed = 0;
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 100; ++x) changed += Px(blank, x, y) != Px(play, x, y);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "app/menu_bar.h"
@@ -31,9 +32,6 @@ TEST(Language, CodesThatMayNameAPackFile) {
 class LanguageFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char buffer[PATH_MAX];
-    ASSERT_NE(nullptr, getcwd(buffer, sizeof buffer));
-    mOld = buffer;
     mkdir(mFolder.File("language").c_str(), 0700);
     TempFolder::Write(mFolder.File("language/nl.rxl"),
                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
@@ -41,7 +39,8 @@ class LanguageFolder : public ::testing::Test {
                       "<string key=\"menu1\">&amp;Puzzel</string>\n"
                       "<string key=\"menu2\">&amp;Kiezen...</string>\n"
                       "</languagepack>\n");
-    ASSERT_EQ(0, chdir(mFolder.Path().c_str()));
+    mInFolder = std::make_unique<ScopedWorkingFolder>(mFolder.Path());
+    ASSERT_TRUE(mInFolder->Entered());
     LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
   }
   void TearDown() override {
@@ -49,13 +48,13 @@ class LanguageFolder : public ::testing::Test {
     LuLocalisation::GlobalLocalisation().SetLocalisation(nullptr);
     LuLocalisation::GlobalLocalisation().SetLocalisationList(nullptr);
     LuMenuModel::DisposeAll();
-    ASSERT_EQ(0, chdir(mOld.c_str()));
+    mInFolder.reset();
   }
   std::string Title(int menu) { return LuMenuModel::MenuBar()->Item(menu)->subMenu->title; }
   std::string Label(int menu, int item) { return LuMenuModel::MenuBar()->Item(menu)->subMenu->Item(item)->label; }
 
   TempFolder mFolder;
-  std::string mOld;
+  std::unique_ptr<ScopedWorkingFolder> mInFolder;
 };
 
 TEST_F(LanguageFolder, TheChosenPackTranslatesThePuzzleMenuOnly) {

@@ -14,6 +14,7 @@
 #include "nodes/group_node.h"
 #include "nodes/visual_test_support.h"
 #include "support/memory_stream.h"
+#include "support/outlet_recorder.h"
 #include "widgets/scrolling_table.h"
 
 using asset_test::MemoryAssetImp;
@@ -181,7 +182,7 @@ TEST_F(OrbelSkinTest, AScrollingTableWithoutAnItemHasTheGameArrowsBelowItsHeader
 
 TEST_F(OrbelSkinTest, ButtonWidthsPickTheirShape) {
   Install(true);
-  LuEventObserver sink([](void*, void*, void*) {}, nullptr);
+  testsupport::OutletRecorder<void> sink;
   struct Case {
     int width;
     LuRect bounds;
@@ -191,7 +192,7 @@ TEST_F(OrbelSkinTest, ButtonWidthsPickTheirShape) {
                {100, LuRect(0, 0, 100, 23)},
                {150, LuRect(0, 0, 150, 30)}};
   for (const Case& c : cases) {
-    LuTypedNode<LuButtonNode> b = skin->Button(sink, "", c.width);
+    LuTypedNode<LuButtonNode> b = skin->Button(sink.observer, "", c.width);
     LuRect r = b->GetBounds();
     EXPECT_EQ(r.x, 0) << c.width;
     EXPECT_EQ(r.w, c.bounds.w) << c.width;
@@ -200,19 +201,19 @@ TEST_F(OrbelSkinTest, ButtonWidthsPickTheirShape) {
     b->ChangeState(LuButtonNode::kHover);
     EXPECT_EQ(Corner(b), AtlasAt(0, 180)) << c.width;
   }
-  LuTypedNode<LuButtonNode> valued = skin->Button(sink, "value", "caption", 0);
+  LuTypedNode<LuButtonNode> valued = skin->Button(sink.observer, "value", "caption", 0);
   EXPECT_STREQ(valued->GetStringValue().c_str(), "value");
 }
 
 TEST_F(OrbelSkinTest, CaptionsAreCentredAndShownWhole) {
   Install(true);
-  LuEventObserver sink([](void*, void*, void*) {}, nullptr);
+  testsupport::OutletRecorder<void> sink;
   struct Case {
     int width, centre, baseline;
   } cases[] = {{0, 50, 16}, {80, 40, 14}, {150, 75, 16}};
   for (const Case& c : cases) {
     // "XX": two 10 x 10 blocks standing on the baseline, 20 wide.
-    LuTypedNode<LuButtonNode> b = skin->Button(sink, "XX", c.width);
+    LuTypedNode<LuButtonNode> b = skin->Button(sink.observer, "XX", c.width);
     LuSurfacePtr s = visualtest::MakeSurface(160, 40, 0);
     visualtest::DrawInto(s, b);
     EXPECT_EQ(Px(s, c.centre - 10, c.baseline - 5), Rgba(0, 0, 0)) << "left end, width " << c.width;
@@ -232,8 +233,8 @@ TEST_F(OrbelSkinTest, WithoutThePictureTheAssetFreeSkinDrawsAndTheLossIsReported
   EXPECT_GE(box->GetBounds().w, 15u);
   LuNodePtr thumb = skin->Thumb(0);
   EXPECT_EQ(thumb->GetBounds(), LuRect(0, 0, 15, 15));
-  LuEventObserver sink([](void*, void*, void*) {}, nullptr);
-  LuTypedNode<LuButtonNode> button = skin->Button(sink, "Play", 0);
+  testsupport::OutletRecorder<void> sink;
+  LuTypedNode<LuButtonNode> button = skin->Button(sink.observer, "Play", 0);
   EXPECT_GE(button->GetBounds().w, 100u) << "the asset-free 100 x 20 button in its relief";
   EXPECT_LT(button->GetBounds().w, 120u);
   ASSERT_NE(skin->TextFont(), nullptr) << "an empty font, never null";

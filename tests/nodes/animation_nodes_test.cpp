@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "node_test_support.h"
+#include "support/outlet_recorder.h"
 
 using nodetest::FakeTop;
 using nodetest::TestNode;
@@ -28,11 +29,7 @@ class AnimationTest : public ::testing::Test {
   }
 };
 
-struct BoolLog {
-  std::vector<bool> values;
-  LuEventObserver observer{
-      [](void* c, void* v, void*) { static_cast<BoolLog*>(c)->values.push_back(*static_cast<bool*>(v)); }, this};
-};
+using BoolLog = testsupport::OutletRecorder<bool>;
 
 }  // namespace
 

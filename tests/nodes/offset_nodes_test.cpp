@@ -6,6 +6,7 @@
 
 #include "graphics/image_drawing.h"
 #include "layout_test_support.h"
+#include "support/outlet_recorder.h"
 
 using layouttest::Colour;
 using layouttest::kBackground;
@@ -18,26 +19,23 @@ using nodetest::TestNode;
 
 namespace {
 
+// The three outlets' notifications in the order they came.
 struct OutletLog {
   std::vector<std::string> events;
-  LuEventObserver x{[](void* c, void* v, void*) {
-                      static_cast<OutletLog*>(c)->events.push_back("x" + std::to_string(*static_cast<int*>(v)));
-                    },
-                    this};
-  LuEventObserver y{[](void* c, void* v, void*) {
-                      static_cast<OutletLog*>(c)->events.push_back("y" + std::to_string(*static_cast<int*>(v)));
-                    },
-                    this};
-  LuEventObserver point{
-      [](void* c, void* v, void*) {
-        LuPoint p = *static_cast<LuPoint*>(v);
-        static_cast<OutletLog*>(c)->events.push_back("p" + std::to_string(p.x) + "," + std::to_string(p.y));
-      },
-      this};
+  testsupport::OutletRecorder<int> x, y;
+  testsupport::OutletRecorder<LuPoint> point;
+  OutletLog() {
+    x.action = [this] { events.push_back("x" + std::to_string(x.values.back())); };
+    y.action = [this] { events.push_back("y" + std::to_string(y.values.back())); };
+    point.action = [this] {
+      const LuPoint& p = point.values.back();
+      events.push_back("p" + std::to_string(p.x) + "," + std::to_string(p.y));
+    };
+  }
   void Connect(LuOffsetNode* node) {
-    ConnectionManager::_Connect(node->mXOutlet, x);
-    ConnectionManager::_Connect(node->mYOutlet, y);
-    ConnectionManager::_Connect(node->mPointOutlet, point);
+    ConnectionManager::_Connect(node->mXOutlet, x.observer);
+    ConnectionManager::_Connect(node->mYOutlet, y.observer);
+    ConnectionManager::_Connect(node->mPointOutlet, point.observer);
   }
 };
 
@@ -70,22 +68,19 @@ TEST(OffsetNodeTest, SetOffsetInvalidatesOldAndNewThenNotifiesXYPoint) {
 }
 
 TEST(OffsetNodeTest, ObserverReleasingTheLastReferenceDestroysTheNodeAfterSetOffset) {
-  struct Holder {
-    LuNodePtr owner;
-    int destroyedInside = -1;
-    LuEventObserver drop{[](void* c, void*, void*) {
-                           Holder* h = static_cast<Holder*>(c);
-                           h->owner = nullptr;
-                           h->destroyedInside = TestNode::sDestroyed;
-                         },
-                         this};
-  } holder;
+  LuNodePtr owner;
+  int destroyedInside = -1;
+  testsupport::OutletRecorder<void> drop;
+  drop.action = [&] {
+    owner = nullptr;
+    destroyedInside = TestNode::sDestroyed;
+  };
   LuOffsetNode* node = new LuOffsetNode(0, 0, new TestNode("a", LuRect(0, 0, 4, 4)));
-  holder.owner = node;
-  ConnectionManager::_Connect(node->mPointOutlet, holder.drop);
+  owner = node;
+  ConnectionManager::_Connect(node->mPointOutlet, drop.observer);
   int before = TestNode::sDestroyed;
   node->SetOffset(1, 1);
-  EXPECT_EQ(holder.destroyedInside, before);  // still alive inside the notification
+  EXPECT_EQ(destroyedInside, before);  // still alive inside the notification
   EXPECT_EQ(TestNode::sDestroyed, before + 1);
 }
 

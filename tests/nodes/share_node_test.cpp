@@ -5,6 +5,7 @@
 #include "filter_test_support.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/rectangle_node.h"
+#include "support/outlet_recorder.h"
 
 using nodetest::FakeTop;
 using nodetest::TestNode;
@@ -31,31 +32,20 @@ TEST(ShareNode, InvalidationsAndBoundsChangesReachEveryParent) {
 
   // A bounds change: both parents first, then the share node's own outlet
   // with its bounds and itself as sender.
-  struct Seen {
-    FakeTop* a;
-    FakeTop* b;
-    int aChanges = -1, bChanges = -1;
-    LuRect bounds;
-    void* sender = nullptr;
-  } seen{&topLeft, &topRight, -1, -1, LuRect(), nullptr};
-  LuEventObserver watcher(
-      [](void* context, void* value, void* sender) {
-        Seen* s = static_cast<Seen*>(context);
-        s->aChanges = s->a->boundsChanges;
-        s->bChanges = s->b->boundsChanges;
-        s->bounds = *static_cast<LuRect*>(value);
-        s->sender = sender;
-      },
-      &seen);
-  ConnectionManager::_Connect(share->mBoundsOutlet, watcher);
+  int aChanges = -1, bChanges = -1;
+  testsupport::OutletRecorder<LuRect> watcher(share->mBoundsOutlet);
+  watcher.action = [&] {
+    aChanges = topLeft.boundsChanges;
+    bChanges = topRight.boundsChanges;
+  };
   LuEventOutlet leafBounds;
   ConnectionManager::_Connect(leafBounds, share->mChildBoundsObserver);
   LuRect moved(5, 5, 3, 4);
   leafBounds.Notify(&moved, leaf);
-  EXPECT_EQ(seen.aChanges, 1);
-  EXPECT_EQ(seen.bChanges, 1);
-  EXPECT_EQ(seen.bounds, LuRect(1, 2, 3, 4));
-  EXPECT_EQ(seen.sender, static_cast<void*>(share.get()));
+  EXPECT_EQ(aChanges, 1);
+  EXPECT_EQ(bChanges, 1);
+  EXPECT_EQ(watcher.values, (std::vector<LuRect>{LuRect(1, 2, 3, 4)}));
+  EXPECT_EQ(watcher.senders, (std::vector<void*>{share.get()}));
 
   // A parent that lets go no longer hears from the child.
   left->RemoveChild(share);

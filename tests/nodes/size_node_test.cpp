@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "nodes/node_view.h"
+#include "support/outlet_recorder.h"
 #include "visual_test_support.h"
 
 using nodetest::TestNode;
@@ -19,8 +20,8 @@ class SizeNodeTest : public ::testing::Test {
     view = new LuNodeView(nullptr);
     node = new LuSizeNode(LuRect(10, 10, 100, 50));
     view->SetChild(node);
-    ConnectionManager::_Connect(node->mRectOutlet, rectObserver);
-    ConnectionManager::_Connect(node->mXOutlet, xObserver);
+    ConnectionManager::_Connect(node->mRectOutlet, rects.observer);
+    ConnectionManager::_Connect(node->mXOutlet, xs.observer);
   }
   void Drag(int fromX, int fromY, int toX, int toY) {
     view->HandleMouseMove(*view, fromX, fromY);
@@ -31,12 +32,8 @@ class SizeNodeTest : public ::testing::Test {
 
   LuTypedNode<LuNodeView> view;
   LuSizeNode* node = nullptr;
-  std::vector<LuRect> rects;
-  std::vector<int> xs;
-  LuEventObserver rectObserver{
-      [](void* c, void* v, void*) { static_cast<SizeNodeTest*>(c)->rects.push_back(*static_cast<LuRect*>(v)); }, this};
-  LuEventObserver xObserver{
-      [](void* c, void* v, void*) { static_cast<SizeNodeTest*>(c)->xs.push_back(*static_cast<int*>(v)); }, this};
+  testsupport::OutletRecorder<LuRect> rects;
+  testsupport::OutletRecorder<int> xs;
 };
 
 }  // namespace
@@ -111,8 +108,8 @@ TEST_F(SizeNodeTest, DragStepNotifiesOnceAndCapturesUntilTheRelease) {
   EXPECT_TRUE(view->HandleMouseDown(*view, 1));
   EXPECT_EQ(view->GetCapturedNode(), node);
   view->HandleMouseMove(*view, 300, 300);  // far outside: the capture keeps it
-  EXPECT_EQ(rects, (std::vector<LuRect>{LuRect(10, 10, 290, 290)}));
-  EXPECT_EQ(xs, (std::vector<int>{10}));
+  EXPECT_EQ(rects.values, (std::vector<LuRect>{LuRect(10, 10, 290, 290)}));
+  EXPECT_EQ(xs.values, (std::vector<int>{10}));
 
   // A release while another node holds the capture leaves it alone.
   LuNodePtr other = new TestNode("o", LuRect(0, 0, 1, 1));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_test_support.h"
+#include "support/outlet_recorder.h"
 
 using layouttest::PictureNode;
 using nodetest::FakeTop;
@@ -14,22 +15,20 @@ using nodetest::TestNode;
 namespace {
 using Invalidations = std::vector<std::pair<LuRect, int>>;
 
+// The three outlets' notifications in the order they came.
 struct SwitchLog {
   std::vector<std::string> events;
-  LuEventObserver first{
-      [](void* c, void* v, void*) { static_cast<SwitchLog*>(c)->events.push_back(*static_cast<bool*>(v) ? "F" : "f"); },
-      this};
-  LuEventObserver last{
-      [](void* c, void* v, void*) { static_cast<SwitchLog*>(c)->events.push_back(*static_cast<bool*>(v) ? "L" : "l"); },
-      this};
-  LuEventObserver index{[](void* c, void* v, void*) {
-                          static_cast<SwitchLog*>(c)->events.push_back(std::to_string(*static_cast<int*>(v)));
-                        },
-                        this};
+  testsupport::OutletRecorder<bool> first, last;
+  testsupport::OutletRecorder<int> index;
+  SwitchLog() {
+    first.action = [this] { events.push_back(first.values.back() ? "F" : "f"); };
+    last.action = [this] { events.push_back(last.values.back() ? "L" : "l"); };
+    index.action = [this] { events.push_back(std::to_string(index.values.back())); };
+  }
   void Connect(LuSwitchNode* s) {
-    ConnectionManager::_Connect(s->mIsFirstOutlet, first);
-    ConnectionManager::_Connect(s->mIsLastOutlet, last);
-    ConnectionManager::_Connect(s->mIndexOutlet, index);
+    ConnectionManager::_Connect(s->mIsFirstOutlet, first.observer);
+    ConnectionManager::_Connect(s->mIsLastOutlet, last.observer);
+    ConnectionManager::_Connect(s->mIndexOutlet, index.observer);
   }
 };
 

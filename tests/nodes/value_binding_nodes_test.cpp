@@ -4,19 +4,12 @@
 
 #include <vector>
 
+#include "support/outlet_recorder.h"
+
 namespace {
 
 template <class T>
-struct Recorder {
-  std::vector<T> values;
-  std::vector<void*> senders;
-  LuEventObserver observer{[](void* c, void* v, void* s) {
-                             auto* self = static_cast<Recorder*>(c);
-                             self->values.push_back(*static_cast<T*>(v));
-                             self->senders.push_back(s);
-                           },
-                           this};
-};
+using Recorder = testsupport::OutletRecorder<T>;
 
 }  // namespace
 

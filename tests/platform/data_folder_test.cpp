@@ -36,25 +36,6 @@ class ScopedEnv {
   bool mHad;
 };
 
-// Keeps the working directory of the test program.
-class ScopedCwd {
- public:
-  ScopedCwd() {
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer)) mPath = buffer;
-  }
-  ~ScopedCwd() {
-    if (!mPath.empty() && chdir(mPath.c_str()) != 0) perror("chdir");
-  }
-  std::string Now() const {
-    char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) ? buffer : "";
-  }
-
- private:
-  std::string mPath;
-};
-
 int Mode(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
@@ -84,7 +65,7 @@ TEST(DataFolder, PathFromTheEnvironment) {
 
 TEST(DataFolder, EnterMakesPrivateFoldersAndEntersThem) {
   TempFolder home;
-  ScopedCwd cwd;
+  ScopedWorkingFolder cwd;
   ScopedEnv h("HOME", home.Path().c_str());
   ScopedEnv x("XDG_DATA_HOME", nullptr);
   std::string folder, error;
@@ -100,7 +81,7 @@ TEST(DataFolder, EnterMakesPrivateFoldersAndEntersThem) {
 
 TEST(DataFolder, WithoutHomeOrWithAnUnusableOneNothingIsMadeOrEntered) {
   TempFolder home;
-  ScopedCwd cwd;
+  ScopedWorkingFolder cwd;
   ScopedEnv x("XDG_DATA_HOME", nullptr);
   std::string before = cwd.Now();
   std::string folder, error;

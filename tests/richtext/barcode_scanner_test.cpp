@@ -11,16 +11,10 @@
 #include "nodes/offset_nodes.h"
 #include "nodes/picture_node.h"
 #include "richtext/barcode_scanner_node.h"
+#include "support/outlet_recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-struct Reads {
-  std::vector<std::string> codes;
-  LuEventObserver observer{
-      [](void* c, void* v, void*) { static_cast<Reads*>(c)->codes.push_back(*static_cast<const char* const*>(v)); },
-      this};
-};
 
 // Draws a scanner over `child` once into a white surface; returns what it
 // read, one entry per scan line that read.
@@ -28,8 +22,10 @@ std::vector<std::string> Scan(LuNode* child, LuSurfacePtr* out = nullptr) {
   const bool gl = Lu3DCanvas::sUseOpenGL;
   Lu3DCanvas::sUseOpenGL = false;
   LuTypedNode<LuBarcodeScannerNode> scanner(new LuBarcodeScannerNode(child));
-  Reads reads;
-  ConnectionManager::_Connect(scanner->mBarcodeOutlet, reads.observer);
+  // The text lives only during the notification: it is copied then.
+  testsupport::OutletRecorder<const char*> reads(scanner->mBarcodeOutlet);
+  std::vector<std::string> codes;
+  reads.action = [&] { codes.push_back(reads.values.back()); };
   const LuRect b = scanner->GetBounds();
   LuSurfacePtr target(CreateSurface(static_cast<int>(b.w), static_cast<int>(b.h), 0));
   {
@@ -38,7 +34,7 @@ std::vector<std::string> Scan(LuNode* child, LuSurfacePtr* out = nullptr) {
   }
   if (out) *out = target;
   Lu3DCanvas::sUseOpenGL = gl;
-  return reads.codes;
+  return codes;
 }
 
 // A picture made by zint, optionally changed by ImageMagick.

@@ -21,6 +21,7 @@
 #include "richtext/multiline_text.h"
 #include "richtext/no_asset_skin.h"
 #include "support/null_canvas.h"
+#include "support/outlet_recorder.h"
 #include "widgets/button_companions.h"
 #include "widgets/drop_down_nodes.h"
 #include "widgets/edit_nodes.h"
@@ -272,9 +273,7 @@ TEST_F(FormTest, ADropDownInADialogIsChosenFromWithTheMouse) {
   LuSurfacePtr screen(CreateSurface(300, 300, 0));
   LuTypedNode<LuNodeView> view = new LuNodeView(screen);
   view->SetChild(new LuOffsetNode(50, 60, dialog));
-  int chosen = -1;
-  LuEventObserver probe([](void* c, void* v, void*) { *static_cast<int*>(c) = *static_cast<int*>(v); }, &chosen);
-  ConnectionManager::Connect(drop->mIndexOutlet, probe);
+  testsupport::OutletRecorder<int> chosen(drop->mIndexOutlet);
   auto click = [&](int x, int y) {
     view->HandleMouseMove(*view, x, y);
     view->HandleMouseDown(*view, 1);
@@ -286,7 +285,7 @@ TEST_F(FormTest, ADropDownInADialogIsChosenFromWithTheMouse) {
   EXPECT_TRUE(drop->IsExpanded());
   // Rows of 18 below the 23-pixel box: row 2 at 60 + 23 + 36.
   click(60, 60 + 23 + 36 + 9);
-  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(chosen.values, (std::vector<int>{2}));
   EXPECT_FALSE(drop->IsExpanded());
   EXPECT_EQ(drop->GetIndex(), 2);
 
@@ -298,7 +297,7 @@ TEST_F(FormTest, ADropDownInADialogIsChosenFromWithTheMouse) {
   EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_UP, KMOD_NONE, 0));
   EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_RETURN, KMOD_NONE, 13));
   keys.SetBroadcasting(broadcasting);
-  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(chosen.values, (std::vector<int>{2, 1}));
   EXPECT_FALSE(drop->IsExpanded());
   view->SetChild(nullptr);
 }
@@ -404,9 +403,9 @@ TEST_F(FormTest, ScrolledFormattedTextShowsItsBarOnlyWhenTallerThanItsRoom) {
     LuNodePtr alone = LuSkin::GlobalSkin()->ScrollBar(0, 54, false);
     visualtest::DrawInto(reference, alone, 146, 23);
     EXPECT_TRUE(visualtest::PixelsMatch(s, [&](int x, int y) {
-      uint32_t bar = visualtest::Px(reference, x, y);
-      if (!c.barShown || (bar & 0xFF) == 0) return visualtest::Px(s, x, y);
-      return bar;
+      uint32_t barPixel = visualtest::Px(reference, x, y);
+      if (!c.barShown || (barPixel & 0xFF) == 0) return visualtest::Px(s, x, y);
+      return barPixel;
     })) << c.text;
     EXPECT_EQ(visualtest::Px(s, 150, 50),
               c.barShown ? visualtest::Px(reference, 150, 50) : visualtest::Rgba(255, 255, 255));

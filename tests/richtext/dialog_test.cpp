@@ -8,6 +8,7 @@
 #include "nodes/offset_nodes.h"
 #include "nodes/rectangle_node.h"
 #include "nodes/visual_test_support.h"
+#include "support/outlet_recorder.h"
 
 using visualtest::Px;
 using visualtest::Rgba;
@@ -26,7 +27,7 @@ LuRectangleNode* Block(int y, unsigned w, unsigned h) {
 // Buttons measure their atlas pictures, so the layout tests give one.
 class DialogTest : public ::testing::Test {
  protected:
-  LuEventObserver sink{[](void*, void*, void*) {}, nullptr};
+  testsupport::OutletRecorder<void> sink;
   LuSurfacePtr atlas = visualtest::MakeSurface(100, 480, Rgba(0, 0, 255));
 };
 
@@ -48,8 +49,8 @@ TEST_F(DialogTest, RowsAdvanceByWholeRowsOfTwentyThree) {
 
 TEST_F(DialogTest, SameRowAdditionsStandRightOfTheLastOne) {
   LuTypedNode<LuDialog> dialog = new LuDialog(atlas, "", 100);
-  LuButtonNode* first = dialog->AddButton(sink, "One", true);
-  LuButtonNode* second = dialog->AddButton(sink, "Two", false);
+  LuButtonNode* first = dialog->AddButton(sink.observer, "One", true);
+  LuButtonNode* second = dialog->AddButton(sink.observer, "Two", false);
   EXPECT_EQ(Where(first).x, 62);
   EXPECT_EQ(Where(first).y, 0);
   EXPECT_EQ(Where(second).x, 100 + 62);
@@ -75,11 +76,11 @@ TEST_F(DialogTest, SameRowAdditionsStandRightOfTheLastOne) {
 TEST_F(DialogTest, BackgroundTitleAndCloseButtonFollowTheContent) {
   LuTypedNode<LuDialog> dialog = new LuDialog(atlas, "I n f o", 100);
   EXPECT_EQ(dialog->Background()->GetBounds(), LuRect(-21, -52, 44, 96)) << "around the empty content";
-  dialog->AddButton(sink, "OK", true);
+  dialog->AddButton(sink.observer, "OK", true);
   EXPECT_EQ(dialog->Background()->GetBounds(), LuRect(-21, -52, 205, 125));
   EXPECT_EQ(dialog->Title()->X(), -1);
   EXPECT_EQ(dialog->Title()->Y(), -28);
-  LuButtonNode* close = dialog->AddCloseButton(sink);
+  LuButtonNode* close = dialog->AddCloseButton(sink.observer);
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(Where(close).x, 152);
   EXPECT_EQ(Where(close).y, -42);
@@ -102,7 +103,7 @@ TEST_F(DialogTest, ButtonsAndBackgroundAreCutFromTheAtlas) {
   for (int y = 180; y < 210; ++y)
     for (int x = 0; x < 100; ++x) visualtest::SetPx(atlas, x, y, Rgba(255, 255, 0));
   LuTypedNode<LuDialog> dialog = new LuDialog(atlas, "", 100);
-  LuButtonNode* button = dialog->AddButton(sink, "", true);
+  LuButtonNode* button = dialog->AddButton(sink.observer, "", true);
   LuSurfacePtr screen = visualtest::MakeSurface(300, 200, 0);
   visualtest::DrawInto(screen, dialog, 50, 60);
   EXPECT_EQ(Px(screen, 50 + 62 + 5, 60 + 5), Rgba(0, 255, 0)) << "the normal button";

@@ -22,6 +22,7 @@
 #include "nodes/group_node.h"
 #include "nodes/visual_test_support.h"
 #include "richtext/skin.h"
+#include "support/outlet_recorder.h"
 #include "widgets/button_nodes.h"
 #include "widgets/widget_test_support.h"
 
@@ -657,12 +658,11 @@ TEST_F(FormattedTextLinks, ObserversMayLayTheTextOutAgain) {
 TEST_F(FormattedTextLinks, EmbeddedNodesRedrawAndTakeTheMouseInTheirPlace) {
   using widgettest::Box;
   using widgettest::Raw;
-  int clicked = 0;
-  LuEventObserver click([](void* c, void*, void*) { ++*static_cast<int*>(c); }, &clicked);
+  testsupport::OutletRecorder<void> click;
   // A button of 20 x 10: red, green under the mouse, blue while pressed.
-  LuNodePtr button =
-      new LuButtonNode(click, Box(LuRect(0, 0, 20, 10), widgettest::kRed), Box(LuRect(0, 0, 20, 10), widgettest::kBlue),
-                       Box(LuRect(0, 0, 20, 10), widgettest::kGreen), nullptr, nullptr);
+  LuNodePtr button = new LuButtonNode(click.observer, Box(LuRect(0, 0, 20, 10), widgettest::kRed),
+                                      Box(LuRect(0, 0, 20, 10), widgettest::kBlue),
+                                      Box(LuRect(0, 0, 20, 10), widgettest::kGreen), nullptr, nullptr);
   node->RegisterNode(7, button);
   node->SetText("X<node pointer=7>");
   EXPECT_EQ(button->GetParent(), static_cast<LuNodeParent*>(node.get()));
@@ -674,12 +674,12 @@ TEST_F(FormattedTextLinks, EmbeddedNodesRedrawAndTakeTheMouseInTheirPlace) {
   Down(20, 10);
   EXPECT_EQ(Pixel(34, 14), Raw(widgettest::kBlue));
   Up(20, 10);
-  EXPECT_EQ(clicked, 1) << "pressed and released in its place";
+  EXPECT_EQ(click.senders.size(), 1u) << "pressed and released in its place";
   Move(100, 100);
   EXPECT_EQ(Pixel(20, 10), Raw(widgettest::kRed)) << "left";
   Down(5, 60);
   Up(5, 60);
-  EXPECT_EQ(clicked, 1) << "a click elsewhere is not the button's";
+  EXPECT_EQ(click.senders.size(), 1u) << "a click elsewhere is not the button's";
 
   // A node the text no longer shows is let go; so is every node when the
   // text node goes.

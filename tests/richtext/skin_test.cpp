@@ -15,6 +15,7 @@
 #include "nodes/visibility_node.h"
 #include "nodes/visual_test_support.h"
 #include "richtext/no_asset_skin.h"
+#include "support/outlet_recorder.h"
 #include "widgets/scrolling_table.h"
 #include "widgets/table_items.h"
 
@@ -202,8 +203,8 @@ TEST_F(NoAssetSkinTest, ArrowsThumbsAndScrollBarsHaveTheirSizes) {
 }
 
 TEST_F(NoAssetSkinTest, TextButtonsAreAlways100By20) {
-  LuEventObserver sink([](void*, void*, void*) {}, nullptr);
-  LuTypedNode<LuButtonNode> button = skin->Button(sink, "Play", 300);
+  testsupport::OutletRecorder<void> sink;
+  LuTypedNode<LuButtonNode> button = skin->Button(sink.observer, "Play", 300);
   LuSurfacePtr s = Render(button, 110, 30);
   EXPECT_EQ(Px(s, 2, 2), kDark) << "frame";
   EXPECT_EQ(Px(s, 50, 10), kGrey);

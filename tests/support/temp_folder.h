@@ -78,4 +78,40 @@ class TempFolder {
   }
 };
 
+// Keeps the working folder: enters `folder` when one is given, and goes
+// back to the folder it found when it ends.
+class ScopedWorkingFolder {
+ public:
+  ScopedWorkingFolder() {
+    if (char* cwd = getcwd(nullptr, 0)) {
+      mOld = cwd;
+      free(cwd);
+    }
+  }
+  explicit ScopedWorkingFolder(const std::string& folder) : ScopedWorkingFolder() {
+    mEntered = chdir(folder.c_str()) == 0;
+  }
+  ~ScopedWorkingFolder() {
+    if (!mOld.empty() && chdir(mOld.c_str()) != 0) perror("chdir");
+  }
+  ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+  ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+  // Whether the folder given was entered.
+  bool Entered() const { return mEntered; }
+  // The working folder now.
+  static std::string Now() {
+    std::string now;
+    if (char* cwd = getcwd(nullptr, 0)) {
+      now = cwd;
+      free(cwd);
+    }
+    return now;
+  }
+
+ private:
+  std::string mOld;
+  bool mEntered = false;
+};
+
 #endif

@@ -8,6 +8,7 @@
 
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
+#include "support/outlet_recorder.h"
 #include "widget_test_support.h"
 
 using namespace widgettest;
@@ -173,16 +174,16 @@ TEST_F(RadioTest, MultiStateButtonShowsOneRowAndIgnoresRowsOutsideTheTable) {
 
 TEST(HotSpot, PressSendsTheTextThenTheClickOrTheValue) {
   LuTypedNode<LuNodeView> view = new LuNodeView(nullptr);
-  LuEventObserver sink([](void*, void*, void*) {}, nullptr);
+  testsupport::OutletRecorder<void> sink;
   const LuRect r(0, 0, 10, 10);
   struct Case {
     LuHotSpotNode* spot;
     Events expected;
   } cases[] = {
-      {new LuHotSpotNode(sink, 0, r), {"value=0"}},
-      {new LuHotSpotNode(sink, r), {"clicked=true"}},
-      {new LuHotSpotNode(sink, -1, r), {"clicked=true"}},
-      {new LuHotSpotNode(sink, Lustring("here"), r), {"text=here", "clicked=true"}},
+      {new LuHotSpotNode(sink.observer, 0, r), {"value=0"}},
+      {new LuHotSpotNode(sink.observer, r), {"clicked=true"}},
+      {new LuHotSpotNode(sink.observer, -1, r), {"clicked=true"}},
+      {new LuHotSpotNode(sink.observer, Lustring("here"), r), {"text=here", "clicked=true"}},
   };
   for (const Case& c : cases) {
     LuTypedNode<LuHotSpotNode> spot = c.spot;
