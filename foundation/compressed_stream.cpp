@@ -392,16 +392,11 @@ int CompressClose(SDL_RWops* rw) {
 SDL_RWops* SDL_RWCompress(SDL_RWops* source, bool raw, const void* dictionary, unsigned dictionaryLength) {
   SDL_RWops* rw = LuNewFilterStream(source, CompressSeek, CompressRead, CompressWrite, CompressClose);
   if (!rw) return nullptr;
-  CompressState* st = static_cast<CompressState*>(calloc(1, sizeof(CompressState)));
-  if (!st) {
-    SDL_RWclose(source);
-    return rw;
-  }
-  st->source = source;
+  CompressState* st = LuAttachFilterState<CompressState>(rw, source);
+  if (!st) return rw;
   st->compressed = true;
   st->raw = raw;
   st->dictionary = dictionary;
   st->dictionaryLength = dictionaryLength;
-  rw->hidden.unknown.data1 = st;
   return rw;
 }

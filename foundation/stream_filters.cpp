@@ -394,39 +394,30 @@ SDL_RWops* LuNewFilterStream(SDL_RWops* source, int (*seek)(SDL_RWops*, int, int
 SDL_RWops* SDL_RWView(SDL_RWops* source, int start, int size) {
   SDL_RWops* rw = LuNewFilterStream(source, ViewSeek, ViewRead, ViewWrite, ViewClose);
   if (!rw) return nullptr;
-  ViewState* st = static_cast<ViewState*>(malloc(sizeof(ViewState)));
-  if (!st) {
-    SDL_RWclose(source);
-    return rw;
-  }
-  st->source = source;
-  st->position = 0;
+  ViewState* st = LuAttachFilterState<ViewState>(rw, source);
+  if (!st) return rw;
   st->start = start;
   st->size = size < 0 ? 0 : size;
   // The window ends at the largest stream position at the latest, so that
   // start + position always fits an int.
   if (start > 0 && st->size > INT_MAX - start) st->size = INT_MAX - start;
-  rw->hidden.unknown.data1 = st;
   return rw;
 }
 
 SDL_RWops* SDL_RWBuffer(SDL_RWops* source) {
   SDL_RWops* rw = LuNewFilterStream(source, BufferSeek, BufferRead, BufferWrite, BufferClose);
   if (!rw) return nullptr;
-  BufferState* st = static_cast<BufferState*>(malloc(sizeof(BufferState)));
   Uint8* cache = static_cast<Uint8*>(malloc(kCacheSize));
-  if (!st || !cache) {
-    free(st);
-    free(cache);
+  if (!cache) {
     SDL_RWclose(source);
     return rw;
   }
-  st->source = source;
-  st->position = 0;
+  BufferState* st = LuAttachFilterState<BufferState>(rw, source);
+  if (!st) {
+    free(cache);
+    return rw;
+  }
   st->cache = cache;
-  st->cacheStart = 0;
-  st->cacheLength = 0;
-  rw->hidden.unknown.data1 = st;
   return rw;
 }
 
@@ -472,18 +463,17 @@ SDL_RWops* SDL_RWPreload(SDL_RWops* source) {
 SDL_RWops* SDL_RWShare(SDL_RWops* source) {
   SDL_RWops* rw = LuNewFilterStream(source, ShareSeek, ShareRead, ShareWrite, ShareClose);
   if (!rw) return nullptr;
-  ShareState* st = static_cast<ShareState*>(malloc(sizeof(ShareState)));
-  SDL_mutex* mutex = st ? SDL_CreateMutex() : nullptr;
+  SDL_mutex* mutex = SDL_CreateMutex();
   if (!mutex) {
-    free(st);
     SDL_RWclose(source);
     return rw;
   }
-  st->source = source;
-  st->position = 0;
-  st->holders = 0;
+  ShareState* st = LuAttachFilterState<ShareState>(rw, source);
+  if (!st) {
+    SDL_DestroyMutex(mutex);
+    return rw;
+  }
   st->mutex = mutex;
-  rw->hidden.unknown.data1 = st;
   return rw;
 }
 

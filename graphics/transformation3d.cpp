@@ -153,6 +153,15 @@ bool Lu3DTransformation::operator==(const Lu3DTransformation& t) const {
          m11 == t.m11 && m12 == t.m12 && m20 == t.m20 && m21 == t.m21 && m22 == t.m22;
 }
 
+Lu3DTransformation Lu3DTransformation::FromRows(float m00, float m01, float m02, float m10, float m11, float m12,
+                                                float m20, float m21, float m22) {
+  Lu3DTransformation t;
+  t.m00 = m00, t.m01 = m01, t.m02 = m02;
+  t.m10 = m10, t.m11 = m11, t.m12 = m12;
+  t.m20 = m20, t.m21 = m21, t.m22 = m22;
+  return t;
+}
+
 Lu3DTransformation Lu3DRotationX(float a) {
   Lu3DTransformation t;
   float c = std::cos(a), s = std::sin(a);

@@ -30,6 +30,11 @@ struct Lu3DTransformation {
   // point (-cx, -cy, -cz); the identity for r = 0.
   Lu3DTransformation(float rx, float ry, float rz, float cx, float cy, float cz);
 
+  // The linear part given by its rows (m00 m01 m02, m10 m11 m12, m20 m21
+  // m22), zero translation.
+  static Lu3DTransformation FromRows(float m00, float m01, float m02, float m10, float m11, float m12, float m20,
+                                     float m21, float m22);
+
   // Writes the 16-float column-major OpenGL form.
   void CopyToFloats(float* m) const;
 

@@ -33,14 +33,6 @@ const int kKeptDamagedFiles = 10;
 // The largest side of a patch's grid quad, in sphere units.
 const uint32_t kPatchQuad = 40;
 
-Lu3DTransformation Rows(float a, float b, float c, float d, float e, float f, float g, float h, float i) {
-  Lu3DTransformation t;
-  t.m00 = a, t.m01 = b, t.m02 = c;
-  t.m10 = d, t.m11 = e, t.m12 = f;
-  t.m20 = g, t.m21 = h, t.m22 = i;
-  return t;
-}
-
 // Rows or columns of a patch's grid over an edge of its picture: 9, or
 // more for the large pieces of the small layouts, whose flat quads would
 // otherwise bend their seams away from their neighbours' by a pixel or two.
@@ -93,8 +85,8 @@ LuEarthNode::LuEarthNode(SDL_Surface* picture, const Lustring& name, bool initia
   if (logo) {
     int w = logo->w, h = logo->h;
     Lu3DNode* patch = new Lu3DSphereNode(logo, LuRect(-w / 2, -h / 2, w, h), 5, 9, kBallRadius, 0);
-    Lu3DNode* inner = new Lu3DTransformNode(Rows(-1, 0, 0, 0, -1, 0, 0, 0, -1), patch);
-    AddChild(new Lu3DTransformNode(Rows(1, 0, 0, 0, 0, -1, 0, 1, 0), inner));
+    Lu3DNode* inner = new Lu3DTransformNode(Lu3DTransformation::FromRows(-1, 0, 0, 0, -1, 0, 0, 0, -1), patch);
+    AddChild(new Lu3DTransformNode(Lu3DTransformation::FromRows(1, 0, 0, 0, 0, -1, 0, 1, 0), inner));
   }
 
   if (!name.empty()) {
@@ -419,7 +411,7 @@ void LuEarthNode::BuildPiece(int r, int c, const LuCellCut& cut, const LuSurface
   mPatches[r][c] = patch;
   const float A = mBoard.Layout().AngleA(r, c), B = mBoard.Layout().AngleB(r);
   Lu3DTransformNode* chain = new Lu3DTransformNode(Lu3DTransformation(), patch);
-  chain = new Lu3DTransformNode(Rows(1, 0, 0, 0, 1, 0, 0, 0, -1), chain);
+  chain = new Lu3DTransformNode(Lu3DTransformation::FromRows(1, 0, 0, 0, 1, 0, 0, 0, -1), chain);
   chain = new Lu3DTransformNode(Lu3DRotationX(-B), chain);
   chain = new Lu3DTransformNode(Lu3DRotationZ(A), chain);
   group->AddPiece(chain, r, c);

@@ -18,14 +18,6 @@ const float kTexelsPerRadian = 1024 / kSphereQuarterTurn;
 const int kMapWidth = 4096;
 const int kMapHeight = 2048;
 
-Lu3DTransformation Rows(float a, float b, float c, float d, float e, float f, float g, float h, float i) {
-  Lu3DTransformation t;
-  t.m00 = a, t.m01 = b, t.m02 = c;
-  t.m10 = d, t.m11 = e, t.m12 = f;
-  t.m20 = g, t.m21 = h, t.m22 = i;
-  return t;
-}
-
 // The bilinear sample of picture at (x, y) as a colour sample (red in the
 // top byte, alpha in the low one) whatever the picture's layout.
 Uint32 Sample(SDL_Surface* picture, float x, float y) {
@@ -54,7 +46,8 @@ void LuEarthNode::PaintToSurface(SDL_Surface* picture, SDL_Surface* map, float l
   // The place's own frame puts it on (0, 0, -1); the turn about that axis
   // comes after it, so the picture turns about its point (cx, cy).
   const float c = std::cos(angle), s = std::sin(angle);
-  const Lu3DTransformation M = Rows(c, s, 0, -s, c, 0, 0, 0, 1) * LuRingLayout::Transformation(V + 2048, U - 1024);
+  const Lu3DTransformation M =
+      Lu3DTransformation::FromRows(c, s, 0, -s, c, 0, 0, 0, 1) * LuRingLayout::Transformation(V + 2048, U - 1024);
   const int firstRow = U - 500 < 0 ? 0 : U - 500, lastRow = U + 499 > kMapHeight - 1 ? kMapHeight - 1 : U + 499;
   const int firstColumn = V - 500 < 0 ? 0 : V - 500, lastColumn = V + 499 > kMapWidth - 1 ? kMapWidth - 1 : V + 499;
   for (int u = firstRow; u <= lastRow; ++u) {
@@ -83,10 +76,11 @@ bool LuEarthNode::CreateTeamgeist(const LuRect& frame, SDL_Surface* picture, flo
 
   const double a = 0.03221360f;
   const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-  const Lu3DTransformation A = Rows(1, 0, 0, 0, c, -s, 0, s, c);
+  const Lu3DTransformation A = Lu3DTransformation::FromRows(1, 0, 0, 0, c, -s, 0, s, c);
   // A third of a turn about a tilted diagonal, and a mirror.
-  const Lu3DTransformation B = Rows(0, -s, c, c, -c * s, -s * s, s, c * c, s * c);
-  const Lu3DTransformation C = Rows(1, 0, 0, 0, s * s - c * c, -2 * s * c, 0, -2 * s * c, c * c - s * s);
+  const Lu3DTransformation B = Lu3DTransformation::FromRows(0, -s, c, c, -c * s, -s * s, s, c * c, s * c);
+  const Lu3DTransformation C =
+      Lu3DTransformation::FromRows(1, 0, 0, 0, s * s - c * c, -2 * s * c, 0, -2 * s * c, c * c - s * s);
 
   for (int u = 0; u < kMapHeight; ++u) {
     const float t = static_cast<float>(u) * kSphereUnit;

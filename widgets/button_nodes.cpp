@@ -223,7 +223,12 @@ bool LuButtonNode::HandleMouseDown(LuNodeView& view, unsigned char button) {
 bool LuButtonNode::HandleMouseUp(LuNodeView& view, unsigned char button) {
   if (button > SDL_BUTTON_RIGHT) return false;
   LuNodePtr self = this;
-  if (OfferToStateNode(view, button, false)) return true;
+  if (EndPress(view, button)) NotifyClick();
+  return true;
+}
+
+bool LuButtonNode::EndPress(LuNodeView& view, unsigned char button) {
+  if (OfferToStateNode(view, button, false)) return false;
   switch (mState) {
     case kPressed:
       if (view.GetCapturedNode() == this) {
@@ -232,19 +237,17 @@ bool LuButtonNode::HandleMouseUp(LuNodeView& view, unsigned char button) {
       } else {
         ChangeState(kNormal);
       }
-      NotifyClick();
-      break;
+      return true;
     case kDisabled:
       view.ReleaseCapture(this);
-      break;
+      return false;
     case kPressedOutside:
       ChangeState(kNormal);
       view.ReleaseCapture(this);
-      break;
+      return false;
     default:
-      break;
+      return false;
   }
-  return true;
 }
 
 void LuButtonNode::NotifyClick() {
@@ -372,32 +375,12 @@ void LuCheckButtonNode::Check(bool checked) {
 bool LuCheckButtonNode::HandleMouseUp(LuNodeView& view, unsigned char button) {
   if (button > SDL_BUTTON_RIGHT) return false;
   LuNodePtr self = this;
-  if (OfferToStateNode(view, button, false)) return true;
-  switch (mState) {
-    case kDisabled:
-      view.ReleaseCapture(this);
-      break;
-    case kPressedOutside:
-      ChangeState(kNormal);
-      view.ReleaseCapture(this);
-      break;
-    case kPressed: {
-      if (view.GetCapturedNode() == this) {
-        ChangeState(kHover);
-        view.ReleaseCapture(this);
-      } else {
-        ChangeState(kNormal);
-      }
-      Check(!mChecked);
-      int value = mValue;
-      mValueOutlet.Notify(&value, this);
-      Lustring text = mStringValue;
-      const char* chars = text.c_str();
-      mStringOutlet.Notify(&chars, this);
-      break;
-    }
-    default:
-      break;
-  }
+  if (!EndPress(view, button)) return true;
+  Check(!mChecked);
+  int value = mValue;
+  mValueOutlet.Notify(&value, this);
+  Lustring text = mStringValue;
+  const char* chars = text.c_str();
+  mStringOutlet.Notify(&chars, this);
   return true;
 }

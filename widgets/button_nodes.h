@@ -92,6 +92,9 @@ class LuButtonNode : public LuParentNode {
   void NotifyClick();
   // Offers a press or release to the shown state node first.
   bool OfferToStateNode(LuNodeView& view, unsigned char button, bool down);
+  // A release's common part: offers it to the state node, else ends the
+  // press (the capture let go); true when the press ends on the button.
+  bool EndPress(LuNodeView& view, unsigned char button);
   // Parents `node` when it is not null.
   void Adopt(LuNode* node);
   // Fills a set of state slots from `resolved`, adopting each node; lets
