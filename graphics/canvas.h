@@ -11,6 +11,7 @@
 #include "foundation/containers.h"
 #include "graphics/fill.h"
 #include "graphics/geometry.h"
+#include "graphics/transformation.h"
 
 class LuFont;
 class FlashSubShape;

@@ -78,7 +78,8 @@ class Lu3DCanvas {
   static bool UseD3D() { return false; }
   // Drops the textures made from surface (see LuSurfaceInfo::RefreshTexture).
   // With fresh set the surface is new: any record left at its address by an
-  // earlier surface is forgotten first.
+  // earlier surface is forgotten first. Defined with the texture cache
+  // (graphics/texture_cache.cpp), which the interface does not include.
   static void RefreshTexture(SDL_Surface* surface, bool fresh);
 };
 

@@ -3,9 +3,9 @@
 // here is relied on pixel for pixel by the canvases and the dirty-rectangle
 // logic of the views.
 //
-// This header also brings in the colour types and the 2D transformations
-// (graphics/color.h, graphics/transformation.h), so one include gives a
-// drawing unit all of its value types.
+// This header also brings in the colour types (graphics/color.h); the 2D
+// transformation (graphics/transformation.h) stands on this header, so
+// including it gives a drawing unit all of its value types.
 #ifndef LUMORA_GRAPHICS_GEOMETRY_H
 #define LUMORA_GRAPHICS_GEOMETRY_H
 
@@ -119,6 +119,5 @@ struct LuFixed {
 };
 
 #include "graphics/color.h"
-#include "graphics/transformation.h"
 
 #endif

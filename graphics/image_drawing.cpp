@@ -14,7 +14,7 @@
 #endif
 
 #include "graphics/canvas3d.h"
-#include "graphics/opengl_canvas3d.h"
+#include "graphics/opengl_drawing.h"
 #include "graphics/pixel_access.h"
 #include "graphics/pixel_blend.h"
 #include "graphics/raster_bounds.h"
@@ -1062,7 +1062,7 @@ void DrawRect(SDL_Surface* dst, LuRect const& rect, unsigned int pixel, int inte
 void DrawRect(SDL_Surface* dst, LuRect const& rect, LuColor const& colour, unsigned char alpha, int interlace) {
   (void)alpha;  // fills are opaque
   if (OnOpenGLScreen(dst)) {
-    Lu3DOpenGLCanvas::FillRect(rect, colour);
+    LuOpenGLFillRect(rect, colour);
     return;
   }
   if (!dst || !dst->format) return;
@@ -1073,7 +1073,7 @@ void DrawRect(SDL_Surface* dst, SDL_Surface* src, LuRect const& srcRect, LuRect 
               int interlace) {
   if (!dst || !src || !src->format) return;
   if (OnOpenGLScreen(dst)) {
-    Lu3DOpenGLCanvas::DrawTexturedRect(src, srcRect, dstRect, opacity);
+    LuOpenGLDrawTexturedRect(src, srcRect, dstRect, opacity);
     return;
   }
   if (!Usable(dst, src)) return;

@@ -13,6 +13,7 @@
 
 #include "foundation/containers.h"
 #include "graphics/geometry.h"
+#include "graphics/transformation.h"
 
 // One polygon edge for the scanline filler. (x1, y1) is the upper end point
 // (smaller y; on equal y the smaller x). A horizontal edge keeps the largest

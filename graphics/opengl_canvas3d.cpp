@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -11,6 +10,7 @@
 #include "graphics/gl_check.h"
 #include "graphics/gl_state_scope.h"
 #include "graphics/image_drawing.h"
+#include "graphics/opengl_drawing.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
 
@@ -19,7 +19,9 @@ bool Lu3DOpenGLCanvas::sFirst = true;
 namespace {
 
 void AppendGLString(std::string& text, GLenum which) {
-  if (const GLubyte* s = glGetString(which)) text += reinterpret_cast<const char*>(s);
+  const GLubyte* s = nullptr;
+  LU_GL_CHECK(s = glGetString(which));
+  if (s) text += reinterpret_cast<const char*>(s);
   text += "\n";
 }
 
@@ -34,28 +36,12 @@ void WriteGLInfo() {
   LuFileWriting::WriteFile("glinfo.txt", text.data(), text.size());
 }
 
-// The wrap each texture name was last given, with linear filters, in the
-// generation the table belongs to.
-struct ParameterTable {
-  std::unordered_map<unsigned int, int> wraps;
-  int generation = 0;
-};
-
-ParameterTable& Parameters() {
-  static ParameterTable* table = new ParameterTable;  // lives to the end of the process
-  if (table->generation != gResizeGeneration) {
-    table->wraps.clear();
-    table->generation = gResizeGeneration;
-  }
-  return *table;
-}
-
 // The context state every textured draw shares.
 void SharedTextureState() {
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  LU_GL_CHECK(glEnable(GL_TEXTURE_2D));
+  LU_GL_CHECK(glEnable(GL_BLEND));
+  LU_GL_CHECK(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+  LU_GL_CHECK(glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE));
 }
 
 }  // namespace
@@ -72,19 +58,19 @@ Lu3DOpenGLCanvas::~Lu3DOpenGLCanvas() {}
 void Lu3DOpenGLCanvas::PushTransformation(const Lu3DTransformation& t) {
   float m[16];
   t.CopyToFloats(m);
-  glMatrixMode(GL_MODELVIEW);
+  LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
   LU_GL_CHECK(glPushMatrix());
-  glMultMatrixf(m);
+  LU_GL_CHECK(glMultMatrixf(m));
 }
 
 Lu3DTransformation Lu3DOpenGLCanvas::GetTransformation() const {
   float m[16];
-  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  LU_GL_CHECK(glGetFloatv(GL_MODELVIEW_MATRIX, m));
   return Lu3DTransformation(m);
 }
 
 void Lu3DOpenGLCanvas::PopTransformation() {
-  glMatrixMode(GL_MODELVIEW);
+  LU_GL_CHECK(glMatrixMode(GL_MODELVIEW));
   LU_GL_CHECK(glPopMatrix());
 }
 
@@ -92,18 +78,20 @@ void Lu3DOpenGLCanvas::PushName(Lu3DNamed* node) { LU_GL_CHECK(glPushName(node ?
 
 void Lu3DOpenGLCanvas::PopName() { LU_GL_CHECK(glPopName()); }
 
-void Lu3DOpenGLCanvas::SetTextureParameters(unsigned int id, int wrap) {
-  ParameterTable& table = Parameters();
-  auto it = table.wraps.find(id);
-  if (it != table.wraps.end() && it->second == wrap) return;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  LU_GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap));
-  table.wraps[id] = wrap;
+void Lu3DOpenGLCanvas::SetTextureParameters(unsigned int id, int wrap) { LuSetTextureParameters(id, wrap); }
+
+void Lu3DOpenGLCanvas::ForgetTextureParameters(unsigned int id) { LuForgetTextureParameters(id); }
+
+unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th) {
+  return LuCreateTexture(surface, tw, th);
 }
 
-void Lu3DOpenGLCanvas::ForgetTextureParameters(unsigned int id) { Parameters().wraps.erase(id); }
+void Lu3DOpenGLCanvas::FillRect(const LuRect& rect, const LuColor& colour) { LuOpenGLFillRect(rect, colour); }
+
+void Lu3DOpenGLCanvas::DrawTexturedRect(SDL_Surface* src, const LuRect& srcRect, const LuRect& dstRect,
+                                        unsigned char opacity, bool keepState) {
+  LuOpenGLDrawTexturedRect(src, srcRect, dstRect, opacity, keepState);
+}
 
 void Lu3DOpenGLCanvas::BindState(unsigned int id, int wrap) {
   if (!mRunTexturing) {
@@ -116,11 +104,11 @@ void Lu3DOpenGLCanvas::BindState(unsigned int id, int wrap) {
 
 void Lu3DOpenGLCanvas::TexturingOff() {
   if (mInRun) return;  // the run's next bind or its end decides
-  glDisable(GL_TEXTURE_2D);
+  LU_GL_CHECK(glDisable(GL_TEXTURE_2D));
 }
 
 void Lu3DOpenGLCanvas::Untextured() {
-  glDisable(GL_TEXTURE_2D);
+  LU_GL_CHECK(glDisable(GL_TEXTURE_2D));
   mRunTexturing = false;
 }
 
@@ -130,7 +118,7 @@ void Lu3DOpenGLCanvas::BeginTextureRun() {
 }
 
 void Lu3DOpenGLCanvas::EndTextureRun() {
-  if (mRunTexturing) glDisable(GL_TEXTURE_2D);
+  if (mRunTexturing) LU_GL_CHECK(glDisable(GL_TEXTURE_2D));
   mInRun = false;
   mRunTexturing = false;
 }
@@ -138,8 +126,8 @@ void Lu3DOpenGLCanvas::EndTextureRun() {
 bool Lu3DOpenGLCanvas::OutsideView(const Lu3DPoint& centre, float radius) const {
   if (!(radius >= 0) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z)) return false;
   GLfloat p[16], m[16];
-  glGetFloatv(GL_PROJECTION_MATRIX, p);
-  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  LU_GL_CHECK(glGetFloatv(GL_PROJECTION_MATRIX, p));
+  LU_GL_CHECK(glGetFloatv(GL_MODELVIEW_MATRIX, m));
   // Rows of clip = projection * model-view (both column-major), in double.
   double clip[4][4];
   for (int r = 0; r < 4; ++r)
@@ -169,13 +157,8 @@ void Lu3DOpenGLCanvas::BindTexture(SDL_Surface* surface, unsigned int& width, un
     TexturingOff();
     return;
   }
-  LuTextureSize(surface->w, surface->h, LuMaxTextureSize(), width, height);
-  if (!LuSurfaceInfo::IsTexture(surface)) {
-    unsigned int tw, th;
-    LuSurfaceInfo::SetTexture(surface, CreateTexture(surface, tw, th));
-  }
-  unsigned int id = LuSurfaceInfo::GetTextureId(surface);
-  if (id == kNoTexture) {  // too large for the library: draw untextured
+  unsigned int id = LuSurfaceTexture(surface, width, height);
+  if (id == kNoTexture) {  // no texture could be made: draw untextured
     Untextured();
     return;
   }
@@ -212,75 +195,17 @@ void Lu3DOpenGLCanvas::BindTexture(SDL_Surface* surface, unsigned int& width, un
 
 void Lu3DOpenGLCanvas::EnableLighting(bool on) {
   if (on)
-    glEnable(GL_LIGHTING);
+    LU_GL_CHECK(glEnable(GL_LIGHTING));
   else
-    glDisable(GL_LIGHTING);
+    LU_GL_CHECK(glDisable(GL_LIGHTING));
 }
 
 bool Lu3DOpenGLCanvas::EnableBlending(bool on) {
-  const bool was = glIsEnabled(GL_BLEND) == GL_TRUE;
+  GLboolean was = GL_FALSE;
+  LU_GL_CHECK(was = glIsEnabled(GL_BLEND));
   if (on)
-    glEnable(GL_BLEND);
+    LU_GL_CHECK(glEnable(GL_BLEND));
   else
-    glDisable(GL_BLEND);
-  return was;
-}
-
-void Lu3DOpenGLCanvas::FillRect(const LuRect& rect, const LuColor& colour) {
-  if (rect.IsEmpty()) return;
-  GLfloat x = static_cast<GLfloat>(rect.x), y = static_cast<GLfloat>(rect.y);
-  GLfloat w = static_cast<GLfloat>(rect.w), h = static_cast<GLfloat>(rect.h);
-  glColor3ub(colour.r, colour.g, colour.b);
-  glBegin(GL_QUADS);
-  glVertex2f(x, y);
-  glVertex2f(x, y + h);
-  glVertex2f(x + w, y + h);
-  glVertex2f(x + w, y);
-  LU_GL_CHECK(glEnd());
-  glColor3ub(255, 255, 255);
-}
-
-void Lu3DOpenGLCanvas::DrawTexturedRect(SDL_Surface* src, const LuRect& srcRect, const LuRect& dstRect,
-                                        unsigned char opacity, bool keepState) {
-  if (!src || !src->format || dstRect.IsEmpty()) return;
-  // Setting state to what it already is costs OpenGL nothing; putting it
-  // back after every rectangle makes each one a draw of its own.
-  std::optional<LuGLStateScope> restore;
-  if (!keepState) restore.emplace();
-  unsigned int tw = 0, th = 0;
-  if (LuSurfaceInfo::IsTexture(src)) {
-    LuTextureSize(src->w, src->h, LuMaxTextureSize(), tw, th);
-  } else {
-    unsigned int made = CreateTexture(src, tw, th);
-    if (made == kNoTexture) return;
-    LuSurfaceInfo::SetTexture(src, made);
-  }
-  if (tw == 0 || th == 0) return;
-  const bool is32 = src->format->BytesPerPixel == 4;
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  if (is32) glColor4ub(255, 255, 255, opacity);
-  const unsigned int id = LuSurfaceInfo::GetTextureId(src);
-  glBindTexture(GL_TEXTURE_2D, id);
-  LU_GL_CHECK(glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE));
-  SetTextureParameters(id, GL_REPEAT);
-  GLfloat fw = static_cast<GLfloat>(tw), fh = static_cast<GLfloat>(th);
-  GLfloat s0 = srcRect.x / fw, t0 = srcRect.y / fh;
-  GLfloat s1 = (static_cast<GLfloat>(srcRect.x) + srcRect.w) / fw;
-  GLfloat t1 = (static_cast<GLfloat>(srcRect.y) + srcRect.h) / fh;
-  GLfloat dx = static_cast<GLfloat>(dstRect.x), dy = static_cast<GLfloat>(dstRect.y);
-  GLfloat dw = static_cast<GLfloat>(dstRect.w), dh = static_cast<GLfloat>(dstRect.h);
-  glBegin(GL_QUADS);
-  glNormal3f(0, 0, -1);
-  glTexCoord2f(s0, t0);
-  glVertex2f(dx, dy);
-  glTexCoord2f(s0, t1);
-  glVertex2f(dx, dy + dh);
-  glTexCoord2f(s1, t1);
-  glVertex2f(dx + dw, dy + dh);
-  glTexCoord2f(s1, t0);
-  glVertex2f(dx + dw, dy);
-  LU_GL_CHECK(glEnd());
-  if (is32) glColor4ub(255, 255, 255, 255);
+    LU_GL_CHECK(glDisable(GL_BLEND));
+  return was == GL_TRUE;
 }

@@ -1,5 +1,7 @@
-// The 3D canvas over the current OpenGL context (fixed-function pipeline),
-// and the texture making shared by the 2D and 3D drawing code.
+// The 3D canvas over the current OpenGL context (fixed-function pipeline).
+// Its statics also give the 2D and 3D drawing code the texture cache's
+// texture making and the OpenGL quads of the 2D drawing under the names
+// that code has always used.
 #ifndef LUMORA_GRAPHICS_OPENGL_CANVAS3D_H
 #define LUMORA_GRAPHICS_OPENGL_CANVAS3D_H
 
@@ -34,37 +36,22 @@ class Lu3DOpenGLCanvas : public Lu3DCanvas {
   // library's clipping would have rejected whole.
   bool OutsideView(const Lu3DPoint& centre, float radius) const override;
 
-  // Sets the bound texture's (id's) filters to GL_LINEAR and its wrap to
-  // wrap (GL_CLAMP or GL_REPEAT) unless this texture was last given the
-  // same: they are the texture's own state, kept by OpenGL between frames.
-  // A texture made by CreateTexture starts with none recorded; a new
-  // video-mode generation forgets every record.
+  // The texture parameters of the texture cache (LuSetTextureParameters,
+  // LuForgetTextureParameters): linear filters and the wrap, set only when
+  // the texture was last given other ones.
   static void SetTextureParameters(unsigned int id, int wrap);
-
-  // Makes a texture of the smallest power-of-two size from 16 that holds the
-  // surface (tw, th receive it) with the surface's pixels in its top-left
-  // corner and transparent black elsewhere: alpha-only for 8-bit surfaces,
-  // otherwise RGBA read as GL_ABGR_EXT. Surfaces of other depths are
-  // converted to the default 32-bit layout first. Returns kNoTexture, making
-  // nothing, when OpenGL is off or the surface is larger than the largest
-  // texture the library supports.
-  static unsigned int CreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th);
-  // Forgets what SetTextureParameters recorded for the name (a texture just
-  // made under it starts with OpenGL's defaults).
   static void ForgetTextureParameters(unsigned int id);
 
-  // The 2D drawing of an SDL canvas on an OpenGL screen, in the present
-  // transformation, each one quad with no flush of its own (the frame's
-  // swap or a read-back finishes it; under a threaded renderer every flush
-  // is a barrier). FillRect draws the rectangle in the colour, opaque;
-  // DrawTexturedRect draws srcRect of the surface's texture (made on first
-  // use; nothing when it cannot be made) over dstRect, blended by its alpha
-  // at the opacity (32-bit surfaces) or in the current colour (8-bit ones).
-  // Both leave the colour white; the textured one leaves the texture
-  // binding, texturing, blending and unpack state as it found them, unless
-  // keepState: then it leaves texturing and blending on and its texture
-  // bound, for a caller that saved the state before a run of rectangles
-  // and puts it back after the run (see LuSDLCanvas::EndTextureRun).
+  // Makes a texture of the smallest power-of-two size from 16 that holds the
+  // surface (tw, th receive it in the surface's pixels) with the surface's
+  // pixels in its top-left corner and transparent black elsewhere: the
+  // texture cache's LuCreateTexture, which tells the rest (8-bit surfaces,
+  // other layouts, surfaces larger than the context takes).
+  static unsigned int CreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th);
+
+  // The 2D drawing of an SDL canvas on an OpenGL screen (see
+  // graphics/opengl_drawing.h): LuOpenGLFillRect and
+  // LuOpenGLDrawTexturedRect.
   static void FillRect(const LuRect& rect, const LuColor& colour);
   static void DrawTexturedRect(SDL_Surface* src, const LuRect& srcRect, const LuRect& dstRect, unsigned char opacity,
                                bool keepState = false);

@@ -1,11 +1,14 @@
 #include "graphics/surface.h"
 
-#include "graphics/canvas3d.h"
-#include "graphics/texture_cache.h"
-
 std::atomic<int32_t> LuSurfacePtr::sBytesUsed(0);
 
 namespace {
+
+LuSurfaceHook sHook = nullptr;
+
+void Tell(SDL_Surface* s, LuSurfaceEvent event) {
+  if (sHook) sHook(s, event);
+}
 
 // Atomic arithmetic on the signed total wraps; it is a diagnostic figure.
 int32_t Bytes(int w, int h, int bytesPerPixel) {
@@ -19,12 +22,18 @@ SDL_Surface* Make(int w, int h, int depth, Uint32 rm, Uint32 gm, Uint32 bm, Uint
   if (!s) return nullptr;
   if (glyphData) s->format->BitsPerPixel = 8;
   // A surface at the address of an earlier one must not inherit its record.
-  Lu3DCanvas::RefreshTexture(s, true);
+  Tell(s, LuSurfaceEvent::kMade);
   LuSurfacePtr::sBytesUsed.fetch_add(Bytes(w, h, (depth + 7) / 8));
   return s;
 }
 
 }  // namespace
+
+LuSurfaceHook LuSetSurfaceHook(LuSurfaceHook hook) {
+  LuSurfaceHook previous = sHook;
+  sHook = hook;
+  return previous;
+}
 
 SDL_Surface* CreateSurface(int w, int h, int format) {
   switch (format) {
@@ -71,8 +80,7 @@ void LuSurfacePtr::Release() {
   mSurface = nullptr;
   if (s->refcount == 1) {
     sBytesUsed.fetch_sub(Bytes(s->w, s->h, s->format->BitsPerPixel / 8));
-    Lu3DCanvas::RefreshTexture(s, false);
-    LuSurfaceInfo::DestroyInfo(s);
+    Tell(s, LuSurfaceEvent::kFreeing);
   }
   SDL_FreeSurface(s);
 }

@@ -1,6 +1,9 @@
 // Surfaces: the factory for new SDL surfaces, the shared owning pointer
 // that counts through the surface's own SDL reference count, the global
-// byte counter, and the pixel-address helpers.
+// byte counter, and the pixel-address helpers. A surface is a picture in
+// memory and knows nothing of OpenGL: a layer that keeps a record beside
+// surfaces (the texture cache) hears of their making and their end through
+// the one hook below.
 #ifndef LUMORA_GRAPHICS_SURFACE_H
 #define LUMORA_GRAPHICS_SURFACE_H
 
@@ -21,10 +24,20 @@ enum {
   kSurfaceGlyphData = 12  // depth 7, reported as 8 bits per pixel
 };
 
+// What the surface hook hears: a surface was just made by CreateSurface
+// (a record left at its address by an earlier surface is not its own), or
+// its last LuSurfacePtr reference is being given up (it is freed next).
+enum class LuSurfaceEvent { kMade, kFreeing };
+using LuSurfaceHook = void (*)(SDL_Surface* surface, LuSurfaceEvent event);
+// Installs the one hook (null for none, the start value) and returns the
+// one it replaces; the texture cache installs its own when it makes its
+// first record. Main thread only.
+LuSurfaceHook LuSetSurfaceHook(LuSurfaceHook hook);
+
 // A new software surface; the caller owns the creation reference (normally
 // by adopting it into an LuSurfacePtr). Null when SDL cannot make it. Main
-// thread only: it clears the texture record at the new address. (The image
-// readers' surfaces carry no record and may be made anywhere.)
+// thread only: the hook hears of it. (The image readers' surfaces carry no
+// record and may be made anywhere.)
 SDL_Surface* CreateSurface(int w, int h, int format);
 // Same size rules with the bits per pixel and masks of format (the palette
 // is not copied).
@@ -52,8 +65,8 @@ inline unsigned char* PPointer(SDL_Surface* s, int row, int column) {
 // - Copying, and assigning a raw surface (ptr = surface), add a reference;
 //   an asset handed out with keep false stands at count 0 for this.
 // - Release() and the destructor give up this pointer's reference. The
-//   last one counts the bytes out, deletes the surface's textures with its
-//   texture record, and frees the surface.
+//   last one counts the bytes out, tells the hook (the texture cache then
+//   deletes the surface's textures with its record), and frees the surface.
 // Main thread only, like the texture records; sBytesUsed alone is atomic.
 class LuSurfacePtr {
  public:

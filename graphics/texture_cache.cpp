@@ -3,13 +3,13 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cstring>
+#include <cstdlib>
+#include <memory>
 #include <unordered_map>
 
 #include "graphics/canvas3d.h"
 #include "graphics/gl_check.h"
 #include "graphics/gl_state_scope.h"
-#include "graphics/opengl_canvas3d.h"
 #include "graphics/surface.h"
 
 int gResizeGeneration = 0;
@@ -28,7 +28,18 @@ RecordTable& Table() {
   return *table;
 }
 
-bool IsLive(unsigned int id) { return id != kNoTexture && glIsTexture(id) == GL_TRUE; }
+bool IsLive(unsigned int id) {
+  if (id == kNoTexture) return false;
+  GLboolean live = GL_FALSE;
+  LU_GL_CHECK(live = glIsTexture(id));
+  return live == GL_TRUE;
+}
+
+void DeleteTextureName(unsigned int id) {
+  GLuint name = id;
+  LU_GL_CHECK(glDeleteTextures(1, &name));
+  LuForgetTextureParameters(name);
+}
 
 // A 1 x 1 texture made in the context the cache's textures live in (made
 // again with the first texture of a context that lacks it), or kNoTexture.
@@ -38,46 +49,42 @@ bool IsLive(unsigned int id) { return id != kNoTexture && glIsTexture(id) == GL_
 GLuint sContextMarker = kNoTexture;
 int sContextFirstGeneration = 0;
 
+// GL_MAX_TEXTURE_SIZE as asked in the context that began at sMaxSizeAsked
+// (0: not asked yet), and the cap of LuLimitTextureSize (0: none).
+int sMaxSize = 0;
+int sMaxSizeAsked = -1;
+int sMaxSizeCap = 0;
+
+// What a surface's making and its end mean to its record: a new surface
+// never inherits a record left at its address; the last release deletes
+// the surface's textures with its record.
+void SurfaceEvent(SDL_Surface* surface, LuSurfaceEvent event) {
+  if (event == LuSurfaceEvent::kMade) {
+    Lu3DCanvas::RefreshTexture(surface, true);
+  } else {
+    Lu3DCanvas::RefreshTexture(surface, false);
+    LuSurfaceInfo::DestroyInfo(surface);
+  }
+}
+
 }  // namespace
 
 void LuMarkOpenGLContext() {
   if (!Lu3DCanvas::sUseOpenGL || IsLive(sContextMarker)) return;
   LuGLStateScope restore;
   GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
+  LU_GL_CHECK(glGenTextures(1, &name));
+  LU_GL_CHECK(glBindTexture(GL_TEXTURE_2D, name));
   const unsigned char texel[4] = {0, 0, 0, 0};
   LU_GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel));
   sContextMarker = name;
 }
 
-namespace {
-
-// Memory position (0 = first byte) of the channel a 32-bit mask selects, or
-// -1 when the mask is not one whole byte.
-int BytePosition(Uint32 mask) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    if (mask != (0xFFu << shift)) continue;
-    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift / 8 : 3 - shift / 8;
-  }
-  return -1;
+void Lu3DCanvas::RefreshTexture(SDL_Surface* surface, bool fresh) {
+  if (!surface) return;
+  if (fresh) LuSurfaceInfo::ForgetInfo(surface);
+  LuSurfaceInfo::RefreshTexture(surface);
 }
-
-// The OpenGL format that reads a 32-bit surface's bytes as they lie in
-// memory, or 0 when none does (no alpha channel, or channels out of any
-// order OpenGL knows).
-GLenum UploadFormat(const SDL_PixelFormat& f) {
-  if (f.BytesPerPixel != 4) return 0;
-  int r = BytePosition(f.Rmask), g = BytePosition(f.Gmask);
-  int b = BytePosition(f.Bmask), a = BytePosition(f.Amask);
-  if (r < 0 || g < 0 || b < 0 || a < 0) return 0;
-  if (r == 0 && g == 1 && b == 2 && a == 3) return GL_RGBA;
-  if (b == 0 && g == 1 && r == 2 && a == 3) return GL_BGRA;
-  if (a == 0 && b == 1 && g == 2 && r == 3) return GL_ABGR_EXT;
-  return 0;
-}
-
-}  // namespace
 
 LuSurfaceInfo::LuSurfaceInfo() : opaque(false), point(0, 0), alpha(255), interlaced(false), mSerial(0) {}
 
@@ -91,11 +98,7 @@ LuTextureContext* LuSurfaceInfo::Current() {
 
 void LuSurfaceInfo::RefreshTexture() {
   for (LuTextureContext& c : contexts) {
-    if (c.generation == gResizeGeneration && Lu3DCanvas::sUseOpenGL && IsLive(c.id)) {
-      GLuint name = c.id;
-      LU_GL_CHECK(glDeleteTextures(1, &name));
-      Lu3DOpenGLCanvas::ForgetTextureParameters(name);
-    }
+    if (c.generation == gResizeGeneration && Lu3DCanvas::sUseOpenGL && IsLive(c.id)) DeleteTextureName(c.id);
     c.id = kNoTexture;
   }
 }
@@ -111,6 +114,9 @@ LuSurfaceInfo* LuSurfaceInfo::Find(SDL_Surface* surface, bool make) {
     table.records.erase(it);
   }
   if (!make) return nullptr;
+  // From the first record on, surfaces tell the cache of their making and
+  // their end.
+  LuSetSurfaceHook(SurfaceEvent);
   LuSurfaceInfo* info = new LuSurfaceInfo;
   if (++table.nextSerial == 0) ++table.nextSerial;  // 0 marks "no record"
   info->mSerial = table.nextSerial;
@@ -135,11 +141,18 @@ void LuSurfaceInfo::SetTexture(SDL_Surface* surface, unsigned int id) {
   LuSurfaceInfo* info = GetInfo(surface);
   if (!info) return;
   // Whatever the name held before, its filters and wrap are set afresh.
-  Lu3DOpenGLCanvas::ForgetTextureParameters(id);
-  if (LuTextureContext* c = info->Current())
-    c->id = id;
-  else
+  LuForgetTextureParameters(id);
+  LuTextureContext* c = info->Current();
+  if (!c) {
     info->contexts.push_back(LuTextureContext(id, gResizeGeneration));
+    c = &info->contexts[info->contexts.size - 1];
+  }
+  c->id = id;
+  // The size the texture maker gives this surface in this context.
+  const LuTextureFit fit =
+      Lu3DCanvas::sUseOpenGL ? LuTextureFit::For(surface->w, surface->h, LuMaxTextureSize()) : LuTextureFit();
+  c->width = fit.width;
+  c->height = fit.height;
 }
 
 bool LuSurfaceInfo::IsTexture(SDL_Surface* surface) {
@@ -178,6 +191,43 @@ void LuSurfaceInfo::ForgetInfo(SDL_Surface* surface) {
   surface->unused1 = 0;
 }
 
+// ---- Texture parameters
+
+namespace {
+
+// The wrap each texture name was last given, with linear filters, in the
+// generation the table belongs to.
+struct ParameterTable {
+  std::unordered_map<unsigned int, int> wraps;
+  int generation = 0;
+};
+
+ParameterTable& Parameters() {
+  static ParameterTable* table = new ParameterTable;  // lives to the end of the process
+  if (table->generation != gResizeGeneration) {
+    table->wraps.clear();
+    table->generation = gResizeGeneration;
+  }
+  return *table;
+}
+
+}  // namespace
+
+void LuSetTextureParameters(unsigned int id, int wrap) {
+  ParameterTable& table = Parameters();
+  auto it = table.wraps.find(id);
+  if (it != table.wraps.end() && it->second == wrap) return;
+  LU_GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+  LU_GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+  LU_GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap));
+  LU_GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap));
+  table.wraps[id] = wrap;
+}
+
+void LuForgetTextureParameters(unsigned int id) { Parameters().wraps.erase(id); }
+
+// ---- Texture sizes
+
 void LuTextureSize(int w, int h, int maxSize, unsigned int& tw, unsigned int& th) {
   tw = 16;
   th = 16;
@@ -186,9 +236,40 @@ void LuTextureSize(int w, int h, int maxSize, unsigned int& tw, unsigned int& th
 }
 
 int LuMaxTextureSize() {
-  GLint size = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-  return size;
+  // The limit is the context's: asked again only in a context that a mode
+  // change put in place of the one it was asked in. No answer (0, as
+  // without a context) is asked again.
+  if (sMaxSize <= 0 || sMaxSizeAsked != sContextFirstGeneration) {
+    GLint size = 0;
+    LU_GL_CHECK(glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size));
+    sMaxSize = size;
+    sMaxSizeAsked = sContextFirstGeneration;
+  }
+  return sMaxSizeCap > 0 && sMaxSizeCap < sMaxSize ? sMaxSizeCap : sMaxSize;
+}
+
+void LuLimitTextureSize(int maxSize) { sMaxSizeCap = maxSize > 0 ? maxSize : 0; }
+
+LuTextureFit LuTextureFit::For(int w, int h, int maxSize) {
+  LuTextureFit fit;
+  LuTextureSize(w, h, maxSize, fit.texelsWide, fit.texelsHigh);
+  // The longest edge a texture of this context has: a power of two, since
+  // the doubling from 16 reaches no other length.
+  long largest = 16;
+  while (largest * 2 <= maxSize) largest *= 2;
+  auto edge = [largest](int picture, int& upload, unsigned int& texels, unsigned int& extent) {
+    upload = picture < 0 ? 0 : picture;
+    extent = texels;
+    if (picture <= largest) return false;
+    upload = static_cast<int>(largest);
+    texels = static_cast<unsigned int>(largest);
+    extent = static_cast<unsigned int>(picture);
+    return true;
+  };
+  const bool wide = edge(w, fit.uploadWidth, fit.texelsWide, fit.width);
+  const bool tall = edge(h, fit.uploadHeight, fit.texelsHigh, fit.height);
+  fit.reduced = wide || tall;
+  return fit;
 }
 
 bool LuTexturesAfterModeChange(bool openGLScreen) {
@@ -203,10 +284,7 @@ bool LuTexturesAfterModeChange(bool openGLScreen) {
     for (LuTextureContext& c : contexts) {
       // A name of the surviving context that the cache made is still the
       // cache's: no other texture can have been given it while it lived.
-      if (survived && IsLive(c.id)) {
-        GLuint name = c.id;
-        glDeleteTextures(1, &name);
-      }
+      if (survived && IsLive(c.id)) DeleteTextureName(c.id);
     }
     contexts.clear();
   }
@@ -217,55 +295,109 @@ bool LuTexturesAfterModeChange(bool openGLScreen) {
 
 int LuContextFirstGeneration() { return sContextFirstGeneration; }
 
-unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th) {
+// ---- Texture making
+
+namespace {
+
+// Memory position (0 = first byte) of the channel a 32-bit mask selects, or
+// -1 when the mask is not one whole byte.
+int BytePosition(Uint32 mask) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (mask != (0xFFu << shift)) continue;
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift / 8 : 3 - shift / 8;
+  }
+  return -1;
+}
+
+// The OpenGL format that reads a 32-bit surface's bytes as they lie in
+// memory, or 0 when none does (no alpha channel, or channels out of any
+// order OpenGL knows).
+GLenum UploadFormat(const SDL_PixelFormat& f) {
+  if (f.BytesPerPixel != 4) return 0;
+  int r = BytePosition(f.Rmask), g = BytePosition(f.Gmask);
+  int b = BytePosition(f.Bmask), a = BytePosition(f.Amask);
+  if (r < 0 || g < 0 || b < 0 || a < 0) return 0;
+  if (r == 0 && g == 1 && b == 2 && a == 3) return GL_RGBA;
+  if (b == 0 && g == 1 && r == 2 && a == 3) return GL_BGRA;
+  if (a == 0 && b == 1 && g == 2 && r == 3) return GL_ABGR_EXT;
+  return 0;
+}
+
+// A scratch surface, never shared or counted, freed with its scope.
+struct ScratchFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Scratch = std::unique_ptr<SDL_Surface, ScratchFree>;
+
+}  // namespace
+
+unsigned int LuCreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th) {
   tw = th = 0;
   if (!surface || !Lu3DCanvas::sUseOpenGL) return kNoTexture;
   LuMarkOpenGLContext();
-  int maxSize = LuMaxTextureSize();
-  LuTextureSize(surface->w, surface->h, maxSize, tw, th);
-  // A picture the library cannot hold would give a blank texture that
-  // looks valid; make none, so the caller draws untextured.
-  if (surface->w > maxSize || surface->h > maxSize) return kNoTexture;
+  const int maxSize = LuMaxTextureSize();
+  const LuTextureFit fit = LuTextureFit::For(surface->w, surface->h, maxSize);
+  tw = fit.width;
+  th = fit.height;
 
   // 8-bit pixels are read as GL_ALPHA; 32-bit ones whose channel masks put
   // the bytes in an order OpenGL reads go up as they lie; anything else is
   // converted to the default layout first.
-  bool alphaOnly = surface->format->BytesPerPixel == 1;
+  const bool alphaOnly = surface->format->BytesPerPixel == 1;
   GLenum format = alphaOnly ? GL_ALPHA : UploadFormat(*surface->format);
-  SDL_Surface* converted = nullptr;  // scratch copy, never shared or counted
+  Scratch converted;
   if (format == 0) {
-    SDL_Surface* layout = SDL_CreateRGBSurface(0, 1, 1, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
+    Scratch layout(SDL_CreateRGBSurface(0, 1, 1, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF));
     if (!layout) return kNoTexture;
-    converted = SDL_ConvertSurface(surface, layout->format, SDL_SWSURFACE);
-    SDL_FreeSurface(layout);
+    converted.reset(SDL_ConvertSurface(surface, layout->format, SDL_SWSURFACE));
     if (!converted) return kNoTexture;
     format = GL_ABGR_EXT;
   }
-  SDL_Surface* source = converted ? converted : surface;
+  SDL_Surface* source = converted ? converted.get() : surface;
+  // A picture the library cannot hold would give a blank texture that
+  // looks valid; make none, so the caller draws untextured.
+  if (fit.reduced) {
+    LuTextureSize(surface->w, surface->h, maxSize, tw, th);
+    return kNoTexture;
+  }
 
   // The binding and the unpack rows are the caller's again afterwards.
   LuGLStateScope restore;
   GLuint name = 0;
-  glGenTextures(1, &name);
-  ForgetTextureParameters(name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  LU_GL_CHECK(
-      glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_ALPHA : GL_RGBA, tw, th, 0, format, GL_UNSIGNED_BYTE, nullptr));
+  LU_GL_CHECK(glGenTextures(1, &name));
+  LuForgetTextureParameters(name);
+  LU_GL_CHECK(glBindTexture(GL_TEXTURE_2D, name));
+  const GLint internal = alphaOnly ? GL_ALPHA : GL_RGBA;
+  const size_t texels = static_cast<size_t>(fit.texelsWide) * fit.texelsHigh;
+  // A texture larger than its picture starts cleared to transparent black,
+  // uploaded whole from zeroed memory, and the picture goes over it.
+  std::unique_ptr<void, decltype(&std::free)> zeros(nullptr, &std::free);
+  if (texels > static_cast<size_t>(source->w) * static_cast<size_t>(source->h))
+    zeros.reset(std::calloc(texels, alphaOnly ? 1 : 4));
+  LU_GL_CHECK(glPixelStorei(GL_UNPACK_ROW_LENGTH, 0));
+  LU_GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, internal, fit.texelsWide, fit.texelsHigh, 0,
+                           alphaOnly ? GL_ALPHA : GL_RGBA, GL_UNSIGNED_BYTE, zeros.get()));
 
-  if (static_cast<unsigned long>(tw) * th >
-      static_cast<unsigned long>(source->w) * static_cast<unsigned long>(source->h)) {
-    LuSurfacePtr clear(CreateSurface(tw, th, kSurfaceRGBA));
-    if (clear) {
-      std::memset(clear->pixels, 0, static_cast<size_t>(clear->pitch) * clear->h);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, clear->pitch / clear->format->BytesPerPixel);
-      LU_GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tw, th, GL_ABGR_EXT, GL_UNSIGNED_BYTE, clear->pixels));
-    }
-  }
-
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, source->pitch / source->format->BytesPerPixel);
+  LU_GL_CHECK(glPixelStorei(GL_UNPACK_ROW_LENGTH, source->pitch / source->format->BytesPerPixel));
   if (source->w > 0 && source->h > 0)
     LU_GL_CHECK(
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source->w, source->h, format, GL_UNSIGNED_BYTE, source->pixels));
-  if (converted) SDL_FreeSurface(converted);
   return name;
+}
+
+unsigned int LuSurfaceTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th) {
+  tw = th = 0;
+  if (!surface) return kNoTexture;
+  if (!LuSurfaceInfo::IsTexture(surface)) {
+    unsigned int madeWide = 0, madeHigh = 0;
+    LuSurfaceInfo::SetTexture(surface, LuCreateTexture(surface, madeWide, madeHigh));
+  }
+  LuSurfaceInfo* info = LuSurfaceInfo::GetInfo(surface);
+  const unsigned int id = LuSurfaceInfo::GetTextureId(surface);
+  for (const LuTextureContext& c : info->contexts)
+    if (c.generation == gResizeGeneration) {
+      tw = c.width;
+      th = c.height;
+    }
+  return id;
 }

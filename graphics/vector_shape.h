@@ -13,6 +13,7 @@
 
 #include "foundation/containers.h"
 #include "graphics/geometry.h"
+#include "graphics/transformation.h"
 
 struct FlashEdge {
   int x1, y1, x2, y2;                          // end points in twips, as added
