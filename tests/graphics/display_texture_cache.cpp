@@ -5,6 +5,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "graphics/canvas3d.h"
@@ -102,6 +103,47 @@ TEST_F(TextureCacheTest, UploadsTheSurfaceOnceIntoTheTopLeftCorner) {
   for (int x : {20, 31})  // outside the picture: transparent black
     for (int k = 0; k < 4; ++k) EXPECT_EQ(texel(x, 3)[k], 0);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(texel(5, 15)[k], 0);
+}
+
+// A texture larger than its picture holds the picture in its top-left
+// corner and transparent black beyond it, whichever edges are longer and
+// whatever the layout.
+TEST_F(TextureCacheTest, TexelsBeyondThePictureAreTransparentBlack) {
+  struct Case {
+    int w, h, format;
+    int texelsWide, texelsHigh;
+  } cases[] = {
+      {20, 10, kSurfaceRGBA, 32, 16},   {17, 16, kSurfaceRGBA, 32, 16}, {16, 17, kSurfaceARGB, 16, 32},
+      {5, 3, kSurfaceRGB24, 16, 16},    {3, 2, kSurface8Bit, 16, 16},   {16, 16, kSurfaceRGBA, 16, 16},
+      {100, 50, kSurfaceRGBA, 128, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " format " << c.format);
+    LuSurfacePtr s(CreateSurface(c.w, c.h, c.format));
+    ASSERT_TRUE(s);
+    if (c.format == kSurface8Bit)
+      SDL_FillRect(s, nullptr, 90);
+    else
+      SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    int w, h;
+    std::vector<unsigned char> t = ReadTexture(Bind(s), &w, &h);
+    ASSERT_EQ(w, c.texelsWide);
+    ASSERT_EQ(h, c.texelsHigh);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* texel = &t[(static_cast<size_t>(y) * w + x) * 4];
+        const bool inside = x < c.w && y < c.h;
+        const unsigned char want[4] = {static_cast<unsigned char>(inside && c.format != kSurface8Bit ? 10 : 0),
+                                       static_cast<unsigned char>(inside && c.format != kSurface8Bit ? 20 : 0),
+                                       static_cast<unsigned char>(inside && c.format != kSurface8Bit ? 30 : 0),
+                                       static_cast<unsigned char>(inside ? (c.format == kSurface8Bit ? 90 : 255) : 0)};
+        if (std::memcmp(texel, want, 4) != 0 && ++wrong <= 3)
+          ADD_FAILURE() << "texel (" << x << ", " << y << ") is " << int{texel[0]} << ", " << int{texel[1]} << ", "
+                        << int{texel[2]} << ", " << int{texel[3]};
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(TextureCacheTest, NewGenerationMakesANewTextureAndReleaseDeletesIt) {

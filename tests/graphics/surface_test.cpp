@@ -2,10 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "graphics/canvas3d.h"
 #include "graphics/texture_cache.h"
 
 namespace {
+
+// What the one surface hook heard, in order.
+struct HookLog {
+  static std::vector<std::pair<SDL_Surface*, LuSurfaceEvent>>& Events() {
+    static std::vector<std::pair<SDL_Surface*, LuSurfaceEvent>> events;
+    return events;
+  }
+  static void Hear(SDL_Surface* s, LuSurfaceEvent event) { Events().emplace_back(s, event); }
+};
 
 int32_t Bytes() { return LuSurfacePtr::sBytesUsed.load(); }
 
@@ -141,6 +153,29 @@ TEST(PixelAddressTest, RowComesFirst) {
   EXPECT_EQ(PPointer(s, 2, 3), base + 80 + 12);
   LuSurfacePtr g(CreateSurface(8, 2, 12));
   EXPECT_EQ(PCPointer(g, 1, 5, 0), static_cast<unsigned char*>(g->pixels) + g->pitch + 5);
+}
+
+// The layer that keeps records beside surfaces hears of each surface made
+// by CreateSurface and of its last release, before it is freed, once each.
+TEST(SurfaceHookTest, HearsTheMakingAndTheLastReleaseOnce) {
+  HookLog::Events().clear();
+  LuSurfaceHook previous = LuSetSurfaceHook(HookLog::Hear);
+  SDL_Surface* made = nullptr;
+  {
+    LuSurfacePtr s(CreateSurface(4, 4, kSurfaceRGBA));
+    ASSERT_TRUE(s);
+    made = s.Get();
+    LuSurfacePtr copy(s);
+    copy.Release();  // not the last reference
+    ASSERT_EQ(HookLog::Events().size(), 1u);
+    EXPECT_EQ(HookLog::Events()[0], std::make_pair(made, LuSurfaceEvent::kMade));
+    EXPECT_EQ(s->refcount, 1) << "still held";
+  }
+  ASSERT_EQ(HookLog::Events().size(), 2u);
+  EXPECT_EQ(HookLog::Events()[1], std::make_pair(made, LuSurfaceEvent::kFreeing));
+  EXPECT_EQ(CreateSurface(-1, 4, kSurfaceRGBA), nullptr);
+  EXPECT_EQ(HookLog::Events().size(), 2u) << "no surface, nothing heard";
+  EXPECT_EQ(LuSetSurfaceHook(previous), HookLog::Hear);
 }
 
 }  // namespace
