@@ -1,14 +1,12 @@
 #include "puzzle/earth_node.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "foundation/file_writing.h"
+#include "foundation/job_pool.h"
 #include "foundation/read_functions.h"
 #include "foundation/settings.h"
 #include "foundation/stream_filters.h"
@@ -39,26 +37,6 @@ const uint32_t kPatchQuad = 40;
 int PatchGrid(uint32_t edge) {
   const uint32_t quads = (edge + kPatchQuad - 1) / kPatchQuad;
   return quads > 9 ? static_cast<int>(quads) : 9;
-}
-
-// Runs work(i) for every i below count on up to `threads` threads made for
-// the purpose and on the calling one; returns when every call is done.
-template <typename Work>
-void ForEachOnThreads(size_t count, int threads, const Work& work) {
-  std::atomic<size_t> next(0);
-  auto run = [&] {
-    for (size_t i = next++; i < count; i = next++) work(i);
-  };
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads && static_cast<size_t>(t) + 1 < count; ++t) {
-    try {
-      pool.emplace_back(run);
-    } catch (const std::system_error&) {
-      break;  // fewer threads; the calling one does the rest
-    }
-  }
-  run();
-  for (std::thread& thread : pool) thread.join();
 }
 
 }  // namespace
@@ -273,12 +251,12 @@ void LuEarthNode::Initialize(bool build) {
   const bool puzzleFileShown = LoadPictures();
   NotifyProgress(2.0f / static_cast<float>(mBoard.Rings() + 2));
   {
-    // Every cell's outline on the ball, on threads made for the purpose.
+    // Every cell's outline on the ball, on the job pool's workers and here.
     std::vector<std::pair<int, int>> order;
     for (int r = 0; r < mBoard.Rings(); ++r)
       for (int c = 0; c < GetPieceCount(r); ++c) order.emplace_back(r, c);
     std::vector<LuCellCut> cuts(order.size());
-    ForEachOnThreads(order.size(), sTextureThreads, [&](size_t i) {
+    LuJobPool::Shared().ForEach(order.size(), sTextureThreads, [&](size_t i) {
       LuCutCell(mBoard.Layout(), order[i].first, GridColumn(order[i].first, order[i].second), cuts[i]);
     });
     // The textures are projected on worker threads, a few cells ahead,

@@ -79,9 +79,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // Off draws the opaque background ball with blending as the patches
   // leave it (for comparisons).
   static bool sUnblendedBall;
-  // Worker threads that cut a build's outlines and project its textures
-  // (0: the build's own thread does it all); one fewer than the machine's
-  // cores by default.
+  // Workers of the shared job pool that cut a build's outlines and project
+  // its textures at once (0: the build's own thread does it all); one fewer
+  // than the machine's cores by default.
   static int sTextureThreads;
 
   // Rebuilds the ball for the current name; with build false only rotators

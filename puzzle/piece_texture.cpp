@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "graphics/pixel_access.h"
@@ -246,15 +246,21 @@ struct LuPieceTextureBatch::Projection {
 
 LuPieceTextureBatch::LuPieceTextureBatch(LuPieceTextureProjector& projector, std::vector<Cell> cells, SDL_Surface* map,
                                          SDL_Surface* const* cubeFaces, int threads)
+    : LuPieceTextureBatch(projector, std::move(cells), map, cubeFaces, threads, LuJobPool::Shared()) {}
+
+LuPieceTextureBatch::LuPieceTextureBatch(LuPieceTextureProjector& projector, std::vector<Cell> cells, SDL_Surface* map,
+                                         SDL_Surface* const* cubeFaces, int threads, LuJobPool& pool)
     : mProjector(projector),
       mCells(std::move(cells)),
       mMap(map),
       mAnySource(map || (cubeFaces && cubeFaces[0])),
+      mOnWorkers(threads > 0),
       mAhead(2),
-      mAheadLimit(threads > 0 ? kAheadBytes : 0),
+      mAheadLimit(mOnWorkers ? kAheadBytes : 0),
       mResults(mCells.size()),
       mTaken(mCells.size(), false),
-      mBandsLeft(mCells.size(), 0) {
+      mBandsLeft(mCells.size(), 0),
+      mTurns(pool, threads) {
   if (cubeFaces)
     for (int i = 0; i < 6; ++i) mFaces[i] = cubeFaces[i];
   // The projector's kept positions are where the first cells may start.
@@ -268,14 +274,8 @@ LuPieceTextureBatch::LuPieceTextureBatch(LuPieceTextureProjector& projector, std
   mLast = kept.get();
   mProjections.push_back(std::move(kept));
 
+  // Workers the pool cannot give leave their jobs to Take.
   Begin(0);
-  for (int t = 0; t < threads; ++t) {
-    try {
-      mWorkers.emplace_back(&LuPieceTextureBatch::Work, this);
-    } catch (const std::system_error&) {
-      break;  // fewer workers; Take makes what they do not
-    }
-  }
 }
 
 LuPieceTextureBatch::~LuPieceTextureBatch() {
@@ -291,10 +291,9 @@ LuPieceTextureBatch::~LuPieceTextureBatch() {
       else
         break;
     }
-    mStop = true;
   }
-  mWork.notify_all();
-  for (std::thread& worker : mWorkers) worker.join();
+  // Turns not yet taken find nothing left to do.
+  mTurns.Wait();
   mProjector.mBounds = mLast->rect;
   mProjector.mX = mLast->lon;
   mProjector.mY = mLast->lat;
@@ -321,7 +320,6 @@ void LuPieceTextureBatch::Begin(size_t next) {
     if (result && !result->pixels) result.Release();
     std::vector<Job> jobs;
     std::unique_ptr<Projection> made;
-    size_t wake = 0;
     if (result) {
       const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
       Job job = {i, mLast, false, 0.0f, result.Get(), 0, 0, 0};
@@ -363,11 +361,11 @@ void LuPieceTextureBatch::Begin(size_t next) {
       mBandsLeft[i] = static_cast<int>(jobs.size());
       mJobs.insert(mJobs.end(), jobs.begin(), jobs.end());
       ++mBegun;
-      wake = std::min(jobs.size(), mIdle);
     }
-    // As many idle workers as there are new jobs, so that the others sleep
-    // on.
-    for (size_t k = 0; k < wake; ++k) mWork.notify_one();
+    // A worker's turn for each new job: the pool wakes no more workers than
+    // there are jobs.
+    if (mOnWorkers)
+      for (size_t k = 0; k < jobs.size(); ++k) mTurns.Add([this] { Work(); });
   }
 }
 
@@ -408,16 +406,9 @@ void LuPieceTextureBatch::WaitForJobs(std::unique_lock<std::mutex>& lock) {
 
 void LuPieceTextureBatch::Work() {
   std::unique_lock<std::mutex> lock(mMutex);
-  while (!mStop) {
-    Job job;
-    if (NextJob(mCells.size(), job))
-      Run(job, lock);
-    else {
-      ++mIdle;
-      mWork.wait(lock);
-      --mIdle;
-    }
-  }
+  Job job;
+  // The caller may have made it already.
+  if (NextJob(mCells.size(), job)) Run(job, lock);
 }
 
 LuSurfacePtr LuPieceTextureBatch::Take(size_t i) {

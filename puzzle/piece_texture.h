@@ -9,13 +9,13 @@
 // longitude, so every cell of a ring after the first costs one filtered
 // read per texel.
 //
-// A batch makes the textures of a whole build on worker threads, bands of
-// rows at a time, while the caller takes them in order; every texture and
-// the projector's cache afterwards are byte for byte those of the same
-// cells asked of the projector one after the other.
+// A batch makes the textures of a whole build on the job pool's workers,
+// bands of rows at a time, while the caller takes them in order; every
+// texture and the projector's cache afterwards are byte for byte those of
+// the same cells asked of the projector one after the other.
 //
-// Main thread only (the batch's own workers aside); returned pictures are
-// new counted references.
+// Main thread only (the pool's workers aside); returned pictures are new
+// counted references.
 #ifndef LUMORA_PUZZLE_PIECE_TEXTURE_H
 #define LUMORA_PUZZLE_PIECE_TEXTURE_H
 
@@ -25,9 +25,9 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "foundation/job_pool.h"
 #include "graphics/geometry.h"
 #include "graphics/surface.h"
 
@@ -70,13 +70,17 @@ class LuPieceTextureBatch {
     int n = 0;
   };
 
-  // Starts making the textures of cells with `threads` worker threads (0:
-  // Take makes each on the calling thread). The projector, map and cube
-  // faces (six entries, or null) are used until the batch ends.
+  // Starts making the textures of cells on up to `threads` workers of the
+  // shared job pool (0: Take makes each on the calling thread). The
+  // projector, map and cube faces (six entries, or null) are used until the
+  // batch ends.
   LuPieceTextureBatch(LuPieceTextureProjector& projector, std::vector<Cell> cells, SDL_Surface* map,
                       SDL_Surface* const* cubeFaces, int threads);
-  // Finishes the work begun, joins the workers and leaves the projector as
-  // the cells begun would have left it.
+  // The same on the workers of another pool.
+  LuPieceTextureBatch(LuPieceTextureProjector& projector, std::vector<Cell> cells, SDL_Surface* map,
+                      SDL_Surface* const* cubeFaces, int threads, LuJobPool& pool);
+  // Finishes the work begun, waits for the pool's workers to let go of it
+  // and leaves the projector as the cells begun would have left it.
   ~LuPieceTextureBatch();
   LuPieceTextureBatch(const LuPieceTextureBatch&) = delete;
   LuPieceTextureBatch& operator=(const LuPieceTextureBatch&) = delete;
@@ -113,6 +117,7 @@ class LuPieceTextureBatch {
   bool NextJob(size_t last, Job& job);
   // Runs a job taken under the lock (released while it works).
   void Run(const Job& job, std::unique_lock<std::mutex>& lock);
+  // A pool worker's turn: the next job, if one is left.
   void Work();
   // Waits for the end of a job; lock held.
   void WaitForJobs(std::unique_lock<std::mutex>& lock);
@@ -122,26 +127,25 @@ class LuPieceTextureBatch {
   SDL_Surface* mMap;
   SDL_Surface* mFaces[6] = {};
   bool mAnySource;
+  bool mOnWorkers;         // pool workers help (else Take makes every texture)
   size_t mAhead;           // cells begun ahead of the next one at least
   size_t mAheadLimit;      // and as many more as fit in these bytes
   size_t mAheadBytes = 0;  // texture bytes begun and not taken
 
   std::mutex mMutex;
-  std::condition_variable mWork;  // jobs added, or the end
   std::condition_variable mDone;  // a job finished
-  bool mStop = false;
   std::vector<std::unique_ptr<Projection>> mProjections;
   Projection* mLast = nullptr;  // the projection the projector keeps
   std::vector<Job> mJobs;
   size_t mNextJob = 0;
   size_t mRunning = 0;
-  size_t mIdle = 0;     // workers waiting for jobs
   size_t mWaiting = 0;  // threads waiting for the end of a job
   size_t mBegun = 0;
   std::vector<LuSurfacePtr> mResults;
   std::vector<bool> mTaken;
   std::vector<int> mBandsLeft;  // by cell
-  std::vector<std::thread> mWorkers;
+  // One turn of Work for each job planned; last, so that it ends first.
+  LuJobPool::Batch mTurns;
 };
 
 #endif

@@ -1,7 +1,8 @@
 // Piece textures from a map whose pixels encode their own position: each
 // cell's texture centre decodes to the cell's centre; the seam and the
 // poles wrap and clamp instead of fading; the per-ring cache; a batch on
-// worker threads makes the same bytes as the projector one cell at a time.
+// the job pool's workers makes the same bytes as the projector one cell at
+// a time.
 #include "puzzle/piece_texture.h"
 
 #include <gtest/gtest.h>
@@ -141,12 +142,21 @@ TEST_F(PieceTexture, ABatchMakesTheTexturesOfOneByOneByteForByte) {
       expected.push_back(single.Surface(c.rect, c.lon, c.lat, sMap, c.n, faces));
     LuSurfacePtr expectedLater = single.Surface(later.rect, later.lon + 7, later.lat, sMap, later.n, faces);
 
-    for (int threads : {0, 4}) {
-      SCOPED_TRACE(testing::Message() << total << " pieces, " << threads << " threads");
+    // On the calling thread alone, on workers, and asking for workers of a
+    // pool that cannot start one.
+    LuJobPool refusing([] { return false; });
+    struct Run {
+      int threads;
+      LuJobPool* pool;
+    };
+    for (const Run& run : {Run{0, &LuJobPool::Shared()}, Run{4, &LuJobPool::Shared()}, Run{4, &refusing}}) {
+      const int threads = run.threads;
+      SCOPED_TRACE(testing::Message() << total << " pieces, " << threads << " threads"
+                                      << (run.pool == &refusing ? " none of which can start" : ""));
       LuPieceTextureProjector projector;
       projector.Surface(warm.rect, warm.lon, warm.lat, sMap, warm.n, faces);
       {
-        LuPieceTextureBatch batch(projector, cells, sMap, faces, threads);
+        LuPieceTextureBatch batch(projector, cells, sMap, faces, threads, *run.pool);
         for (size_t i = 0; i < cells.size(); ++i) {
           LuSurfacePtr t = batch.Take(i);
           ASSERT_TRUE(t) << i;
