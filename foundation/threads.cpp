@@ -75,6 +75,42 @@ struct JoinAtExit {
 // function-local ones included.
 JoinAtExit gJoinAtExit;
 
+// The counted objects here keep their count under their own SDL mutex.
+LuRefCountable* LockedAddReference(LuRefCountable* object, SDL_mutex* lock) {
+  if (SDL_mutexP(lock) != 0) return object;
+  object->LuRefCountable::AddReference();
+  SDL_mutexV(lock);
+  return object;
+}
+
+// Drops one reference under lock (0 when the lock cannot be taken). The
+// last one destroys the object while the lock is held: *destroyedUnderLock
+// tells its destructor to let go of the lock before destroying it.
+// Otherwise whileLocked(n) runs, before the lock is released, with the n
+// references left.
+template <typename WhileLocked>
+int32_t LockedRelease(LuRefCountable* object, SDL_mutex* lock, bool* destroyedUnderLock,
+                      const WhileLocked& whileLocked) {
+  if (SDL_mutexP(lock) != 0) return 0;
+  int32_t n = object->RefCount() - 1;
+  if (n < 1) {
+    *destroyedUnderLock = true;
+    delete object;
+    return n;
+  }
+  object->LuRefCountable::ReleaseDontDelete();
+  whileLocked(n);
+  SDL_mutexV(lock);
+  return n;
+}
+
+// The destructor's end of the lock: released first when the last Release
+// destroys the object while holding it.
+void DestroyLock(SDL_mutex* lock, bool destroyedUnderLock) {
+  if (destroyedUnderLock) SDL_mutexV(lock);
+  SDL_DestroyMutex(lock);
+}
+
 }  // namespace
 
 // ---- LuThreadObject --------------------------------------------------------
@@ -85,39 +121,25 @@ LuThreadObject::~LuThreadObject() {
   // Destroyed by Release, this runs with the lock held by this thread.
   SDL_Thread* thread = mThread;
   bool self = mWorker == std::this_thread::get_id();
-  if (mDestroyedUnderLock) SDL_mutexV(mLock);
-  SDL_DestroyMutex(mLock);
+  DestroyLock(mLock, mDestroyedUnderLock);
   if (thread && !self) SDL_WaitThread(thread, nullptr);
   ObjectGone(thread && self ? thread : nullptr, mCountedEnding);
 }
 
-LuRefCountable* LuThreadObject::AddReference() {
-  if (SDL_mutexP(mLock) != 0) return this;
-  LuRefCountable::AddReference();
-  SDL_mutexV(mLock);
-  return this;
-}
+LuRefCountable* LuThreadObject::AddReference() { return LockedAddReference(this, mLock); }
 
 int32_t LuThreadObject::Release() { return ReleaseReference(true); }
 
 int32_t LuThreadObject::ReleaseReference(bool notify) {
-  if (SDL_mutexP(mLock) != 0) return 0;
-  int32_t n = RefCount() - 1;
-  if (n < 1) {
-    mDestroyedUnderLock = true;
-    delete this;
-    return n;
-  }
-  LuRefCountable::ReleaseDontDelete();
-  // The one reference left is the thread's: the object ends when its work
-  // does. Told under the lock, which the thread takes to read the count,
-  // so the object cannot end meanwhile.
-  if (notify && n == 1 && ThreadHoldsAReference()) {
-    MarkEnding(&mCountedEnding);
-    LetThreadEnd();
-  }
-  SDL_mutexV(mLock);
-  return n;
+  return LockedRelease(this, mLock, &mDestroyedUnderLock, [this, notify](int32_t n) {
+    // The one reference left is the thread's: the object ends when its
+    // work does. Told under the lock, which the thread takes to read the
+    // count, so the object cannot end meanwhile.
+    if (notify && n == 1 && ThreadHoldsAReference()) {
+      MarkEnding(&mCountedEnding);
+      LetThreadEnd();
+    }
+  });
 }
 
 void LuThreadObject::BecomeWorker() {
@@ -251,27 +273,10 @@ int LuPersistentThreadObject::ThreadStart() {
 
 LuMutex::LuMutex() : mMutex(SDL_CreateMutex()) {}
 
-LuMutex::~LuMutex() {
-  if (mDestroyedUnderLock) SDL_mutexV(mMutex);
-  SDL_DestroyMutex(mMutex);
-}
+LuMutex::~LuMutex() { DestroyLock(mMutex, mDestroyedUnderLock); }
 
-LuRefCountable* LuMutex::AddReference() {
-  if (SDL_mutexP(mMutex) != 0) return this;
-  LuRefCountable::AddReference();
-  SDL_mutexV(mMutex);
-  return this;
-}
+LuRefCountable* LuMutex::AddReference() { return LockedAddReference(this, mMutex); }
 
 int32_t LuMutex::Release() {
-  if (SDL_mutexP(mMutex) != 0) return 0;
-  int32_t n = RefCount() - 1;
-  if (n < 1) {
-    mDestroyedUnderLock = true;
-    delete this;
-    return n;
-  }
-  LuRefCountable::ReleaseDontDelete();
-  SDL_mutexV(mMutex);
-  return n;
+  return LockedRelease(this, mMutex, &mDestroyedUnderLock, [](int32_t) {});
 }
