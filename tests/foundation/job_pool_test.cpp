@@ -4,12 +4,16 @@
 // gone once it is destroyed.
 #include "foundation/job_pool.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,16 +31,8 @@ bool PollUntil(const Cond& cond) {
   return true;
 }
 
-// Threads of this process, as the kernel lists them.
-int ProcessThreads() {
-  DIR* dir = opendir("/proc/self/task");
-  if (!dir) return -1;
-  int n = 0;
-  while (dirent* entry = readdir(dir))
-    if (entry->d_name[0] != '.') ++n;
-  closedir(dir);
-  return n;
-}
+// Whether a thread of this process with this kernel id is still there.
+bool ThreadExists(pid_t tid) { return access(("/proc/self/task/" + std::to_string(tid)).c_str(), F_OK) == 0; }
 
 // Counts how often each of n jobs ran and on which threads.
 struct Tally {
@@ -178,19 +174,46 @@ TEST(JobPool, BatchesNestAndRunSideBySide) {
   EXPECT_EQ(pool.Workers(), 2);
 }
 
+// Counts the threads that ended after marking it: a thread's thread_local
+// objects are destroyed as it ends, before a join of it returns.
+struct EndOfThread {
+  std::atomic<int>* ended = nullptr;
+  ~EndOfThread() {
+    if (ended) ++*ended;
+  }
+};
+thread_local EndOfThread tEndOfThread;
+
 TEST(JobPool, DestroyingThePoolEndsItsThreads) {
-  const int before = ProcessThreads();
-  ASSERT_GT(before, 0);
+  std::mutex lock;
+  std::set<pid_t> workers;
+  std::atomic<int> ended{0};
   {
     LuJobPool pool;
-    std::atomic<int> ran{0};
-    pool.ForEach(100, 5, [&ran](size_t) { ++ran; });
-    EXPECT_EQ(ran, 100);
+    // Jobs that hold their worker until all five have one, so that each
+    // worker is marked.
+    std::atomic<int> holding{0};
+    LuJobPool::Batch batch(pool, 5);
+    for (int k = 0; k < 5; ++k)
+      batch.Add([&] {
+        tEndOfThread.ended = &ended;
+        {
+          std::lock_guard<std::mutex> hold(lock);
+          workers.insert(static_cast<pid_t>(syscall(SYS_gettid)));
+        }
+        ++holding;
+        PollUntil([&] { return holding == 5; });
+      });
+    ASSERT_TRUE(PollUntil([&] { return holding == 5; }));
+    batch.Wait();
     EXPECT_EQ(pool.Workers(), 5);
-    EXPECT_EQ(ProcessThreads(), before + 5);
+    ASSERT_EQ(workers.size(), 5u);
+    EXPECT_EQ(ended, 0);
   }
-  EXPECT_TRUE(PollUntil([&] { return ProcessThreads() == before; }))
-      << ProcessThreads() << " threads, " << before << " before";
+  // Joined by the destructor: every worker has ended when it returns, and
+  // the system lets go of them.
+  EXPECT_EQ(ended, 5);
+  for (pid_t tid : workers) EXPECT_TRUE(PollUntil([tid] { return !ThreadExists(tid); })) << "thread " << tid;
 }
 
 TEST(JobPool, TheSharedPoolGrowsToTheLargestLimitAsked) {
