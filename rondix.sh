@@ -2,7 +2,8 @@
 # Rondix build driver.
 #   ./rondix.sh run     install what is missing, build, run the game
 #   ./rondix.sh test    install what is missing, build, run every test
-#                       (plain build, then AddressSanitizer + UBSan build)
+#                       (plain build, then AddressSanitizer + UBSan build,
+#                       then the tests that start threads under ThreadSanitizer)
 #   ./rondix.sh build   install what is missing and build
 #   ./rondix.sh fuzz [seconds]   build the libFuzzer targets with clang and run each
 #                       from its seeds (0 seconds: skip)
@@ -61,6 +62,13 @@ configure() {  # configure <dir> [cmake options...]
 build() {  # build <dir> [cmake options...]
   configure "$@"
   cmake --build "$ROOT/$1" -j"$JOBS"
+}
+
+build_target() {  # build_target <dir> <target> [cmake options...]
+  local dir=$1 target=$2
+  shift 2
+  configure "$dir" "$@"
+  cmake --build "$ROOT/$dir" -j"$JOBS" --target "$target"
 }
 
 # Builds the game's program and what it needs; everything while the program
@@ -167,9 +175,16 @@ case "${1:-}" in
     run_tests build "plain build"
     build build-asan -DRONDIX_SANITIZE=ON -DRONDIX_BENCH=OFF -DRONDIX_WERROR=ON
     run_tests build-asan "AddressSanitizer + UBSan build"
+    # ThreadSanitizer over the tests whose code starts threads only: the
+    # build makes that one program (tests/CMakeLists.txt), labelled "threads".
+    tsan_start=$SECONDS
+    build_target build-tsan test_threads -DRONDIX_TSAN=ON -DRONDIX_BENCH=OFF -DRONDIX_WERROR=ON
+    run_tests build-tsan "ThreadSanitizer build (tests that start threads)"
+    echo "ThreadSanitizer pass: $((SECONDS - tsan_start)) s"
     run_fuzzers "${RONDIX_FUZZ_SECONDS:-5}"
     ((${#BUILD_COUNTS[@]})) && printf '%s\n' "${BUILD_COUNTS[@]}"
-    echo "Both builds together (every test runs once in each):"
+    echo "All builds together (every test runs once in the plain and sanitizer builds,"
+    echo "the tests that start threads once more under ThreadSanitizer):"
     echo "tests: $PASSED_TOTAL passed, $FAILED_TOTAL failed"
     ;;
   build)

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/pixel_access.h"
@@ -126,51 +127,62 @@ std::vector<LuPieceTextureBatch::Cell> BuildCells(const LuRingLayout& layout) {
   return cells;
 }
 
-TEST_F(PieceTexture, ABatchMakesTheTexturesOfOneByOneByteForByte) {
-  SDL_Surface* faces[6] = {};
-  for (int total : {8, 376}) {
-    const LuRingLayout layout(total);
-    const std::vector<LuPieceTextureBatch::Cell> cells = BuildCells(layout);
-    // Both start from a kept projection the first cell reuses, as after
-    // another build of the same size, and end on one a later cell reuses.
-    const LuPieceTextureBatch::Cell& warm = cells[1];
-    const LuPieceTextureBatch::Cell& later = cells[cells.size() - 2];
-    LuPieceTextureProjector single;
-    single.Surface(warm.rect, warm.lon, warm.lat, sMap, warm.n, faces);
-    std::vector<LuSurfacePtr> expected;
-    for (const LuPieceTextureBatch::Cell& c : cells)
-      expected.push_back(single.Surface(c.rect, c.lon, c.lat, sMap, c.n, faces));
-    LuSurfacePtr expectedLater = single.Surface(later.rect, later.lon + 7, later.lat, sMap, later.n, faces);
+// How a batch of a build's textures is run: the build's size, the workers
+// it asks for, and whether the pool can start any.
+struct BatchRun {
+  const char* name;
+  int total;
+  int threads;
+  bool noThreadStarts;
+};
 
-    // On the calling thread alone, on workers, and asking for workers of a
-    // pool that cannot start one.
-    LuJobPool refusing([] { return false; });
-    struct Run {
-      int threads;
-      LuJobPool* pool;
-    };
-    for (const Run& run : {Run{0, &LuJobPool::Shared()}, Run{4, &LuJobPool::Shared()}, Run{4, &refusing}}) {
-      const int threads = run.threads;
-      SCOPED_TRACE(testing::Message() << total << " pieces, " << threads << " threads"
-                                      << (run.pool == &refusing ? " none of which can start" : ""));
-      LuPieceTextureProjector projector;
-      projector.Surface(warm.rect, warm.lon, warm.lat, sMap, warm.n, faces);
-      {
-        LuPieceTextureBatch batch(projector, cells, sMap, faces, threads, *run.pool);
-        for (size_t i = 0; i < cells.size(); ++i) {
-          LuSurfacePtr t = batch.Take(i);
-          ASSERT_TRUE(t) << i;
-          EXPECT_TRUE(SameBytes(t, expected[i])) << "cell " << i;
-        }
-        EXPECT_FALSE(batch.Take(cells.size()));
-      }
-      EXPECT_EQ(projector.FullProjections(), single.FullProjections());
-      LuSurfacePtr t = projector.Surface(later.rect, later.lon + 7, later.lat, sMap, later.n, faces);
-      EXPECT_TRUE(SameBytes(t, expectedLater));
-      EXPECT_EQ(projector.FullProjections(), single.FullProjections());
+class PieceTextureBatchRun : public PieceTexture, public testing::WithParamInterface<BatchRun> {};
+
+TEST_P(PieceTextureBatchRun, MakesTheTexturesOfOneByOneByteForByte) {
+  const BatchRun& run = GetParam();
+  SDL_Surface* faces[6] = {};
+  const LuRingLayout layout(run.total);
+  const std::vector<LuPieceTextureBatch::Cell> cells = BuildCells(layout);
+  // Both start from a kept projection the first cell reuses, as after
+  // another build of the same size, and end on one a later cell reuses.
+  const LuPieceTextureBatch::Cell& warm = cells[1];
+  const LuPieceTextureBatch::Cell& later = cells[cells.size() - 2];
+  LuPieceTextureProjector single;
+  single.Surface(warm.rect, warm.lon, warm.lat, sMap, warm.n, faces);
+  std::vector<LuSurfacePtr> expected;
+  for (const LuPieceTextureBatch::Cell& c : cells)
+    expected.push_back(single.Surface(c.rect, c.lon, c.lat, sMap, c.n, faces));
+  LuSurfacePtr expectedLater = single.Surface(later.rect, later.lon + 7, later.lat, sMap, later.n, faces);
+
+  LuJobPool refusing([] { return false; });
+  LuPieceTextureProjector projector;
+  projector.Surface(warm.rect, warm.lon, warm.lat, sMap, warm.n, faces);
+  {
+    LuPieceTextureBatch batch(projector, cells, sMap, faces, run.threads,
+                              run.noThreadStarts ? refusing : LuJobPool::Shared());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      LuSurfacePtr t = batch.Take(i);
+      ASSERT_TRUE(t) << i;
+      EXPECT_TRUE(SameBytes(t, expected[i])) << "cell " << i;
     }
+    EXPECT_FALSE(batch.Take(cells.size()));
   }
+  EXPECT_EQ(projector.FullProjections(), single.FullProjections());
+  LuSurfacePtr t = projector.Surface(later.rect, later.lon + 7, later.lat, sMap, later.n, faces);
+  EXPECT_TRUE(SameBytes(t, expectedLater));
+  EXPECT_EQ(projector.FullProjections(), single.FullProjections());
 }
+
+// On the calling thread alone, on workers, and asking for workers of a pool
+// that cannot start one.
+INSTANTIATE_TEST_SUITE_P(SmallAndLargestBuilds, PieceTextureBatchRun,
+                         testing::Values(BatchRun{"Pieces8OnTheCaller", 8, 0, false},
+                                         BatchRun{"Pieces8OnFourWorkers", 8, 4, false},
+                                         BatchRun{"Pieces8WithoutAWorker", 8, 4, true},
+                                         BatchRun{"Pieces376OnTheCaller", 376, 0, false},
+                                         BatchRun{"Pieces376OnFourWorkers", 376, 4, false},
+                                         BatchRun{"Pieces376WithoutAWorker", 376, 4, true}),
+                         [](const testing::TestParamInfo<BatchRun>& info) { return std::string(info.param.name); });
 
 TEST_F(PieceTexture, ABatchLeftEarlyFinishesWhatItBegan) {
   // One cell taken of many: the batch ends at once, and whichever ring's
