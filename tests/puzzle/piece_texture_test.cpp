@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(SmallAndLargestBuilds, PieceTextureBatchRun,
                                          BatchRun{"Pieces376OnTheCaller", 376, 0, false},
                                          BatchRun{"Pieces376OnFourWorkers", 376, 4, false},
                                          BatchRun{"Pieces376WithoutAWorker", 376, 4, true}),
-                         [](const testing::TestParamInfo<BatchRun>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BatchRun>& run) { return std::string(run.param.name); });
 
 TEST_F(PieceTexture, ABatchLeftEarlyFinishesWhatItBegan) {
   // One cell taken of many: the batch ends at once, and whichever ring's
