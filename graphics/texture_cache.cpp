@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -86,7 +87,8 @@ void Lu3DCanvas::RefreshTexture(SDL_Surface* surface, bool fresh) {
   LuSurfaceInfo::RefreshTexture(surface);
 }
 
-LuSurfaceInfo::LuSurfaceInfo() : opaque(false), point(0, 0), alpha(255), interlaced(false), mSerial(0) {}
+LuSurfaceInfo::LuSurfaceInfo()
+    : opaque(false), point(0, 0), alpha(255), interlaced(false), reducedTexture(false), mSerial(0) {}
 
 LuSurfaceInfo::~LuSurfaceInfo() {}
 
@@ -329,6 +331,54 @@ struct ScratchFree {
 };
 using Scratch = std::unique_ptr<SDL_Surface, ScratchFree>;
 
+// A copy of a 1- or 4-byte picture scaled down to w x h (not larger than
+// the picture): each pixel is the mean of the block of picture pixels it
+// covers, its colour weighted by alpha when the picture has an alpha byte
+// (at alphaByte), so that transparent pixels do not tint their neighbours.
+Scratch ScaledDown(SDL_Surface* src, int w, int h, int alphaByte) {
+  const SDL_PixelFormat& f = *src->format;
+  Scratch out(SDL_CreateRGBSurface(0, w, h, f.BitsPerPixel, f.Rmask, f.Gmask, f.Bmask, f.Amask));
+  if (!out) return out;
+  const int bytes = f.BytesPerPixel;
+  const bool weighted = bytes == 4 && alphaByte >= 0;
+  for (int y = 0; y < h; ++y) {
+    const int y0 = static_cast<int>(static_cast<int64_t>(y) * src->h / h);
+    const int y1 = static_cast<int>(static_cast<int64_t>(y + 1) * src->h / h);
+    unsigned char* row = static_cast<unsigned char*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch;
+    for (int x = 0; x < w; ++x) {
+      const int x0 = static_cast<int>(static_cast<int64_t>(x) * src->w / w);
+      const int x1 = static_cast<int>(static_cast<int64_t>(x + 1) * src->w / w);
+      uint64_t sum[4] = {0, 0, 0, 0};
+      uint64_t coverage = 0;
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx) {
+          const unsigned char* p = PCPointer(src, sy, sx, 0);
+          const unsigned weight = weighted ? p[alphaByte] : 1;
+          coverage += weight;
+          for (int k = 0; k < bytes; ++k) sum[k] += weighted && k != alphaByte ? uint64_t{p[k]} * weight : p[k];
+        }
+      const uint64_t count = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
+      unsigned char* q = row + static_cast<ptrdiff_t>(x) * bytes;
+      for (int k = 0; k < bytes; ++k) {
+        const uint64_t divisor = weighted && k != alphaByte ? coverage : count;
+        q[k] = static_cast<unsigned char>(divisor ? (sum[k] + divisor / 2) / divisor : 0);
+      }
+    }
+  }
+  return out;
+}
+
+// Said once per picture: the player sees it less sharp than it is.
+void TellReduced(SDL_Surface* surface, const LuTextureFit& fit, int maxSize) {
+  LuSurfaceInfo* info = LuSurfaceInfo::GetInfo(surface);
+  if (info->reducedTexture) return;
+  info->reducedTexture = true;
+  std::fprintf(stderr,
+               "A %d x %d picture is larger than the largest OpenGL texture (%d x %d): it is drawn from a copy scaled "
+               "down to %d x %d\n",
+               surface->w, surface->h, maxSize, maxSize, fit.uploadWidth, fit.uploadHeight);
+}
+
 }  // namespace
 
 unsigned int LuCreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th) {
@@ -336,6 +386,7 @@ unsigned int LuCreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned in
   if (!surface || !Lu3DCanvas::sUseOpenGL) return kNoTexture;
   LuMarkOpenGLContext();
   const int maxSize = LuMaxTextureSize();
+  if (maxSize <= 0) return kNoTexture;  // a context that tells no limit takes nothing
   const LuTextureFit fit = LuTextureFit::For(surface->w, surface->h, maxSize);
   tw = fit.width;
   th = fit.height;
@@ -354,11 +405,15 @@ unsigned int LuCreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned in
     format = GL_ABGR_EXT;
   }
   SDL_Surface* source = converted ? converted.get() : surface;
-  // A picture the library cannot hold would give a blank texture that
-  // looks valid; make none, so the caller draws untextured.
+  // A picture larger than the context takes goes up as a smaller copy
+  // rather than not at all.
+  Scratch reduced;
   if (fit.reduced) {
-    LuTextureSize(surface->w, surface->h, maxSize, tw, th);
-    return kNoTexture;
+    reduced =
+        ScaledDown(source, fit.uploadWidth, fit.uploadHeight, alphaOnly ? -1 : BytePosition(source->format->Amask));
+    if (!reduced) return kNoTexture;
+    TellReduced(surface, fit, maxSize);
+    source = reduced.get();
   }
 
   // The binding and the unpack rows are the caller's again afterwards.

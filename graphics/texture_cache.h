@@ -82,6 +82,10 @@ class LuSurfaceInfo {
   Luvector<LuTextureContext> contexts;
   // Asks the SDL canvas for the interlaced scaled blit.
   bool interlaced;
+  // The picture was once larger than its context's largest texture and was
+  // uploaded scaled down; set when that is said on standard error, so it
+  // is said once per picture however often the texture is made again.
+  bool reducedTexture;
 
   LuSurfaceInfo();
   virtual ~LuSurfaceInfo();
@@ -130,10 +134,11 @@ unsigned int LuSurfaceTexture(SDL_Surface* surface, unsigned int& tw, unsigned i
 // surface (tw, th receive its edges in the surface's pixels) with the
 // surface's pixels in its top-left corner and transparent black elsewhere:
 // alpha-only for 8-bit surfaces, otherwise RGBA. Surfaces of other depths
-// are converted to the default 32-bit layout first. Returns kNoTexture,
-// making nothing, when OpenGL is off, a scratch copy cannot be made, or the
-// surface is larger than the context's largest texture.
-// (Lu3DOpenGLCanvas::CreateTexture is this.)
+// are converted to the default 32-bit layout first; a surface larger than
+// the context's largest texture is uploaded scaled down to fit (see
+// LuTextureFit), which is said once per surface on standard error. Returns
+// kNoTexture, making nothing, when OpenGL is off or a scratch copy cannot
+// be made. (Lu3DOpenGLCanvas::CreateTexture is this.)
 unsigned int LuCreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th);
 
 // Sets the bound texture's (id's) filters to GL_LINEAR and its wrap to

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/canvas3d.h"
@@ -195,15 +196,110 @@ TEST_F(TextureCacheTest, RefreshLeavesNamesOfEarlierGenerationsAlone) {
   EXPECT_FALSE(glIsTexture(bId));
 }
 
-TEST_F(TextureCacheTest, SurfaceLargerThanTheLibraryAllowsGetsNoTexture) {
-  int max = LuMaxTextureSize();
-  LuSurfacePtr s(CreateSurface(1, max + 1, 11));  // tall: SDL's pitch is only 16 bits
-  ASSERT_TRUE(s);
-  unsigned int tw, th;
-  EXPECT_EQ(Lu3DOpenGLCanvas::CreateTexture(s, tw, th), kNoTexture);
-  EXPECT_EQ(th, static_cast<unsigned int>(max));
-  Bind(s);
-  EXPECT_FALSE(LuSurfaceInfo::IsTexture(s));
+// Where a picture's edge is longer than the context's largest texture, the
+// texture holds the same picture scaled down, spanning that edge exactly.
+TEST(TextureFitTest, EdgesLongerThanTheLimitAreScaledDownToIt) {
+  struct Case {
+    int w, h, maxSize;
+    int uploadWidth, uploadHeight;
+    unsigned int texelsWide, texelsHigh, width, height;
+    bool reduced;
+  } cases[] = {
+      {100, 50, 4096, 100, 50, 128, 64, 128, 64, false},
+      {16, 16, 64, 16, 16, 16, 16, 16, 16, false},
+      {0, 0, 64, 0, 0, 16, 16, 16, 16, false},
+      {64, 64, 64, 64, 64, 64, 64, 64, 64, false},
+      {5000, 17, 4096, 4096, 17, 4096, 32, 5000, 32, true},
+      {300, 200, 64, 64, 64, 64, 64, 300, 200, true},
+      {64, 65, 64, 64, 64, 64, 64, 64, 65, true},
+      {300, 40, 100, 64, 40, 64, 64, 300, 64, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " within " << c.maxSize);
+    const LuTextureFit fit = LuTextureFit::For(c.w, c.h, c.maxSize);
+    EXPECT_EQ(fit.uploadWidth, c.uploadWidth);
+    EXPECT_EQ(fit.uploadHeight, c.uploadHeight);
+    EXPECT_EQ(fit.texelsWide, c.texelsWide);
+    EXPECT_EQ(fit.texelsHigh, c.texelsHigh);
+    EXPECT_EQ(fit.width, c.width);
+    EXPECT_EQ(fit.height, c.height);
+    EXPECT_EQ(fit.reduced, c.reduced);
+  }
+}
+
+// A picture larger than the context takes is drawn from a smaller copy (it
+// used to be drawn untextured without a word), and that is said once.
+TEST_F(TextureCacheTest, SurfaceLargerThanTheContextTakesIsScaledDownAndSaidOnce) {
+  const int max = LuMaxTextureSize();
+  struct Case {
+    const char* name;
+    int cap, w, h, format;
+  } cases[] = {
+      {"wide picture, limit lowered to 64", 64, 300, 40, kSurfaceRGBA},
+      {"tall alpha picture at the context's own limit", 0, 1, max + 1, kSurface8Bit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LuLimitTextureSize(c.cap);
+    const int limit = LuMaxTextureSize();
+    LuSurfacePtr s(CreateSurface(c.w, c.h, c.format));  // tall: SDL's pitch is only 16 bits
+    ASSERT_TRUE(s);
+    // Left half one colour, right half another; the alpha picture the same
+    // in its top and bottom halves.
+    const bool alpha = c.format == kSurface8Bit;
+    SDL_Rect first = {0, 0, static_cast<Uint16>(alpha ? c.w : c.w / 2), static_cast<Uint16>(alpha ? c.h / 2 : c.h)};
+    SDL_FillRect(s, nullptr, alpha ? 200 : SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    SDL_FillRect(s, &first, alpha ? 40 : SDL_MapRGBA(s->format, 255, 0, 0, 255));
+
+    testing::internal::CaptureStderr();
+    unsigned int tw = 0, th = 0;
+    unsigned int id = Lu3DOpenGLCanvas::CreateTexture(s, tw, th);
+    ASSERT_NE(id, kNoTexture);
+    LuSurfaceInfo::SetTexture(s, id);
+    ++gResizeGeneration;  // made again in a new mode: not said again
+    unsigned int again = Bind(s);
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(again, kNoTexture);
+    EXPECT_NE(told.find(std::to_string(c.w) + " x " + std::to_string(c.h) + " picture"), std::string::npos) << told;
+    EXPECT_EQ(told.find("picture"), told.rfind("picture")) << "said once: " << told;
+    EXPECT_EQ(tw, c.w > limit ? static_cast<unsigned int>(c.w) : 16u);
+    EXPECT_EQ(th, c.h > limit ? static_cast<unsigned int>(c.h) : 64u);
+
+    int w, h;
+    std::vector<unsigned char> t = ReadTexture(again, &w, &h);
+    ASSERT_LE(w, limit);
+    ASSERT_LE(h, limit);
+    auto texel = [&](int x, int y) { return &t[(static_cast<size_t>(y) * w + x) * 4]; };
+    if (alpha) {
+      EXPECT_EQ(texel(0, 0)[3], 40);
+      EXPECT_EQ(texel(0, h - 1)[3], 200);
+    } else {
+      EXPECT_EQ(w, 64);
+      EXPECT_EQ(texel(0, 0)[0], 255);
+      EXPECT_EQ(texel(0, 0)[2], 0);
+      EXPECT_EQ(texel(w - 1, 39)[0], 0);
+      EXPECT_EQ(texel(w - 1, 39)[2], 255);
+      EXPECT_EQ(texel(w - 1, 39)[3], 255);
+      EXPECT_EQ(texel(5, 40)[3], 0) << "below the picture: transparent";
+      // Drawn on the screen: the picture's own colours, not a blank quad.
+      testsupport::WindowPixelProjection(64, 48);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      Lu3DOpenGLCanvas::DrawTexturedRect(s, LuRect(0, 0, 300, 40), LuRect(0, 0, 64, 40), 255);
+      unsigned char left[4] = {}, right[4] = {};
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(5, 48 - 1 - 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, left);
+      glReadPixels(58, 48 - 1 - 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, right);
+      EXPECT_EQ(left[0], 255);
+      EXPECT_EQ(left[1], 0);
+      EXPECT_EQ(left[2], 0);
+      EXPECT_EQ(right[0], 0);
+      EXPECT_EQ(right[1], 0);
+      EXPECT_EQ(right[2], 255);
+    }
+    gResizeGeneration = 0;
+  }
+  LuLimitTextureSize(0);
 }
 
 TEST_F(TextureCacheTest, EightBitSurfaceBecomesAnAlphaTexture) {
