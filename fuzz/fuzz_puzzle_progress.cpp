@@ -1,6 +1,6 @@
 // Progress file bytes from outside must never fault; a document the reader
-// accepts must name a legal layout, give every cell of it a rotation, and
-// read back from its own written text to the same text.
+// accepts must name a legal layout, give only cells of it, each a rotation,
+// and read back from its own written text to the same text.
 #include <SDL/SDL_rwops.h>
 
 #include <cmath>
@@ -19,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!LuRingLayout::IsLegalTotal(progress.pieces)) abort();
   LuRingLayout layout(progress.pieces);
-  for (int r = 0; r < layout.Rings(); ++r)
-    for (int c = 0; c < layout.GetPieceCount(r); ++c) {
-      if (!progress.present[r][c]) abort();
+  for (int r = 0; r < kMaxRings; ++r)
+    for (int c = 0; c < kMaxColumns; ++c) {
+      if (!progress.present[r][c]) continue;
+      if (r >= layout.Rings() || c >= layout.GetPieceCount(r)) abort();
       const Lu3DTransformation& t = progress.orientation[r][c];
       if (!std::isfinite(t.m00 + t.m11 + t.m22) || t.tx != 0 || t.ty != 0 || t.tz != 0) abort();
     }

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The cell elements a document may hold: one per cell of the table.
+const int kMaxCellElements = kMaxRings * kMaxColumns;
+
 // Collects a document into a scratch table; Ok() tells whether it may be
 // used.
 class ProgressReader : public LuXMLHandler {
@@ -33,6 +36,12 @@ class ProgressReader : public LuXMLHandler {
       return;
     }
     if (mSizeOnly || !(name == "t" || name == "Transformation")) return;
+    // Even the largest layout lists fewer cells than the table has; a
+    // document with more cell elements is not a progress file.
+    if (++mCellElements > kMaxCellElements) {
+      mBad = true;
+      return;
+    }
     static const char* const kNames[12] = {"X", "Y", "Z", "XX", "XY", "XZ", "YX", "YY", "YZ", "ZX", "ZY", "ZZ"};
     Lu3DTransformation t;
     float* fields[12] = {&t.tx, &t.ty, &t.tz, &t.m00, &t.m01, &t.m02, &t.m10, &t.m11, &t.m12, &t.m20, &t.m21, &t.m22};
@@ -60,6 +69,7 @@ class ProgressReader : public LuXMLHandler {
   bool mSizeOnly;
   int mDepth = 0;
   int mElements = 0;
+  int mCellElements = 0;
   bool mClosed = false;
   bool mBad = false;
 };
@@ -110,10 +120,12 @@ LuProgressResult ReadPuzzleProgress(SDL_RWops* stream, LuPuzzleProgress& progres
   if (!stream) return kProgressMissing;
   LuPuzzleProgress scratch;
   if (!Parse(stream, scratch, false) || scratch.pieces == 0) return kProgressBad;
+  // Cells outside the layout are skipped; a layout cell not listed keeps
+  // the orientation it has.
   LuRingLayout layout(scratch.pieces);
-  for (int r = 0; r < layout.Rings(); ++r)
-    for (int c = 0; c < layout.GetPieceCount(r); ++c)
-      if (!scratch.present[r][c]) return kProgressBad;
+  for (int r = 0; r < kMaxRings; ++r)
+    for (int c = 0; c < kMaxColumns; ++c)
+      if (r >= layout.Rings() || c >= layout.GetPieceCount(r)) scratch.present[r][c] = false;
   progress = scratch;
   return kProgressRead;
 }

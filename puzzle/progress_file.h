@@ -5,10 +5,13 @@
 //
 // Progress files come from anywhere. The reader parses into a scratch
 // table and accepts only a complete, well-formed document: one of the
-// nineteen piece counts, every cell of that layout given, finite numbers
-// only, and orientations that are rotations (within what three written
-// decimals can miss; anything else is refused). Translations are ignored. Documents
-// above kMaxProgressBytes are refused unread. No DTD is processed.
+// nineteen piece counts, finite numbers only, orientations that are
+// rotations (within what three written decimals can miss; anything else is
+// refused) and no more cell elements than the cell table has cells.
+// Translations are ignored. A document may list only some cells, or one
+// cell more than once: the cells it lists are given, the last element of a
+// cell wins, and the other cells are left as they stand. Documents above
+// kMaxProgressBytes are refused unread. No DTD is processed.
 //
 // Plain functions and values; main thread (the XML reader is not shared).
 #ifndef LUMORA_PUZZLE_PROGRESS_FILE_H
@@ -28,7 +31,7 @@ struct LuPuzzleProgress {
   // A legal total, or 0 when none was read.
   int pieces = 0;
   int rings = 0;
-  // The cell was given (read) or has a rotator (written).
+  // The cell of the layout was given (read) or has a rotator (written).
   bool present[kMaxRings][kMaxColumns] = {};
   Lu3DTransformation orientation[kMaxRings][kMaxColumns];
 };
@@ -36,7 +39,7 @@ struct LuPuzzleProgress {
 enum LuProgressResult {
   kProgressMissing,  // no stream
   kProgressBad,      // refused: the table must not be used
-  kProgressRead      // a complete document
+  kProgressRead      // a whole document (it may list only some cells)
 };
 
 // Reads a whole progress document and closes the stream (null allowed).

@@ -1,12 +1,14 @@
 // The sphere puzzle node: a build's progress values, the layout a puzzle
 // without a progress file takes, progress written only after a build and
-// read back, refused progress files and puzzle files that show no picture
-// (both told to the player), switching puzzles.
+// read back, progress files that list only some cells, refused progress
+// files and puzzle files that show no picture (both told to the player),
+// switching puzzles.
 #include "puzzle/earth_node.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "foundation/file_writing.h"
 #include "foundation/unreadable_files.h"
@@ -171,6 +173,52 @@ TEST(EarthNode, ARefusedProgressFileIsKeptAsideAndChangesNothing) {
   EXPECT_EQ(node->GetSnapped(), 0);
   EXPECT_TRUE(node->GetRotator(0, 0)->GetTransformation() == Lu3DTransformation());
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), hostile);
+}
+
+// A progress file of the 24-piece "tiles" puzzle holding these cell
+// elements, as a player or another program might leave one.
+std::string TilesProgress(const std::string& cells) {
+  return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<JigsawPuzzle3D StaticPuzzle='puzzles/tiles.rxp' >\n"
+         "\t<JigsawGeneral Snapped='0' Nick='tiles' >\n\t\t<Size Rows='4' Columns='32' Pieces='24' />\n"
+         "\t</JigsawGeneral>\n\t<Pieces>\n" +
+         cells + "\t</Pieces>\n</JigsawPuzzle3D>\n";
+}
+
+std::string Cell(int row, int col, bool turned) {
+  std::string s = "\t\t<t row='" + std::to_string(row) + "' col='" + std::to_string(col) + "' ";
+  // A turn of one radian about the axis through the poles, as written.
+  if (turned) s += "XX='0.54' XY='-0.841' XZ='0.0' YX='0.841' YY='0.54' YZ='0.0' ZX='0.0' ZY='0.0' ZZ='1.0' ";
+  return s + "/>\n";
+}
+
+TEST(EarthNode, AProgressFileListingSomeCellsTurnsThoseAndLeavesTheRest) {
+  std::string ringZero, twice;
+  for (int c = 0; c < 4; ++c) ringZero += Cell(0, c, c == 1);
+  // Every cell, and (2, 5) again further on: the later element wins.
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < k24[r]; ++c) twice += Cell(r, c, false);
+  twice += Cell(2, 5, true);
+  const struct {
+    const char* name;
+    std::string text;
+    int row, col;  // the one turned cell
+  } cases[] = {{"only ring 0", TilesProgress(ringZero), 0, 1}, {"a cell twice", TilesProgress(twice), 2, 5}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    DataFolder data;
+    puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+    TempFolder::Write("puzzles/tiles.rxs", test.text);
+    LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+    node->PerformTask(0, 0);
+    EXPECT_FALSE(TempFolder::Exists("puzzles/tiles.rxs.bad"));
+    ASSERT_EQ(node->PieceTotal(), 24);
+    const Lu3DTransformation turned = node->GetRotator(test.row, test.col)->GetTransformation();
+    EXPECT_NEAR(turned.m00, 0.54f, 1e-3);
+    EXPECT_NEAR(turned.m10, 0.841f, 1e-3);
+    // The other 23 pieces are in place and join; the turned one stays out.
+    EXPECT_EQ(node->GetSnapped(), 22);
+    EXPECT_EQ(node->GetGroup(test.row, test.col)->GetSize(), 1);
+  }
 }
 
 TEST(EarthNode, EachRefusedProgressFileIsKeptBesideTheEarlierOnes) {

@@ -111,6 +111,8 @@ TEST(ProgressFile, HostileDocumentsAreRefused) {
   std::string huge = "<?xml version=\"1.0\"?><JigsawPuzzle3D><t ";
   while (huge.size() < 10 * 1024 * 1024) huge += "a='0123456789012345678901234567890123456789' ";
   huge += "/></JigsawPuzzle3D>";
+  std::string tooMany;
+  for (int i = 0; i < kMaxRings * kMaxColumns; ++i) tooMany += "<t row='0' col='1' />";
   const struct {
     const char* name;
     std::string text;
@@ -126,7 +128,7 @@ TEST(ProgressFile, HostileDocumentsAreRefused) {
       {"mirrored", with("<t row='0' col='1' />", "<t row='0' col='1' ZZ='-1.0' />")},
       {"truncated after the header", good.substr(0, good.find("\t<Pieces>"))},
       {"truncated in a tag", good.substr(0, good.size() / 2)},
-      {"a cell missing", with("\t\t<t row='1' col='3' />\n", "")},
+      {"more cell elements than the table has cells", with("\t</Pieces>", tooMany + "\t</Pieces>")},
       {"no size", with("\t\t<Size Rows='2' Columns='32' Pieces='8' />\n", "")},
       {"ten megabytes of attributes", huge},
       {"empty", ""},
