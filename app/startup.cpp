@@ -157,8 +157,10 @@ DataFolderState EnterDataFolder() {
   state.executableFolder = LuDataFolder::ExecutableFolder();
   if (!state.have) {
     fprintf(stderr, "Rondix: no data folder (%s); settings and progress will not be saved\n", why.c_str());
-    // Nor is the driver report the first 3D canvas writes.
+    // Nor is the driver report the first 3D canvas writes, nor any
+    // progress file (the folder the game was started from is not ours).
     Lu3DOpenGLCanvas::sFirst = false;
+    LuEarthNode::sStoreProgress = false;
     return state;
   }
   // Temporary files of a run killed between writing and renaming.

@@ -42,6 +42,7 @@ int PatchGrid(uint32_t edge) {
 }  // namespace
 
 bool LuEarthNode::sSolved = false;
+bool LuEarthNode::sStoreProgress = true;
 bool LuEarthNode::sUnblendedBall = true;
 int LuEarthNode::sTextureThreads = LuPieceTextureBatch::DefaultThreads();
 int (*LuEarthNode::sCataloguePieces)(const Lustring& name) = nullptr;
@@ -199,7 +200,7 @@ void LuEarthNode::ReadHeader() {
     SetLayout(mPending.pieces);
     return;
   }
-  if (result == kProgressBad) {
+  if (result == kProgressBad && sStoreProgress) {
     // Kept aside for the player, never deleted, each beside the ones set
     // aside before; the next write starts a sound file. The player is told,
     // or the pieces all in place would look like a finished puzzle.
@@ -237,6 +238,7 @@ void LuEarthNode::Initialize(bool build) {
     }
   }
   mBoard.Reset();
+  mAutosave.Reset();
 
   if (!build) {
     for (int r = 0; r < kMaxRings; ++r) {
@@ -415,10 +417,15 @@ EarthPieceGroup* LuEarthNode::GetGroup(int ring, int column) const {
   return rotator ? dynamic_cast<EarthPieceGroup*>(rotator->mChild.get()) : nullptr;
 }
 
-bool LuEarthNode::WriteProgress() {
+bool LuEarthNode::CanStore() const {
   // A solved start ("-s") shows the finished picture; writing it would
   // replace the player's real progress.
-  if (sSolved || mName.empty() || mBuiltName != mName) return false;
+  return sStoreProgress && !sSolved && !mName.empty() && mBuiltName == mName;
+}
+
+bool LuEarthNode::WriteProgress() {
+  mAutosave.Written(LuTaskManager::GlobalTaskManager().GetTicks());
+  if (!CanStore()) return false;
   Lustring text =
       PuzzleProgressText(CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName), GetSnapped());
   Lustring path = PuzzleDynamicFilename(mName);
@@ -460,8 +467,23 @@ void LuEarthNode::DraggingCallback(const bool& dragging, void* sender) {
   LuManualRotatorNode* rotator = static_cast<LuManualRotatorNode*>(sender);
   if (!rotator) return;
   MakeTopMost(rotator);
+  mAutosave.Dragging(dragging);
   if (dragging) return;
   for (int r = 0; r < mBoard.Rings(); ++r)
     for (int c = 0; c < kMaxColumns; ++c)
       if (mRotators[r][c].get() == rotator) LookForAnySnap(r, c);
+  ProgressChanged();
+}
+
+// ------------------------------------------------------- saving during play
+
+void LuEarthNode::ProgressChanged() {
+  if (!CanStore()) return;
+  mAutosave.Changed();
+  if (!mSaveTask.IsEnabled()) mSaveTask.Enable(true);
+}
+
+void LuEarthNode::SaveIfDue() {
+  if (mAutosave.Due(LuTaskManager::GlobalTaskManager().GetTicks())) WriteProgress();
+  if (!mAutosave.Waiting()) mSaveTask.Enable(false);
 }

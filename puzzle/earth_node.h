@@ -25,10 +25,16 @@
 // outlet decides when to present a frame of it (the node draws nothing
 // itself while building).
 //
+// Progress is written when the player leaves a puzzle (Play, destruction)
+// and also while it is played: a task of the node's writes it soon after a
+// move or turn of a piece ends and after a shuffle, between drags and at
+// most once a second (puzzle/progress_autosave.h), so a crash or a kill
+// loses no more than that.
+//
 // Settings the application gives the puzzle layer (it stands below the
-// application): sSolved (the "-s" option), sCataloguePieces (the piece count
-// the catalogue names for a puzzle, for puzzles without any size of their
-// own).
+// application): sSolved (the "-s" option), sStoreProgress (off without a
+// data folder), sCataloguePieces (the piece count the catalogue names for a
+// puzzle, for puzzles without any size of their own).
 //
 // Main thread only. The node is reference counted like every 3D node.
 #ifndef LUMORA_PUZZLE_EARTH_NODE_H
@@ -47,6 +53,7 @@
 #include "puzzle/piece_outline.h"
 #include "puzzle/piece_patch_node.h"
 #include "puzzle/piece_texture.h"
+#include "puzzle/progress_autosave.h"
 #include "puzzle/progress_file.h"
 #include "puzzle/ring_layout.h"
 #include "scene3d/face_node3d.h"
@@ -73,6 +80,11 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // The "-s" option: no progress is restored, every puzzle starts solved,
   // and no progress file is written over the real one.
   static bool sSolved;
+  // Off when the game has no data folder to keep files in: no progress
+  // file is written (on leaving a puzzle or during play) and no refused
+  // one is moved aside; the files of the folder the game was started from
+  // are left alone.
+  static bool sStoreProgress;
   // The catalogue's piece count for a puzzle name, 0 when unknown; null
   // when no catalogue is known.
   static int (*sCataloguePieces)(const Lustring& name);
@@ -156,10 +168,14 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   void Sort() { mBoard.Sort(); }
 
   // The progress file of the current puzzle: written only once that puzzle
-  // was built, and never on a solved start; false when nothing was written
-  // (no build, a solved start, or a failed write, which leaves the old file
-  // as it was and is noted for the player, LuFileWriting::NoteFailedSave).
+  // was built, never on a solved start and never without a store; false
+  // when nothing was written (no build, a solved start, no store, or a
+  // failed write, which leaves the old file as it was and is noted for the
+  // player, LuFileWriting::NoteFailedSave). Any call settles the changes
+  // waiting for the write during play.
   bool WriteProgress();
+  // A change of the player's waits to be written during play.
+  bool ProgressWaiting() const { return mAutosave.Waiting(); }
   // The last attempted write of a progress file failed (the old file was
   // left as it was); cleared by the next successful write.
   bool LastWriteFailed() const { return mWriteFailed; }
@@ -249,6 +265,26 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // The pack tools' start: stores the current puzzle, then switches to the
   // picture-less ball "model.376.rxs", whose progress is never written.
   void StartToolBall();
+  // Whether the current puzzle's progress may be written: it was built, a
+  // store exists and the start is not a solved one.
+  bool CanStore() const;
+  // The player changed the puzzle: the save task is started when the
+  // progress can be written at all.
+  void ProgressChanged();
+  // The save task's pass: writes when a change is due, and rests once
+  // nothing waits.
+  void SaveIfDue();
+
+  // Writes the progress during play (SaveIfDue); enabled only while a
+  // change waits, so an idle game runs no task.
+  class SaveTask : public LuTask {
+   public:
+    explicit SaveTask(LuEarthNode& node) : LuTask(false), mNode(node) {}
+    void PerformTask(unsigned, unsigned) override { mNode.SaveIfDue(); }
+
+   private:
+    LuEarthNode& mNode;
+  };
 
   // LuEarthBoardHost: the board's groups as rotators (mRotators by cell)
   // over EarthPieceGroups, in the order of the old node operations.
@@ -280,6 +316,8 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   LuPuzzleProgress mPending;
   bool mHavePending = false;
   bool mWriteFailed = false;
+  LuProgressAutosave mAutosave;
+  SaveTask mSaveTask{*this};
   LuPieceTextureProjector mProjector;
   // TextureRadius by ring, 0 until asked for the current layout.
   int mTextureRadius[kMaxRings] = {};

@@ -105,4 +105,7 @@ void LuEarthNode::AddNodeCallback(LuManualRotatorNode* const& rotator, void*) {
 
 void LuEarthNode::EmptyCallback(const bool&, void*) { mBoard.Empty(); }
 
-void LuEarthNode::ShuffleCallback(const bool&, void*) { mBoard.Shuffle(Lu3DRandomOrientation); }
+void LuEarthNode::ShuffleCallback(const bool&, void*) {
+  mBoard.Shuffle(Lu3DRandomOrientation);
+  ProgressChanged();
+}

@@ -1,13 +1,14 @@
 // The sphere puzzle node: a build's progress values, the layout a puzzle
 // without a progress file takes, progress written only after a build and
-// read back, progress files that list only some cells, refused progress
-// files and puzzle files that show no picture (both told to the player),
-// switching puzzles.
+// read back, written again soon after the player's moves, progress files
+// that list only some cells, refused progress files and puzzle files that
+// show no picture (both told to the player), switching puzzles.
 #include "puzzle/earth_node.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "foundation/file_writing.h"
@@ -21,6 +22,35 @@ using puzzletest::DataFolder;
 using puzzletest::Recorder;
 
 const int k24[4] = {4, 8, 8, 4};
+
+// The task manager's clock while a ClockScope lives.
+uint32_t gNow = 0;
+
+struct ClockScope {
+  explicit ClockScope(uint32_t start) {
+    gNow = start;
+    LuTaskManager::SetTickSource([] { return gNow; });
+  }
+  ~ClockScope() { LuTaskManager::SetTickSource(nullptr); }
+};
+
+// A few main-loop passes of every task.
+void RunPasses() {
+  for (int i = 0; i < 3; ++i) LuTaskManager::GlobalTaskManager().DoTasks();
+}
+
+// What a piece's rotator tells the node: a drag begins (true) or a drag,
+// wheel step or Ctrl-click ends (false).
+void Dragging(LuEarthNode& node, int row, int col, bool dragging) {
+  LuManualRotatorNode* rotator = node.GetRotator(row, col);
+  rotator->mDraggingOutlet.Notify(&dragging, rotator);
+}
+
+LuPuzzleProgress Stored(const std::string& path) {
+  LuPuzzleProgress progress;
+  ReadPuzzleProgress(SDL_RWFromFile(path.c_str(), "rb"), progress);
+  return progress;
+}
 
 int Rotators(LuEarthNode& node) {
   int n = 0;
@@ -238,6 +268,126 @@ TEST(EarthNode, EachRefusedProgressFileIsKeptBesideTheEarlierOnes) {
   }
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), "<JigsawPuzzle3D>damaged 0");
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad.1"), "<JigsawPuzzle3D>damaged 1");
+}
+
+TEST(EarthNode, MovesAreWrittenSoonAfterTheyEndButNotDuringADrag) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  ClockScope clock(50000);
+  const std::string path = "puzzles/tiles.rxs";
+  const Lu3DTransformation turned = Lu3DRotationZ(1.0f);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  RunPasses();
+  EXPECT_FALSE(TempFolder::Exists(path));
+
+  // A turn that ends in place joins; the next pass writes it, not the
+  // rotator's own call.
+  Dragging(*node, 0, 0, false);
+  ASSERT_GT(node->GetSnapped(), 0);
+  EXPECT_FALSE(TempFolder::Exists(path));
+  RunPasses();
+  ASSERT_TRUE(TempFolder::Exists(path));
+  EXPECT_NE(TempFolder::Read(path).find("Snapped='" + std::to_string(node->GetSnapped()) + "'"), std::string::npos);
+  const std::string first = TempFolder::Read(path);
+
+  // A second move within the second waits for it; a drag that begins
+  // meanwhile holds the write until it ends, however long it takes.
+  gNow += 300;
+  node->GetRotator(2, 5)->SetPreviousTransformation(turned);
+  Dragging(*node, 2, 5, false);
+  RunPasses();
+  EXPECT_EQ(TempFolder::Read(path), first);
+  gNow += 200;
+  Dragging(*node, 1, 3, true);
+  gNow += 5000;
+  RunPasses();
+  EXPECT_EQ(TempFolder::Read(path), first);
+  node->GetRotator(1, 3)->SetPreviousTransformation(turned);
+  Dragging(*node, 1, 3, false);
+  RunPasses();
+  LuPuzzleProgress stored = Stored(path);
+  EXPECT_NEAR(stored.orientation[2][5].m10, turned.m10, 1e-3);
+  EXPECT_NEAR(stored.orientation[1][3].m10, turned.m10, 1e-3);
+  // Written, the game rests: no task runs until the next change.
+  EXPECT_FALSE(node->ProgressWaiting());
+  EXPECT_FALSE(LuTaskManager::GlobalTaskManager().AnyEnabled());
+
+  // Shuffle is written too.
+  gNow += 1000;
+  node->ShuffleCallback(true, nullptr);
+  RunPasses();
+  EXPECT_NE(TempFolder::Read(path).find("Snapped='0'"), std::string::npos);
+  EXPECT_FALSE(LuTaskManager::GlobalTaskManager().AnyEnabled());
+}
+
+TEST(EarthNode, NoProgressIsWrittenOnASolvedStartOrWithoutAStore) {
+  const struct {
+    const char* name;
+    bool* setting;
+    bool value;
+    const char* damagedAs;  // where a refused file ends
+  } cases[] = {{"solved start", &LuEarthNode::sSolved, true, "other.rxs.bad"},
+               {"no store", &LuEarthNode::sStoreProgress, false, "other.rxs"}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    DataFolder data;
+    puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+    puzzletest::WritePiecePuzzle("other", 24, 4, k24);
+    // A file the reader refuses is kept aside only with a store.
+    TempFolder::Write("puzzles/other.rxs", "<JigsawPuzzle3D>damaged");
+    ClockScope clock(1000);
+    const bool old = *test.setting;
+    *test.setting = test.value;
+    {
+      LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+      node->PerformTask(0, 0);
+      Dragging(*node, 0, 0, false);
+      node->ShuffleCallback(true, nullptr);
+      gNow += 5000;
+      RunPasses();
+      EXPECT_FALSE(LuTaskManager::GlobalTaskManager().AnyEnabled());
+      EXPECT_TRUE(node->Play("other"));
+      Dragging(*node, 0, 0, false);
+      gNow += 5000;
+      RunPasses();
+    }
+    *test.setting = old;
+    EXPECT_EQ(TempFolder::Names(data.File("puzzles")),
+              (std::set<std::string>{"other.rxp", test.damagedAs, "tiles.rxp"}));
+    EXPECT_EQ(TempFolder::Read(std::string("puzzles/") + test.damagedAs), "<JigsawPuzzle3D>damaged");
+  }
+}
+
+TEST(EarthNode, AFailedWriteDuringPlayIsReportedOnceAndTriedAgainAtTheNextMove) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  ClockScope clock(1000);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  LuFileWriting::ResetFailedSavesForTests();
+  LuFileWriting::FailedSave failure;
+  {
+    testfolders::ReadOnlyFolder locked(data.File("puzzles"));
+    if (!locked.Ok()) GTEST_SKIP() << "no read-only folder can be made here";
+    for (int move = 0; move < 2; ++move) {
+      gNow += 1000;
+      Dragging(*node, 0, 0, false);
+      RunPasses();
+      EXPECT_TRUE(node->LastWriteFailed());
+      // Not tried again and again while nothing changes.
+      EXPECT_FALSE(LuTaskManager::GlobalTaskManager().AnyEnabled());
+      EXPECT_EQ(LuFileWriting::TakeFailedSave(&failure), move == 0) << move;
+    }
+    EXPECT_FALSE(TempFolder::Exists("puzzles/tiles.rxs"));
+  }
+  EXPECT_EQ(failure.path, "puzzles/tiles.rxs");
+  gNow += 1000;
+  Dragging(*node, 0, 0, false);
+  RunPasses();
+  EXPECT_FALSE(node->LastWriteFailed());
+  EXPECT_TRUE(TempFolder::Exists("puzzles/tiles.rxs"));
+  LuFileWriting::ResetFailedSavesForTests();
 }
 
 TEST(EarthNode, SolvedStartRestoresNoProgress) {

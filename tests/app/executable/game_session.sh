@@ -11,7 +11,10 @@ RC=""
 # test leaves none held on the display.
 HELD=""
 XVFB=""
-trap '[[ -n $HELD ]] && xdotool keyup $HELD 2>/dev/null; [[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; [[ -n $XVFB ]] && kill $XVFB 2>/dev/null && wait $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
+# Folders made read-only (read_only) are made writable again at exit.
+LOCKED=""
+LOCKED_FOLDERS=()
+trap '[[ -n $HELD ]] && xdotool keyup $HELD 2>/dev/null; [[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; [[ -n $XVFB ]] && kill $XVFB 2>/dev/null && wait $XVFB 2>/dev/null; [[ -n $LOCKED ]] && writable "${LOCKED_FOLDERS[@]}"; rm -rf "$WORK"' EXIT
 
 # own_display: moves the session onto a virtual X server of its own, so a
 # long test can run beside the others instead of waiting for the shared
@@ -35,18 +38,23 @@ fail() {
 # shellcheck source=waits.sh
 source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
 
-# launch <home, or - for none> [arguments]: starts the game in an empty
-# folder and waits for its window titled Rondix and its first frame (SDL
+# launch <home, - for none, or xdg=<folder>> [arguments]: starts the game
+# in a new folder (empty, or a copy of START_CONTENT when that names a
+# folder) and waits for its window titled Rondix and its first frame (SDL
 # may replace the window it showed first, so the one titled Rondix is looked
-# up again after it). Input sent from then on is handled in order, however
-# slowly the game runs.
+# up again after it). With xdg=<folder> the game has no HOME and that
+# XDG_DATA_HOME. Input sent from then on is handled in order, however slowly
+# the game runs.
 launch() {
   local home=$1
   shift
   rm -rf "$WORK/start"
   mkdir -p "$WORK/start"
+  [[ -n ${START_CONTENT:-} ]] && cp -R "$START_CONTENT/." "$WORK/start/"
   if [[ $home == - ]]; then
     (cd "$WORK/start" && exec env -u HOME -u XDG_DATA_HOME "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
+  elif [[ $home == xdg=* ]]; then
+    (cd "$WORK/start" && exec env -u HOME XDG_DATA_HOME="${home#xdg=}" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
   else
     (cd "$WORK/start" && exec env -u XDG_DATA_HOME HOME="$home" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
   fi
@@ -131,4 +139,45 @@ ctrl_click() {
   shot_until "$@"
   xdotool keyup ctrl 2>/dev/null
   HELD=""
+}
+
+# congratulated <name>: the Congratulations dialog has swung in.
+congratulated() {
+  SAW="$(mean "$1" 40x20+498+300) at the button, $(mean "$1" 200x20+300+240) at the title"
+  above "$(mean "$1" 40x20+498+300)" 0.8 && above "$(mean "$1" 200x20+300+240)" 0.8
+}
+
+# one_join_short <progress file> <made file>: the 8-piece progress file
+# with every piece in place but one, turned a wheel step away about the
+# point of the ball under (400, 150) of the 800 x 600 window as the puzzle
+# opens: a Ctrl-click there makes the last join.
+one_join_short() {
+  awk '
+    /^\t\t<t row=/ {
+      match($0, /row=.[0-9]+. col=.[0-9]+. /)
+      cell = substr($0, RSTART, RLENGTH)
+      if (cell != "row=\x271\x27 col=\x270\x27 ") print "\t\t<t " cell "/>"
+      else print "\t\t<t " cell "XX=\x270.995\x27 XY=\x270.031\x27 XZ=\x270.093\x27 YX=\x27-0.031\x27 YY=\x271.0\x27 YZ=\x27-0.001\x27 ZX=\x27-0.093\x27 ZY=\x27-0.001\x27 ZZ=\x270.996\x27 />"
+      next
+    }
+    { print }' "$1" >"$2"
+}
+
+# read_only <folder> [folders inside it]: makes the folders refuse new
+# files, by their modes for a user and with a read-only bind mount of the
+# first for root, whom modes do not stop; sets LOCKED (mode or mount), or
+# leaves it empty when neither can be done. writable <same folders> undoes
+# it (and the exit does, after a failure).
+read_only() {
+  LOCKED=""
+  LOCKED_FOLDERS=("$@")
+  if [[ $(id -u) != 0 ]]; then
+    chmod 0555 "$@" && LOCKED=mode
+  elif mount --bind "$1" "$1" 2>/dev/null; then
+    if mount -o remount,bind,ro "$1" 2>/dev/null; then LOCKED=mount; else umount "$1"; fi
+  fi
+}
+writable() {
+  if [[ $LOCKED == mount ]]; then umount "$1"; elif [[ $LOCKED == mode ]]; then chmod 0755 "$@"; fi
+  LOCKED=""
 }

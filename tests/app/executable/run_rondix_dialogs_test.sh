@@ -188,15 +188,7 @@ echo "ok: quitting stores the current puzzle and its progress"
 #    away about the point of the ball under (400, 150): the next start opens
 #    that puzzle at once with its six joins, and a Ctrl-click there makes
 #    the last join: the completion sound and Congratulations.
-awk '
-  /^\t\t<t row=/ {
-    match($0, /row=.[0-9]+. col=.[0-9]+. /)
-    cell = substr($0, RSTART, RLENGTH)
-    if (cell != "row=\x271\x27 col=\x270\x27 ") print "\t\t<t " cell "/>"
-    else print "\t\t<t " cell "XX=\x270.995\x27 XY=\x270.031\x27 XZ=\x270.093\x27 YX=\x27-0.031\x27 YY=\x271.0\x27 YZ=\x27-0.001\x27 ZX=\x27-0.093\x27 ZY=\x27-0.001\x27 ZZ=\x270.996\x27 />"
-    next
-  }
-  { print }' "$DATA/$progress" >"$WORK/made.rxs"
+one_join_short "$DATA/$progress" "$WORK/made.rxs"
 cp "$WORK/made.rxs" "$DATA/$progress"
 start
 shot_until restored "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
@@ -230,11 +222,6 @@ loud_from() {
 before=$(mark)
 wait_until "the game wrote no sound" sound_from "$before" $((20 * 8192))
 ((LOUD < 100)) || fail "the game makes sound while nothing happens ($SAW)"
-# congratulated <name>: the Congratulations dialog has swung in.
-congratulated() {
-  SAW="$(mean "$1" 40x20+498+300) at the button, $(mean "$1" 200x20+300+240) at the title"
-  above "$(mean "$1" 40x20+498+300)" 0.8 && above "$(mean "$1" 200x20+300+240)" 0.8
-}
 before=$(mark)
 ctrl_click completed "no Congratulations after the last join" congratulated
 wait_until "the last join was silent" loud_from "$before" 1000

@@ -35,12 +35,6 @@ echo "plan ($((SECONDS - planned)) s): $(grep -c '^down' "$WORK/plan") drags, $(
   "wheel steps, $(grep -c '^key' "$WORK/plan") world turns, $(grep -c '^move' "$WORK/plan") pointer moves," \
   "$joins joins"
 
-# congratulated <name>: the Congratulations dialog has swung in.
-congratulated() {
-  SAW="$(mean "$1" 40x20+498+300) at the button, $(mean "$1" 200x20+300+240) at the title"
-  above "$(mean "$1" 40x20+498+300)" 0.8 && above "$(mean "$1" 200x20+300+240)" 0.8
-}
-
 # The puzzle named on the command line opens at once, scrambled.
 launch "$HOME1" "$PUZZLE"
 wait_settled ball "the puzzle did not settle after its build"

@@ -125,20 +125,15 @@ HOME4=$WORK/home4
 DATA4=$HOME4/.local/share/Rondix
 mkdir -p "$DATA4/puzzles"
 printf 'sound\t1\n' >"$DATA4/rondix.dat"
-locked=""
-if [[ $(id -u) != 0 ]]; then
-  chmod 0555 "$DATA4/puzzles" "$DATA4" && locked=mode
-elif mount --bind "$DATA4" "$DATA4" 2>/dev/null; then
-  if mount -o remount,bind,ro "$DATA4" 2>/dev/null; then locked=mount; else umount "$DATA4"; fi
-fi
-if [[ -n $locked ]]; then
+read_only "$DATA4" "$DATA4/puzzles"
+if [[ -n $LOCKED ]]; then
   before=$(ls -lR "$DATA4")
   start "$HOME4"
   wait_file "the failed save was not told" "$WORK/err" "saving failed"
   key alt+v s ctrl+q
   finish
   after=$(ls -lR "$DATA4")
-  if [[ $locked == mount ]]; then umount "$DATA4"; else chmod 0755 "$DATA4" "$DATA4/puzzles"; fi
+  writable "$DATA4" "$DATA4/puzzles"
   [[ $(grep -c "saving failed" "$WORK/err") == 1 ]] || fail "the failed save was not told exactly once"
   [[ $before == "$after" ]] || fail "the read-only data folder changed"
   if [[ -d $SEED ]]; then
