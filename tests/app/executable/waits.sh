@@ -25,8 +25,12 @@ wait_until() {
   shift
   local start=$SECONDS
   SAW=""
-  until "$@"; do
+  while :; do
+    "$@" && return 0
     if [[ -n $PID ]] && ! kill -0 "$PID" 2>/dev/null; then
+      # The game may have ended between the look and this test: the
+      # condition is asked once more (it may be about that very end).
+      "$@" && return 0
       fail "$failure (the game ended; last seen: ${SAW:-nothing})"
     fi
     if ((SECONDS - start >= WAIT_SECONDS)); then
