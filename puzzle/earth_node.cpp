@@ -200,11 +200,13 @@ void LuEarthNode::ReadHeader() {
     SetLayout(mPending.pieces);
     return;
   }
-  if (result == kProgressBad && sStoreProgress) {
+  if (result == kProgressBad) {
     // Kept aside for the player, never deleted, each beside the ones set
     // aside before; the next write starts a sound file. The player is told,
-    // or the pieces all in place would look like a finished puzzle.
-    std::string kept = LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptDamagedFiles);
+    // or the pieces all in place would look like a finished puzzle. Without
+    // a store the file stays where it is.
+    std::string kept =
+        sStoreProgress ? LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptDamagedFiles) : std::string();
     std::string outcome = kept.empty() ? "it was left as it was" : "it was kept as " + kept;
     outcome += "; the puzzle starts again with every piece in its place";
     LuUnreadableFiles::Add(path.c_str(), "it is damaged, or it is not a progress file", outcome);

@@ -327,10 +327,12 @@ TEST(EarthNode, NoProgressIsWrittenOnASolvedStartOrWithoutAStore) {
     bool* setting;
     bool value;
     const char* damagedAs;  // where a refused file ends
-  } cases[] = {{"solved start", &LuEarthNode::sSolved, true, "other.rxs.bad"},
-               {"no store", &LuEarthNode::sStoreProgress, false, "other.rxs"}};
+    const char* told;       // and what the player is told of it
+  } cases[] = {{"solved start", &LuEarthNode::sSolved, true, "other.rxs.bad", "kept as puzzles/other.rxs.bad"},
+               {"no store", &LuEarthNode::sStoreProgress, false, "other.rxs", "left as it was"}};
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
+    LuUnreadableFiles::ResetForTests();
     DataFolder data;
     puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
     puzzletest::WritePiecePuzzle("other", 24, 4, k24);
@@ -356,6 +358,11 @@ TEST(EarthNode, NoProgressIsWrittenOnASolvedStartOrWithoutAStore) {
     EXPECT_EQ(TempFolder::Names(data.File("puzzles")),
               (std::set<std::string>{"other.rxp", test.damagedAs, "tiles.rxp"}));
     EXPECT_EQ(TempFolder::Read(std::string("puzzles/") + test.damagedAs), "<JigsawPuzzle3D>damaged");
+    LuUnreadableFiles::Note note;
+    ASSERT_TRUE(LuUnreadableFiles::Take(&note));
+    EXPECT_EQ(note.path, "puzzles/other.rxs");
+    EXPECT_NE(note.outcome.find(test.told), std::string::npos) << note.outcome;
+    LuUnreadableFiles::ResetForTests();
   }
 }
 
