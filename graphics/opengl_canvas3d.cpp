@@ -19,9 +19,7 @@ bool Lu3DOpenGLCanvas::sFirst = true;
 namespace {
 
 void AppendGLString(std::string& text, GLenum which) {
-  const GLubyte* s = nullptr;
-  LU_GL_CHECK(s = glGetString(which));
-  if (s) text += reinterpret_cast<const char*>(s);
+  if (const GLubyte* s = LU_GL_CHECKED(glGetString(which))) text += reinterpret_cast<const char*>(s);
   text += "\n";
 }
 
@@ -201,11 +199,10 @@ void Lu3DOpenGLCanvas::EnableLighting(bool on) {
 }
 
 bool Lu3DOpenGLCanvas::EnableBlending(bool on) {
-  GLboolean was = GL_FALSE;
-  LU_GL_CHECK(was = glIsEnabled(GL_BLEND));
+  const bool was = LU_GL_CHECKED(glIsEnabled(GL_BLEND)) == GL_TRUE;
   if (on)
     LU_GL_CHECK(glEnable(GL_BLEND));
   else
     LU_GL_CHECK(glDisable(GL_BLEND));
-  return was == GL_TRUE;
+  return was;
 }

@@ -29,12 +29,7 @@ RecordTable& Table() {
   return *table;
 }
 
-bool IsLive(unsigned int id) {
-  if (id == kNoTexture) return false;
-  GLboolean live = GL_FALSE;
-  LU_GL_CHECK(live = glIsTexture(id));
-  return live == GL_TRUE;
-}
+bool IsLive(unsigned int id) { return id != kNoTexture && LU_GL_CHECKED(glIsTexture(id)) == GL_TRUE; }
 
 void DeleteTextureName(unsigned int id) {
   GLuint name = id;
