@@ -166,7 +166,9 @@ class Writer {
     mRow = static_cast<unsigned char*>(mDst->pixels) + static_cast<ptrdiff_t>(y) * mDst->pitch;
   }
 
-  inline void Put(int x, unsigned int c) {
+  // Inlined into every filter's pixel loop, where a call per pixel would cost
+  // more than the write itself.
+  __attribute__((always_inline)) inline void Put(int x, unsigned int c) {
     unsigned int a;
     if (mOpaque) {
       a = 255;
@@ -908,18 +910,38 @@ struct OwnSizeFilter {
   }
 };
 
-// The pixel under each position.
+// The per-pixel loop of the plain filters: sample(in, x, y) written to
+// columns lo .. hi - 1 of the span, the position stepped per pixel. The
+// writer and source are copied into locals for the row: pixel writes go
+// through char pointers, which may alias anything reached by reference, so
+// this lets their fields stay in registers. Only a span that crosses source
+// rows (kStepsRows) steps y.
+template <bool kStepsRows, class Sample>
+inline void EachPixel(Frame& f, Span const& s, Sample sample) {
+  Writer out = f.out;
+  const Source in = f.in;
+  const int x0 = f.clip.x0, hi = s.hi;
+  const int64_t dx = s.dx, dy = s.dy;
+  int64_t x = s.x, y = s.y;
+  for (int i = s.lo; i < hi; ++i, x = WrapAdd(x, dx)) {
+    out.Put(x0 + i, sample(in, x, y));
+    if (kStepsRows) y = WrapAdd(y, dy);
+  }
+}
+
+// The pixel under each position; the source row is found once when it
+// stays the same along the span.
 struct NearestFilter {
   void Run(Frame& f, Span const& s) const {
-    int64_t x = s.x, y = s.y;
     if (s.dy == 0) {
-      const int iy = static_cast<int>(IntPart(y));
-      for (int i = s.lo; i < s.hi; ++i, x = WrapAdd(x, s.dx))
-        f.out.Put(f.clip.x0 + i, f.in.Nearest(static_cast<int>(IntPart(x)), iy));
+      const int iy = static_cast<int>(IntPart(s.y));
+      EachPixel<false>(
+          f, s, [iy](Source const& in, int64_t x, int64_t) { return in.Nearest(static_cast<int>(IntPart(x)), iy); });
       return;
     }
-    for (int i = s.lo; i < s.hi; ++i, x = WrapAdd(x, s.dx), y = WrapAdd(y, s.dy))
-      f.out.Put(f.clip.x0 + i, f.in.Nearest(static_cast<int>(IntPart(x)), static_cast<int>(IntPart(y))));
+    EachPixel<true>(f, s, [](Source const& in, int64_t x, int64_t y) {
+      return in.Nearest(static_cast<int>(IntPart(x)), static_cast<int>(IntPart(y)));
+    });
   }
 };
 
@@ -927,8 +949,7 @@ struct NearestFilter {
 struct LinearFilter {
   void Run(Frame& f, Span const& s) const {
     const int iy = static_cast<int>(IntPart(s.y));
-    int64_t x = s.x;
-    for (int i = s.lo; i < s.hi; ++i, x = WrapAdd(x, s.dx)) f.out.Put(f.clip.x0 + i, f.in.Linear(x, iy));
+    EachPixel<false>(f, s, [iy](Source const& in, int64_t x, int64_t) { return in.Linear(x, iy); });
   }
 };
 
@@ -937,8 +958,8 @@ struct LinearFilter {
 struct BoxFilter {
   int64_t ys;
   void Run(Frame& f, Span const& s) const {
-    int64_t x = s.x;
-    for (int i = s.lo; i < s.hi; ++i, x = WrapAdd(x, s.dx)) f.out.Put(f.clip.x0 + i, f.in.Box(x, s.y, s.dx, ys));
+    const int64_t w = s.dx, h = ys;
+    EachPixel<false>(f, s, [w, h](Source const& in, int64_t x, int64_t y) { return in.Box(x, y, w, h); });
   }
 };
 
@@ -988,8 +1009,7 @@ class BilinearFilter {
     } else if (rowFast) {
       BilinearSpan(GeneralRowWriter{out, f.clip.x0}, 0, width, in, iy, s.x, s.dx, s.y);
     } else {
-      int64_t x = s.x;
-      for (int i = 0; i < width; ++i, x = WrapAdd(x, s.dx)) out.Put(f.clip.x0 + i, in.Bilinear(x, s.y));
+      EachPixel<false>(f, s, [](Source const& source, int64_t x, int64_t y) { return source.Bilinear(x, y); });
     }
   }
 
