@@ -11,6 +11,7 @@
 #include "app/event_routing.h"
 #include "app/frame_schedule.h"
 #include "app/language.h"
+#include "app/main_loop.h"
 #include "app/menu_bar.h"
 #include "app/orbel_scene.h"
 #include "app/orbel_skin.h"
@@ -288,50 +289,55 @@ void PrepareInput() {
   LuKeyboardHandlerManager::GlobalKeyboardHandlerManager().SetBroadcasting(true);
 }
 
-// Draws, runs the tasks and routes one event per pass until a quit event.
-// Frames are drawn only after a change (see frame_schedule.h).
-void RunMainLoop() {
-  ShellTargets targets;
-  LuEventRouter router;
-  router.targets = &targets;
-  router.menuBar = MainMenuBar();
-  bool running = true;
-  LuFrameSchedule schedule(LuView::sInvalidations);
-  LuTaskManager& tasks = LuTaskManager::GlobalTaskManager();
-  while (running) {
-    Uint32 passStart = SDL_GetTicks();
-    if (schedule.DrawNow(LuView::sInvalidations)) g3DView->Update();
-    schedule.TasksRun(tasks.AnyEnabled());
-    tasks.DoTasks();
-    if (gOrbelScene) gOrbelScene->ShowWriteReports();
-    for (;;) {
-      SDL_Event event;
-      if (!SDL_PollEvent(&event)) {
-        // Hover and drag feedback go on while the mouse rests.
-        if (g3DView) g3DView->HandleMouseMove(*g3DView, router.lastX, router.lastY);
-        if (schedule.NextPassDraws(tasks.AnyEnabled(), LuView::sInvalidations)) {
-          Uint32 delay = LuFrameSchedule::PaceDelay(SDL_GetTicks() - passStart);
-          if (delay > 0) SDL_Delay(delay);
-          break;
-        }
-        // Nothing moves: wait for input.
-        if (!SDL_WaitEvent(&event)) {
-          SDL_Delay(10);
-          break;
-        }
-      }
-      SDL_Event next;
-      bool motionWaiting =
-          event.type == SDL_MOUSEMOTION && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_MOUSEMOTIONMASK) > 0;
-      LuRouteResult result = router.Route(event, SDL_GetModState(), motionWaiting);
-      if (result == LuRouteResult::kSkipped) continue;
-      if (result == LuRouteResult::kQuit) running = false;
-      // Choices made in the menu bar go to the command handler at once.
-      DispatchMenuBarCommands();
-      schedule.EventHandled();
-      break;
-    }
+// The main loop's view of the running game: SDL's clock and queue, the 3D
+// view and the global task manager.
+class ShellLoop : public LuLoopPort {
+ public:
+  ShellLoop() {
+    mRouter.targets = &mTargets;
+    mRouter.menuBar = MainMenuBar();
   }
+  unsigned Now() override { return SDL_GetTicks(); }
+  unsigned Invalidations() override { return LuView::sInvalidations; }
+  void Draw() override { g3DView->Update(); }
+  bool AnyTaskEnabled() override { return mTasks.AnyEnabled(); }
+  void RunTasks() override {
+    mTasks.DoTasks();
+    if (gOrbelScene) gOrbelScene->ShowWriteReports();
+  }
+  bool EventWaiting() override {
+    SDL_Event event;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+  }
+  bool NextEvent(SDL_Event& event, bool wait) override {
+    return wait ? SDL_WaitEvent(&event) != 0 : SDL_PollEvent(&event) != 0;
+  }
+  LuRouteResult Route(const SDL_Event& event) override {
+    SDL_Event next;
+    bool motionWaiting =
+        event.type == SDL_MOUSEMOTION && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_MOUSEMOTIONMASK) > 0;
+    LuRouteResult result = mRouter.Route(event, SDL_GetModState(), motionWaiting);
+    // Choices made in the menu bar go to the command handler at once.
+    if (result != LuRouteResult::kSkipped) DispatchMenuBarCommands();
+    return result;
+  }
+  void RestingMouse() override {
+    if (g3DView) g3DView->HandleMouseMove(*g3DView, mRouter.lastX, mRouter.lastY);
+  }
+  void Pause(unsigned ms) override { SDL_Delay(ms); }
+
+ private:
+  ShellTargets mTargets;
+  LuEventRouter mRouter;
+  LuTaskManager& mTasks = LuTaskManager::GlobalTaskManager();
+};
+
+// Passes of the main loop (main_loop.h) until a quit event.
+void RunMainLoop() {
+  ShellLoop loop;
+  LuFrameSchedule schedule(LuView::sInvalidations);
+  while (LuRunLoopPass(schedule, loop)) {}
 }
 
 // Releasing the view writes the progress, removing the settings store writes
