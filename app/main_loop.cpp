@@ -1,28 +1,36 @@
 #include "app/main_loop.h"
 
 bool LuRunLoopPass(LuFrameSchedule& schedule, LuLoopPort& port) {
-  const unsigned passStart = port.Now();
-  if (schedule.DrawNow(port.Invalidations())) port.Draw();
+  if (schedule.DrawNow(port.Invalidations(), port.Now())) port.Draw();
   schedule.TasksRun(port.AnyTaskEnabled());
   port.RunTasks();
+  // The resting mouse is sent once the queue is empty, and again only after
+  // an event that did not move the pointer itself.
+  bool rest = true;
   for (;;) {
-    SDL_Event event;
-    if (!port.NextEvent(event, false)) {
+    const bool waiting = port.EventWaiting();
+    if (!waiting && rest) {
       port.RestingMouse();
-      if (schedule.NextPassDraws(port.AnyTaskEnabled(), port.Invalidations())) {
-        const unsigned delay = LuFrameSchedule::PaceDelay(port.Now() - passStart);
-        if (delay > 0) port.Pause(delay);
-        return true;
-      }
-      // Nothing moves: wait for input.
-      if (!port.NextEvent(event, true)) {
-        port.Pause(10);
-        return true;
-      }
+      rest = false;
+    }
+    const LuFrameStep step = schedule.Next(port.Now(), waiting, port.AnyTaskEnabled(), port.Invalidations());
+    if (step.kind == LuFrameStep::kDraw) return true;
+    if (step.kind == LuFrameStep::kPause) {
+      port.Pause(step.pauseMs);
+      continue;
+    }
+    SDL_Event event;
+    const bool wait = step.kind == LuFrameStep::kWaitForInput;
+    if (!port.NextEvent(event, wait)) {
+      if (!wait) continue;
+      // Waiting failed: try again in the next pass.
+      port.Pause(10);
+      return true;
     }
     const LuRouteResult result = port.Route(event);
+    if (result == LuRouteResult::kQuit) return false;
     if (result == LuRouteResult::kSkipped) continue;
     schedule.EventHandled();
-    return result != LuRouteResult::kQuit;
+    rest = event.type != SDL_MOUSEMOTION;
   }
 }

@@ -1,5 +1,6 @@
 // One pass of the main loop: the frame (when the frame schedule wants one),
-// the tasks, then input until the pass is over.
+// the tasks, then input, every event as it comes, until the next frame is
+// due (frame_schedule.h); with nothing to draw the pass waits for input.
 //
 // The loop reaches the running game only through a LuLoopPort, so a test
 // drives it with a clock, an event queue and a display of its own; the

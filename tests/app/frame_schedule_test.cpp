@@ -1,5 +1,6 @@
-// The main loop's choice between drawing a frame and waiting for input,
-// driven pass by pass with plain numbers: no window, no clock.
+// The main loop's choice between drawing a frame, taking input, pausing
+// and waiting for input, driven pass by pass with plain numbers: no window,
+// no clock.
 #include "app/frame_schedule.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST(FrameSchedule, APassDrawsAfterAChangeAndWaitsAfterNone) {
   for (const Case& c : cases) {
     unsigned invalidations = 7;
     LuFrameSchedule schedule(invalidations);
-    EXPECT_TRUE(schedule.DrawNow(invalidations)) << "the first pass draws";
+    EXPECT_TRUE(schedule.DrawNow(invalidations, 0)) << "the first pass draws";
     schedule.TasksRun(c.taskRan);
     if (c.invalidated) ++invalidations;
     if (c.event) {
@@ -33,30 +34,84 @@ TEST(FrameSchedule, APassDrawsAfterAChangeAndWaitsAfterNone) {
     } else {
       EXPECT_EQ(schedule.NextPassDraws(c.taskEnabledAfter, invalidations), c.draws) << c.what;
     }
-    EXPECT_EQ(schedule.DrawNow(invalidations), c.draws) << c.what;
+    EXPECT_EQ(schedule.DrawNow(invalidations, 0), c.draws) << c.what;
   }
 }
 
 TEST(FrameSchedule, AChangeIsDrawnOnceAndAChangeDuringTheFrameAgain) {
   unsigned invalidations = 0;
   LuFrameSchedule schedule(invalidations);
-  ASSERT_TRUE(schedule.DrawNow(invalidations));
+  ASSERT_TRUE(schedule.DrawNow(invalidations, 0));
   schedule.TasksRun(false);
   ++invalidations;
   ASSERT_TRUE(schedule.NextPassDraws(false, invalidations));
-  ASSERT_TRUE(schedule.DrawNow(invalidations));
+  ASSERT_TRUE(schedule.DrawNow(invalidations, 0));
   ++invalidations;  // counted while that frame was drawn: not in it
   schedule.TasksRun(false);
   EXPECT_TRUE(schedule.NextPassDraws(false, invalidations));
-  EXPECT_TRUE(schedule.DrawNow(invalidations));
+  EXPECT_TRUE(schedule.DrawNow(invalidations, 0));
   schedule.TasksRun(false);
   EXPECT_FALSE(schedule.NextPassDraws(false, invalidations)) << "nothing new since the last frame";
-  EXPECT_FALSE(schedule.DrawNow(invalidations));
+  EXPECT_FALSE(schedule.DrawNow(invalidations, 0));
 }
 
 TEST(FrameSchedule, APassThatDrawsIsPacedToSixteenMilliseconds) {
   const unsigned cases[][2] = {{0, 16}, {5, 11}, {15, 1}, {16, 0}, {40, 0}};
   for (const auto& c : cases) EXPECT_EQ(LuFrameSchedule::PaceDelay(c[0]), c[1]) << "after " << c[0] << " ms";
+}
+
+TEST(FrameSchedule, BetweenFramesInputIsTakenAndAWantedFrameWaitsUntilItIsDue) {
+  enum Want { kNothing, kEvent, kTask, kInvalidation };
+  struct Case {
+    const char* what;
+    unsigned frameAt;  // the last frame began
+    unsigned inputAt;  // the pass began taking input
+    unsigned now;
+    Want want;
+    bool eventWaiting;
+    LuFrameStep::Kind kind;
+    unsigned pauseMs;
+  };
+  const unsigned kWrap = 0xFFFFFFF8u;  // 8 ms before the clock wraps
+  const Case cases[] = {
+      {"nothing to draw, no input", 1000, 1003, 1005, kNothing, false, LuFrameStep::kWaitForInput, 0},
+      {"nothing to draw, an event", 1000, 1003, 1005, kNothing, true, LuFrameStep::kTakeEvent, 0},
+      {"an event handled 5 ms into the frame", 1000, 1003, 1005, kEvent, false, LuFrameStep::kPause, 2},
+      {"an event handled 15 ms into the frame", 1000, 1003, 1015, kEvent, false, LuFrameStep::kPause, 1},
+      {"an event handled, the frame due", 1000, 1003, 1016, kEvent, false, LuFrameStep::kDraw, 0},
+      {"a frame due, more input waiting", 1000, 1003, 1016, kEvent, true, LuFrameStep::kTakeEvent, 0},
+      {"input waiting for a whole frame period", 1000, 1003, 1019, kEvent, true, LuFrameStep::kDraw, 0},
+      {"input waiting, not yet due", 1000, 1003, 1010, kEvent, true, LuFrameStep::kTakeEvent, 0},
+      {"an animation 3 ms into the frame", 1000, 1003, 1003, kTask, false, LuFrameStep::kPause, 2},
+      {"an invalidation, the frame due", 1000, 1003, 1020, kInvalidation, false, LuFrameStep::kDraw, 0},
+      {"the first event after a rest", 1000, 1003, 9000, kEvent, false, LuFrameStep::kDraw, 0},
+      {"12 ms across the clock's wrap", kWrap, kWrap + 2, 4, kEvent, false, LuFrameStep::kPause, 2},
+      {"16 ms across the clock's wrap", kWrap, kWrap + 2, 8, kEvent, false, LuFrameStep::kDraw, 0},
+  };
+  for (const Case& c : cases) {
+    LuFrameSchedule schedule(0);
+    ASSERT_TRUE(schedule.DrawNow(0, c.frameAt));
+    schedule.TasksRun(false);
+    // The pass's first look at the queue.
+    schedule.Next(c.inputAt, true, false, 0);
+    if (c.want == kEvent) schedule.EventHandled();
+    const LuFrameStep step = schedule.Next(c.now, c.eventWaiting, c.want == kTask, c.want == kInvalidation ? 1 : 0);
+    EXPECT_EQ(step.kind, c.kind) << c.what;
+    EXPECT_EQ(step.pauseMs, c.pauseMs) << c.what;
+  }
+}
+
+TEST(FrameSchedule, TheFirstPassDrawsAtOnceAndAFrameIsDrawnOncePerChange) {
+  LuFrameSchedule schedule(0);
+  EXPECT_EQ(schedule.Next(50, false, false, 0).kind, LuFrameStep::kDraw) << "nothing drawn yet";
+  ASSERT_TRUE(schedule.DrawNow(0, 50));
+  schedule.TasksRun(false);
+  EXPECT_EQ(schedule.Next(60, false, false, 0).kind, LuFrameStep::kWaitForInput);
+  schedule.EventHandled();
+  EXPECT_EQ(schedule.Next(70, false, false, 0).kind, LuFrameStep::kDraw);
+  ASSERT_TRUE(schedule.DrawNow(0, 70));
+  schedule.TasksRun(false);
+  EXPECT_EQ(schedule.Next(75, false, false, 0).kind, LuFrameStep::kWaitForInput) << "that event is drawn";
 }
 
 }  // namespace

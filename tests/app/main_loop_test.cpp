@@ -1,0 +1,181 @@
+// The main loop's passes over a game of its own: a clock that moves only
+// when the loop draws or sleeps, mouse motion that arrives at set times, and
+// frames that take a set time to draw. What a player would notice: how many
+// frames a drag draws, whether each shows the latest pointer position, how
+// long an event waits before it is handled, and whether a resting game
+// draws.
+#include "app/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace {
+
+// The view's side of the router: where the pointer was last moved to.
+struct Pointer : LuEventTargets {
+  int x = -1;
+  void MouseMove(int mx, int) override { x = mx; }
+  void MouseDown(unsigned char) override {}
+  void MouseUp(unsigned char) override {}
+  void KeyDown(SDLKey, SDLMod, unsigned short) override {}
+  void KeyUp(SDLKey, SDLMod, unsigned short) override {}
+  void ToggleFullScreen() override {}
+  void Resize() override {}
+};
+
+SDL_Event Motion(int x) {
+  SDL_Event event = {};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = static_cast<Uint16>(x);
+  event.motion.y = 100;
+  return event;
+}
+
+class ScriptedGame : public LuLoopPort {
+ public:
+  struct Arrival {
+    unsigned at;
+    SDL_Event event;
+  };
+  struct Frame {
+    unsigned at;  // when it began
+    int shown;    // the pointer position the view had
+    int latest;   // the position of the latest motion that had come in
+  };
+
+  ScriptedGame(std::vector<Arrival> script, unsigned drawMs) : mScript(std::move(script)), mDrawMs(drawMs) {
+    mRouter.targets = &mPointer;
+  }
+
+  unsigned Now() override { return clock; }
+  unsigned Invalidations() override { return 0; }
+  void Draw() override {
+    Arrive();
+    frames.push_back({clock, mPointer.x, mLatest});
+    clock += mDrawMs;
+  }
+  bool AnyTaskEnabled() override { return animating; }
+  void RunTasks() override {}
+  bool EventWaiting() override {
+    Arrive();
+    return !mQueue.empty();
+  }
+  bool NextEvent(SDL_Event& event, bool wait) override {
+    Arrive();
+    if (mQueue.empty() && wait) {
+      if (mNext == mScript.size()) return false;
+      ++waits;
+      clock = std::max(clock, mScript[mNext].at);
+      Arrive();
+    }
+    if (mQueue.empty()) return false;
+    event = mQueue.front().event;
+    mTaken = mQueue.front().at;
+    mQueue.pop_front();
+    return true;
+  }
+  LuRouteResult Route(const SDL_Event& event) override {
+    bool motionWaiting = false;
+    for (const Arrival& a : mQueue) motionWaiting = motionWaiting || a.event.type == SDL_MOUSEMOTION;
+    LuRouteResult result = mRouter.Route(event, KMOD_NONE, event.type == SDL_MOUSEMOTION && motionWaiting);
+    if (result != LuRouteResult::kSkipped) delays.push_back(clock - mTaken);
+    return result;
+  }
+  void RestingMouse() override {}
+  void Pause(unsigned ms) override { clock += ms; }
+
+  unsigned clock = 0;
+  bool animating = false;
+  std::vector<Frame> frames;
+  // For every event handed on: how long it had waited in the queue.
+  std::vector<unsigned> delays;
+  // How often the loop waited for input with nothing to draw.
+  int waits = 0;
+
+ private:
+  // Events whose time has come join the queue.
+  void Arrive() {
+    for (; mNext < mScript.size() && mScript[mNext].at <= clock; ++mNext) {
+      mQueue.push_back(mScript[mNext]);
+      if (mScript[mNext].event.type == SDL_MOUSEMOTION) mLatest = mScript[mNext].event.motion.x;
+    }
+  }
+
+  std::vector<Arrival> mScript;
+  size_t mNext = 0;
+  std::deque<Arrival> mQueue;
+  unsigned mTaken = 0;
+  int mLatest = -1;
+  unsigned mDrawMs;
+  Pointer mPointer;
+  LuEventRouter mRouter;
+};
+
+// Runs passes until the clock reaches `until` (with a bound on the passes,
+// so a loop that stops moving the clock fails instead of hanging).
+void RunUntil(ScriptedGame& game, LuFrameSchedule& schedule, unsigned until) {
+  for (int pass = 0; pass < 100000 && game.clock < until; ++pass)
+    if (!LuRunLoopPass(schedule, game)) break;
+}
+
+TEST(MainLoop, ADragDrawsAboutSixtyFramesASecondEachShowingTheLatestPosition) {
+  struct Case {
+    const char* what;
+    unsigned motionEveryMs;  // 0: no motion
+    unsigned drawMs;
+    bool animating;
+  };
+  const Case cases[] = {
+      {"250 motions a second, quick frames", 4, 3, false},
+      {"125 motions a second, 10 ms frames", 8, 10, false},
+      {"a motion every 10 ms, 30 ms frames", 10, 30, false},
+      {"a motion every 5 ms during an animation", 5, 4, true},
+      {"an animation alone", 0, 4, true},
+  };
+  const unsigned kStart = 100, kEnd = 1100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ScriptedGame::Arrival> script;
+    if (c.motionEveryMs)
+      for (unsigned t = kStart, x = 0; t < kEnd; t += c.motionEveryMs, ++x) script.push_back({t, Motion(x)});
+    ScriptedGame game(script, c.drawMs);
+    game.animating = c.animating;
+    LuFrameSchedule schedule(0);
+    game.clock = kStart - (c.motionEveryMs ? 50 : 0);
+    RunUntil(game, schedule, kEnd);
+
+    std::vector<ScriptedGame::Frame> during;
+    for (const ScriptedGame::Frame& f : game.frames)
+      if (f.at >= kStart && f.at < kEnd) during.push_back(f);
+    const unsigned period = std::max(LuFrameSchedule::kIdleFrameMs, c.drawMs);
+    EXPECT_LE(during.size(), (kEnd - kStart) / LuFrameSchedule::kIdleFrameMs + 1);
+    EXPECT_GE(during.size(), (kEnd - kStart) / (period + LuFrameSchedule::kInputPollMs) - 1);
+    for (size_t i = 1; i < during.size(); ++i)
+      EXPECT_GE(during[i].at - during[i - 1].at, LuFrameSchedule::kIdleFrameMs) << "frame at " << during[i].at;
+    for (const ScriptedGame::Frame& f : during) EXPECT_EQ(f.shown, f.latest) << "frame at " << f.at;
+    // No event waits longer than a frame takes to draw (or one look at the
+    // queue while a frame is not due).
+    for (unsigned d : game.delays) EXPECT_LE(d, std::max(c.drawMs, LuFrameSchedule::kInputPollMs));
+  }
+}
+
+TEST(MainLoop, ARestingGameWaitsWithoutDrawingAndDrawsTheNextMotionAtOnce) {
+  ScriptedGame game({{500, Motion(7)}, {900, Motion(8)}}, 5);
+  LuFrameSchedule schedule(0);
+  RunUntil(game, schedule, 1500);
+  // The first pass draws; then one frame for each motion, begun the moment
+  // it came in; nothing in between.
+  ASSERT_EQ(game.frames.size(), 3u);
+  EXPECT_EQ(game.frames[0].at, 0u);
+  EXPECT_EQ(game.frames[1].at, 500u);
+  EXPECT_EQ(game.frames[1].shown, 7);
+  EXPECT_EQ(game.frames[2].at, 900u);
+  EXPECT_EQ(game.frames[2].shown, 8);
+  EXPECT_EQ(game.waits, 2) << "the loop waited for each motion";
+  EXPECT_EQ(game.delays, (std::vector<unsigned>{0, 0}));
+}
+
+}  // namespace
