@@ -82,9 +82,9 @@ finish() {
   [[ $RC == 0 ]] || fail "exit code $RC (process $pid)"
 }
 
-# key <keys...>: keys to the window. The game takes one event a frame, in
-# the order sent, so nothing waits here; a test waits for what the keys
-# should show.
+# key <keys...>: keys to the window. The game handles every event in the
+# order sent, so nothing waits here; a test waits for what the keys should
+# show.
 key() {
   xdotool key --window "$WID" "$@" 2>/dev/null
 }
