@@ -40,13 +40,7 @@ void LuKeyboardHandler::Disable(bool disabled) {
 
 LuKeyboardHandlerManager::LuKeyboardHandlerManager() = default;
 
-LuKeyboardHandlerManager::~LuKeyboardHandlerManager() {
-  for (int i = 0; i < mSlots.Capacity(); ++i) {
-    if (mSlots[i] && mSlots[i]->mManager == this) mSlots[i]->mManager = nullptr;
-  }
-  mSlots.Clear();
-  mCount = 0;
-}
+LuKeyboardHandlerManager::~LuKeyboardHandlerManager() = default;
 
 LuKeyboardHandlerManager& LuKeyboardHandlerManager::GlobalKeyboardHandlerManager() {
   static LuKeyboardHandlerManager sGlobal;
@@ -61,34 +55,20 @@ void LuKeyboardHandlerManager::RemoveGlobalKeyboardHandler(LuKeyboardHandler* ha
   GlobalKeyboardHandlerManager().RemoveKeyboardHandler(handler);
 }
 
-int LuKeyboardHandlerManager::SlotOf(LuKeyboardHandler* handler) const {
-  for (int i = 0; i < mSlots.Capacity(); ++i) {
-    if (mSlots[i] == handler) return i;
-  }
-  return -1;
-}
-
 void LuKeyboardHandlerManager::AddKeyboardHandler(LuKeyboardHandler* handler) {
   if (!handler) return;
   // A handler lives in one slot of one manager: its destructor leaves only the
   // manager it names, so a second registration would leave a dangling slot.
   if (handler->mManager) handler->mManager->RemoveKeyboardHandler(handler);
 
-  mSlots.Grow(mCount);
-  int slot = SlotOf(nullptr);
-  mSlots[slot] = handler;
-  handler->mManager = this;
-  ++mCount;
+  int slot = mHandlers.Add(handler);
   if (slot == mFocusIndex) handler->SetFocus();
 }
 
 void LuKeyboardHandlerManager::RemoveKeyboardHandler(LuKeyboardHandler* handler) {
   if (!handler) return;
-  int slot = SlotOf(handler);
+  int slot = mHandlers.Remove(handler);
   if (slot < 0) return;
-  mSlots[slot] = nullptr;
-  if (handler->mManager == this) handler->mManager = nullptr;
-  --mCount;
   if (slot == mFocusIndex) MoveFocusToNextHandler();
 
   // Close the gap: the others move down in order, the focus index follows its
@@ -97,14 +77,14 @@ void LuKeyboardHandlerManager::RemoveKeyboardHandler(LuKeyboardHandler* handler)
   int write = 0;
   int focus = -1;
   bool focusHeld = false;
-  for (int read = 0; read < mSlots.Capacity(); ++read) {
+  for (int read = 0; read < mHandlers.Capacity(); ++read) {
     if (read == mFocusIndex) {
       focus = write;
-      focusHeld = mSlots[read] != nullptr;
+      focusHeld = mHandlers[read] != nullptr;
     }
-    if (mSlots[read]) mSlots[write++] = mSlots[read];
+    if (mHandlers[read]) mHandlers[write++] = mHandlers[read];
   }
-  for (int i = write; i < mSlots.Capacity(); ++i) mSlots[i] = nullptr;
+  for (int i = write; i < mHandlers.Capacity(); ++i) mHandlers[i] = nullptr;
   if (focus >= 0) mFocusIndex = focusHeld ? focus : write;
 }
 
@@ -118,11 +98,11 @@ void LuKeyboardHandlerManager::FocusFallBack(int oldIndex) {
 
 void LuKeyboardHandlerManager::MoveFocusToNextHandler() {
   int old = mFocusIndex;
-  for (int i = old + 1; i < mSlots.Capacity(); ++i) {
+  for (int i = old + 1; i < mHandlers.Capacity(); ++i) {
     LuKeyboardHandler* h = HandlerAt(i);
     if (h && ManagerSetFocus(h)) return;
   }
-  for (int i = 0; i < old && i < mSlots.Capacity(); ++i) {
+  for (int i = 0; i < old && i < mHandlers.Capacity(); ++i) {
     LuKeyboardHandler* h = HandlerAt(i);
     if (h && ManagerSetFocus(h)) return;
   }
@@ -131,11 +111,11 @@ void LuKeyboardHandlerManager::MoveFocusToNextHandler() {
 
 void LuKeyboardHandlerManager::MoveFocusToPrevHandler() {
   int old = mFocusIndex;
-  for (int i = (old < mSlots.Capacity() ? old : mSlots.Capacity()) - 1; i >= 0; --i) {
+  for (int i = (old < mHandlers.Capacity() ? old : mHandlers.Capacity()) - 1; i >= 0; --i) {
     LuKeyboardHandler* h = HandlerAt(i);
     if (h && ManagerSetFocus(h)) return;
   }
-  for (int i = mSlots.Capacity() - 1; i > old; --i) {
+  for (int i = mHandlers.Capacity() - 1; i > old; --i) {
     LuKeyboardHandler* h = HandlerAt(i);
     if (h && ManagerSetFocus(h)) return;
   }
@@ -146,7 +126,7 @@ bool LuKeyboardHandlerManager::ManagerSetFocus(LuKeyboardHandler* handler) {
   if (HandlerAt(mFocusIndex) == handler) return true;
   if (handler && !handler->AllowFocus()) return false;
   // A null handler selects the first empty slot: nobody keeps the focus.
-  int slot = SlotOf(handler);
+  int slot = mHandlers.SlotOf(handler);
   if (slot < 0) return true;
   if (LuKeyboardHandler* old = HandlerAt(mFocusIndex)) old->LooseFocus();
   mFocusIndex = slot;
@@ -167,8 +147,8 @@ bool LuKeyboardHandlerManager::ManagerHandleKeyDown(SDLKey key, SDLMod modifiers
   } else {
     if (focused && OfferKeyDown(focused, key, modifiers, unicode)) return true;
     // Slots are read anew each step: a handler may leave or join meanwhile.
-    for (int i = 0; i < mSlots.Capacity(); ++i) {
-      LuKeyboardHandler* h = mSlots[i];
+    for (int i = 0; i < mHandlers.Capacity(); ++i) {
+      LuKeyboardHandler* h = mHandlers[i];
       if (h && h != focused && OfferKeyDown(h, key, modifiers, unicode)) return true;
     }
   }
@@ -188,8 +168,8 @@ bool LuKeyboardHandlerManager::ManagerHandleKeyUp(SDLKey key, SDLMod modifiers, 
     return focused && focused->AllowFocus() && focused->HandleKeyUp(key, modifiers, unicode);
   }
   bool consumed = false;
-  for (int i = 0; i < mSlots.Capacity(); ++i) {
-    LuKeyboardHandler* h = mSlots[i];
+  for (int i = 0; i < mHandlers.Capacity(); ++i) {
+    LuKeyboardHandler* h = mHandlers[i];
     if (h && h->AllowFocus() && h->HandleKeyUp(key, modifiers, unicode)) consumed = true;
   }
   return consumed;

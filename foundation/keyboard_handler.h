@@ -14,7 +14,7 @@
 #include <SDL/SDL.h>
 
 #include "foundation/event_outlet.h"
-#include "foundation/slot_array.h"
+#include "foundation/handler_registry.h"
 
 class LuKeyboardHandlerManager;
 
@@ -50,6 +50,7 @@ class LuKeyboardHandler {
 
  private:
   friend class LuKeyboardHandlerManager;
+  friend class LuHandlerRegistry<LuKeyboardHandler, LuKeyboardHandlerManager>;
 
   void SetFocusFlag(bool focus);
 
@@ -94,22 +95,19 @@ class LuKeyboardHandlerManager {
   bool ManagerHandleKeyUp(SDLKey key, SDLMod modifiers, unsigned short unicode);
 
   // Inspection.
-  int HandlerCount() const { return mCount; }
-  int SlotCapacity() const { return mSlots.Capacity(); }
+  int HandlerCount() const { return mHandlers.Count(); }
+  int SlotCapacity() const { return mHandlers.Capacity(); }
   int FocusIndex() const { return mFocusIndex; }
-  LuKeyboardHandler* HandlerAt(int slot) const {
-    return slot >= 0 && slot < mSlots.Capacity() ? mSlots[slot] : nullptr;
-  }
+  LuKeyboardHandler* HandlerAt(int slot) const { return mHandlers.At(slot); }
   LuKeyboardHandler* FocusedHandler() const { return HandlerAt(mFocusIndex); }
 
  private:
-  int SlotOf(LuKeyboardHandler* handler) const;
   bool OfferKeyDown(LuKeyboardHandler* handler, SDLKey key, SDLMod modifiers, unsigned short unicode);
   // After nobody accepted the focus: the focus index falls back to slot 0.
   void FocusFallBack(int oldIndex);
 
-  LuSlotArray<LuKeyboardHandler*> mSlots;
-  int mCount = 0;
+  // Gaps are closed at once, the focus index following its handler.
+  LuHandlerRegistry<LuKeyboardHandler, LuKeyboardHandlerManager> mHandlers{this};
   int mFocusIndex = 0;
   bool mBroadcasting = false;
 };

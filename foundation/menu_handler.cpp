@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "foundation/char_tables.h"
-#include "foundation/slot_array.h"
 
 namespace {
 
@@ -33,11 +32,7 @@ LuMenuHandler::~LuMenuHandler() {
 
 LuMenuHandlerManager::LuMenuHandlerManager() : mCount(0), mMenu(nullptr) {}
 
-LuMenuHandlerManager::~LuMenuHandlerManager() {
-  for (int i = 0; i < mSlots.Capacity(); ++i)
-    if (mSlots[i]) mSlots[i]->mManager = nullptr;
-  mSlots.Clear();
-}
+LuMenuHandlerManager::~LuMenuHandlerManager() = default;
 
 LuMenuHandlerManager& LuMenuHandlerManager::GlobalMenuHandlerManager() {
   static LuMenuHandlerManager global;
@@ -46,25 +41,14 @@ LuMenuHandlerManager& LuMenuHandlerManager::GlobalMenuHandlerManager() {
 
 void LuMenuHandlerManager::AddMenuHandler(LuMenuHandler* handler) {
   if (!handler) return;
-  int slot = 0;
-  while (slot < mSlots.Capacity() && mSlots[slot]) ++slot;
-  // Grow only when every slot is taken, so a long run of handlers made and
-  // destroyed keeps reusing the same slots.
-  mSlots.Grow(slot);
-  mSlots[slot] = handler;
-  handler->mManager = this;
+  // The lowest empty slot, growing only when every slot is taken, so a
+  // long run of handlers made and destroyed keeps reusing the same slots.
+  mHandlers.Add(handler);
   ++mCount;
 }
 
 void LuMenuHandlerManager::RemoveMenuHandler(LuMenuHandler* handler) {
-  if (!handler) return;
-  for (int i = 0; i < mSlots.Capacity(); ++i) {
-    if (mSlots[i] == handler) {
-      mSlots[i] = nullptr;
-      handler->mManager = nullptr;
-      return;
-    }
-  }
+  if (handler) mHandlers.Remove(handler);
 }
 
 void LuMenuHandlerManager::AddGlobalMenuHandler(LuMenuHandler* handler) {
@@ -78,8 +62,8 @@ void LuMenuHandlerManager::RemoveGlobalMenuHandler(LuMenuHandler* handler) {
 void LuMenuHandlerManager::ManagerHandleMenuItem(int command) {
   // Slots are read afresh each step: a handler may register or destroy
   // handlers (itself included) while it runs.
-  for (int i = 0; i < mSlots.Capacity(); ++i) {
-    LuMenuHandler* handler = mSlots[i];
+  for (int i = 0; i < mHandlers.Capacity(); ++i) {
+    LuMenuHandler* handler = mHandlers[i];
     if (handler && handler->HandleMenuItem(command)) return;
   }
 }

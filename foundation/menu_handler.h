@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "foundation/slot_array.h"
+#include "foundation/handler_registry.h"
 #include "platform/menu_model.h"
 
 class LuMenuHandlerManager;
@@ -33,7 +33,7 @@ class LuMenuHandler {
   LuMenuHandlerManager* GetManager() const { return mManager; }
 
  private:
-  friend class LuMenuHandlerManager;
+  friend class LuHandlerRegistry<LuMenuHandler, LuMenuHandlerManager>;
   LuMenuHandlerManager* mManager;
 };
 
@@ -61,8 +61,8 @@ class LuMenuHandlerManager {
   int HandlePendingMenuCommands();
 
   int GetCount() const { return mCount; }
-  int GetCapacity() const { return mSlots.Capacity(); }
-  LuMenuHandler* GetSlot(int i) const { return i >= 0 && i < mSlots.Capacity() ? mSlots[i] : nullptr; }
+  int GetCapacity() const { return mHandlers.Capacity(); }
+  LuMenuHandler* GetSlot(int i) const { return mHandlers.At(i); }
 
   // Building menus (these act on the menus given to them).
   static MenuRef CreateMenu(const char* label, int id);
@@ -100,7 +100,8 @@ class LuMenuHandlerManager {
   }
 
  private:
-  LuSlotArray<LuMenuHandler*> mSlots;
+  // Positions never move: a removal leaves an empty slot.
+  LuHandlerRegistry<LuMenuHandler, LuMenuHandlerManager> mHandlers{this};
   int mCount;  // registrations made so far
   MenuRef mMenu;
 };

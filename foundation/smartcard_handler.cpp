@@ -2,8 +2,6 @@
 
 #include <SDL/SDL.h>
 
-#include "foundation/slot_array.h"
-
 namespace {
 
 // The global manager, empty until first use.
@@ -37,12 +35,7 @@ LuSmartCardHandler::~LuSmartCardHandler() {
 
 LuSmartCardHandlerManager::LuSmartCardHandlerManager() : mMutex(new LuMutex), mWake(SDL_CreateCond()) { Run(); }
 
-LuSmartCardHandlerManager::~LuSmartCardHandlerManager() {
-  for (int i = 0; i < mSlots.Capacity(); ++i)
-    if (mSlots[i]) mSlots[i]->mManager = nullptr;
-  mSlots.Clear();
-  SDL_DestroyCond(mWake);
-}
+LuSmartCardHandlerManager::~LuSmartCardHandlerManager() { SDL_DestroyCond(mWake); }
 
 LuSmartCardHandlerManager* LuSmartCardHandlerManager::GlobalSmartCardHandlerManager() {
   static CloseAtExit closer;
@@ -61,30 +54,18 @@ void LuSmartCardHandlerManager::RemoveGlobalSmartCardHandler(LuSmartCardHandler*
 void LuSmartCardHandlerManager::AddSmartCardHandler(LuSmartCardHandler* handler) {
   if (!handler) return;
   // A handler belongs to one manager at a time.
-  if (handler->mManager) handler->mManager->RemoveSmartCardHandler(handler);
-  mSlots.Grow(mCount);
-  mSlots[mSlots.FirstEmpty()] = handler;
-  handler->mManager = this;
-  ++mCount;
+  if (handler->GetSmartCardHandlerManager()) handler->GetSmartCardHandlerManager()->RemoveSmartCardHandler(handler);
+  mHandlers.Add(handler);
 }
 
 void LuSmartCardHandlerManager::RemoveSmartCardHandler(LuSmartCardHandler* handler) {
-  if (!handler) return;
-  for (int i = 0; i < mSlots.Capacity(); ++i) {
-    if (mSlots[i] == handler) {
-      handler->mManager = nullptr;
-      mSlots[i] = nullptr;
-      --mCount;
-      mSlots.CloseGaps();  // the later handlers move up
-      return;
-    }
-  }
+  if (handler && mHandlers.Remove(handler) >= 0) mHandlers.CloseGaps();  // the later handlers move up
 }
 
 bool LuSmartCardHandlerManager::ManagerHandleTag(const Lustring& tag) {
-  int first = 0;
-  while (first < mSlots.Capacity() && !mSlots[first]) ++first;
-  return first < mSlots.Capacity() ? mSlots[first]->HandleTag(tag) : false;
+  // Gaps are closed, so the first handler is in slot 0.
+  LuSmartCardHandler* first = mHandlers.At(0);
+  return first ? first->HandleTag(tag) : false;
 }
 
 void LuSmartCardHandlerManager::HandleTags() {

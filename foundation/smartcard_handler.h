@@ -17,9 +17,9 @@
 
 #include <SDL/SDL_mutex.h>
 
+#include "foundation/handler_registry.h"
 #include "foundation/lustring.h"
 #include "foundation/refcount.h"
-#include "foundation/slot_array.h"
 #include "foundation/threads.h"
 
 class LuSmartCardHandlerManager;
@@ -38,7 +38,7 @@ class LuSmartCardHandler {
   LuSmartCardHandlerManager* GetSmartCardHandlerManager() const { return mManager; }
 
  private:
-  friend class LuSmartCardHandlerManager;
+  friend class LuHandlerRegistry<LuSmartCardHandler, LuSmartCardHandlerManager>;
   LuSmartCardHandlerManager* mManager = nullptr;
 };
 
@@ -59,10 +59,8 @@ class LuSmartCardHandlerManager final : public LuThreadObject {
   void AddSmartCardHandler(LuSmartCardHandler* handler);
   // Removes the handler; the ones after it move up a slot.
   void RemoveSmartCardHandler(LuSmartCardHandler* handler);
-  int HandlerCount() const { return mCount; }
-  LuSmartCardHandler* HandlerAt(int slot) const {
-    return slot >= 0 && slot < mSlots.Capacity() ? mSlots[slot] : nullptr;
-  }
+  int HandlerCount() const { return mHandlers.Count(); }
+  LuSmartCardHandler* HandlerAt(int slot) const { return mHandlers.At(slot); }
 
   // Offers the tag to the first handler only; false without handlers.
   bool ManagerHandleTag(const Lustring& tag);
@@ -96,9 +94,8 @@ class LuSmartCardHandlerManager final : public LuThreadObject {
   bool mCloseRequest = false;
   LuRefCountPtr<LuMutex> mMutex;  // guards the two tags and the close request
   SDL_cond* mWake;                // signalled by Close
-  // The registry; gaps are closed at once, so the handlers fill the front.
-  LuSlotArray<LuSmartCardHandler*> mSlots;
-  int mCount = 0;
+  // Gaps are closed at once, so the handlers fill the front.
+  LuHandlerRegistry<LuSmartCardHandler, LuSmartCardHandlerManager> mHandlers{this};
 };
 
 #endif

@@ -21,12 +21,13 @@
 #include "foundation/event_outlet.h"
 #include "foundation/keyboard_handler.h"
 #include "nodes/clipping_node.h"
+#include "widgets/scroll_observers.h"
 
 class LuButtonNode;
 class LuScrollBarNode;
 class LuSliderNode;
 
-class LuScrollNode : public LuClippingNode, public LuKeyboardHandler {
+class LuScrollNode : public LuClippingNode, public LuKeyboardHandler, public LuScrollObservers<LuScrollNode> {
  public:
   // Registers with the global keyboard handler manager.
   LuScrollNode(const LuRect& rect, LuNode* child, LuNode* tile, int lineStep);
@@ -92,18 +93,9 @@ class LuScrollNode : public LuClippingNode, public LuKeyboardHandler {
   void Connect(LuScrollBarNode* bar);
   void ConditionalConnect(LuEventObserver& observer, LuScrollBarNode* bar);
 
-  LuEventObserver mXFractionObserver;  // float
-  LuEventObserver mYFractionObserver;  // float
-  LuEventObserver mOffsetObserver;     // LuPoint: SetOffset
-  LuEventObserver mScrollUpObserver;   // bool (value ignored), and so on
-  LuEventObserver mScrollDownObserver;
-  LuEventObserver mScrollLeftObserver;
-  LuEventObserver mScrollRightObserver;
-  LuEventObserver mScrollPageUpObserver;
-  LuEventObserver mScrollPageDownObserver;
-  LuEventObserver mScrollPageLeftObserver;
-  LuEventObserver mScrollPageRightObserver;
-  LuEventObserver mScrollObserver;  // int: a scroll command
+  // The fraction and command observers are LuScrollObservers'; the
+  // commands scroll by ScrollUp and so on, the scroll command by its number.
+  LuEventObserver mOffsetObserver;  // LuPoint: SetOffset
 
   LuEventOutlet mXFractionOutlet;    // float
   LuEventOutlet mYFractionOutlet;    // float

@@ -24,17 +24,7 @@ const uint32_t kEverything = 2147483647u;
 // Construction
 
 LuScrollingTableNode::LuScrollingTableNode(const LuRect& rect, LuSimpleTableItem* item)
-    : mXFractionObserver(XFractionStaticCallback, this),
-      mYFractionObserver(YFractionStaticCallback, this),
-      mScrollUpObserver(ScrollUpStaticCallback, this),
-      mScrollDownObserver(ScrollDownStaticCallback, this),
-      mScrollLeftObserver(ScrollLeftStaticCallback, this),
-      mScrollRightObserver(ScrollRightStaticCallback, this),
-      mScrollPageUpObserver(ScrollPageUpStaticCallback, this),
-      mScrollPageDownObserver(ScrollPageDownStaticCallback, this),
-      mScrollPageLeftObserver(ScrollPageLeftStaticCallback, this),
-      mScrollPageRightObserver(ScrollPageRightStaticCallback, this),
-      mScrollObserver(ScrollStaticCallback, this),
+    : LuScrollObservers(this),
       mXFractionChangedObserver(XFractionChangedStaticCallback, this),
       mYFractionChangedObserver(YFractionChangedStaticCallback, this),
       mRect(rect) {

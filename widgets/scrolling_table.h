@@ -22,13 +22,14 @@
 #include "foundation/event_outlet.h"
 #include "nodes/group_node.h"
 #include "widgets/scroll_node.h"
+#include "widgets/scroll_observers.h"
 #include "widgets/table_node.h"
 
 class LuButtonNode;
 class LuScrollBarNode;
 class LuSliderNode;
 
-class LuScrollingTableNode : public LuGroupNode {
+class LuScrollingTableNode : public LuGroupNode, public LuScrollObservers<LuScrollingTableNode> {
  public:
   // With a null item the node stays an empty group.
   LuScrollingTableNode(const LuRect& rect, LuSimpleTableItem* item);
@@ -46,20 +47,9 @@ class LuScrollingTableNode : public LuGroupNode {
   // `observer`.
   void ConditionalConnect(LuEventObserver& observer, LuScrollBarNode* bar);
 
-  // From the body pane.
-  LuEventObserver mXFractionObserver;  // float
-  LuEventObserver mYFractionObserver;  // float
-  // Commands passed on to the panes (bool, value ignored) and a scroll
-  // command (int) passed on to mScrollOutlet.
-  LuEventObserver mScrollUpObserver;
-  LuEventObserver mScrollDownObserver;
-  LuEventObserver mScrollLeftObserver;
-  LuEventObserver mScrollRightObserver;
-  LuEventObserver mScrollPageUpObserver;
-  LuEventObserver mScrollPageDownObserver;
-  LuEventObserver mScrollPageLeftObserver;
-  LuEventObserver mScrollPageRightObserver;
-  LuEventObserver mScrollObserver;
+  // LuScrollObservers: the fractions come from the body pane; the commands
+  // are passed on to the panes (bool, value ignored) and the scroll command
+  // (int) to mScrollOutlet.
 
   LuEventOutlet mPaneXFractionOutlet;  // float: what the panes are to show
   LuEventOutlet mPaneYFractionOutlet;
@@ -89,6 +79,7 @@ class LuScrollingTableNode : public LuGroupNode {
   LuTypedNode<LuSimpleTableNode> mLeftHeaderTable;
 
  protected:
+  friend class LuScrollObservers<LuScrollingTableNode>;
   // The pane commands: each passes its bool on to the outlet of the same name.
   template <LuEventOutlet LuScrollingTableNode::*Outlet>
   void PassOnCallback(const bool& value, void*) {
