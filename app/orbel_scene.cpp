@@ -4,8 +4,8 @@
 
 #include "app/command_table.h"
 #include "app/shell.h"
+#include "foundation/pi_constants.h"
 #include "foundation/settings.h"
-#include "foundation/sphere_constants.h"
 #include "graphics/asset_manager.h"
 #include "scene3d/node_view3d.h"
 

@@ -15,10 +15,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "graphics/canvas3d.h"
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
+#include "puzzle/ball_units.h"
 #include "scene3d/group_node3d.h"
 #include "scene3d/node_view3d.h"
 #include "scene3d/rotator_node3d.h"

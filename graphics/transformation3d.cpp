@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/pi_constants.h"
 #include "foundation/platform_services.h"
-#include "foundation/sphere_constants.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "graphics/canvas.h"
 #include "graphics/pixel_access.h"
 #include "graphics/sdl_canvas.h"

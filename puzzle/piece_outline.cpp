@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "puzzle/jigsaw_piece.h"
 
 namespace {

@@ -13,9 +13,10 @@
 #ifndef LUMORA_PUZZLE_RING_LAYOUT_H
 #define LUMORA_PUZZLE_RING_LAYOUT_H
 
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "graphics/geometry.h"
 #include "graphics/transformation3d.h"
+#include "puzzle/ball_units.h"
 
 // The cell table: 16 rings of 32 columns.
 const int kMaxRings = 16;

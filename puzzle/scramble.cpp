@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "puzzle/earth_board.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/eased_motion.h"
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "graphics/asset_manager.h"
 #include "graphics/transformation3d.h"
 #include "nodes/node_cursor.h"

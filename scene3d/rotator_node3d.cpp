@@ -1,6 +1,6 @@
 #include "scene3d/rotator_node3d.h"
 
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 
 LuRotatorNode::LuRotatorNode(Lu3DNode* child) : Lu3DTransformNode(Lu3DTransformation(), child), LuTask(true) {}
 

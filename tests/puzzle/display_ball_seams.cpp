@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ball_display_suite.h"
-#include "foundation/sphere_constants.h"
+#include "puzzle/ball_units.h"
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
 #include "scene3d/node_view3d.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "puzzle/earth_node.h"
 #include "puzzle/progress_file.h"
 #include "puzzle/ring_layout.h"

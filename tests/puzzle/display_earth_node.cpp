@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/sphere_constants.h"
+#include "puzzle/ball_units.h"
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
 #include "scene3d/node_view3d.h"

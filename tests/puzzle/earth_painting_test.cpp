@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "foundation/sphere_constants.h"
 #include "graphics/tga_codec.h"
 #include "nodes/group_node.h"
 #include "nodes/rectangle_node.h"
+#include "puzzle/ball_units.h"
 #include "puzzle/earth_node.h"
 #include "puzzle_test_support.h"
 #include "support/memory_stream.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/sphere_constants.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
+#include "puzzle/ball_units.h"
 #include "scene3d/eye_ray.h"
 #include "scene3d/group_node3d.h"
 #include "scene3d/node_view3d.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "graphics/asset_manager.h"
 #include "graphics/surface.h"
 #include "nodes/audio_test_support.h"

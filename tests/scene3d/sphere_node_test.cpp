@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/sphere_constants.h"
 #include "graphics/pixel_access.h"
 #include "graphics/surface.h"
+#include "puzzle/ball_units.h"
 #include "scene3d/sphere_node3d.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "graphics/image_drawing.h"
 #include "graphics/jpeg_codec.h"
 #include "graphics/png_codec.h"

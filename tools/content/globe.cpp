@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "art.h"
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "graphics/image_drawing.h"
 #include "graphics/jpeg_codec.h"
 

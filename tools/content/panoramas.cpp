@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "art.h"
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 
 using art::Colour;
 using art::Rgba;

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/sphere_constants.h"
+#include "foundation/pi_constants.h"
 #include "puzzle/earth_node.h"
 #include "scene3d/eye_ray.h"
 #include "scene3d/node_view3d.h"
