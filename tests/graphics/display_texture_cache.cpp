@@ -302,38 +302,6 @@ TEST_F(TextureCacheTest, SurfaceLargerThanTheContextTakesIsScaledDownAndSaidOnce
   LuLimitTextureSize(0);
 }
 
-TEST_F(TextureCacheTest, EightBitSurfaceBecomesAnAlphaTexture) {
-  LuSurfacePtr s(CreateSurface(3, 2, 12));
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) *PCPointer(s, y, x, 0) = static_cast<unsigned char>(40 * (y * 3 + x) + 5);
-  unsigned int id = Bind(s);
-  glBindTexture(GL_TEXTURE_2D, id);
-  GLint internal = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
-  EXPECT_EQ(internal, GL_ALPHA);
-  int w, h;
-  std::vector<unsigned char> t = ReadTexture(id, &w, &h);
-  ASSERT_EQ(w, 16);
-  EXPECT_EQ(t[3], 5);
-  EXPECT_EQ(t[(16 + 2) * 4 + 3], 205);
-  EXPECT_EQ(t[(16 + 3) * 4 + 3], 0);
-}
-
-TEST_F(TextureCacheTest, TwentyFourBitSurfaceIsConvertedBeforeUpload) {
-  LuSurfacePtr s(CreateSurface(5, 3, 5));
-  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
-  int32_t before = LuSurfacePtr::sBytesUsed.load();
-  unsigned int id = Bind(s);
-  EXPECT_EQ(LuSurfacePtr::sBytesUsed.load(), before);  // scratch surfaces are gone again
-  int w, h;
-  std::vector<unsigned char> t = ReadTexture(id, &w, &h);
-  size_t last = (static_cast<size_t>(2) * w + 4) * 4;
-  EXPECT_EQ(t[last], 1);
-  EXPECT_EQ(t[last + 1], 2);
-  EXPECT_EQ(t[last + 2], 3);
-  EXPECT_EQ(t[last + 3], 255);
-}
-
 // Every surface layout the framework makes reads back with its own colours:
 // the upload follows the channel masks, not only the bytes per pixel.
 TEST_F(TextureCacheTest, EveryLayoutReadsBackWithItsOwnColours) {
@@ -360,8 +328,12 @@ TEST_F(TextureCacheTest, EveryLayoutReadsBackWithItsOwnColours) {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 200));
     SDL_Rect corner = {2, 1, 1, 1};
     SDL_FillRect(s, &corner, SDL_MapRGBA(s->format, 250, 5, 128, 60));
+    // A layout the upload converts first leaves no scratch surface behind.
+    int32_t before = LuSurfacePtr::sBytesUsed.load();
+    unsigned int id = Bind(s);
+    EXPECT_EQ(LuSurfacePtr::sBytesUsed.load(), before);
     int w, h;
-    std::vector<unsigned char> t = ReadTexture(Bind(s), &w, &h);
+    std::vector<unsigned char> t = ReadTexture(id, &w, &h);
     ASSERT_EQ(w, 16);
     const unsigned char* first = &t[0];
     const unsigned char* last = &t[(static_cast<size_t>(w) + 2) * 4];
@@ -374,16 +346,25 @@ TEST_F(TextureCacheTest, EveryLayoutReadsBackWithItsOwnColours) {
     EXPECT_EQ(last[2], 128);
     EXPECT_EQ(last[3], layout.hasAlpha ? 60 : 255);
   }
-  // Both 8-bit layouts are alpha textures: the byte is the coverage.
+  // Both 8-bit layouts are alpha textures: the byte is the coverage, and
+  // the texels beyond the picture are clear.
   for (int code : {kSurface8Bit, kSurfaceGlyphData}) {
     SCOPED_TRACE(code);
     LuSurfacePtr s(CreateSurface(3, 2, code));
     ASSERT_TRUE(s);
-    *PCPointer(s, 1, 2, 0) = 77;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) *PCPointer(s, y, x, 0) = static_cast<unsigned char>(40 * (y * 3 + x) + 5);
+    unsigned int id = Bind(s);
+    glBindTexture(GL_TEXTURE_2D, id);
+    GLint internal = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_EQ(internal, GL_ALPHA);
     int w, h;
-    std::vector<unsigned char> t = ReadTexture(Bind(s), &w, &h);
+    std::vector<unsigned char> t = ReadTexture(id, &w, &h);
     ASSERT_EQ(w, 16);
-    EXPECT_EQ(t[(static_cast<size_t>(w) + 2) * 4 + 3], 77);
+    EXPECT_EQ(t[3], 5);
+    EXPECT_EQ(t[(static_cast<size_t>(w) + 2) * 4 + 3], 205);
+    EXPECT_EQ(t[(static_cast<size_t>(w) + 3) * 4 + 3], 0);
   }
 }
 
