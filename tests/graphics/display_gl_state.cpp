@@ -322,10 +322,14 @@ TEST_F(GLStateTest, ARunDrawsWhatTheAlphaTestWouldAndPutsTheTestBack) {
   EXPECT_EQ(Pixel(7, 1), 0xFAC80Au) << "alpha 255 drew the picture";
 }
 
-TEST_F(GLStateTest, ACheckedCallReportsItsErrorOncePerPlace) {
+// Runs failThrice, which fails three times at one checked place, in two
+// rounds: the first tells one line naming `call`, the second nothing, and
+// each time the check takes the error (in builds without checks the error
+// stays and nothing is told).
+void ExpectReportedOncePerPlace(const std::function<void()>& failThrice, const std::string& call) {
   for (int round = 0; round < 2; ++round) {
     ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 3; ++i) LU_GL_CHECK(glEnable(0x1234));
+    failThrice();
     std::string told = ::testing::internal::GetCapturedStderr();
     if (!LuGLChecksOn()) {
       EXPECT_EQ(told, "") << "no checks in this build";
@@ -333,8 +337,7 @@ TEST_F(GLStateTest, ACheckedCallReportsItsErrorOncePerPlace) {
       continue;
     }
     if (round == 0) {
-      EXPECT_NE(told.find("OpenGL error GL_INVALID_ENUM (0x0500) after glEnable(0x1234) at "), std::string::npos)
-          << told;
+      EXPECT_NE(told.find("OpenGL error GL_INVALID_ENUM (0x0500) after " + call + " at "), std::string::npos) << told;
       EXPECT_NE(told.find("display_gl_state.cpp:"), std::string::npos) << told;
       EXPECT_EQ(told.find('\n'), told.size() - 1) << "one line for three failures: " << told;
     } else {
@@ -342,10 +345,36 @@ TEST_F(GLStateTest, ACheckedCallReportsItsErrorOncePerPlace) {
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the check took the error";
   }
+}
+
+TEST_F(GLStateTest, ACheckedCallReportsItsErrorOncePerPlace) {
+  ExpectReportedOncePerPlace(
+      [] {
+        for (int i = 0; i < 3; ++i) LU_GL_CHECK(glEnable(0x1234));
+      },
+      "glEnable(0x1234)");
   // A call that succeeds tells nothing.
   ::testing::internal::CaptureStderr();
   LU_GL_CHECK(glDisable(GL_BLEND));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(GLStateTest, ACheckedValueIsTheCallsOwnAndItsErrorIsReportedOncePerPlace) {
+  // A sound question answers as the bare call does and tells nothing.
+  glEnable(GL_BLEND);
+  ::testing::internal::CaptureStderr();
+  const GLboolean blending = LU_GL_CHECKED(glIsEnabled(GL_BLEND));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(blending, GL_TRUE);
+  glDisable(GL_BLEND);
+  std::vector<GLboolean> answers;
+  ExpectReportedOncePerPlace(
+      [&answers] {
+        for (int i = 0; i < 3; ++i) answers.push_back(LU_GL_CHECKED(glIsEnabled(0x1234)));
+      },
+      "glIsEnabled(0x1234)");
+  ASSERT_EQ(answers.size(), 6u);
+  for (GLboolean answer : answers) EXPECT_EQ(answer, GL_FALSE) << "an unknown switch is off";
 }
 
 }  // namespace
