@@ -74,12 +74,15 @@ launch_at_corner() {
   wait_until "the window did not move to the screen's corner" window_at 0,0
 }
 
-# finish: waits for the game to end and checks its exit code 0.
+# finish: waits for the game to end and checks its exit code 0 and that it
+# told of no failed OpenGL call (builds that check OpenGL calls tell one on
+# standard error, graphics/gl_check.h).
 finish() {
   local pid=$PID
   wait_until "the game did not end" game_ended
   PID=""
   [[ $RC == 0 ]] || fail "exit code $RC (process $pid)"
+  ! grep -q "^OpenGL error" "$WORK/err" || fail "the game told of an OpenGL error"
 }
 
 # key <keys...>: keys to the window. The game handles every event in the
