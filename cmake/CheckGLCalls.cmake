@@ -138,6 +138,6 @@ if(faults)
   list(JOIN faults "\n" shown)
   list(LENGTH faults fault_count)
   message(NOTICE "${shown}")  # one line each, as written
-  message(FATAL_ERROR "${fault_count} OpenGL calls are not checked as graphics/gl_check.h says")
+  message(FATAL_ERROR "Unchecked OpenGL calls: ${fault_count} (graphics/gl_check.h says how to check them)")
 endif()
 message(STATUS "${count} sources check every OpenGL call")
