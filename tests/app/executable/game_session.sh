@@ -144,6 +144,19 @@ ctrl_click() {
   HELD=""
 }
 
+# drag_piece <steps>: the left button pressed at (150, 450) of the window,
+# the pointer carried up and to the right in that many steps of 25 by -15
+# pixels and the button let go: the piece there is dragged over the ball.
+drag_piece() {
+  xdotool mousemove --window "$WID" 150 450 2>/dev/null
+  xdotool mousedown 1 2>/dev/null
+  local i
+  for ((i = 1; i <= $1; i++)); do
+    xdotool mousemove --window "$WID" $((150 + i * 25)) $((450 - i * 15)) 2>/dev/null
+  done
+  xdotool mouseup 1 2>/dev/null
+}
+
 # congratulated <name>: the Congratulations dialog has swung in.
 congratulated() {
   SAW="$(mean "$1" 40x20+498+300) at the button, $(mean "$1" 200x20+300+240) at the title"

@@ -102,12 +102,7 @@ shot_until wheeled "the wheel turned nothing" changed turned $BALL 5000
 wait_settled wheeled "the wheeled piece did not settle" $BALL
 echo "ok: Ctrl-click and the wheel turn a piece"
 # A drag carries a piece over the ball.
-xdotool mousemove --window "$WID" 150 450 2>/dev/null
-xdotool mousedown 1 2>/dev/null
-for i in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove --window "$WID" $((150 + i * 25)) $((450 - i * 15)) 2>/dev/null
-done
-xdotool mouseup 1 2>/dev/null
+drag_piece 8
 shot_until dragged "dragging a piece moved nothing" changed wheeled $BALL 10000
 echo "ok: a dragged piece follows the mouse"
 

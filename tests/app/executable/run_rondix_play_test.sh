@@ -72,12 +72,7 @@ wait_settled unzoomed "the ball did not settle after zooming out"
 echo "ok: zoom keys change the ball's size and keep the head-up box"
 
 # 4. A drag of a piece moves it.
-xdotool mousemove --window "$WID" 150 450 2>/dev/null
-xdotool mousedown 1 2>/dev/null
-for i in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove --window "$WID" $((150 + i * 25)) $((450 - i * 15)) 2>/dev/null
-done
-xdotool mouseup 1 2>/dev/null
+drag_piece 10
 shot_until dragged "dragging a piece moved nothing" changed unzoomed 600x400+100+150 10000
 echo "ok: a piece follows the mouse"
 

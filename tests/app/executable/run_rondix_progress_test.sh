@@ -68,12 +68,7 @@ else
   wait_file "no message about the missing data folder" "$WORK/err" "settings and progress will not be saved"
   shot_until ball "the puzzle did not open" dark 400x200+200+150 0.75
   wait_settled ball "the puzzle did not settle" $BALL
-  xdotool mousemove --window "$WID" 150 450 2>/dev/null
-  xdotool mousedown 1 2>/dev/null
-  for i in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --window "$WID" $((150 + i * 25)) $((450 - i * 15)) 2>/dev/null
-  done
-  xdotool mouseup 1 2>/dev/null
+  drag_piece 8
   shot_until dragged "dragging a piece moved nothing" changed ball $BALL 10000
   key ctrl+q
   finish
