@@ -11,8 +11,8 @@ namespace {
 
 // A puzzle not yet built counts as the default layout without a join.
 void Counts(const LuEarthNode* earth, int& pieces, int& joins) {
-  pieces = earth ? earth->PieceTotal() : 96;
-  joins = earth ? earth->GetSnapped() : 0;
+  pieces = earth ? earth->Board().Pieces() : 96;
+  joins = earth ? earth->Board().Snapped() : 0;
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void OrbelCompletion::ShowStored(const LuEarthNode* earth) {
 
 void OrbelCompletion::Initialised(const LuEarthNode* earth) {
   mBuilding = false;
-  mCompletionShown = earth && earth->GetSnapped() >= earth->PieceTotal() - 1;
+  mCompletionShown = earth && earth->Board().Snapped() >= earth->Board().Pieces() - 1;
   SetPiecesSnapped(earth);
 }
 

@@ -35,6 +35,8 @@ class OrbelDialogSwing {
   LuManualRotatorNode* Rotator() const { return mRotator; }
   Lu3DVisibilityNode* Gate() const { return mGate; }
   bool Closing() const { return mClosing; }
+  // Whether the panel catches the mouse (a dialog shown, not closing).
+  bool CatchesMouse() const { return mGate && mGate->hittable; }
 
  private:
   LuTypedNode<LuWrapperNode> mHolder;

@@ -13,7 +13,9 @@ namespace {
 
 // The scene that answers the sphere puzzle's catalogue question.
 OrbelScene* sCatalogueScene = nullptr;
-int CataloguePieces(const Lustring& name) { return sCatalogueScene ? sCatalogueScene->Catalogue().PiecesOf(name) : 0; }
+int CataloguePieces(const Lustring& name) {
+  return sCatalogueScene ? sCatalogueScene->Choose().Catalogue().PiecesOf(name) : 0;
+}
 
 }  // namespace
 
@@ -88,7 +90,7 @@ OrbelScene::OrbelScene(const Lustring& name)
 
   // The About dialog faces the player from the first frame.
   HandleMenuItem(kCommandAbout);
-  if (DialogRotator()) DialogRotator()->SetAnimatedAngle(0, 0, 0, false);
+  if (mDialogs.Rotator()) mDialogs.Rotator()->SetAnimatedAngle(0, 0, 0, false);
 
   ChoosePuzzleRefreshCallback(true, nullptr);
   if (mEarths[0] && mEarths[0]->GetPuzzleName().empty()) ShowChooseDialog();
@@ -107,7 +109,7 @@ OrbelScene::~OrbelScene() {
 // Percentage and completion.
 
 void OrbelScene::PiecesSnappedCallback(const bool&, void*) {
-  if (mCompletion.Snapped(mEarths[0]) && DialogHolder()) ShowCongratulationsDialog();
+  if (mCompletion.Snapped(mEarths[0]) && mDialogs.Holder()) ShowCongratulationsDialog();
 }
 
 void OrbelScene::InitialisedCallback(const bool&, void*) { mCompletion.Initialised(mEarths[0]); }
@@ -115,7 +117,7 @@ void OrbelScene::InitialisedCallback(const bool&, void*) { mCompletion.Initialis
 // Scene dialogs.
 
 void OrbelScene::ShowShuffleDialog() {
-  if (DialogHolder()) SetDialog(ShuffleDialog(mShuffleYesObserver, mCloseDialogObserver), false);
+  if (mDialogs.Holder()) mDialogs.SetDialog(ShuffleDialog(mShuffleYesObserver, mCloseDialogObserver), false);
 }
 
 void OrbelScene::ShuffleYesCallback(const bool&, void*) {
@@ -126,11 +128,11 @@ void OrbelScene::ShuffleYesCallback(const bool&, void*) {
 }
 
 void OrbelScene::ShowLoadingDialog() {
-  if (!DialogHolder()) return;
+  if (!mDialogs.Holder()) return;
   LuClippingNode* bar = nullptr;
   LuNode* dialog = LoadingDialog(&bar);
   mLoadingClip = bar;
-  SetDialog(dialog, true);
+  mDialogs.SetDialog(dialog, true);
 }
 
 void OrbelScene::LoadingProgressCallback(const float& progress, void*) {
@@ -152,22 +154,22 @@ void OrbelScene::LoadingProgressCallback(const float& progress, void*) {
   }
 }
 
-void OrbelScene::ShowCongratulationsDialog() { SetDialog(CongratulationsDialog(mCloseDialogObserver), false); }
+void OrbelScene::ShowCongratulationsDialog() { mDialogs.SetDialog(CongratulationsDialog(mCloseDialogObserver), false); }
 
 void OrbelScene::ShowInfoDialog() {
-  if (DialogHolder()) SetDialog(InfoDialog(mCloseDialogObserver), false);
+  if (mDialogs.Holder()) mDialogs.SetDialog(InfoDialog(mCloseDialogObserver), false);
 }
 
 void OrbelScene::ShowCreditsDialog() {
-  if (DialogHolder()) SetDialog(CreditsDialog(mCloseDialogObserver, mOpenLinkObserver), false);
+  if (mDialogs.Holder()) mDialogs.SetDialog(CreditsDialog(mCloseDialogObserver, mOpenLinkObserver), false);
 }
 
 void OrbelScene::ShowAboutDialog() {
-  if (DialogHolder()) SetDialog(AboutDialog(mCloseDialogObserver, mOpenLinkObserver), false);
+  if (mDialogs.Holder()) mDialogs.SetDialog(AboutDialog(mCloseDialogObserver, mOpenLinkObserver), false);
 }
 
 void OrbelScene::ShowEffectDialog() {
-  if (DialogHolder()) SetDialog(EffectDialog(mCloseDialogObserver), false);
+  if (mDialogs.Holder()) mDialogs.SetDialog(EffectDialog(mCloseDialogObserver), false);
 }
 
 void OrbelScene::ShowWriteReports() {
@@ -175,9 +177,9 @@ void OrbelScene::ShowWriteReports() {
   mWriteReports.CollectUnreadableFiles();
   // Shown in a quiet moment: a build's Loading dialog would replace it.
   LuEarthNode* earth = mEarths[0];
-  if (!mWriteReports.Waiting() || !DialogHolder() || DialogHolder()->GetChild() || mCompletion.Building()) return;
+  if (!mWriteReports.Waiting() || !mDialogs.Holder() || mDialogs.Holder()->GetChild() || mCompletion.Building()) return;
   if (earth && !earth->HasStarted()) return;
-  SetDialog(mWriteReports.NextDialog(mCloseDialogObserver), false);
+  mDialogs.SetDialog(mWriteReports.NextDialog(mCloseDialogObserver), false);
 }
 
 void OrbelScene::SaveAs() {

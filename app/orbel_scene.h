@@ -8,9 +8,12 @@
 // head-up boxes (head_up_display.h), the dialog holder and its swing
 // (dialog_swing.h), the Choose dialog with the catalogue (choose_dialog.h),
 // the other dialogs and the write reports (scene_dialogs.h), and the
-// percentage and completion (completion.h). The members that name those
-// concerns' work stay here as forwarders, for the start-up code, the menu
-// handler manager and the tests.
+// percentage and completion (completion.h). Callers ask the scene for the
+// concern they mean (HUD(), Dialogs(), Choose(), WriteReports(),
+// Completion()); the scene itself keeps only the members the rest of the
+// game calls it by (the dialogs it shows, the callbacks its observers and
+// the Choose dialog's controls drive, the layout for a window size), which
+// hand the work on to those concerns.
 //
 // Start-up makes one scene and places it under the 3D view at depth 300
 // (startup_scene.h); the view's offset node owns it. The static naming
@@ -67,8 +70,6 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   void ShowDialog(bool immediate) { mDialogs.Show(immediate); }
   void CloseDialogCallback(const bool&, void*) { mDialogs.Close(); }
   void DialogAnimatingCallback(const bool& animating, void*) { mDialogs.Animating(animating); }
-  // Puts the dialog into the holder (releasing the one before) and shows it.
-  void SetDialog(LuNode* dialog, bool immediate) { mDialogs.SetDialog(dialog, immediate); }
 
   // Menu commands: carries the command out and answers whether the id was
   // one the scene acts on.
@@ -80,8 +81,6 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   // Percentage and completion (completion.h), from the sphere puzzle's
   // joins and builds.
   void SetPiecesSnapped() { mCompletion.SetPiecesSnapped(mEarths[0]); }
-  // The box's text for a percentage: the number and "% completed".
-  void SetPercentageText(int percentage) { mCompletion.SetPercentageText(percentage); }
   // A join; the one that completes the puzzle shows Congratulations.
   void PiecesSnappedCallback(const bool& value, void* sender);
   void InitialisedCallback(const bool& value, void* sender);
@@ -95,12 +94,10 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   void ShowCreditsDialog();
   void ShowEffectDialog();
   // Files the game could not write or use, told to the player once each
-  // (scene_dialogs.h). The main loop calls ShowWriteReports every pass; a
-  // waiting report shows in the Warning dialog once no other dialog is up
-  // and no build is running.
-  void NoteSeedingStopped(const Lustring& detail) { mWriteReports.NoteSeedingStopped(detail); }
+  // (scene_dialogs.h, WriteReports()). The main loop calls ShowWriteReports
+  // every pass; a waiting report shows in the Warning dialog once no other
+  // dialog is up and no build is running.
   void ShowWriteReports();
-  bool WriteReportWaiting() const { return mWriteReports.Waiting(); }
   // Asks the platform's save dialog for a name (which answers none on this
   // platform) and saves under it.
   void SaveAs();
@@ -141,33 +138,25 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   void ShowCallback(const int&, void*) {}
   void DraggingCallback(const bool&, void*) {}
 
-  // Read by tests and by the start-up code.
+  // The scene's concerns, for the start-up code, the commands and the tests;
+  // they live as long as the scene.
+  OrbelHeadUpDisplay& HUD() { return mHUD; }
+  const OrbelHeadUpDisplay& HUD() const { return mHUD; }
+  OrbelDialogSwing& Dialogs() { return mDialogs; }
+  const OrbelDialogSwing& Dialogs() const { return mDialogs; }
+  OrbelChooseDialog& Choose() { return mChoose; }
+  const OrbelChooseDialog& Choose() const { return mChoose; }
+  OrbelCompletion& Completion() { return mCompletion; }
+  const OrbelCompletion& Completion() const { return mCompletion; }
+  OrbelWriteReports& WriteReports() { return mWriteReports; }
+  const OrbelWriteReports& WriteReports() const { return mWriteReports; }
+
+  // The world of slot 0 (the sphere puzzle and the nodes that turn, move
+  // and show it) and the Loading dialog's bar, read by tests.
   LuEarthNode* Earth() const { return mEarths[0]; }
-  LuWrapperNode* DialogHolder() const { return mDialogs.Holder(); }
-  LuManualRotatorNode* DialogRotator() const { return mDialogs.Rotator(); }
-  // Whether the dialog panel catches the mouse (a dialog shown, not closing).
-  bool DialogCatchesMouse() const { return mDialogs.Gate() && mDialogs.Gate()->hittable; }
-  bool DialogClosing() const { return mDialogs.Closing(); }
-  Lu3DOffsetNode* HUDOffset() const { return mHUD.HUDOffset(); }
   Lu3DAnimatedOffsetNode* WorldOffset() const { return mWorldOffsets[0]; }
   LuManualRotatorNode* WorldRotator() const { return mWorldRotators[0]; }
   Lu3DVisibilityNode* WorldVisibility() const { return mWorldVisibilities[0]; }
-  Lu3DOffsetNode* FrameCounterOffset() const { return mHUD.FrameCounterOffset(); }
-  Lu3DOffsetNode* PercentageOffset() const { return mHUD.PercentageOffset(); }
-  Lu3DOffsetNode* PolygonCounterOffset() const { return mHUD.PolygonCounterOffset(); }
-  Lu3DVisibilityNode* PercentageVisibility() const { return mHUD.PercentageVisibility(); }
-  Lu3DVisibilityNode* FrameCounterVisibility() const { return mHUD.FrameCounterVisibility(); }
-  Lu3DVisibilityNode* PolygonCounterVisibility() const { return mHUD.PolygonCounterVisibility(); }
-  const char* PercentageText() const { return mHUD.PercentageText(); }
-  // How often the puzzle was completed (sound and Congratulations).
-  int Completions() const { return mCompletion.Completions(); }
-  const JigsawXML& Catalogue() const { return mChoose.Catalogue(); }
-  JigsawXML& Catalogue() { return mChoose.Catalogue(); }
-  int SelectedPack() const { return mChoose.SelectedPack(); }
-  LuNodeList2Node* PuzzleList() const { return mChoose.PuzzleList(); }
-  LuRadioButtonManager* PackManager() const { return mChoose.PackManager(); }
-  LuTextNode* PackName() const { return mChoose.PackName(); }
-  LuTextNode* ListHeading() const { return mChoose.ListHeading(); }
   LuClippingNode* LoadingClip() const { return mLoadingClip; }
 
   bool mShowPercentage = true;

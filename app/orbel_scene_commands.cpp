@@ -126,7 +126,7 @@ bool OrbelScene::HandleKeyDown(SDLKey key, SDLMod mod, unsigned short) {
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   switch (key) {
     case SDLK_ESCAPE:
-      if (!DialogHolder() || !DialogHolder()->GetChild()) return false;
+      if (!mDialogs.Holder() || !mDialogs.Holder()->GetChild()) return false;
       CloseDialogCallback(true, nullptr);
       return true;
     case SDLK_SPACE:

@@ -277,7 +277,7 @@ Lu3DNodePtr CreateScene(const Lustring& seedingStopped) {
   Lu3DNodePtr view(static_cast<Lu3DWrapperNode*>(g3DView));
   // A puzzle file from outside the data folder is taken in first.
   g3DView->mChild = CreateMainScene(TakeInPuzzleFile(theMZLFilename, LuDataFolder::StartFolder()));
-  if (gOrbelScene && !seedingStopped.empty()) gOrbelScene->NoteSeedingStopped(seedingStopped);
+  if (gOrbelScene && !seedingStopped.empty()) gOrbelScene->WriteReports().NoteSeedingStopped(seedingStopped);
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
   return view;
 }

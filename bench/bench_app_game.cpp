@@ -86,7 +86,7 @@ class Game {
     if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
     // The first pass builds the puzzle, as in the game.
     Pass(w / 2, h / 2);
-    if (!gOrbelScene || !gOrbelScene->Earth() || gOrbelScene->Earth()->PieceTotal() == 0)
+    if (!gOrbelScene || !gOrbelScene->Earth() || gOrbelScene->Earth()->Board().Pieces() == 0)
       return Fail(error, "the puzzle was not built");
     return true;
   }
@@ -172,7 +172,7 @@ void GameFrames(benchmark::State& state) {
     return;
   }
   Game& game = frames.game;
-  bool open = gOrbelScene->DialogHolder() && gOrbelScene->DialogHolder()->GetChild();
+  bool open = gOrbelScene->Dialogs().Holder() && gOrbelScene->Dialogs().Holder()->GetChild();
   if (choose && !open) gOrbelScene->ShowChooseDialog();
   if (!choose && open) gOrbelScene->CloseDialogCallback(true, nullptr);
   // The dialog's swing and the first frames' texture uploads are not part
@@ -213,8 +213,8 @@ void GameBuild(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) game.Pass(400, 300);
     state.ResumeTiming();
     gOrbelScene->PlayCallback(target.c_str(), nullptr);
-    if (gOrbelScene->Earth()->PieceTotal() != pieces) {
-      state.SkipWithError(("built " + std::to_string(gOrbelScene->Earth()->PieceTotal()) + " pieces").c_str());
+    if (gOrbelScene->Earth()->Board().Pieces() != pieces) {
+      state.SkipWithError(("built " + std::to_string(gOrbelScene->Earth()->Board().Pieces()) + " pieces").c_str());
       break;
     }
   }

@@ -107,7 +107,7 @@ void Build(benchmark::State& state) {
   for (auto _ : state) {
     LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "bench", false));
     node->PerformTask(0, 0);
-    if (node->PieceTotal() != pieces) state.SkipWithError("wrong layout");
+    if (node->Board().Pieces() != pieces) state.SkipWithError("wrong layout");
     state.PauseTiming();
     node = nullptr;  // the destructor writes the progress file
     unlink("puzzles/bench.rxs");

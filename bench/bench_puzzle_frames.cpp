@@ -122,7 +122,7 @@ void BallFrames(benchmark::State& state) {
     ++frame;
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frame), benchmark::Counter::kIsRate);
-  state.counters["pieces"] = earth->PieceTotal();
+  state.counters["pieces"] = earth->Board().Pieces();
   int quads = 0;
   for (int r = 0; r < kMaxRings; ++r)
     for (int c = 0; c < kMaxColumns; ++c)

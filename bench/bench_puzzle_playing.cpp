@@ -94,7 +94,7 @@ void ReadProgressWithSnapSearch(benchmark::State& state) {
     LuPuzzleProgress progress;
     ReadPuzzleProgress(SDL_RWFromFile("puzzles/one.rxs", "rb"), progress);
     node->ApplyProgress(progress);
-    if (node->GetSnapped() != 375) state.SkipWithError("the ball did not join");
+    if (node->Board().Snapped() != 375) state.SkipWithError("the ball did not join");
   }
 }
 

@@ -428,8 +428,8 @@ bool LuEarthNode::CanStore() const {
 bool LuEarthNode::WriteProgress() {
   mAutosave.Written(LuTaskManager::GlobalTaskManager().GetTicks());
   if (!CanStore()) return false;
-  Lustring text =
-      PuzzleProgressText(CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName), GetSnapped());
+  Lustring text = PuzzleProgressText(mBoard.CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName),
+                                     mBoard.Snapped());
   Lustring path = PuzzleDynamicFilename(mName);
   int error = 0;
   mWriteFailed = !WriteFileAtomically(path, text, &error);

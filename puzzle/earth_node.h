@@ -121,15 +121,12 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   bool SetMousePath(unsigned int* names, int n, const Lu3DPoint& p1, const Lu3DPoint& p2) override;
   bool IsHit(unsigned int* names, int n, const Lu3DPoint& p1, const Lu3DPoint& p2) override;
 
-  // Layout of the current puzzle.
-  const LuRingLayout& Layout() const { return mBoard.Layout(); }
+  // Layout of the current puzzle (the whole of it: Board().Layout()).
   int GetPieceCount(int ring) const { return mBoard.Layout().GetPieceCount(ring); }
   int GetPointCount(int ring) const { return mBoard.Layout().GetPointCount(ring); }
   int GetPieceRadius() const { return mBoard.Layout().GetPieceRadius(); }
   int GetPieceSize() const { return mBoard.Layout().GetPieceSize(); }
   bool SplitAt4() const { return mBoard.Layout().SplitAt4(); }
-  int PieceTotal() const { return mBoard.Pieces(); }
-  int RingCount() const { return mBoard.Rings(); }
 
   // Half the edge of the square textures of a ring's pieces: the piece
   // radius, or more where an outline of the ring reaches beyond it (the
@@ -145,8 +142,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // The texture of a cell centred at (lon, lat), from map or the cube faces.
   LuSurfacePtr Surface(const LuRect& rect, int lon, int lat, SDL_Surface* map, int n);
 
-  // The board: cells, groups and their rules, read only (the node's
-  // operations change it).
+  // The board: layout, cells, groups, join count and progress table, read
+  // only; callers read them there. The node's operations change it, so
+  // that its rotators always show what the board says.
   const LuEarthBoard& Board() const { return mBoard; }
 
   // Snapping (groups join when neighbours agree; the board's rules).
@@ -162,7 +160,6 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   void LookForAnySnap() { mBoard.LookForAnySnap(); }
   // Moves the group of (r2, c2) into that of (r1, c1); true when it did.
   bool Snap(int r1, int c1, int r2, int c2) { return mBoard.Snap(r1, c1, r2, c2); }
-  int GetSnapped() const { return mBoard.Snapped(); }
 
   // Shuffle (through mShuffleObserver) and sort.
   void Sort() { mBoard.Sort(); }
@@ -181,8 +178,6 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   bool LastWriteFailed() const { return mWriteFailed; }
   // The first task pass has run (and with it the first build, if any).
   bool HasStarted() const { return mInitialised; }
-  // The current orientations as a progress table.
-  LuPuzzleProgress CurrentProgress() const { return mBoard.CurrentProgress(); }
   // Applies a complete table to the rotators and rebuilds the groups with
   // the snap search; false (nothing changed) when it does not fit the
   // current layout.

@@ -41,12 +41,12 @@ class ChooseDialog : public testsupport::ContentScene {
 };
 
 TEST_F(ChooseDialog, ShowsThePacksAndTheFirstPacksPuzzles) {
-  ASSERT_EQ(scene->Catalogue().mPacks.size, 3u);
-  EXPECT_EQ(scene->SelectedPack(), 0);
-  ASSERT_NE(scene->PuzzleList(), nullptr);
-  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 2);
-  EXPECT_STREQ(scene->PackName()->GetText(), "Alpha");
-  EXPECT_STREQ(scene->ListHeading()->GetText(), "Puzzles in pack \"Alpha\"");
+  ASSERT_EQ(scene->Choose().Catalogue().mPacks.size, 3u);
+  EXPECT_EQ(scene->Choose().SelectedPack(), 0);
+  ASSERT_NE(scene->Choose().PuzzleList(), nullptr);
+  EXPECT_EQ(scene->Choose().PuzzleList()->ChildCount(), 2);
+  EXPECT_STREQ(scene->Choose().PackName()->GetText(), "Alpha");
+  EXPECT_STREQ(scene->Choose().ListHeading()->GetText(), "Puzzles in pack \"Alpha\"");
   TextCanvas canvas = Drawn();
   for (const char* text : {"Alpha", "Beta", "Gamma", "Present one", "96 pieces", "(c) NASA", "42 % complete", "Play",
                            "Missing one", "40 pieces", "Download", "Close"})
@@ -54,27 +54,27 @@ TEST_F(ChooseDialog, ShowsThePacksAndTheFirstPacksPuzzles) {
 }
 
 TEST_F(ChooseDialog, ChoosingATileRefillsTheList) {
-  scene->PackManager()->SetIndex(1);
-  EXPECT_EQ(scene->SelectedPack(), 1);
-  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 1);
-  EXPECT_STREQ(scene->ListHeading()->GetText(), "Puzzles in pack \"Beta\"");
-  scene->PackManager()->SetIndex(2);
-  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 0);
+  scene->Choose().PackManager()->SetIndex(1);
+  EXPECT_EQ(scene->Choose().SelectedPack(), 1);
+  EXPECT_EQ(scene->Choose().PuzzleList()->ChildCount(), 1);
+  EXPECT_STREQ(scene->Choose().ListHeading()->GetText(), "Puzzles in pack \"Beta\"");
+  scene->Choose().PackManager()->SetIndex(2);
+  EXPECT_EQ(scene->Choose().PuzzleList()->ChildCount(), 0);
   // The next dialog opens on the pack chosen last.
   scene->ShowChooseDialog();
-  EXPECT_EQ(scene->SelectedPack(), 2);
-  EXPECT_EQ(scene->PackManager()->GetIndex(), 2);
+  EXPECT_EQ(scene->Choose().SelectedPack(), 2);
+  EXPECT_EQ(scene->Choose().PackManager()->GetIndex(), 2);
 }
 
 TEST_F(ChooseDialog, PlayBuildsThePuzzleAndPlayingItAgainOnlyCloses) {
   scene->PlayCallback("puzzles/Small.rxs", nullptr);
   EXPECT_STREQ(scene->Earth()->GetPuzzleName().c_str(), "puzzles/Small.rxs");
-  EXPECT_EQ(scene->Earth()->PieceTotal(), 8);
-  EXPECT_TRUE(scene->DialogClosing());  // the Loading dialog swings out
+  EXPECT_EQ(scene->Earth()->Board().Pieces(), 8);
+  EXPECT_TRUE(scene->Dialogs().Closing());  // the Loading dialog swings out
   scene->ShowChooseDialog();
-  EXPECT_FALSE(scene->DialogClosing());
+  EXPECT_FALSE(scene->Dialogs().Closing());
   scene->PlayCallback("puzzles/Small.rxs", nullptr);
-  EXPECT_TRUE(scene->DialogClosing());
+  EXPECT_TRUE(scene->Dialogs().Closing());
 }
 
 }  // namespace

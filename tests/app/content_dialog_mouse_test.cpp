@@ -56,9 +56,9 @@ class DialogMouse : public testsupport::ContentScene {
     scene = new OrbelScene(Lustring("EarthDay.40.rxp"));
     view->mChild = new Lu3DOffsetNode(0, 0, 300, scene);
     scene->Earth()->PerformTask(0, 0);
-    ASSERT_EQ(scene->Earth()->PieceTotal(), 40);
+    ASSERT_EQ(scene->Earth()->Board().Pieces(), 40);
     SwingTo(1000);  // the Loading dialog is gone
-    ASSERT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+    ASSERT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
     targets = ViewTargets(view);
     router.targets = &targets;
   }
@@ -69,7 +69,7 @@ class DialogMouse : public testsupport::ContentScene {
     ContentScene::TearDown();
   }
 
-  void SwingTo(unsigned t) { scene->DialogRotator()->PerformTask(t, 1); }
+  void SwingTo(unsigned t) { scene->Dialogs().Rotator()->PerformTask(t, 1); }
   void Send(Uint8 type, int x, int y, Uint8 button = 0) {
     SDL_Event e{};
     e.type = type;
@@ -125,7 +125,7 @@ TEST_F(DialogMouse, AClosedOrClosingDialogLeavesThePressesToTheBall) {
 
   scene->HandleKeyDown(SDLK_F1, KMOD_NONE, 0);
   SwingTo(1000);
-  ASSERT_TRUE(scene->DialogCatchesMouse());
+  ASSERT_TRUE(scene->Dialogs().CatchesMouse());
   for (auto& p : places) EXPECT_TRUE(At(p.first, p.second).panel) << p.first << "," << p.second;
 
   // Esc: from the first moment of the swing out, through its end, the
@@ -139,7 +139,7 @@ TEST_F(DialogMouse, AClosedOrClosingDialogLeavesThePressesToTheBall) {
       EXPECT_FALSE(end.panel);
     }
   }
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
   // (Two places far apart: a turned piece uncovers what lay under it.)
   for (auto& p : {places.front(), places.back()}) {
     // Held: a turn that makes a join may empty the piece's rotator away.
@@ -159,12 +159,12 @@ TEST_F(DialogMouse, AButtonReleasedOutsideTheDialogStillTakesTheNextClick) {
   Send(SDL_MOUSEBUTTONDOWN, 404, 413, 1);
   At(780, 580);
   Send(SDL_MOUSEBUTTONUP, 780, 580, 1);
-  EXPECT_FALSE(scene->DialogClosing());
+  EXPECT_FALSE(scene->Dialogs().Closing());
   EXPECT_EQ(view->mCapturedNode.get(), nullptr);
   // One jump back onto the button and a click: the dialog closes.
   At(404, 413);
   Click(404, 413);
-  EXPECT_TRUE(scene->DialogClosing());
+  EXPECT_TRUE(scene->Dialogs().Closing());
 }
 
 }  // namespace

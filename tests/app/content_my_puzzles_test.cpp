@@ -44,7 +44,7 @@ class MyPuzzles : public testsupport::ContentScene {
                       "<puzzlefilename>some/where/Present.rxp</puzzlefilename><pieces>8</pieces></puzzle></pack>"
                       "<pack><packname>Beta</packname></pack><pack><packname>Gamma</packname></pack></mzl>");
     scene = new OrbelScene(Lustring(""));
-    ASSERT_NE(scene->PuzzleList(), nullptr) << "the Choose dialog opens without a current puzzle";
+    ASSERT_NE(scene->Choose().PuzzleList(), nullptr) << "the Choose dialog opens without a current puzzle";
   }
   Names Listed() {
     Luvector<Lustring> list;
@@ -63,10 +63,10 @@ class MyPuzzles : public testsupport::ContentScene {
 TEST_F(MyPuzzles, APackIndexPastThePacksShowsThePlayersOwnPlainPuzzleFiles) {
   EXPECT_EQ(Listed(), (Names{"Mine.rxp", "Other.rxp"})) << "no catalogue puzzle, link, folder or other file";
   scene->SelectPack(3);
-  EXPECT_EQ(scene->SelectedPack(), 3);
-  EXPECT_STREQ(scene->PackName()->GetText(), "My Puzzles");
-  EXPECT_STREQ(scene->ListHeading()->GetText(), "My Puzzles");
-  ASSERT_EQ(scene->PuzzleList()->ChildCount(), 2);
+  EXPECT_EQ(scene->Choose().SelectedPack(), 3);
+  EXPECT_STREQ(scene->Choose().PackName()->GetText(), "My Puzzles");
+  EXPECT_STREQ(scene->Choose().ListHeading()->GetText(), "My Puzzles");
+  ASSERT_EQ(scene->Choose().PuzzleList()->ChildCount(), 2);
   TextCanvas canvas = Drawn();
   // The description wraps after "created ".
   for (const char* text : {"yourself.", "EarthDay.8", "8 pieces", "42 % complete", "Play", "Remove"})
@@ -76,8 +76,8 @@ TEST_F(MyPuzzles, APackIndexPastThePacksShowsThePlayersOwnPlainPuzzleFiles) {
 
   // Choosing a pack again shows the pack.
   scene->SelectPack(0);
-  EXPECT_STREQ(scene->PackName()->GetText(), "Alpha");
-  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 1);
+  EXPECT_STREQ(scene->Choose().PackName()->GetText(), "Alpha");
+  EXPECT_EQ(scene->Choose().PuzzleList()->ChildCount(), 1);
 }
 
 TEST_F(MyPuzzles, ARowLightsUpUnderTheMouseWithItsButtonsInPlace) {
@@ -124,13 +124,13 @@ TEST_F(MyPuzzles, RemovingDeletesOnlyAPlainFileTheViewLists) {
   for (const char* kept : {"puzzles/Present.rxp", "puzzles/Linked.rxp", "outside.rxp", "puzzles/Folder.rxp",
                            "puzzles/notes.txt", "puzzles/Mine.rxp"})
     EXPECT_TRUE(TempFolder::Exists(data.File(kept))) << kept;
-  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 2) << "a refusal changes nothing";
+  EXPECT_EQ(scene->Choose().PuzzleList()->ChildCount(), 2) << "a refusal changes nothing";
 
   report = Remove("puzzles/Mine.rxs");
   EXPECT_TRUE(report.empty()) << report;
   EXPECT_FALSE(TempFolder::Exists(data.File("puzzles/Mine.rxp")));
   EXPECT_TRUE(TempFolder::Exists(data.File("puzzles/Mine.rxs"))) << "only the puzzle file goes";
-  EXPECT_EQ(scene->PuzzleList()->ChildCount(), 1) << "the view is shown again";
+  EXPECT_EQ(scene->Choose().PuzzleList()->ChildCount(), 1) << "the view is shown again";
   EXPECT_EQ(Listed(), Names{"Other.rxp"});
 }
 

@@ -54,8 +54,8 @@ TEST(ScrambledStart, APuzzleLeftUntouchedIsStillScrambledWhenOpenedAgain) {
     SCOPED_TRACE(opening);
     LuTyped3DNode<LuEarthNode> earth(new LuEarthNode(nullptr, "puzzles/EarthDay.8.rxs", false));
     earth->PerformTask(0, 0);
-    ASSERT_EQ(earth->PieceTotal(), 8);
-    EXPECT_EQ(earth->GetSnapped(), 0);
+    ASSERT_EQ(earth->Board().Pieces(), 8);
+    EXPECT_EQ(earth->Board().Snapped(), 0);
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 4; ++c) {
         ASSERT_NE(earth->GetGroup(r, c), nullptr);

@@ -54,10 +54,10 @@ class Scene : public ::testing::Test {
   }
   void Make(const char* name = "") { scene = new OrbelScene(Lustring(name)); }
   // Runs the dialog rotator's swing to t milliseconds.
-  void SwingTo(unsigned t) { scene->DialogRotator()->PerformTask(t, 1); }
+  void SwingTo(unsigned t) { scene->Dialogs().Rotator()->PerformTask(t, 1); }
   // The panel's tilt about x, in radians.
   float Tilt() const {
-    Lu3DTransformation m = scene->DialogRotator()->GetTransformation();
+    Lu3DTransformation m = scene->Dialogs().Rotator()->GetTransformation();
     return std::atan2(std::fabs(m.m21), m.m22);
   }
 
@@ -119,19 +119,19 @@ TEST(Percentage, HeadUpDepthKeepsOnePixelPerUnit) {
 
 TEST_F(Scene, FreshSettingsShowThePercentageOnlyAndTheChooseDialog) {
   Make();
-  EXPECT_TRUE(scene->PercentageVisibility()->visible);
-  EXPECT_FALSE(scene->FrameCounterVisibility()->visible);
-  EXPECT_FALSE(scene->PolygonCounterVisibility()->visible);
+  EXPECT_TRUE(scene->HUD().PercentageVisibility()->visible);
+  EXPECT_FALSE(scene->HUD().FrameCounterVisibility()->visible);
+  EXPECT_FALSE(scene->HUD().PolygonCounterVisibility()->visible);
   EXPECT_TRUE(LuManualRotatorNode::sSound);
   EXPECT_TRUE(Checked(kCommandShowPercentage));
   EXPECT_FALSE(Checked(kCommandShowFrameCounter));
   EXPECT_FALSE(Checked(kCommandShowPolygonCounter));
   EXPECT_TRUE(Checked(kCommandSound));
-  EXPECT_STREQ(scene->PercentageText(), "0% completed");
+  EXPECT_STREQ(scene->HUD().PercentageText(), "0% completed");
   // No puzzle is current: the Choose dialog took the About dialog's place.
-  ASSERT_NE(scene->DialogHolder()->GetChild(), nullptr);
-  EXPECT_NE(scene->PuzzleList(), nullptr);
-  EXPECT_FLOAT_EQ(scene->HUDOffset()->z, 285.14285f);
+  ASSERT_NE(scene->Dialogs().Holder()->GetChild(), nullptr);
+  EXPECT_NE(scene->Choose().PuzzleList(), nullptr);
+  EXPECT_FLOAT_EQ(scene->HUD().HUDOffset()->z, 285.14285f);
 }
 
 TEST_F(Scene, StoredSwitchesAreRead) {
@@ -140,8 +140,8 @@ TEST_F(Scene, StoredSwitchesAreRead) {
   LuSettings::GlobalSettings().WriteKey("showpercentage", 0L);
   Make();
   EXPECT_FALSE(LuManualRotatorNode::sSound);
-  EXPECT_TRUE(scene->FrameCounterVisibility()->visible);
-  EXPECT_FALSE(scene->PercentageVisibility()->visible);
+  EXPECT_TRUE(scene->HUD().FrameCounterVisibility()->visible);
+  EXPECT_FALSE(scene->HUD().PercentageVisibility()->visible);
   EXPECT_TRUE(Checked(kCommandShowFrameCounter));
   EXPECT_FALSE(Checked(kCommandSound));
 }
@@ -191,14 +191,14 @@ TEST_F(Scene, SetSizePlacesTheBoxesAtTheWindowsEdges) {
   } cases[] = {{800, 600, -395, -300, 270}, {1024, 768, -507, -384, 382}, {1920, 1080, -955, -540, 830}};
   for (const Case& c : cases) {
     scene->SetSize(c.w, c.h);
-    EXPECT_EQ(scene->FrameCounterOffset()->x, c.fx);
-    EXPECT_EQ(scene->FrameCounterOffset()->y, c.fy);
-    EXPECT_EQ(scene->PercentageOffset()->x, c.px);
-    EXPECT_EQ(scene->PercentageOffset()->y, c.fy);
+    EXPECT_EQ(scene->HUD().FrameCounterOffset()->x, c.fx);
+    EXPECT_EQ(scene->HUD().FrameCounterOffset()->y, c.fy);
+    EXPECT_EQ(scene->HUD().PercentageOffset()->x, c.px);
+    EXPECT_EQ(scene->HUD().PercentageOffset()->y, c.fy);
     // The 125-pixel box ends 5 pixels from the right edge.
-    EXPECT_EQ(scene->PercentageOffset()->x + 125, c.w / 2 - 5);
-    EXPECT_EQ(scene->PolygonCounterOffset()->x, c.fx);
-    EXPECT_EQ(scene->PolygonCounterOffset()->y, c.fy + 30);
+    EXPECT_EQ(scene->HUD().PercentageOffset()->x + 125, c.w / 2 - 5);
+    EXPECT_EQ(scene->HUD().PolygonCounterOffset()->x, c.fx);
+    EXPECT_EQ(scene->HUD().PolygonCounterOffset()->y, c.fy + 30);
   }
 }
 
@@ -206,10 +206,10 @@ TEST_F(Scene, ZoomAndDistanceCommands) {
   Make();
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(scene->HandleMenuItem(kCommandZoomIn));
   EXPECT_EQ(gZoomLevel, 3);
-  EXPECT_NEAR(scene->HUDOffset()->z, 711.12695f, 1e-3f);
+  EXPECT_NEAR(scene->HUD().HUDOffset()->z, 711.12695f, 1e-3f);
   for (int i = 0; i < 7; ++i) scene->HandleMenuItem(kCommandZoomOut);
   EXPECT_EQ(gZoomLevel, -3);
-  EXPECT_NEAR(scene->HUDOffset()->z, 38.624306f, 1e-3f);
+  EXPECT_NEAR(scene->HUD().HUDOffset()->z, 38.624306f, 1e-3f);
 
   scene->HandleMenuItem(kCommandMoveCloser);
   EXPECT_EQ(gDistanceLevel, 0);
@@ -225,10 +225,10 @@ TEST_F(Scene, ZoomAndDistanceCommands) {
   EXPECT_TRUE(scene->HandleMenuItem(kCommandResetSphere));
   EXPECT_EQ(gZoomLevel, 0);
   EXPECT_EQ(gDistanceLevel, 0);
-  EXPECT_FLOAT_EQ(scene->HUDOffset()->z, 285.14285f);
+  EXPECT_FLOAT_EQ(scene->HUD().HUDOffset()->z, 285.14285f);
   EXPECT_EQ(scene->WorldOffset()->z, 0);
   EXPECT_FLOAT_EQ(scene->WorldRotator()->GetPreviousTransformation().m22, 1);
-  EXPECT_TRUE(scene->PercentageVisibility()->visible);
+  EXPECT_TRUE(scene->HUD().PercentageVisibility()->visible);
 }
 
 TEST_F(Scene, ViewSwitchesFlipTheirSettingMarkAndBox) {
@@ -238,9 +238,9 @@ TEST_F(Scene, ViewSwitchesFlipTheirSettingMarkAndBox) {
     const char* key;
     bool start;
     Lu3DVisibilityNode* box;
-  } cases[] = {{kCommandShowPercentage, "showpercentage", true, scene->PercentageVisibility()},
-               {kCommandShowFrameCounter, "showframecounter", false, scene->FrameCounterVisibility()},
-               {kCommandShowPolygonCounter, "showpolygoncounter", false, scene->PolygonCounterVisibility()},
+  } cases[] = {{kCommandShowPercentage, "showpercentage", true, scene->HUD().PercentageVisibility()},
+               {kCommandShowFrameCounter, "showframecounter", false, scene->HUD().FrameCounterVisibility()},
+               {kCommandShowPolygonCounter, "showpolygoncounter", false, scene->HUD().PolygonCounterVisibility()},
                {kCommandSound, "sound", true, nullptr}};
   for (const Case& c : cases) {
     for (int toggle = 1; toggle <= 2; ++toggle) {
@@ -301,16 +301,16 @@ TEST_F(Scene, KeyTable) {
   // F1 shows Info; Escape closes a shown dialog and is not taken without one.
   EXPECT_TRUE(scene->HandleKeyDown(SDLK_F1, none, 0));
   EXPECT_TRUE(scene->HandleKeyDown(SDLK_ESCAPE, none, 0));
-  EXPECT_TRUE(scene->DialogClosing());
+  EXPECT_TRUE(scene->Dialogs().Closing());
   SwingTo(1000);
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
   EXPECT_FALSE(scene->HandleKeyDown(SDLK_ESCAPE, none, 0));
 }
 
 TEST_F(Scene, DialogSwingsInAndOutAndIsDroppedAtTheEnd) {
   Make();
   scene->HandleMenuItem(kCommandAbout);
-  LuNode* about = scene->DialogHolder()->GetChild();
+  LuNode* about = scene->Dialogs().Holder()->GetChild();
   ASSERT_NE(about, nullptr);
   // Swinging in: tilted away at first, face on after 1000 ms.
   EXPECT_NEAR(Tilt(), 1.1780972f, 1e-4f);
@@ -318,28 +318,28 @@ TEST_F(Scene, DialogSwingsInAndOutAndIsDroppedAtTheEnd) {
   EXPECT_NEAR(Tilt(), 1.1780972f * (1 - 0.51f), 1e-3f);
   SwingTo(1000);
   EXPECT_NEAR(Tilt(), 0, 1e-5f);
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), about);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), about);
 
   // Closing: half way (eased) at 300 ms, the dialog kept until the end.
   scene->CloseDialogCallback(true, nullptr);
   SwingTo(300);
   EXPECT_NEAR(Tilt(), 1.1780972f * 0.51f, 1e-3f);
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), about);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), about);
   SwingTo(1200);
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
   EXPECT_NEAR(Tilt(), 1.1780972f, 1e-4f);
 
   // A second close on the empty holder swings and drops nothing.
   scene->CloseDialogCallback(true, nullptr);
   SwingTo(1200);
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
 
   // A new dialog replaces the shown one and swings in from tilted.
   scene->HandleMenuItem(kCommandInfo);
-  LuNode* info = scene->DialogHolder()->GetChild();
+  LuNode* info = scene->Dialogs().Holder()->GetChild();
   scene->HandleMenuItem(kCommandCredits);
-  EXPECT_NE(scene->DialogHolder()->GetChild(), info);
-  EXPECT_FALSE(scene->DialogClosing());
+  EXPECT_NE(scene->Dialogs().Holder()->GetChild(), info);
+  EXPECT_FALSE(scene->Dialogs().Closing());
   EXPECT_NEAR(Tilt(), 1.1780972f, 1e-4f);
 }
 
@@ -351,14 +351,14 @@ TEST_F(Scene, ShowAndCloseWhileADialogSwingsOut) {
   scene->HandleMenuItem(kCommandInfo);
   SwingTo(1000);
   scene->CloseDialogCallback(true, nullptr);
-  EXPECT_FALSE(scene->DialogCatchesMouse());
+  EXPECT_FALSE(scene->Dialogs().CatchesMouse());
   SwingTo(300);
   scene->HandleMenuItem(kCommandCredits);
-  LuNode* credits = scene->DialogHolder()->GetChild();
-  EXPECT_TRUE(scene->DialogCatchesMouse());
+  LuNode* credits = scene->Dialogs().Holder()->GetChild();
+  EXPECT_TRUE(scene->Dialogs().CatchesMouse());
   SwingTo(1000);
   EXPECT_NEAR(Tilt(), 0, 1e-5f);
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), credits);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), credits);
 
   scene->CloseDialogCallback(true, nullptr);
   SwingTo(300);
@@ -367,7 +367,7 @@ TEST_F(Scene, ShowAndCloseWhileADialogSwingsOut) {
   EXPECT_NEAR(Tilt(), tilt, 1e-5f);
   SwingTo(1000);
   EXPECT_NEAR(Tilt(), 1.1780972f, 1e-4f);
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
 }
 
 // A built puzzle of eight ready-cut pieces, far from agreeing.
@@ -378,7 +378,7 @@ class Completion : public Scene {
     puzzletest::WritePiecePuzzle("tiles", 8, 2, counts);
     Make("tiles");
     scene->Earth()->PerformTask(0, 0);
-    ASSERT_EQ(scene->Earth()->PieceTotal(), 8);
+    ASSERT_EQ(scene->Earth()->Board().Pieces(), 8);
   }
   // Joins ring 0 and then ring 1 into one group: seven joins.
   void JoinAll(int upTo) {
@@ -392,23 +392,23 @@ class Completion : public Scene {
 TEST_F(Completion, TheLastJoinCompletesOnce) {
   Build();
   // The Loading dialog was shown and is swinging out at the build's end.
-  EXPECT_TRUE(scene->DialogClosing());
-  EXPECT_STREQ(scene->PercentageText(), "0% completed");
+  EXPECT_TRUE(scene->Dialogs().Closing());
+  EXPECT_STREQ(scene->HUD().PercentageText(), "0% completed");
   JoinAll(3);
-  EXPECT_STREQ(scene->PercentageText(), "42% completed");
-  EXPECT_EQ(scene->Completions(), 0);
+  EXPECT_STREQ(scene->HUD().PercentageText(), "42% completed");
+  EXPECT_EQ(scene->Completion().Completions(), 0);
   for (int c = 0; c < 3; ++c) ASSERT_TRUE(scene->Earth()->Snap(0, 0, 1, c));
-  EXPECT_STREQ(scene->PercentageText(), "85% completed");
-  EXPECT_EQ(scene->Completions(), 0);
+  EXPECT_STREQ(scene->HUD().PercentageText(), "85% completed");
+  EXPECT_EQ(scene->Completion().Completions(), 0);
   ASSERT_TRUE(scene->Earth()->Snap(0, 0, 1, 3));
-  EXPECT_STREQ(scene->PercentageText(), "100% completed");
-  EXPECT_EQ(scene->Completions(), 1);
-  EXPECT_FALSE(scene->DialogClosing());  // Congratulations swings in
-  EXPECT_NE(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_STREQ(scene->HUD().PercentageText(), "100% completed");
+  EXPECT_EQ(scene->Completion().Completions(), 1);
+  EXPECT_FALSE(scene->Dialogs().Closing());  // Congratulations swings in
+  EXPECT_NE(scene->Dialogs().Holder()->GetChild(), nullptr);
 
   // Shuffle: back to 0, and the puzzle can be completed again.
   scene->ShuffleYesCallback(true, nullptr);
-  EXPECT_STREQ(scene->PercentageText(), "0% completed");
+  EXPECT_STREQ(scene->HUD().PercentageText(), "0% completed");
 }
 
 // The main loop draws only while a task runs: a built puzzle at rest runs
@@ -432,7 +432,7 @@ TEST_F(Completion, ARestingGameRunsNoTask) {
 struct BoxAtProgress {
   static void Static(void* context, void* value, void* sender) {
     auto* self = static_cast<BoxAtProgress*>(context);
-    if (*static_cast<float*>(value) < 1) self->texts.push_back(self->scene->PercentageText());
+    if (*static_cast<float*>(value) < 1) self->texts.push_back(self->scene->HUD().PercentageText());
     (void)sender;
   }
   OrbelScene* scene = nullptr;
@@ -443,7 +443,7 @@ struct BoxAtProgress {
 TEST_F(Completion, TheBoxShowsTheNewPuzzlesStoredStateFromTheStartOfItsBuild) {
   Build();
   JoinAll(3);
-  ASSERT_STREQ(scene->PercentageText(), "42% completed");
+  ASSERT_STREQ(scene->HUD().PercentageText(), "42% completed");
   const int counts[2] = {4, 4};
   puzzletest::WritePiecePuzzle("other", 8, 2, counts);
   TempFolder::Write(data.File("puzzles/other.rxs"),
@@ -466,14 +466,14 @@ TEST_F(Completion, TheBoxShowsTheNewPuzzlesStoredStateFromTheStartOfItsBuild) {
 TEST_F(Completion, AFinishedPuzzleLoadsWithoutCelebrating) {
   Build();
   JoinAll(7);
-  ASSERT_EQ(scene->Completions(), 1);
+  ASSERT_EQ(scene->Completion().Completions(), 1);
   scene = nullptr;  // the puzzle stores its progress
   Make("tiles");
   scene->Earth()->PerformTask(0, 0);
-  EXPECT_EQ(scene->Earth()->GetSnapped(), 7);
-  EXPECT_STREQ(scene->PercentageText(), "100% completed");
-  EXPECT_EQ(scene->Completions(), 0);
-  EXPECT_TRUE(scene->DialogClosing());
+  EXPECT_EQ(scene->Earth()->Board().Snapped(), 7);
+  EXPECT_STREQ(scene->HUD().PercentageText(), "100% completed");
+  EXPECT_EQ(scene->Completion().Completions(), 0);
+  EXPECT_TRUE(scene->Dialogs().Closing());
 }
 
 }  // namespace

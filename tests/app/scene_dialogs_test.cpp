@@ -155,10 +155,10 @@ class SceneDialogs : public ::testing::Test {
 
 TEST_F(SceneDialogs, LoadingBarFollowsTheBuildAndClosesAtTheEnd) {
   scene->LoadingProgressCallback(0.0f, nullptr);
-  LuNode* loading = scene->DialogHolder()->GetChild();
+  LuNode* loading = scene->Dialogs().Holder()->GetChild();
   ASSERT_NE(loading, nullptr);
   ASSERT_NE(scene->LoadingClip(), nullptr);
-  EXPECT_FALSE(scene->DialogClosing());
+  EXPECT_FALSE(scene->Dialogs().Closing());
   EXPECT_EQ(scene->LoadingClip()->ClipRect().w, 0u);
   const struct {
     float progress;
@@ -168,11 +168,11 @@ TEST_F(SceneDialogs, LoadingBarFollowsTheBuildAndClosesAtTheEnd) {
     scene->LoadingProgressCallback(step.progress, nullptr);
     EXPECT_EQ(scene->LoadingClip()->ClipRect().w, step.width) << step.progress;
     EXPECT_EQ(scene->LoadingClip()->ClipRect().h, 25u);
-    EXPECT_EQ(scene->DialogHolder()->GetChild(), loading);
+    EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), loading);
   }
   // The end: the dialog swings out with its bar full.
   scene->LoadingProgressCallback(1.0f, nullptr);
-  EXPECT_TRUE(scene->DialogClosing());
+  EXPECT_TRUE(scene->Dialogs().Closing());
   EXPECT_EQ(scene->LoadingClip()->ClipRect().w, 300u);
 }
 
@@ -213,22 +213,22 @@ TEST(LoadingFramePacer, PresentsTheEndsAndAtMostOneFramePerInterval) {
 
 TEST_F(SceneDialogs, ShuffleYesShufflesAndCloses) {
   scene->ShowShuffleDialog();
-  ASSERT_NE(scene->DialogHolder()->GetChild(), nullptr);
-  EXPECT_FALSE(scene->DialogClosing());
+  ASSERT_NE(scene->Dialogs().Holder()->GetChild(), nullptr);
+  EXPECT_FALSE(scene->Dialogs().Closing());
   scene->ShuffleYesCallback(true, nullptr);
-  EXPECT_TRUE(scene->DialogClosing());
-  EXPECT_STREQ(scene->PercentageText(), "0% completed");
+  EXPECT_TRUE(scene->Dialogs().Closing());
+  EXPECT_STREQ(scene->HUD().PercentageText(), "0% completed");
 }
 
 TEST_F(SceneDialogs, EveryDialogReplacesTheOneShown) {
   scene->ShowInfoDialog();
-  LuNode* before = scene->DialogHolder()->GetChild();
+  LuNode* before = scene->Dialogs().Holder()->GetChild();
   void (OrbelScene::*shows[])() = {&OrbelScene::ShowCreditsDialog, &OrbelScene::ShowAboutDialog,
                                    &OrbelScene::ShowEffectDialog,  &OrbelScene::ShowCongratulationsDialog,
                                    &OrbelScene::ShowShuffleDialog, &OrbelScene::ShowLoadingDialog};
   for (auto show : shows) {
     (scene.get()->*show)();
-    LuNode* now = scene->DialogHolder()->GetChild();
+    LuNode* now = scene->Dialogs().Holder()->GetChild();
     ASSERT_NE(now, nullptr);
     EXPECT_NE(now, before);
     before = now;
@@ -247,7 +247,7 @@ class SaveAsTest : public SceneDialogs {
     original = TempFolder::Read("puzzles/tiles.rxp");
     scene = new OrbelScene(Lustring("tiles"));
     scene->Earth()->PerformTask(0, 0);
-    ASSERT_EQ(scene->Earth()->PieceTotal(), 8);
+    ASSERT_EQ(scene->Earth()->Board().Pieces(), 8);
   }
   bool SaveAs(const char* name, std::string* report) {
     testing::internal::CaptureStderr();
@@ -326,49 +326,49 @@ TEST_F(SceneDialogs, AFailedSaveIsToldOnceOnStandardErrorAndInTheWarningDialog) 
   std::vector<std::string> keys;
   LuLocalisation::GlobalLocalisation().SetLocalisation(new KeyRecorder(&keys));
   scene->Earth()->PerformTask(0, 0);
-  scene->DialogHolder()->SetChild(nullptr);  // the Choose dialog of a scene without a puzzle
+  scene->Dialogs().Holder()->SetChild(nullptr);  // the Choose dialog of a scene without a puzzle
   // Nothing to tell: nothing shows.
   scene->ShowWriteReports();
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
 
   // A dialog that is up, or a build under way, keeps the report waiting.
   scene->ShowInfoDialog();
-  LuNode* info = scene->DialogHolder()->GetChild();
+  LuNode* info = scene->Dialogs().Holder()->GetChild();
   LuFileWriting::NoteFailedSave("puzzles/Windmill.rxs", ENOSPC);
   testing::internal::CaptureStderr();
   scene->ShowWriteReports();
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("Rondix: saving failed: puzzles/Windmill.rxs: No space left on device"), std::string::npos)
       << said;
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), info);
-  EXPECT_TRUE(scene->WriteReportWaiting());
-  scene->DialogHolder()->SetChild(nullptr);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), info);
+  EXPECT_TRUE(scene->WriteReports().Waiting());
+  scene->Dialogs().Holder()->SetChild(nullptr);
   scene->LoadingProgressCallback(0.0f, nullptr);  // a build begins
-  scene->DialogHolder()->SetChild(nullptr);
+  scene->Dialogs().Holder()->SetChild(nullptr);
   scene->ShowWriteReports();
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
   scene->InitialisedCallback(true, nullptr);  // and ends
 
   keys.clear();
   scene->ShowWriteReports();
-  ASSERT_NE(scene->DialogHolder()->GetChild(), nullptr);
-  EXPECT_FALSE(scene->WriteReportWaiting());
+  ASSERT_NE(scene->Dialogs().Holder()->GetChild(), nullptr);
+  EXPECT_FALSE(scene->WriteReports().Waiting());
   for (const char* key : {"dialoog40", "dialoog100", "dialoog102", "dialoog20"})
     EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
 
   // Later failures of the run are not told again.
-  scene->DialogHolder()->SetChild(nullptr);
+  scene->Dialogs().Holder()->SetChild(nullptr);
   LuFileWriting::NoteFailedSave("rondix.dat", EROFS);
   testing::internal::CaptureStderr();
   scene->ShowWriteReports();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
 
   // A first-run copy that stopped part way has its own text.
   keys.clear();
-  scene->NoteSeedingStopped(Lustring("1 file missing: puzzles/a.rxp: No space left on device"));
+  scene->WriteReports().NoteSeedingStopped(Lustring("1 file missing: puzzles/a.rxp: No space left on device"));
   scene->ShowWriteReports();
-  EXPECT_NE(scene->DialogHolder()->GetChild(), nullptr);
+  EXPECT_NE(scene->Dialogs().Holder()->GetChild(), nullptr);
   EXPECT_NE(std::find(keys.begin(), keys.end(), "dialoog101"), keys.end());
   LuLocalisation::GlobalLocalisation().SetLocalisation(nullptr);
   LuFileWriting::ResetFailedSavesForTests();

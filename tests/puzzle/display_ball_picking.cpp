@@ -169,8 +169,8 @@ TEST_P(BallPicking, TheMouseFindsThePieceDrawnUnderIt) {
   scene.view->mChild = new Lu3DOffsetNode(0, 0, kCentreDepth, scene.turn);
   g3DView = scene.view;
   scene.earth->PerformTask(0, 0);
-  ASSERT_EQ(scene.earth->PieceTotal(), pieces);
-  for (int r = 0; r < scene.earth->RingCount(); ++r)
+  ASSERT_EQ(scene.earth->Board().Pieces(), pieces);
+  for (int r = 0; r < scene.earth->Board().Rings(); ++r)
     for (int c = 0; c < scene.earth->GetPieceCount(r); ++c) {
       Lu3DSphereNode* patch = scene.earth->GetPatch(r, c);
       ASSERT_NE(patch, nullptr);

@@ -66,7 +66,7 @@ TEST_P(BallSeams, NoBackgroundShowsThroughTheAssembledBall) {
   Lu3DNodeView* view = new Lu3DNodeView(sScreen);
   view->mChild = new Lu3DOffsetNode(0, 0, kCentreDepth, turn);
   earth->PerformTask(0, 0);
-  ASSERT_EQ(earth->PieceTotal(), pieces);
+  ASSERT_EQ(earth->Board().Pieces(), pieces);
   // A ball without a puzzle: the background alone, drawn the same way.
   Lu3DTransformNode* bare = new Lu3DTransformNode(Lu3DTransformation(), new LuEarthNode(nullptr, "", true));
   Lu3DNodeView* bareView = new Lu3DNodeView(sScreen);

@@ -116,7 +116,7 @@ TEST_F(BuildFrames, NoFrameOfABuildShowsAPieceOutsideItsStoredPlace) {
     FrameAtEveryReport frames(*view);
     ConnectionManager::_Connect(earth->mProgressOutlet, frames.observer);
     earth->PerformTask(0, 0);
-    ASSERT_EQ(earth->PieceTotal(), pieces);
+    ASSERT_EQ(earth->Board().Pieces(), pieces);
     EXPECT_EQ(frames.reports, pieces + 3) << "0, the pictures, one per piece and 1";
     EXPECT_EQ(frames.spoiled, "");
     // The built ball shows the far hemisphere's pieces in the middle: the

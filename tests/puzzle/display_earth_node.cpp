@@ -71,7 +71,7 @@ class EarthDisplay : public testing::Test {
     Lu3DNodeView* view = new Lu3DNodeView(sScreen);
     view->mChild = new Lu3DOffsetNode(0, 0, kCentreDepth, earth);
     earth->PerformTask(0, 0);
-    ASSERT_EQ(earth->PieceTotal(), pieces);
+    ASSERT_EQ(earth->Board().Pieces(), pieces);
     g3DView = view;
     LuRect none;
     view->UpdateLogicalScreen(none);
@@ -159,7 +159,7 @@ TEST_F(EarthDisplay, LeavingOutEmptyQuadsDrawsTheSameFrame) {
   LuPiecePatchNode::sSkipEmptyQuads = true;
   EXPECT_TRUE(frames[0] == frames[1]);
   int empty = 0;
-  for (int r = 0; r < earth->RingCount(); ++r)
+  for (int r = 0; r < earth->Board().Rings(); ++r)
     for (int c = 0; c < earth->GetPieceCount(r); ++c) {
       LuPiecePatchNode* patch = dynamic_cast<LuPiecePatchNode*>(earth->GetPatch(r, c));
       ASSERT_NE(patch, nullptr);
@@ -195,12 +195,12 @@ TEST_F(EarthDisplay, UnblendedBallAndPatchesOutsideTheViewDrawTheSameFrame) {
   Lu3DNodeView* view = new Lu3DNodeView(sScreen);
   view->mChild = place;
   earth->PerformTask(0, 0);
-  ASSERT_EQ(earth->PieceTotal(), 120);
+  ASSERT_EQ(earth->Board().Pieces(), 120);
   // Every third piece shows a clear picture, so the ball shows there.
   LuSurfacePtr clear(CreateSurface(64, 64, kSurfaceRGBA));
   SDL_FillRect(clear, nullptr, 0);
   int n = 0;
-  for (int r = 0; r < earth->RingCount(); ++r)
+  for (int r = 0; r < earth->Board().Rings(); ++r)
     for (int c = 0; c < earth->GetPieceCount(r); ++c)
       if (n++ % 3 == 0) earth->GetPatch(r, c)->SetTexture(clear, LuRect(0, 0, 64, 64));
   auto frame = [&](bool unblended, bool skipOutside) {

@@ -315,7 +315,7 @@ TEST(EarthBoardOfANode, RotatorsFollowJoinsShufflesAndEmptying) {
   puzzletest::WritePiecePuzzle("tiles", 24, 4, counts);
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
   node->PerformTask(0, 0);
-  ASSERT_EQ(node->PieceTotal(), 24);
+  ASSERT_EQ(node->Board().Pieces(), 24);
   ExpectNodeMirrorsBoard(*node);
 
   // The ring below the north cap in place: the search joins it, and the
@@ -324,13 +324,13 @@ TEST(EarthBoardOfANode, RotatorsFollowJoinsShufflesAndEmptying) {
     for (int c = 0; c < counts[r]; ++c) node->GetRotator(r, c)->SetPreviousTransformation(Away(r, c));
   for (int c = 0; c < 8; ++c) node->GetRotator(1, c)->SetPreviousTransformation(Lu3DRotationZ(0.5f));
   node->LookForAnySnap();
-  EXPECT_EQ(node->GetSnapped(), 7);
+  EXPECT_EQ(node->Board().Snapped(), 7);
   ExpectNodeMirrorsBoard(*node);
 
   std::srand(3);
   bool value = true;
   node->ShuffleCallback(value, nullptr);
-  EXPECT_EQ(node->GetSnapped(), 0);
+  EXPECT_EQ(node->Board().Snapped(), 0);
   ExpectNodeMirrorsBoard(*node);
 
   ASSERT_TRUE(node->Snap(2, 0, 2, 1));

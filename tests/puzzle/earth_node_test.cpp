@@ -76,8 +76,8 @@ TEST(EarthNode, BuildOfAMapPuzzleReportsProgressInOrder) {
   node->PerformTask(10, 1);  // later passes do nothing
 
   // Without a progress file the size comes from the puzzle's "config".
-  EXPECT_EQ(node->PieceTotal(), 24);
-  EXPECT_EQ(node->RingCount(), 4);
+  EXPECT_EQ(node->Board().Pieces(), 24);
+  EXPECT_EQ(node->Board().Rings(), 4);
   ASSERT_EQ(progress.values.size(), 2u + 24u + 1u);
   EXPECT_EQ(progress.values[0], 0.0f);
   EXPECT_FLOAT_EQ(progress.values[1], 2.0f / 6);
@@ -89,7 +89,7 @@ TEST(EarthNode, BuildOfAMapPuzzleReportsProgressInOrder) {
   EXPECT_EQ(initialised.values, std::vector<bool>{true});
   // Every cell has a rotator of its own; every piece sits alone, in place.
   EXPECT_EQ(Rotators(*node), 512);
-  EXPECT_EQ(node->GetSnapped(), 0);
+  EXPECT_EQ(node->Board().Snapped(), 0);
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < k24[r]; ++c) {
       ASSERT_NE(node->GetPatch(r, c), nullptr) << r << " " << c;
@@ -111,7 +111,7 @@ TEST(EarthNode, ProgressIsWrittenAfterABuildAndReadBack) {
   {
     LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
     node->PerformTask(0, 0);
-    ASSERT_EQ(node->PieceTotal(), 24);
+    ASSERT_EQ(node->Board().Pieces(), 24);
     node->GetRotator(1, 3)->SetPreviousTransformation(turned);
   }
   std::string text = TempFolder::Read("puzzles/tiles.rxs");
@@ -129,7 +129,7 @@ TEST(EarthNode, ProgressIsWrittenAfterABuildAndReadBack) {
   EXPECT_NEAR(read.m12, turned.m12, 2e-3);
   EXPECT_NEAR(read.m21, turned.m21, 2e-3);
   // The pieces in place join again; the turned one stays alone.
-  EXPECT_EQ(node->GetSnapped(), 22);
+  EXPECT_EQ(node->Board().Snapped(), 22);
   EXPECT_EQ(snapped.values.size(), 22u);
   EXPECT_EQ(node->GetGroup(1, 3)->GetSize(), 1);
   EXPECT_EQ(node->GetGroup(0, 0)->GetSize(), 23);
@@ -146,18 +146,18 @@ TEST(EarthNode, APuzzleWithoutSizeTakesTheCatalogueThenNinetySix) {
   puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
   node->PerformTask(0, 0);
-  ASSERT_EQ(node->PieceTotal(), 24);
+  ASSERT_EQ(node->Board().Pieces(), 24);
   // No puzzle file, no progress file, no catalogue: not the previous
   // puzzle's 24 but the default.
   EXPECT_TRUE(node->Play("missing"));
-  EXPECT_EQ(node->PieceTotal(), 96);
+  EXPECT_EQ(node->Board().Pieces(), 96);
   EXPECT_FALSE(node->Play("missing"));
   // The catalogue's count when it knows the puzzle.
   LuEarthNode::sCataloguePieces = [](const Lustring& name) { return name == "listed" ? 40 : 0; };
   EXPECT_TRUE(node->Play("listed"));
   LuEarthNode::sCataloguePieces = nullptr;
-  EXPECT_EQ(node->PieceTotal(), 40);
-  EXPECT_EQ(node->RingCount(), 6);
+  EXPECT_EQ(node->Board().Pieces(), 40);
+  EXPECT_EQ(node->Board().Rings(), 6);
   // Leaving "tiles" wrote its progress.
   EXPECT_TRUE(TempFolder::Exists("puzzles/tiles.rxs"));
   EXPECT_FALSE(node->LastWriteFailed());
@@ -199,8 +199,8 @@ TEST(EarthNode, ARefusedProgressFileIsKeptAsideAndChangesNothing) {
   TempFolder::Write("puzzles/tiles.rxs", hostile);
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
   node->PerformTask(0, 0);
-  EXPECT_EQ(node->PieceTotal(), 24);
-  EXPECT_EQ(node->GetSnapped(), 0);
+  EXPECT_EQ(node->Board().Pieces(), 24);
+  EXPECT_EQ(node->Board().Snapped(), 0);
   EXPECT_TRUE(node->GetRotator(0, 0)->GetTransformation() == Lu3DTransformation());
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), hostile);
 }
@@ -241,12 +241,12 @@ TEST(EarthNode, AProgressFileListingSomeCellsTurnsThoseAndLeavesTheRest) {
     LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
     node->PerformTask(0, 0);
     EXPECT_FALSE(TempFolder::Exists("puzzles/tiles.rxs.bad"));
-    ASSERT_EQ(node->PieceTotal(), 24);
+    ASSERT_EQ(node->Board().Pieces(), 24);
     const Lu3DTransformation turned = node->GetRotator(test.row, test.col)->GetTransformation();
     EXPECT_NEAR(turned.m00, 0.54f, 1e-3);
     EXPECT_NEAR(turned.m10, 0.841f, 1e-3);
     // The other 23 pieces are in place and join; the turned one stays out.
-    EXPECT_EQ(node->GetSnapped(), 22);
+    EXPECT_EQ(node->Board().Snapped(), 22);
     EXPECT_EQ(node->GetGroup(test.row, test.col)->GetSize(), 1);
   }
 }
@@ -284,11 +284,12 @@ TEST(EarthNode, MovesAreWrittenSoonAfterTheyEndButNotDuringADrag) {
   // A turn that ends in place joins; the next pass writes it, not the
   // rotator's own call.
   Dragging(*node, 0, 0, false);
-  ASSERT_GT(node->GetSnapped(), 0);
+  ASSERT_GT(node->Board().Snapped(), 0);
   EXPECT_FALSE(TempFolder::Exists(path));
   RunPasses();
   ASSERT_TRUE(TempFolder::Exists(path));
-  EXPECT_NE(TempFolder::Read(path).find("Snapped='" + std::to_string(node->GetSnapped()) + "'"), std::string::npos);
+  EXPECT_NE(TempFolder::Read(path).find("Snapped='" + std::to_string(node->Board().Snapped()) + "'"),
+            std::string::npos);
   const std::string first = TempFolder::Read(path);
 
   // A second move within the second waits for it; a drag that begins
@@ -411,7 +412,7 @@ TEST(EarthNode, SolvedStartRestoresNoProgress) {
     LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
     node->PerformTask(0, 0);
     EXPECT_TRUE(node->GetRotator(0, 1)->GetTransformation() == Lu3DTransformation());
-    EXPECT_EQ(node->GetSnapped(), 0);
+    EXPECT_EQ(node->Board().Snapped(), 0);
   }
   LuEarthNode::sSolved = false;
   // The real progress is still there.

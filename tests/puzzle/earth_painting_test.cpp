@@ -119,7 +119,7 @@ class DrawAtTest : public ::testing::Test {
     node = nullptr;
     delete data;
   }
-  void SetUp() override { ASSERT_EQ(node->PieceTotal(), 24); }
+  void SetUp() override { ASSERT_EQ(node->Board().Pieces(), 24); }
   // The patch picture's pixel at the cell point (x, y) of cell (1, 2).
   static Uint32 At(int x, int y) {
     Lu3DSphereNode* patch = node->GetPatch(1, 2);

@@ -89,9 +89,9 @@ TEST_F(PackTool, WritesTheFragmentAndAnEmptyPuzzleFileForEachPuzzle) {
 
   // The node is left on the last puzzle's layout, without pieces.
   EXPECT_EQ(std::string(node->GetPuzzleName().c_str()), "Panorama 10.376.rxp");
-  EXPECT_EQ(node->PieceTotal(), 376);
-  EXPECT_EQ(node->RingCount(), 16);
-  EXPECT_EQ(node->GetSnapped(), 0);
+  EXPECT_EQ(node->Board().Pieces(), 376);
+  EXPECT_EQ(node->Board().Rings(), 16);
+  EXPECT_EQ(node->Board().Snapped(), 0);
   EXPECT_EQ(node->GetPatch(0, 0), nullptr);
   node = nullptr;
   // No progress of the tool's random ball is stored.
@@ -108,7 +108,7 @@ TEST_F(PackTool, LeavesExistingFilesAsTheyAreAndStoresThePlayersPuzzleFirst) {
 
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
   node->PerformTask(0, 0);
-  ASSERT_EQ(node->PieceTotal(), 24);
+  ASSERT_EQ(node->Board().Pieces(), 24);
   node->GetRotator(1, 3)->SetPreviousTransformation(turned);
 
   // The developer command's pack goes beside the existing fragment.
@@ -152,7 +152,7 @@ TEST_F(PackTool, AllSizesMakesOneEmptyFilePerPieceCountAndKeepsExistingOnes) {
   }
   EXPECT_EQ(Read("puzzles/mill.96.rxp"), "kept");
   EXPECT_EQ(std::string(node->GetPuzzleName().c_str()), "Mill.376.rxp");
-  EXPECT_EQ(node->PieceTotal(), 376);
+  EXPECT_EQ(node->Board().Pieces(), 376);
   // A second run finds every file there.
   EXPECT_EQ(node->CreateAllSizes("Mill", "mill", ""), 0);
 }

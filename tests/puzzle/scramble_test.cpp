@@ -50,10 +50,10 @@ TEST(Scramble, EveryLayoutReadsBackScrambledWithNoJoin) {
     puzzletest::Recorder<bool> snapped;
     ConnectionManager::_Connect(node->mSnappedOutlet, snapped.observer);
     node->PerformTask(0, 0);
-    ASSERT_EQ(node->PieceTotal(), total);
-    EXPECT_EQ(node->GetSnapped(), 0);
+    ASSERT_EQ(node->Board().Pieces(), total);
+    EXPECT_EQ(node->Board().Snapped(), 0);
     EXPECT_TRUE(snapped.values.empty());
-    EXPECT_TRUE(SameTable(node->CurrentProgress(), scrambled));
+    EXPECT_TRUE(SameTable(node->Board().CurrentProgress(), scrambled));
     for (int r = 0; r < layout.Rings(); ++r)
       for (int c = 0; c < layout.GetPieceCount(r); ++c) {
         ASSERT_NE(node->GetGroup(r, c), nullptr);

@@ -24,7 +24,7 @@ class Playing : public testing::Test {
     puzzletest::WritePiecePuzzle("tiles", pieces, rings, counts);
     node = new LuEarthNode(nullptr, "tiles", false);
     node->PerformTask(0, 0);
-    ASSERT_EQ(node->PieceTotal(), pieces);
+    ASSERT_EQ(node->Board().Pieces(), pieces);
     for (int r = 0; r < rings; ++r)
       for (int c = 0; c < counts[r]; ++c)
         node->GetRotator(r, c)->SetPreviousTransformation(Lu3DRotationX(0.3f * (r * 32 + c + 1)));
@@ -68,7 +68,7 @@ TEST_F(Playing, SmallTurnsJoinAndLargeOnesNeedTheSharedPoint) {
   float lon = 0, polar = 0;
   ASSERT_TRUE(node->Adjacent(1, 2, 1, 3, lon, polar));
   node->LookForSnap(1, 2, 1, 3, lon, polar);
-  EXPECT_EQ(node->GetSnapped(), 1);
+  EXPECT_EQ(node->Board().Snapped(), 1);
   EXPECT_EQ(node->GetRotator(1, 2), node->GetRotator(1, 3));
   EXPECT_EQ(node->GetGroup(1, 3)->GetSize(), 2);
   EXPECT_EQ(snapped.values.size(), 1u);
@@ -87,14 +87,14 @@ TEST_F(Playing, SmallTurnsJoinAndLargeOnesNeedTheSharedPoint) {
   node->GetRotator(2, 0)->SetPreviousTransformation(q);
   node->GetRotator(2, 1)->SetPreviousTransformation(Lu3DTransformation());
   node->LookForSnap(2, 0, 2, 1, lon, polar);
-  EXPECT_EQ(node->GetSnapped(), 2);
+  EXPECT_EQ(node->Board().Snapped(), 2);
 
   // The same angle about the polar axis moves the shared point: no join.
   node->GetRotator(2, 4)->SetPreviousTransformation(Lu3DRotationZ(0.1f));
   node->GetRotator(2, 5)->SetPreviousTransformation(Lu3DTransformation());
   ASSERT_TRUE(node->Adjacent(2, 4, 2, 5, lon, polar));
   node->LookForSnap(2, 4, 2, 5, lon, polar);
-  EXPECT_EQ(node->GetSnapped(), 2);
+  EXPECT_EQ(node->Board().Snapped(), 2);
   // Equal orientations of cells that are no neighbours never join.
   node->GetRotator(0, 0)->SetPreviousTransformation(Lu3DTransformation());
   node->GetRotator(3, 2)->SetPreviousTransformation(Lu3DTransformation());
@@ -110,7 +110,7 @@ TEST_F(Playing, UnequalRingsJoinLooselyOnlyNearTheSharedEdge) {
   node->GetRotator(0, 0)->SetPreviousTransformation(Lu3DRotationZ(0.2f));
   node->GetRotator(1, 0)->SetPreviousTransformation(Lu3DTransformation());
   node->LookForSnap(0, 0, 1, 0, lon, polar);
-  EXPECT_EQ(node->GetSnapped(), 0);
+  EXPECT_EQ(node->Board().Snapped(), 0);
 }
 
 TEST_F(Playing, ADragEndingAwayFromAnyNeighbourOnlyRaisesTheGroup) {
@@ -119,7 +119,7 @@ TEST_F(Playing, ADragEndingAwayFromAnyNeighbourOnlyRaisesTheGroup) {
   bool done = false;
   node->DraggingCallback(done, moved);
   EXPECT_EQ(node->mChildren[node->mChildren.size - 1].get(), static_cast<Lu3DNode*>(moved));
-  EXPECT_EQ(node->GetSnapped(), 0);
+  EXPECT_EQ(node->Board().Snapped(), 0);
   EXPECT_EQ(node->GetGroup(1, 4)->GetSize(), 1);
 
   // Brought back into place next to a neighbour in place: the drag's end
@@ -127,7 +127,7 @@ TEST_F(Playing, ADragEndingAwayFromAnyNeighbourOnlyRaisesTheGroup) {
   node->GetRotator(1, 5)->SetPreviousTransformation(Lu3DTransformation());
   moved->SetPreviousTransformation(Lu3DRotationZ(0.01f));
   node->DraggingCallback(done, moved);
-  EXPECT_EQ(node->GetSnapped(), 1);
+  EXPECT_EQ(node->Board().Snapped(), 1);
   EXPECT_EQ(node->GetRotator(1, 4), node->GetRotator(1, 5));
 }
 
@@ -136,7 +136,7 @@ TEST_F(Playing, SnapNeedsTwoGroupsAndCellsOfTheTable) {
   EXPECT_FALSE(node->Snap(0, 0, 0, 32));
   EXPECT_FALSE(node->Snap(0, 0, 0, 5));  // a rotator without a group
   EXPECT_FALSE(node->Snap(0, 0, 4, 0));  // past the ring count
-  EXPECT_EQ(node->GetSnapped(), 0);
+  EXPECT_EQ(node->Board().Snapped(), 0);
   EXPECT_TRUE(snapped.values.empty());
 }
 
@@ -146,7 +146,7 @@ TEST_F(Playing, ShuffleOfSinglePiecesChangesOnlyTheCount) {
   bool value = true;
   node->ShuffleCallback(value, nullptr);
   EXPECT_TRUE(node->GetRotator(2, 3)->GetTransformation() == before);
-  EXPECT_EQ(node->GetSnapped(), 0);
+  EXPECT_EQ(node->Board().Snapped(), 0);
 }
 
 TEST_F(Playing, ShuffleBreaksGroupsIntoSinglePieces) {
@@ -156,7 +156,7 @@ TEST_F(Playing, ShuffleBreaksGroupsIntoSinglePieces) {
   std::srand(7);
   bool value = true;
   node->ShuffleCallback(value, nullptr);
-  EXPECT_EQ(node->GetSnapped(), 0);
+  EXPECT_EQ(node->Board().Snapped(), 0);
   EXPECT_NE(node->GetRotator(1, 0), node->GetRotator(1, 1));
   EXPECT_NE(node->GetRotator(1, 1), node->GetRotator(1, 2));
   for (int c = 0; c < 3; ++c) {

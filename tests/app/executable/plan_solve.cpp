@@ -105,7 +105,7 @@ struct Game {
     view->HandleMouseMove(*view, x, y);
     view->HandleMouseMove(*view, lastX, lastY);
     view->HandleMouseMove(*view, x, y);
-    for (int r = 0; r < earth->RingCount(); ++r)
+    for (int r = 0; r < earth->Board().Rings(); ++r)
       for (int c = 0; c < earth->GetPieceCount(r); ++c) {
         LuManualRotatorNode* rotator = earth->GetRotator(r, c);
         if (rotator && rotator->wasMousePath) {
@@ -247,22 +247,22 @@ int main(int argc, char** argv) {
   game.view = new Lu3DNodeView(screen);
   game.view->mChild = game.offset;
   game.earth->PerformTask(0, 0);
-  const int total = game.earth->PieceTotal();
+  const int total = game.earth->Board().Pieces();
   game.Move(400, 300);
   const SDLKey keys[4] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT};
   const char* keyNames[4] = {"Up", "Down", "Left", "Right"};
   int tries = 0;
-  while (game.earth->GetSnapped() < total - 1 && tries < 40 * total) {
+  while (game.earth->Board().Snapped() < total - 1 && tries < 40 * total) {
     ++tries;
     const Lu3DTransformation target = game.earth->GetRotator(0, 0)->GetTransformation();
     // The next piece: the first not yet in the group of cell (0, 0) that
     // borders it.
     LuManualRotatorNode* home = game.earth->GetRotator(0, 0);
     LuManualRotatorNode* g = nullptr;
-    for (int r = 0; r < game.earth->RingCount() && !g; ++r)
+    for (int r = 0; r < game.earth->Board().Rings() && !g; ++r)
       for (int k = 0; k < game.earth->GetPieceCount(r) && !g; ++k) {
         if (game.earth->GetRotator(r, k) == home) continue;
-        for (int r2 = 0; r2 < game.earth->RingCount() && !g; ++r2)
+        for (int r2 = 0; r2 < game.earth->Board().Rings() && !g; ++r2)
           for (int k2 = 0; k2 < game.earth->GetPieceCount(r2) && !g; ++k2) {
             float lon = 0, polar = 0;
             if (game.earth->GetRotator(r2, k2) == home && game.earth->Adjacent(r, k, r2, k2, lon, polar))
@@ -319,10 +319,10 @@ int main(int argc, char** argv) {
       continue;
     }
     std::fprintf(stderr, "a drag: orientation off by %.3f, then %.3f; %d joins\n", now, plan.error,
-                 game.earth->GetSnapped());
+                 game.earth->Board().Snapped());
   }
-  std::printf("joins %d\n", game.earth->GetSnapped());
-  const bool solved = game.earth->GetSnapped() == total - 1;
+  std::printf("joins %d\n", game.earth->Board().Snapped());
+  const bool solved = game.earth->Board().Snapped() == total - 1;
   delete game.view;
   fs::remove_all(scratch);
   return solved ? 0 : 1;

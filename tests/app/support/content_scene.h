@@ -67,7 +67,7 @@ class ContentScene : public ::testing::Test {
   // The texts of the dialog shown.
   TextCanvas Drawn() {
     TextCanvas canvas;
-    if (LuNode* dialog = scene->DialogHolder()->GetChild()) dialog->Draw(canvas);
+    if (LuNode* dialog = scene->Dialogs().Holder()->GetChild()) dialog->Draw(canvas);
     return canvas;
   }
 
