@@ -28,6 +28,26 @@ own_display() {
   export DISPLAY=":$n"
 }
 
+# needs <shipped file or folder>...: the test is skipped (exit 77) without a
+# display, ImageMagick, xdotool or the shipped content it plays.
+needs() {
+  if [[ -z ${DISPLAY:-} ]]; then
+    echo "no display: skipped"
+    exit 77
+  fi
+  local path
+  for path in "$@"; do
+    if [[ ! -e $path ]]; then
+      echo "no $path in the shipped content: skipped"
+      exit 77
+    fi
+  done
+  if ! command -v import >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "no ImageMagick or xdotool: skipped"
+    exit 77
+  fi
+}
+
 fail() {
   echo "FAIL: $*"
   echo "--- standard error of the game:"

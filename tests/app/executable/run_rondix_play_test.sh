@@ -8,16 +8,9 @@
 set -u
 RONDIX=$1
 SHOTS=${2:-}
-if [[ -z ${DISPLAY:-} ]]; then
-  echo "no display: skipped"
-  exit 77
-fi
-if [[ ! -d $(dirname "$RONDIX")/data/puzzles ]] || ! command -v import >/dev/null; then
-  echo "no shipped content or no ImageMagick: skipped"
-  exit 77
-fi
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+needs "$(dirname "$RONDIX")/data/puzzles"
 
 # start [arguments]: the game on the player's home, its window at the
 # screen's corner so screenshots are measured in window pixels.

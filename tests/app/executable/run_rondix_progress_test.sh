@@ -7,19 +7,11 @@
 set -u
 RONDIX=$1
 SHOTS=${2:-}
-if [[ -z ${DISPLAY:-} ]]; then
-  echo "no display: skipped"
-  exit 77
-fi
 SEED=$(dirname "$RONDIX")/data
 PUZZLE=EarthDay.8
-if [[ ! -f $SEED/puzzles/$PUZZLE.rxp || ! -f $SEED/puzzles/$PUZZLE.rxs ]] || ! command -v import >/dev/null ||
-  ! command -v xdotool >/dev/null; then
-  echo "no shipped content, ImageMagick or xdotool: skipped"
-  exit 77
-fi
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+needs "$SEED/puzzles/$PUZZLE.rxp" "$SEED/puzzles/$PUZZLE.rxs"
 
 BALL=600x400+100+150
 

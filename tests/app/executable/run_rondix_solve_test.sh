@@ -12,17 +12,9 @@ RONDIX=$1
 PLANNER=$2
 PUZZLE=$3
 SHOTS=${4:-}
-if [[ -z ${DISPLAY:-} ]]; then
-  echo "no display: skipped"
-  exit 77
-fi
-if [[ ! -f $(dirname "$RONDIX")/data/puzzles/$PUZZLE ]] || ! command -v import >/dev/null ||
-  ! command -v xdotool >/dev/null; then
-  echo "no shipped content, ImageMagick or xdotool: skipped"
-  exit 77
-fi
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+needs "$(dirname "$RONDIX")/data/puzzles/$PUZZLE"
 own_display
 
 HOME1=$WORK/home

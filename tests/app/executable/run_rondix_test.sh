@@ -6,12 +6,9 @@
 set -u
 RONDIX=$1
 CLOSE=$2
-if [[ -z ${DISPLAY:-} ]]; then
-  echo "no display: skipped"
-  exit 77
-fi
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+needs
 # start <home, or - for none> [arguments]
 start() { launch "$@"; }
 
