@@ -135,26 +135,42 @@ run_fuzzers() {  # run_fuzzers <seconds>
     return 0
   fi
   CC=clang CXX=clang++ build build-fuzz -DRONDIX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug -DRONDIX_WERROR=ON
-  local n=0 f
+  # The targets run side by side, JOBS at a time, each for the whole time;
+  # each leaves its log and exit status beside its corpus.
+  local names=() f name
   for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
     [[ -x $f && -f $f ]] || continue
-    local name
     name=$(basename "$f")
     local corpus="$ROOT/build-fuzz/corpus/$name" options=() seeds=()
     mkdir -p "$corpus"
+    rm -f "$corpus.rc"
     # Crash inputs land beside the corpus, not in the folder the script runs in.
     options+=(-artifact_prefix="$corpus.")
     [[ -f $ROOT/fuzz/$name.dict ]] && options+=(-dict="$ROOT/fuzz/$name.dict")
     [[ -d $ROOT/build-fuzz/fuzz/seeds/$name ]] && seeds+=("$ROOT/build-fuzz/fuzz/seeds/$name")
+    while (($(jobs -rp | wc -l) >= JOBS)); do wait -n || true; done
+    (
+      rc=0
+      "$f" -max_total_time="$1" "${options[@]}" "$corpus" "${seeds[@]}" >"$corpus.log" 2>&1 || rc=$?
+      echo "$rc" >"$corpus.rc"
+    ) &
+    names+=("$name")
+  done
+  wait
+  local n=0 failed=0
+  for name in "${names[@]}"; do
+    local corpus="$ROOT/build-fuzz/corpus/$name"
     echo "== $name for $1 s"
-    if ! "$f" -max_total_time="$1" "${options[@]}" "$corpus" "${seeds[@]}" >"$corpus.log" 2>&1; then
+    if [[ $(cat "$corpus.rc" 2>/dev/null) != 0 ]]; then
       tail -n 60 "$corpus.log"
-      echo "fuzz target $(basename "$f") failed" >&2
-      return 1
+      echo "fuzz target $name failed" >&2
+      failed=1
+      continue
     fi
-    tail -n 1 "$corpus.log"
+    grep -E '^Done [0-9]+ runs' "$corpus.log" | tail -n 1
     n=$((n + 1))
   done
+  ((failed == 0)) || return 1
   echo "$n fuzz targets ran clean"
 }
 
