@@ -124,6 +124,13 @@ run_tests() {  # run_tests <dir> <name of the build>
   return "$rc"
 }
 
+# How many of the given processes are still running.
+running_count() {
+  local n=0 pid
+  for pid in "$@"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done
+  echo "$n"
+}
+
 # Builds the libFuzzer targets with clang, warnings as errors as in the test
 # builds, and runs each for the given time
 # (libFuzzer takes 0 as no limit: 0 skips the fuzzers here), starting from
@@ -137,7 +144,7 @@ run_fuzzers() {  # run_fuzzers <seconds>
   CC=clang CXX=clang++ build build-fuzz -DRONDIX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug -DRONDIX_WERROR=ON
   # The targets run side by side, JOBS at a time, each for the whole time;
   # each leaves its log and exit status beside its corpus.
-  local names=() f name
+  local names=() pids=() f name
   for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
     [[ -x $f && -f $f ]] || continue
     name=$(basename "$f")
@@ -148,15 +155,17 @@ run_fuzzers() {  # run_fuzzers <seconds>
     options+=(-artifact_prefix="$corpus.")
     [[ -f $ROOT/fuzz/$name.dict ]] && options+=(-dict="$ROOT/fuzz/$name.dict")
     [[ -d $ROOT/build-fuzz/fuzz/seeds/$name ]] && seeds+=("$ROOT/build-fuzz/fuzz/seeds/$name")
-    while (($(jobs -rp | wc -l) >= JOBS)); do wait -n || true; done
+    # Only the targets count (the test display runs in the background too).
+    while (($(running_count "${pids[@]}") >= JOBS)); do wait -n "${pids[@]}" 2>/dev/null || true; done
     (
       rc=0
       "$f" -max_total_time="$1" "${options[@]}" "$corpus" "${seeds[@]}" >"$corpus.log" 2>&1 || rc=$?
       echo "$rc" >"$corpus.rc"
     ) &
+    pids+=($!)
     names+=("$name")
   done
-  wait
+  ((${#pids[@]})) && { wait "${pids[@]}" 2>/dev/null || true; }
   local n=0 failed=0
   for name in "${names[@]}"; do
     local corpus="$ROOT/build-fuzz/corpus/$name"
