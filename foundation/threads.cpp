@@ -186,6 +186,9 @@ int LuThreadObject::ThreadStart() {
   if (SDL_mutexP(mLock) == 0) {
     mResult = result;
     mRunning = false;
+    // Nobody else holds the object (it may never have had another holder):
+    // it ends on this thread, and exit waits for that.
+    if (RefCount() == 1) MarkEnding(&mCountedEnding);
     SDL_mutexV(mLock);
   }
   Release();  // may destroy this object: nothing of it is touched after
