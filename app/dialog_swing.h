@@ -33,7 +33,6 @@ class OrbelDialogSwing {
 
   LuWrapperNode* Holder() const { return mHolder; }
   LuManualRotatorNode* Rotator() const { return mRotator; }
-  Lu3DVisibilityNode* Gate() const { return mGate; }
   bool Closing() const { return mClosing; }
   // Whether the panel catches the mouse (a dialog shown, not closing).
   bool CatchesMouse() const { return mGate && mGate->hittable; }

@@ -10,7 +10,6 @@
 #include "graphics/gl_check.h"
 #include "graphics/gl_state_scope.h"
 #include "graphics/image_drawing.h"
-#include "graphics/opengl_drawing.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
 
@@ -76,19 +75,8 @@ void Lu3DOpenGLCanvas::PushName(Lu3DNamed* node) { LU_GL_CHECK(glPushName(node ?
 
 void Lu3DOpenGLCanvas::PopName() { LU_GL_CHECK(glPopName()); }
 
-void Lu3DOpenGLCanvas::SetTextureParameters(unsigned int id, int wrap) { LuSetTextureParameters(id, wrap); }
-
-void Lu3DOpenGLCanvas::ForgetTextureParameters(unsigned int id) { LuForgetTextureParameters(id); }
-
 unsigned int Lu3DOpenGLCanvas::CreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th) {
   return LuCreateTexture(surface, tw, th);
-}
-
-void Lu3DOpenGLCanvas::FillRect(const LuRect& rect, const LuColor& colour) { LuOpenGLFillRect(rect, colour); }
-
-void Lu3DOpenGLCanvas::DrawTexturedRect(SDL_Surface* src, const LuRect& srcRect, const LuRect& dstRect,
-                                        unsigned char opacity, bool keepState) {
-  LuOpenGLDrawTexturedRect(src, srcRect, dstRect, opacity, keepState);
 }
 
 void Lu3DOpenGLCanvas::BindState(unsigned int id, int wrap) {
@@ -97,7 +85,7 @@ void Lu3DOpenGLCanvas::BindState(unsigned int id, int wrap) {
     mRunTexturing = mInRun;
   }
   LU_GL_CHECK(glBindTexture(GL_TEXTURE_2D, id));
-  SetTextureParameters(id, wrap);
+  LuSetTextureParameters(id, wrap);
 }
 
 void Lu3DOpenGLCanvas::TexturingOff() {

@@ -8,7 +8,6 @@
 #include <SDL/SDL.h>
 
 #include "graphics/canvas3d.h"
-#include "graphics/geometry.h"
 
 class Lu3DOpenGLCanvas : public Lu3DCanvas {
  public:
@@ -36,25 +35,12 @@ class Lu3DOpenGLCanvas : public Lu3DCanvas {
   // library's clipping would have rejected whole.
   bool OutsideView(const Lu3DPoint& centre, float radius) const override;
 
-  // The texture parameters of the texture cache (LuSetTextureParameters,
-  // LuForgetTextureParameters): linear filters and the wrap, set only when
-  // the texture was last given other ones.
-  static void SetTextureParameters(unsigned int id, int wrap);
-  static void ForgetTextureParameters(unsigned int id);
-
   // Makes a texture of the smallest power-of-two size from 16 that holds the
   // surface (tw, th receive it in the surface's pixels) with the surface's
   // pixels in its top-left corner and transparent black elsewhere: the
   // texture cache's LuCreateTexture, which tells the rest (8-bit surfaces,
   // other layouts, surfaces larger than the context takes).
   static unsigned int CreateTexture(SDL_Surface* surface, unsigned int& tw, unsigned int& th);
-
-  // The 2D drawing of an SDL canvas on an OpenGL screen (see
-  // graphics/opengl_drawing.h): LuOpenGLFillRect and
-  // LuOpenGLDrawTexturedRect.
-  static void FillRect(const LuRect& rect, const LuColor& colour);
-  static void DrawTexturedRect(SDL_Surface* src, const LuRect& srcRect, const LuRect& dstRect, unsigned char opacity,
-                               bool keepState = false);
 
  private:
   // Binds id with the shared texture state (once per run inside a run).

@@ -14,7 +14,7 @@
 #include "graphics/gl_state_scope.h"
 #include "graphics/image_drawing.h"
 #include "graphics/lines_polygons.h"
-#include "graphics/opengl_canvas3d.h"
+#include "graphics/opengl_drawing.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
 #include "graphics/vector_shape.h"
@@ -155,7 +155,7 @@ void LuSDLCanvas::DrawRect(SDL_Surface* image, const LuRect& source, const LuRec
       mRunPushed = true;
       mRunTransformation = T;
     }
-    Lu3DOpenGLCanvas::DrawTexturedRect(image, source, destination, opacity, true);
+    LuOpenGLDrawTexturedRect(image, source, destination, opacity, true);
     return;
   }
   if (!image || !Software()) {

@@ -442,12 +442,10 @@ unsigned int LuSurfaceTexture(SDL_Surface* surface, unsigned int& tw, unsigned i
     unsigned int madeWide = 0, madeHigh = 0;
     LuSurfaceInfo::SetTexture(surface, LuCreateTexture(surface, madeWide, madeHigh));
   }
-  LuSurfaceInfo* info = LuSurfaceInfo::GetInfo(surface);
-  const unsigned int id = LuSurfaceInfo::GetTextureId(surface);
-  for (const LuTextureContext& c : info->contexts)
-    if (c.generation == gResizeGeneration) {
-      tw = c.width;
-      th = c.height;
-    }
-  return id;
+  // Made or not, the surface has an entry for this context now.
+  const LuTextureContext* c = LuSurfaceInfo::GetInfo(surface)->Current();
+  if (!c) return kNoTexture;
+  tw = c->width;
+  th = c->height;
+  return c->id;
 }

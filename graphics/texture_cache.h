@@ -102,6 +102,8 @@ class LuSurfaceInfo {
   static LuSurfaceInfo* GetInfo(SDL_Surface* surface);
   // The record if the surface has one, without making it.
   static LuSurfaceInfo* FindInfo(SDL_Surface* surface);
+  // The entry of the current generation; null when there is none.
+  LuTextureContext* Current();
   // Current generation's texture name; a lookup without an entry appends
   // (kNoTexture, generation). kNoTexture for a null surface.
   static unsigned int GetTextureId(SDL_Surface* surface);
@@ -121,7 +123,6 @@ class LuSurfaceInfo {
 
  private:
   uint32_t mSerial;
-  LuTextureContext* Current();
   static LuSurfaceInfo* Find(SDL_Surface* surface, bool make);
 };
 

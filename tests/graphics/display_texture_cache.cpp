@@ -12,6 +12,7 @@
 #include "graphics/canvas3d.h"
 #include "graphics/image_surface.h"
 #include "graphics/opengl_canvas3d.h"
+#include "graphics/opengl_drawing.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
 #include "support/gl_window.h"
@@ -285,7 +286,7 @@ TEST_F(TextureCacheTest, SurfaceLargerThanTheContextTakesIsScaledDownAndSaidOnce
       testsupport::WindowPixelProjection(64, 48);
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
-      Lu3DOpenGLCanvas::DrawTexturedRect(s, LuRect(0, 0, 300, 40), LuRect(0, 0, 64, 40), 255);
+      LuOpenGLDrawTexturedRect(s, LuRect(0, 0, 300, 40), LuRect(0, 0, 64, 40), 255);
       unsigned char left[4] = {}, right[4] = {};
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
       glReadPixels(5, 48 - 1 - 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, left);
