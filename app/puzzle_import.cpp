@@ -71,17 +71,27 @@ Lustring TakeInPuzzleFile(const Lustring& argument, const std::string& startFold
   problem = PuzzleFileProblem(SDL_RWFromConstMem(bytes.c_str(), static_cast<int>(bytes.length())));
   if (!problem.empty()) return Nothing(source, problem, "it was not opened, nor copied into the game's puzzles");
 
+  // Never replaced: a file of that name is opened only when it is this one.
+  // One already there (the usual case when a file is opened from the
+  // desktop again) is compared without writing a copy first; one that
+  // appears meanwhile is met by the exclusive write.
+  const std::string copy = std::string("it could not be copied to ") + target.c_str();
+  auto sameAsTarget = [&] {
+    Lustring there;
+    return lstat(target.c_str(), &present) == 0 && S_ISREG(present.st_mode) &&
+           ReadBounded(OpenRegularFile(target.c_str()), kMaxPuzzleFileBytes, there) && SameBytes(there, bytes);
+  };
+  auto elsewhere = [&] {
+    return Nothing(source, copy + ": another file of that name is there",
+                   "it was not opened; neither file was changed");
+  };
+  if (targetExists) return sameAsTarget() ? PuzzleDynamicFilename(argument) : elsewhere();
+
   mkdir("puzzles", 0700);  // made by the first run; an error shows below
   int error = 0;
   if (LuFileWriting::WriteFile(target.c_str(), bytes.c_str(), bytes.length(), LuFileWriting::Mode::kKeepExisting,
                                &error))
     return PuzzleDynamicFilename(argument);
-  const std::string copy = std::string("it could not be copied to ") + target.c_str();
   if (error != EEXIST) return Nothing(source, copy + ": " + std::strerror(error));
-  // Never replaced: a file of that name is opened only when it is this one.
-  Lustring there;
-  if (lstat(target.c_str(), &present) == 0 && S_ISREG(present.st_mode) &&
-      ReadBounded(OpenRegularFile(target.c_str()), kMaxPuzzleFileBytes, there) && SameBytes(there, bytes))
-    return PuzzleDynamicFilename(argument);
-  return Nothing(source, copy + ": another file of that name is there", "it was not opened; neither file was changed");
+  return sameAsTarget() ? PuzzleDynamicFilename(argument) : elsewhere();
 }
