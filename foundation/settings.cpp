@@ -116,10 +116,9 @@ LuSimpleSettingsImp::LuSimpleSettingsImp(const Lustring& path) : mPath(path), mD
   std::string problem = data.length() >= kMaxSettingsBytes
                             ? "it is longer than " + std::to_string(kMaxSettingsBytes) + " bytes"
                             : std::string("it could not be read");
-  std::string kept = LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptSettingsFiles);
-  std::string outcome = kept.empty() ? "it was left as it was" : "it was kept as " + kept;
-  outcome += "; the game starts with its default settings";
-  LuUnreadableFiles::Add(path.c_str(), problem, outcome);
+  LuUnreadableFiles::AddSetAside(path.c_str(), problem,
+                                 LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptSettingsFiles),
+                                 "the game starts with its default settings");
 }
 
 LuSimpleSettingsImp::~LuSimpleSettingsImp() { Flush(); }

@@ -17,6 +17,11 @@ void Add(const std::string& path, const std::string& problem, const std::string&
   gWaiting.push_back(Note{path, problem, outcome});
 }
 
+void AddSetAside(const std::string& path, const std::string& problem, const std::string& kept,
+                 const std::string& then) {
+  Add(path, problem, (kept.empty() ? "it was left as it was" : "it was kept as " + kept) + "; " + then);
+}
+
 bool Take(Note* note) {
   if (gWaiting.empty()) return false;
   if (note) *note = gWaiting.front();

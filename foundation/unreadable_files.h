@@ -22,6 +22,9 @@ struct Note {
 // Notes a file; a path noted before in this run is not noted again, so a
 // puzzle met twice is told once.
 void Add(const std::string& path, const std::string& problem, const std::string& outcome);
+// Add for a file that was to be set aside: kept names where it went ("" when
+// it stayed where it was), and then says what the game does without it.
+void AddSetAside(const std::string& path, const std::string& problem, const std::string& kept, const std::string& then);
 // The oldest note not yet taken; false when none waits.
 bool Take(Note* note);
 // For tests: forget every note, as at the start of a run.

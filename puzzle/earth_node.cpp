@@ -207,9 +207,8 @@ void LuEarthNode::ReadHeader() {
     // a store the file stays where it is.
     std::string kept =
         sStoreProgress ? LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptDamagedFiles) : std::string();
-    std::string outcome = kept.empty() ? "it was left as it was" : "it was kept as " + kept;
-    outcome += "; the puzzle starts again with every piece in its place";
-    LuUnreadableFiles::Add(path.c_str(), "it is damaged, or it is not a progress file", outcome);
+    LuUnreadableFiles::AddSetAside(path.c_str(), "it is damaged, or it is not a progress file", kept,
+                                   "the puzzle starts again with every piece in its place");
   }
   SetLayout(FallbackPieces());
 }
