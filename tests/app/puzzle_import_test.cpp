@@ -17,6 +17,7 @@
 #include "foundation/unreadable_files.h"
 #include "platform/data_folder.h"
 #include "puzzle/puzzle_test_support.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -26,13 +27,6 @@ namespace {
 class PuzzleImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    mOld = cwd ? cwd : "";
-    free(cwd);
-    const char* xdg = getenv("XDG_DATA_HOME");
-    mHadXdg = xdg != nullptr;
-    if (xdg) mOldXdg = xdg;
-    setenv("XDG_DATA_HOME", mHome.Path().c_str(), 1);
     ASSERT_TRUE(LuDataFolder::Enter(&mData, nullptr));
     mkdir("puzzles", 0700);
     LuUnreadableFiles::ResetForTests();
@@ -46,13 +40,6 @@ class PuzzleImport : public ::testing::Test {
     ASSERT_FALSE(mPuzzle.empty());
   }
   void TearDown() override {
-    if (!mOld.empty()) {
-      EXPECT_EQ(chdir(mOld.c_str()), 0);
-    }
-    if (mHadXdg)
-      setenv("XDG_DATA_HOME", mOldXdg.c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
     LuDataFolder::ResetForTests();
     LuUnreadableFiles::ResetForTests();
   }
@@ -65,10 +52,12 @@ class PuzzleImport : public ::testing::Test {
 
   TempFolder mHome;
   TempFolder mOutside;
+  // Put back when the test ends (before the folders go): the working
+  // folder, which entering the data folder changes, and the environment.
+  ScopedWorkingFolder mWorkingFolder;
+  ScopedEnv mXdg{"XDG_DATA_HOME", mHome.Path().c_str()};
   std::string mData;
   std::string mPuzzle;
-  std::string mOld, mOldXdg;
-  bool mHadXdg = false;
 };
 
 // What the argument names, how the folders stand before, and what comes of

@@ -27,9 +27,11 @@ class TextureCacheTest : public ::testing::Test {
     gResizeGeneration = 0;
     Lu3DCanvas::sUseOpenGL = true;
   }
+  // Also when a test stops early: no cap on the texture size outlives it.
   void TearDown() override {
     gResizeGeneration = 0;
     Lu3DCanvas::sUseOpenGL = true;
+    LuLimitTextureSize(0);
   }
 
   // What the canvases do before drawing a surface.
@@ -300,7 +302,6 @@ TEST_F(TextureCacheTest, SurfaceLargerThanTheContextTakesIsScaledDownAndSaidOnce
     }
     gResizeGeneration = 0;
   }
-  LuLimitTextureSize(0);
 }
 
 // Every surface layout the framework makes reads back with its own colours:

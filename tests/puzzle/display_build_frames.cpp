@@ -23,6 +23,7 @@
 #include "puzzle_test_support.h"
 #include "scene3d/node_view3d.h"
 #include "support/gl_window.h"
+#include "support/outlet_recorder.h"
 
 namespace {
 
@@ -66,26 +67,6 @@ class BuildFrames : public testing::Test {
   inline static SDL_Surface* sScreen = nullptr;
 };
 
-// Draws a frame at every progress report of the build it watches.
-class FrameAtEveryReport {
- public:
-  explicit FrameAtEveryReport(Lu3DNodeView& view)
-      : observer(LuMemberCallback<&FrameAtEveryReport::Report>, this), mView(view) {}
-  void Report(const float& progress, void*) {
-    const Counts counts = Frame(mView);
-    ++reports;
-    if (counts.red > 0 && spoiled.empty())
-      spoiled = "at progress " + std::to_string(progress) + ": " + std::to_string(counts.red) + " red pixels";
-  }
-  LuEventObserver observer;
-  int reports = 0;
-  // The first frame that showed a piece in its solved place.
-  std::string spoiled;
-
- private:
-  Lu3DNodeView& mView;
-};
-
 TEST_F(BuildFrames, NoFrameOfABuildShowsAPieceOutsideItsStoredPlace) {
   puzzletest::DataFolder data;
   SDL_Surface* map = CreateSurface(4096, 2048, kSurfaceRGBA);
@@ -113,12 +94,20 @@ TEST_F(BuildFrames, NoFrameOfABuildShowsAPieceOutsideItsStoredPlace) {
     LuEarthNode* earth = new LuEarthNode(nullptr, "ball", false);
     Lu3DNodeView* view = new Lu3DNodeView(sScreen);
     view->mChild = new Lu3DOffsetNode(0, 0, kCentreDepth, earth);
-    FrameAtEveryReport frames(*view);
-    ConnectionManager::_Connect(earth->mProgressOutlet, frames.observer);
+    // A frame at every progress report of the build; the first that shows
+    // a piece in its solved place is kept.
+    testsupport::OutletRecorder<float> reports(earth->mProgressOutlet);
+    std::string spoiled;
+    reports.action = [&] {
+      const Counts counts = Frame(*view);
+      if (counts.red > 0 && spoiled.empty())
+        spoiled =
+            "at progress " + std::to_string(reports.values.back()) + ": " + std::to_string(counts.red) + " red pixels";
+    };
     earth->PerformTask(0, 0);
     ASSERT_EQ(earth->Board().Pieces(), pieces);
-    EXPECT_EQ(frames.reports, pieces + 3) << "0, the pictures, one per piece and 1";
-    EXPECT_EQ(frames.spoiled, "");
+    EXPECT_EQ(reports.values.size(), static_cast<size_t>(pieces + 3)) << "0, the pictures, one per piece and 1";
+    EXPECT_EQ(spoiled, "");
     // The built ball shows the far hemisphere's pieces in the middle: the
     // turn the frames were checked against is the one the progress gives.
     const Counts built = Frame(*view);

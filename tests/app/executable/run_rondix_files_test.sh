@@ -19,12 +19,24 @@ needs "$SEED/puzzles"
 # screen's corner so screenshots are measured in window pixels.
 start() { launch_at_corner "$HOME1" "$@"; }
 
-# told <text>: standard error holds the line (fixed text) exactly once.
+# told <text>: standard error comes to hold the line (fixed text); quit
+# checks that the whole run told it exactly once.
+TOLD=()
 told() {
   wait_file "the game did not tell: $1" "$WORK/err" "$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|/]/\\&/g')"
-  local n
-  n=$(grep -cF -- "$1" "$WORK/err")
-  [[ $n == 1 ]] || fail "told $n times: $1"
+  TOLD+=("$1")
+}
+
+# quit: Ctrl+Q, the game's end, and each line it was to tell told once.
+quit() {
+  key ctrl+q
+  finish
+  local text n
+  for text in "${TOLD[@]}"; do
+    n=$(grep -cF -- "$text" "$WORK/err")
+    [[ $n == 1 ]] || fail "told $n times: $text"
+  done
+  TOLD=()
 }
 
 # warning_shown <name>: the Warning dialog faces the player: its light face
@@ -48,8 +60,7 @@ mkdir -p "$OUT"
 
 # The first run fills the data folder; it has nothing to tell.
 start
-key ctrl+q
-finish
+quit
 ! grep -q "could not be used" "$WORK/err" || fail "a fresh data folder told of a file: $(cat "$WORK/err")"
 
 # 1. A damaged progress file is kept aside and told, in the Warning dialog
@@ -63,8 +74,7 @@ shot_until warning "no Warning dialog for the damaged progress file" warning_sho
 wait_settled warning "the Warning dialog did not settle"
 key Escape
 shot_until warning-closed "Esc did not close the Warning dialog" dark 220x20+290+165 0.75
-key ctrl+q
-finish
+quit
 cmp -s "$WORK/damaged.rxs" "$DATA/$progress.bad" || fail "the damaged progress file was not kept as $progress.bad"
 grep -q "Pieces='8'" "$DATA/$progress" || fail "no sound progress file was written after the damaged one"
 echo "ok: a damaged progress file is told on standard error and in the Warning dialog, and kept aside"
@@ -76,8 +86,7 @@ cp "$DATA/puzzles/Broken.rxp" "$WORK/broken.rxp"
 start Broken.rxp
 told "Rondix: puzzles/Broken.rxp could not be used: it is not a puzzle file, or it is cut short; it was left as it was; a stand-in picture is shown and no progress is kept for it"
 shot_until broken-warning "no Warning dialog for the puzzle file cut short" warning_shown
-key ctrl+q
-finish
+quit
 [[ ! -e $DATA/puzzles/Broken.rxs ]] || fail "a progress file was written for the unreadable puzzle: $(head -c 300 "$DATA/puzzles/Broken.rxs")"
 cmp -s "$WORK/broken.rxp" "$DATA/puzzles/Broken.rxp" || fail "the unreadable puzzle file was changed"
 echo "ok: a puzzle file cut short is told, left alone, and gets no progress file"
@@ -90,8 +99,7 @@ echo "ok: a puzzle file cut short is told, left alone, and gets no progress file
 cp "$WORK/long.dat" "$DATA/rondix.dat"
 start
 told "Rondix: rondix.dat could not be used: it is longer than 1048576 bytes; it was kept as rondix.dat.bad; the game starts with its default settings"
-key ctrl+q
-finish
+quit
 cmp -s "$WORK/long.dat" "$DATA/rondix.dat.bad" || fail "the long settings file was not kept as rondix.dat.bad"
 [[ ! -e $DATA/rondix.dat || $(stat -c %s "$DATA/rondix.dat") -lt 10000 ]] || fail "the long settings file is still in use"
 echo "ok: a settings file past its bound is told and kept aside"
@@ -101,8 +109,7 @@ echo "ok: a settings file past its bound is told and kept aside"
 cp "$DATA/puzzles/OceanPlanet.16.rxp" "$OUT/MyOcean.16.rxp"
 start "$OUT/MyOcean.16.rxp"
 shot_until ocean "no ball for the puzzle from outside" dark 400x200+200+150 0.75
-key ctrl+q
-finish
+quit
 ! grep -q "could not be used" "$WORK/err" || fail "the puzzle from outside was told of: $(cat "$WORK/err")"
 cmp -s "$OUT/MyOcean.16.rxp" "$DATA/puzzles/MyOcean.16.rxp" || fail "the puzzle from outside was not copied into puzzles/"
 grep -q "Pieces='16'" "$DATA/puzzles/MyOcean.16.rxs" ||
@@ -116,13 +123,11 @@ head -c 300 "$OUT/MyOcean.16.rxp" >"$OUT/Cut.rxp"
 cp "$DATA/puzzles/EarthDay.8.rxp" "$OUT/MyOcean.16.rxp"
 start "$OUT/MyOcean.16.rxp"
 told "Rondix: $OUT/MyOcean.16.rxp could not be used: it could not be copied to puzzles/MyOcean.16.rxp: another file of that name is there; it was not opened; neither file was changed"
-key ctrl+q
-finish
+quit
 cmp -s "$DATA/puzzles/OceanPlanet.16.rxp" "$DATA/puzzles/MyOcean.16.rxp" || fail "the puzzle in puzzles/ was replaced"
 start "$OUT/Cut.rxp"
 told "Rondix: $OUT/Cut.rxp could not be used: it is not a puzzle file, or it is cut short; it was not opened, nor copied into the game's puzzles"
-key ctrl+q
-finish
+quit
 [[ ! -e $DATA/puzzles/Cut.rxp && ! -e $DATA/puzzles/Cut.rxs ]] || fail "the file that is no puzzle was taken in"
 echo "ok: a file from outside that cannot be taken in is told and leaves puzzles/ alone"
 echo "all passed"

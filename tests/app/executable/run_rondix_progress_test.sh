@@ -15,14 +15,6 @@ needs "$SEED/puzzles/$PUZZLE.rxp" "$SEED/puzzles/$PUZZLE.rxs"
 
 BALL=600x400+100+150
 
-# start <home> [arguments]: the game with its window at the screen's
-# corner, so screenshots are measured in window pixels.
-start() {
-  launch "$@"
-  xdotool windowmove "$WID" 0 0 2>/dev/null
-  wait_until "the window did not move to the screen's corner" window_at 0,0
-}
-
 # 1. The puzzle opens one join short; a Ctrl-click makes the last join. The
 #    progress file holds it while the game still runs, and a kill (no quit
 #    runs) leaves it there, whole.
@@ -32,7 +24,7 @@ PROGRESS=$DATA/puzzles/$PUZZLE.rxs
 mkdir -p "$DATA/puzzles"
 one_join_short "$SEED/puzzles/$PUZZLE.rxs" "$PROGRESS"
 grep -q "Snapped='0' " "$PROGRESS" || fail "the made progress file does not start with no joins"
-start "$HOME1" "$PUZZLE.rxp"
+launch_at_corner "$HOME1" "$PUZZLE.rxp"
 shot_until restored "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
 wait_settled restored "the stored puzzle did not settle" $BALL
 xdotool mousemove --window "$WID" 400 150 2>/dev/null
@@ -56,7 +48,7 @@ read_only "$LOCKED_FOLDER"
 if [[ -z $LOCKED ]]; then
   echo "skipped: no read-only folder can be made here"
 else
-  START_CONTENT=$WORK/content start "xdg=$LOCKED_FOLDER/data" "$PUZZLE.rxp"
+  START_CONTENT=$WORK/content launch_at_corner "xdg=$LOCKED_FOLDER/data" "$PUZZLE.rxp"
   wait_file "no message about the missing data folder" "$WORK/err" "settings and progress will not be saved"
   shot_until ball "the puzzle did not open" dark 400x200+200+150 0.75
   wait_settled ball "the puzzle did not settle" $BALL
