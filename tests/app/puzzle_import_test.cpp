@@ -19,6 +19,7 @@
 #include "puzzle/puzzle_test_support.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/unreadable_notes.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ class PuzzleImport : public ::testing::Test {
     LuDataFolder::ResetForTests();
     LuUnreadableFiles::ResetForTests();
   }
-  std::vector<LuUnreadableFiles::Note> Notes() {
-    std::vector<LuUnreadableFiles::Note> notes;
-    LuUnreadableFiles::Note note;
-    while (LuUnreadableFiles::Take(&note)) notes.push_back(note);
-    return notes;
-  }
-
   TempFolder mHome;
   TempFolder mOutside;
   // Put back when the test ends (before the folders go): the working
@@ -133,7 +127,7 @@ TEST_F(PuzzleImport, TheNamedFileIsPlayedFromTheDataFolderOrTold) {
     const std::string argument = Expand(c.argument, out.Path(), mData);
     Lustring result = TakeInPuzzleFile(Lustring(argument.c_str()), out.Path());
     EXPECT_EQ(std::string(result.c_str()), Expand(c.result, out.Path(), mData));
-    std::vector<LuUnreadableFiles::Note> notes = Notes();
+    std::vector<LuUnreadableFiles::Note> notes = testsupport::TakeUnreadableNotes();
     if (c.problem) {
       ASSERT_EQ(notes.size(), 1u);
       std::string named = argument[0] == '/' ? argument : out.Path() + "/" + argument;
@@ -168,7 +162,7 @@ TEST_F(PuzzleImport, AnotherFileOfTheNameKeepsItsBytes) {
 
 TEST_F(PuzzleImport, NoArgumentOpensNothingAndTellsNothing) {
   EXPECT_TRUE(TakeInPuzzleFile(Lustring(), mOutside.Path()).empty());
-  EXPECT_TRUE(Notes().empty());
+  EXPECT_TRUE(testsupport::TakeUnreadableNotes().empty());
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "foundation/file_writing.h"
 #include "foundation/unreadable_files.h"
 #include "puzzle_test_support.h"
+#include "support/scoped_global.h"
+#include "support/unreadable_notes.h"
 #include "support/unwritable_folder.h"
 
 namespace {
@@ -340,8 +342,7 @@ TEST(EarthNode, NoProgressIsWrittenOnASolvedStartOrWithoutAStore) {
     // A file the reader refuses is kept aside only with a store.
     TempFolder::Write("puzzles/other.rxs", "<JigsawPuzzle3D>damaged");
     ClockScope clock(1000);
-    const bool old = *test.setting;
-    *test.setting = test.value;
+    testsupport::ScopedGlobal<bool> setting(*test.setting, test.value);
     {
       LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
       node->PerformTask(0, 0);
@@ -355,7 +356,6 @@ TEST(EarthNode, NoProgressIsWrittenOnASolvedStartOrWithoutAStore) {
       gNow += 5000;
       RunPasses();
     }
-    *test.setting = old;
     EXPECT_EQ(TempFolder::Names(data.File("puzzles")),
               (std::set<std::string>{"other.rxp", test.damagedAs, "tiles.rxp"}));
     EXPECT_EQ(TempFolder::Read(std::string("puzzles/") + test.damagedAs), "<JigsawPuzzle3D>damaged");
@@ -420,13 +420,6 @@ TEST(EarthNode, SolvedStartRestoresNoProgress) {
 }
 
 // The files noted for the player so far, oldest first; taken.
-std::vector<LuUnreadableFiles::Note> TakeNotes() {
-  std::vector<LuUnreadableFiles::Note> notes;
-  LuUnreadableFiles::Note note;
-  while (LuUnreadableFiles::Take(&note)) notes.push_back(note);
-  return notes;
-}
-
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(EarthNode, ARefusedProgressFileIsToldOnceWithWhereItWasKept) {
@@ -437,7 +430,7 @@ TEST(EarthNode, ARefusedProgressFileIsToldOnceWithWhereItWasKept) {
   TempFolder::Write("puzzles/tiles.rxs", "<JigsawPuzzle3D>damaged");
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
   node->PerformTask(0, 0);
-  std::vector<LuUnreadableFiles::Note> notes = TakeNotes();
+  std::vector<LuUnreadableFiles::Note> notes = testsupport::TakeUnreadableNotes();
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].path, "puzzles/tiles.rxs");
   EXPECT_TRUE(Holds(notes[0].problem, "damaged")) << notes[0].problem;
@@ -451,7 +444,7 @@ TEST(EarthNode, ARefusedProgressFileIsToldOnceWithWhereItWasKept) {
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad.1"), "<JigsawPuzzle3D>damaged again");
   // Sound files and a puzzle played before tell nothing.
   ASSERT_TRUE(node->Play("other"));
-  EXPECT_TRUE(TakeNotes().empty());
+  EXPECT_TRUE(testsupport::TakeUnreadableNotes().empty());
   LuUnreadableFiles::ResetForTests();
 }
 
@@ -495,7 +488,7 @@ TEST(EarthNode, APuzzleFileThatShowsNoPictureIsToldAndGetsNoProgressFile) {
     {
       LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, c.name, false));
       node->PerformTask(0, 0);
-      std::vector<LuUnreadableFiles::Note> notes = TakeNotes();
+      std::vector<LuUnreadableFiles::Note> notes = testsupport::TakeUnreadableNotes();
       ASSERT_EQ(notes.size(), 1u) << c.name;
       EXPECT_EQ(notes[0].path, file);
       EXPECT_EQ(notes[0].problem, c.problem) << c.name;
@@ -516,7 +509,7 @@ TEST(EarthNode, APuzzleFileThatShowsNoPictureIsToldAndGetsNoProgressFile) {
   {
     LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "whole", false));
     node->PerformTask(0, 0);
-    EXPECT_TRUE(TakeNotes().empty());
+    EXPECT_TRUE(testsupport::TakeUnreadableNotes().empty());
   }
   EXPECT_TRUE(TempFolder::Exists("puzzles/whole.rxs"));
   LuUnreadableFiles::ResetForTests();
