@@ -1,6 +1,5 @@
 #include "app/menu_bar.h"
 
-#include "app/shell.h"
 #include "foundation/localisation.h"
 #include "foundation/menu_handler.h"
 #include "platform/menu_model.h"
@@ -43,28 +42,6 @@ void BuildMenu() {
 
   m.SetMenu(LuMenuModel::MenuBar());
   CheckCommandsFromSettings();
-}
-
-int LuCarbonHandlerApplicationMenu(void*, const LuMenuCommandEvent* event, void*) {
-  if (!event || !(event->menuContext & kMenuContextMenuBar)) return kStatusEventNotHandled;
-  if (event->command == kCommandFullScreen)
-    screen = ToggleFullScreen(w, h, bpp, flags);
-  else
-    LuMenuHandlerManager::GlobalMenuHandlerManager().ManagerHandleMenuItem(static_cast<int>(event->command));
-  return kStatusHandled;
-}
-
-int DispatchMenuBarCommands() {
-  int n = 0;
-  uint32_t command = 0;
-  while (LuMenuModel::PollMenuCommand(&command)) {
-    LuMenuCommandEvent event;
-    event.command = command;
-    event.menuContext = kMenuContextMenuBar;
-    LuCarbonHandlerApplicationMenu(nullptr, &event, nullptr);
-    ++n;
-  }
-  return n;
 }
 
 int LuCarbonHandlerAppleEventOpenDocuments(const void*, void*, long) {

@@ -4,7 +4,9 @@
 // (drawn in the window by the menu bar node). A choice reaches
 // LuCarbonHandlerApplicationMenu as a command event marked as coming from
 // the menu bar: Full Screen (kCommandFullScreen) is handled there, every other id goes to
-// the global menu handler manager. Main thread only.
+// the global menu handler manager. The handler and DispatchMenuBarCommands
+// live in menu_command_handler.cpp beside the window switch they call.
+// Main thread only.
 #ifndef RONDIX_APP_MENU_BAR_H
 #define RONDIX_APP_MENU_BAR_H
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/command_table.h"
-#include "app/shell.h"
+#include "app/screen_globals.h"
 #include "foundation/pi_constants.h"
 #include "foundation/settings.h"
 #include "graphics/asset_manager.h"

@@ -13,15 +13,6 @@
 #include "puzzle/puzzle_name_check.h"
 #include "scene3d/node_view3d.h"
 
-int w = 800;
-int h = 600;
-int bpp = 0;
-uint32_t flags = 0;
-SDL_Surface* screen = nullptr;
-OrbelScene* gOrbelScene = nullptr;
-bool gFullScreen = false;
-bool gSolved = false;
-Lustring theMZLFilename;
 SDL_EventFilter theOldFilter = nullptr;
 SDL_EventFilter theNewFilter = ResizeFilter;
 SDL_Surface* (*gShellSetVideoMode)(int, int, int, Uint32) = SDL_SetVideoMode;

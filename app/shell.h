@@ -1,5 +1,5 @@
-// The game's shell: the globals that start-up, the main loop and the window
-// switch share, and the functions other parts of the game call on them.
+// The game's shell: the command line, the resize filter and the window
+// switch, over the window's globals (screen_globals.h).
 //
 // Every global lives for the whole run and belongs to the main thread.
 #ifndef RONDIX_APP_SHELL_H
@@ -7,25 +7,14 @@
 
 #include <SDL/SDL.h>
 
-#include <cstdint>
-
+#include "app/screen_globals.h"
 #include "foundation/lustring.h"
 
 class Lu3DNodeView;
 class LuNodeView;
-class OrbelScene;
 
-extern int w;  // window size in pixels
-extern int h;
-extern int bpp;                  // colour depth asked of the video mode; 0: the display's
-extern uint32_t flags;           // SDL video flags chosen by the command line
-extern SDL_Surface* screen;      // the window's surface; replaced at every mode change
-extern Lu3DNodeView* g3DView;    // (scene3d) the one 3D view, owner of the scene graph
-extern OrbelScene* gOrbelScene;  // the main scene; null until it exists
-extern bool gFullScreen;         // the window is full screen (read from the screen's flags)
-extern int gResizeGeneration;    // (graphics) raised at every video-mode change
-extern bool gSolved;             // "-s": start the puzzle solved and keep no progress
-extern Lustring theMZLFilename;  // the puzzle file named on the command line
+extern Lu3DNodeView* g3DView;  // (scene3d) the one 3D view, owner of the scene graph
+extern int gResizeGeneration;  // (graphics) raised at every video-mode change
 extern SDL_EventFilter theOldFilter;
 extern SDL_EventFilter theNewFilter;
 extern LuNodeView* gView;  // (nodes) a second, 2D-only view; never set by the game

@@ -2,7 +2,7 @@
 
 #include "app/menu_bar.h"
 #include "app/orbel_scene.h"
-#include "app/shell.h"
+#include "app/screen_globals.h"
 #include "foundation/menu_handler.h"
 #include "foundation/settings.h"
 #include "nodes/menu_bar_node.h"
