@@ -39,12 +39,12 @@ fi
 [[ $type == application/x-rondix-puzzle ]] || fail "the type is '$type'"
 [[ $glob == '*.rxp' ]] || fail "the glob is '$glob'"
 echo "ok: share/mime/packages/rondix.xml names $type for $glob"
-# The freedesktop tool builds its database from it.
+# The install builds the prefix's MIME database from it where the
+# freedesktop tool is there, so the desktop knows the type at once.
 if command -v update-mime-database >/dev/null; then
-  update-mime-database "$PREFIX/share/mime" >/dev/null 2>&1 || fail "update-mime-database refused the type"
   grep -q "^application/x-rondix-puzzle:\*\.rxp$" "$PREFIX/share/mime/globs" ||
-    fail "the MIME database holds no glob for puzzle files: $(cat "$PREFIX/share/mime/globs" 2>/dev/null)"
-  echo "ok: update-mime-database takes the type"
+    fail "the install left no MIME database with a glob for puzzle files: $(cat "$PREFIX/share/mime/globs" 2>/dev/null)"
+  echo "ok: the install built the MIME database with the type"
 fi
 
 # The desktop entry names the type and hands the file to the game.
@@ -56,4 +56,16 @@ if command -v desktop-file-validate >/dev/null; then
   [[ -z $said ]] || fail "desktop-file-validate: $said"
 fi
 echo "ok: the desktop entry opens $type files with '$exec_line'"
+# And the desktop's cache of which entry opens which type.
+if command -v update-desktop-database >/dev/null; then
+  grep -q "^$type=rondix.desktop;$" "$PREFIX/share/applications/mimeinfo.cache" ||
+    fail "the install left no desktop cache naming the game for $type"
+  echo "ok: the install built the desktop cache"
+fi
+# Installing into a staging folder builds no database there.
+STAGE=$(mktemp -d)
+DESTDIR=$STAGE cmake --install "$BUILD" --prefix /opt/rondix >/dev/null 2>&1 || fail "staged install failed"
+[[ ! -e $STAGE/opt/rondix/share/mime/globs && ! -e $STAGE/opt/rondix/share/applications/mimeinfo.cache ]] ||
+  fail "a staged install built the desktop databases"
+rm -rf "$STAGE"
 echo "all passed"
