@@ -15,18 +15,30 @@ bool LuFrameSchedule::NextPassDraws(bool anyTaskEnabled, unsigned invalidations)
   return mRedraw;
 }
 
-LuFrameStep LuFrameSchedule::Next(unsigned now, bool eventWaiting, bool anyTaskEnabled, unsigned invalidations) {
+LuFrameStep LuFrameSchedule::Next(unsigned now, bool eventWaiting, bool anyTaskEnabled, unsigned invalidations,
+                                  bool quietTaskEnabled) {
   if (!mTakingInput) {
     mTakingInput = true;
     mInputStart = now;
   }
-  if (!NextPassDraws(anyTaskEnabled, invalidations))
-    return {eventWaiting ? LuFrameStep::kTakeEvent : LuFrameStep::kWaitForInput, 0};
-  // Differences of the clock's values, right across its wrap-around.
+  // Times are differences of the clock's values, right across its
+  // wrap-around.
+  if (!NextPassDraws(anyTaskEnabled, invalidations)) {
+    if (eventWaiting) return {LuFrameStep::kTakeEvent, 0};
+    if (!quietTaskEnabled) return {LuFrameStep::kWaitForInput, 0};
+    // Passes for quiet tasks alone keep the pace of frames, without one.
+    const unsigned sincePass = now - mInputStart;
+    if (sincePass >= kIdleFrameMs) return {LuFrameStep::kPass, 0};
+    return Pause(sincePass);
+  }
   const unsigned sinceFrame = mDrawn ? now - mFrameStart : kIdleFrameMs;
   const bool due = sinceFrame >= kIdleFrameMs;
   if (eventWaiting && !(due && now - mInputStart >= kIdleFrameMs)) return {LuFrameStep::kTakeEvent, 0};
   if (due) return {LuFrameStep::kDraw, 0};
-  const unsigned rest = PaceDelay(sinceFrame);
+  return Pause(sinceFrame);
+}
+
+LuFrameStep LuFrameSchedule::Pause(unsigned since) {
+  const unsigned rest = PaceDelay(since);
   return {LuFrameStep::kPause, rest < kInputPollMs ? rest : kInputPollMs};
 }

@@ -3,14 +3,16 @@
 // A frame is drawn only when something may have changed since the last
 // one: an event was handled, a task ran (animations, the build, the frame
 // counter while it is shown) or a node reported a visible change (the
-// views' invalidation count moved). With none of these the loop waits for
-// the next event without drawing. Frames that are wanted come no faster
-// than one every kIdleFrameMs, whatever wants them (an animation, a stream
-// of mouse motion during a drag): between two frames the loop goes on
-// taking input, so every event is handled and the next frame shows the
-// latest of them. The first frame after a rest is drawn at once. Kept apart
-// from SDL and the view so a test can drive it with plain numbers. Main
-// thread only.
+// views' invalidation count moved). A quiet task (one that changes nothing
+// on the screen, such as the save during play) makes no frame: while only
+// quiet tasks are enabled the loop sleeps until the next pass is due, runs
+// it and draws nothing. With none of these the loop waits for the next
+// event without drawing. Frames that are wanted come no faster than one
+// every kIdleFrameMs, whatever wants them (an animation, a stream of mouse
+// motion during a drag): between two frames the loop goes on taking input,
+// so every event is handled and the next frame shows the latest of them.
+// The first frame after a rest is drawn at once. Kept apart from SDL and
+// the view so a test can drive it with plain numbers. Main thread only.
 #ifndef RONDIX_APP_FRAME_SCHEDULE_H
 #define RONDIX_APP_FRAME_SCHEDULE_H
 
@@ -19,7 +21,8 @@ struct LuFrameStep {
   enum Kind {
     kTakeEvent,     // take the waiting event and hand it on
     kDraw,          // begin the next pass: its frame is due
-    kPause,         // a frame is wanted but not due: sleep pauseMs, ask again
+    kPass,          // begin the next pass without a frame: a quiet task's pass is due
+    kPause,         // a frame or a pass is wanted but not due: sleep pauseMs, ask again
     kWaitForInput,  // nothing to draw: wait for the next event
   };
   Kind kind;
@@ -43,25 +46,34 @@ class LuFrameSchedule {
   // At the start of a pass, at now (milliseconds of SDL's clock): whether
   // it draws. When it does, the count given is the one its frame shows.
   bool DrawNow(unsigned invalidations, unsigned now);
-  // Before the tasks run: whether any of them is enabled, so runs now.
+  // Before the tasks run: whether any of them that is not quiet is
+  // enabled, so runs now.
   void TasksRun(bool anyEnabled) { mTasksRan = anyEnabled; }
   // An event was handled: the next pass draws.
   void EventHandled() { mRedraw = true; }
   // No event is waiting: whether the next pass draws (a change since the
-  // last frame) or the loop may wait for input (false).
+  // last frame, or a task enabled that is not quiet) or not (false).
   bool NextPassDraws(bool anyTaskEnabled, unsigned invalidations);
 
   // The loop's next step at now, with an event waiting or not. Waiting
   // events are taken until the queue is empty, then the frame is drawn
   // once it is due; only input that keeps coming for a whole frame period
   // after the pass began taking it is left for after the frame.
-  LuFrameStep Next(unsigned now, bool eventWaiting, bool anyTaskEnabled, unsigned invalidations);
+  // anyTaskEnabled counts the tasks that are not quiet; quietTaskEnabled
+  // says a quiet one is: with no frame wanted, the next pass then begins
+  // kIdleFrameMs after this one began taking input, instead of the loop
+  // waiting for input.
+  LuFrameStep Next(unsigned now, bool eventWaiting, bool anyTaskEnabled, unsigned invalidations, bool quietTaskEnabled);
 
   // How long to wait after spending `spent` milliseconds of a pass, so
   // passes come no faster than kIdleFrameMs apart.
   static unsigned PaceDelay(unsigned spent) { return spent < kIdleFrameMs ? kIdleFrameMs - spent : 0; }
 
  private:
+  // A pause of at most kInputPollMs towards the next pass, `since`
+  // milliseconds after the mark it is paced from.
+  static LuFrameStep Pause(unsigned since);
+
   bool mRedraw = true;
   bool mTasksRan = false;
   unsigned mDrawnChanges;

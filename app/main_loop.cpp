@@ -2,7 +2,7 @@
 
 bool LuRunLoopPass(LuFrameSchedule& schedule, LuLoopPort& port) {
   if (schedule.DrawNow(port.Invalidations(), port.Now())) port.Draw();
-  schedule.TasksRun(port.AnyTaskEnabled());
+  schedule.TasksRun(port.AnyDrawingTaskEnabled());
   port.RunTasks();
   // The resting mouse is sent once the queue is empty, and again only after
   // an event that did not move the pointer itself.
@@ -13,8 +13,10 @@ bool LuRunLoopPass(LuFrameSchedule& schedule, LuLoopPort& port) {
       port.RestingMouse();
       rest = false;
     }
-    const LuFrameStep step = schedule.Next(port.Now(), waiting, port.AnyTaskEnabled(), port.Invalidations());
-    if (step.kind == LuFrameStep::kDraw) return true;
+    const bool drawing = port.AnyDrawingTaskEnabled();
+    const bool quiet = !drawing && port.AnyTaskEnabled();
+    const LuFrameStep step = schedule.Next(port.Now(), waiting, drawing, port.Invalidations(), quiet);
+    if (step.kind == LuFrameStep::kDraw || step.kind == LuFrameStep::kPass) return true;
     if (step.kind == LuFrameStep::kPause) {
       port.Pause(step.pauseMs);
       continue;

@@ -1,6 +1,7 @@
 // One pass of the main loop: the frame (when the frame schedule wants one),
 // the tasks, then input, every event as it comes, until the next frame is
-// due (frame_schedule.h); with nothing to draw the pass waits for input.
+// due (frame_schedule.h); with nothing to draw the pass waits for input, or,
+// while quiet tasks are enabled, for their next pass.
 //
 // The loop reaches the running game only through a LuLoopPort, so a test
 // drives it with a clock, an event queue and a display of its own; the
@@ -23,7 +24,10 @@ class LuLoopPort {
   virtual unsigned Invalidations() = 0;
   // Draws the whole scene and presents it.
   virtual void Draw() = 0;
+  // Whether any task is enabled, and whether one is that is not quiet
+  // (foundation/task.h).
   virtual bool AnyTaskEnabled() = 0;
+  virtual bool AnyDrawingTaskEnabled() = 0;
   // Runs every enabled task once (and what follows them in a pass).
   virtual void RunTasks() = 0;
   // Whether an event is waiting in the queue (it stays there).

@@ -301,6 +301,7 @@ class ShellLoop : public LuLoopPort {
   unsigned Invalidations() override { return LuView::sInvalidations; }
   void Draw() override { g3DView->Update(); }
   bool AnyTaskEnabled() override { return mTasks.AnyEnabled(); }
+  bool AnyDrawingTaskEnabled() override { return mTasks.AnyDrawingEnabled(); }
   void RunTasks() override {
     mTasks.DoTasks();
     if (gOrbelScene) gOrbelScene->ShowWriteReports();

@@ -121,6 +121,12 @@ bool LuTaskManager::DoTasks() {
 
 bool LuTaskManager::AnyEnabled() const { return EnabledTask(0) != nullptr; }
 
+bool LuTaskManager::AnyDrawingEnabled() const {
+  for (int k = 0; k < mSlots.Capacity(); ++k)
+    if (mSlots[k] && mSlots[k]->IsEnabled() && !mSlots[k]->IsQuiet()) return true;
+  return false;
+}
+
 LuTask* LuTaskManager::EnabledTask(int skip) const {
   for (int k = 0; k < mSlots.Capacity(); ++k)
     if (mSlots[k] && mSlots[k]->IsEnabled() && skip-- == 0) return mSlots[k];

@@ -2,8 +2,10 @@
 // is constructed and leaves it when destroyed; the main loop calls
 // LuTaskManager::DoTasks() once per pass, and each enabled task gets one
 // PerformTask(elapsed milliseconds, number of earlier calls in this run).
-// The clock is SDL's millisecond tick. Tasks, the global manager and the
-// tick source are main-thread only.
+// The clock is SDL's millisecond tick. A quiet task changes nothing on the
+// screen (a background save, say): while only quiet tasks are enabled the
+// loop runs its passes on time without drawing frames. Tasks, the global
+// manager and the tick source are main-thread only.
 #ifndef LUMORA_FOUNDATION_TASK_H
 #define LUMORA_FOUNDATION_TASK_H
 
@@ -26,6 +28,10 @@ class LuTask {
   // the run count as started that long ago; a negative one delays it.
   bool Enable(bool on, int offset = 0);
   bool IsEnabled() const { return mEnabled; }
+  // A quiet task's passes change nothing on the screen, so they make the
+  // main loop draw no frame; a task is not quiet unless set so.
+  void SetQuiet(bool quiet) { mQuiet = quiet; }
+  bool IsQuiet() const { return mQuiet; }
   // One step; called by the manager.
   void DoTask();
   // Elapsed milliseconds of the current run (the pending offset before the
@@ -36,6 +42,7 @@ class LuTask {
 
  private:
   bool mEnabled;
+  bool mQuiet = false;
   uint32_t mStart;  // run start tick; before the first call, the pending offset
   uint32_t mCalls;
 };
@@ -75,6 +82,9 @@ class LuTaskManager {
   // Whether any registered task is enabled: the main loop runs passes
   // while one is and may wait for input when none is.
   bool AnyEnabled() const;
+  // Whether an enabled task is not quiet: the main loop draws frames while
+  // one is.
+  bool AnyDrawingEnabled() const;
   // The enabled task in slot order after skipping `skip` of them; null past
   // the last.
   LuTask* EnabledTask(int skip) const;

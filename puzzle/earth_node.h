@@ -271,10 +271,11 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   void SaveIfDue();
 
   // Writes the progress during play (SaveIfDue); enabled only while a
-  // change waits, so an idle game runs no task.
+  // change waits, so an idle game runs no task. Quiet: while it waits out
+  // the spacing of writes it makes the main loop draw no frames.
   class SaveTask : public LuTask {
    public:
-    explicit SaveTask(LuEarthNode& node) : LuTask(false), mNode(node) {}
+    explicit SaveTask(LuEarthNode& node) : LuTask(false), mNode(node) { SetQuiet(true); }
     void PerformTask(unsigned, unsigned) override { mNode.SaveIfDue(); }
 
    private:

@@ -61,7 +61,7 @@ TEST(FrameSchedule, APassThatDrawsIsPacedToSixteenMilliseconds) {
 }
 
 TEST(FrameSchedule, BetweenFramesInputIsTakenAndAWantedFrameWaitsUntilItIsDue) {
-  enum Want { kNothing, kEvent, kTask, kInvalidation };
+  enum Want { kNothing, kEvent, kTask, kInvalidation, kQuietTask };
   struct Case {
     const char* what;
     unsigned frameAt;  // the last frame began
@@ -87,15 +87,24 @@ TEST(FrameSchedule, BetweenFramesInputIsTakenAndAWantedFrameWaitsUntilItIsDue) {
       {"the first event after a rest", 1000, 1003, 9000, kEvent, false, LuFrameStep::kDraw, 0},
       {"12 ms across the clock's wrap", kWrap, kWrap + 2, 4, kEvent, false, LuFrameStep::kPause, 2},
       {"16 ms across the clock's wrap", kWrap, kWrap + 2, 8, kEvent, false, LuFrameStep::kDraw, 0},
+      // A quiet task alone wants passes, paced from the pass's start, and
+      // no frame.
+      {"a quiet task 5 ms into the pass", 1000, 1003, 1008, kQuietTask, false, LuFrameStep::kPause, 2},
+      {"a quiet task 15 ms into the pass", 1000, 1003, 1018, kQuietTask, false, LuFrameStep::kPause, 1},
+      {"a quiet task, its pass due", 1000, 1003, 1019, kQuietTask, false, LuFrameStep::kPass, 0},
+      {"a quiet task long after the frame", 1000, 9000, 9016, kQuietTask, false, LuFrameStep::kPass, 0},
+      {"a quiet task, an event waiting", 1000, 1003, 1005, kQuietTask, true, LuFrameStep::kTakeEvent, 0},
+      {"a quiet task 16 ms across the wrap", kWrap - 20, kWrap + 2, 10, kQuietTask, false, LuFrameStep::kPass, 0},
   };
   for (const Case& c : cases) {
     LuFrameSchedule schedule(0);
     ASSERT_TRUE(schedule.DrawNow(0, c.frameAt));
     schedule.TasksRun(false);
     // The pass's first look at the queue.
-    schedule.Next(c.inputAt, true, false, 0);
+    schedule.Next(c.inputAt, true, false, 0, false);
     if (c.want == kEvent) schedule.EventHandled();
-    const LuFrameStep step = schedule.Next(c.now, c.eventWaiting, c.want == kTask, c.want == kInvalidation ? 1 : 0);
+    const LuFrameStep step =
+        schedule.Next(c.now, c.eventWaiting, c.want == kTask, c.want == kInvalidation ? 1 : 0, c.want == kQuietTask);
     EXPECT_EQ(step.kind, c.kind) << c.what;
     EXPECT_EQ(step.pauseMs, c.pauseMs) << c.what;
   }
@@ -103,15 +112,30 @@ TEST(FrameSchedule, BetweenFramesInputIsTakenAndAWantedFrameWaitsUntilItIsDue) {
 
 TEST(FrameSchedule, TheFirstPassDrawsAtOnceAndAFrameIsDrawnOncePerChange) {
   LuFrameSchedule schedule(0);
-  EXPECT_EQ(schedule.Next(50, false, false, 0).kind, LuFrameStep::kDraw) << "nothing drawn yet";
+  EXPECT_EQ(schedule.Next(50, false, false, 0, false).kind, LuFrameStep::kDraw) << "nothing drawn yet";
   ASSERT_TRUE(schedule.DrawNow(0, 50));
   schedule.TasksRun(false);
-  EXPECT_EQ(schedule.Next(60, false, false, 0).kind, LuFrameStep::kWaitForInput);
+  EXPECT_EQ(schedule.Next(60, false, false, 0, false).kind, LuFrameStep::kWaitForInput);
   schedule.EventHandled();
-  EXPECT_EQ(schedule.Next(70, false, false, 0).kind, LuFrameStep::kDraw);
+  EXPECT_EQ(schedule.Next(70, false, false, 0, false).kind, LuFrameStep::kDraw);
   ASSERT_TRUE(schedule.DrawNow(0, 70));
   schedule.TasksRun(false);
-  EXPECT_EQ(schedule.Next(75, false, false, 0).kind, LuFrameStep::kWaitForInput) << "that event is drawn";
+  EXPECT_EQ(schedule.Next(75, false, false, 0, false).kind, LuFrameStep::kWaitForInput) << "that event is drawn";
+}
+
+TEST(FrameSchedule, PassesForAQuietTaskAloneDrawNoFrame) {
+  LuFrameSchedule schedule(0);
+  ASSERT_TRUE(schedule.DrawNow(0, 0));
+  for (unsigned pass = 1; pass <= 3; ++pass) {
+    SCOPED_TRACE(pass);
+    const unsigned start = (pass - 1) * 16;
+    schedule.TasksRun(false);
+    EXPECT_EQ(schedule.Next(start, false, false, 0, true).kind, LuFrameStep::kPause);
+    EXPECT_EQ(schedule.Next(start + 16, false, false, 0, true).kind, LuFrameStep::kPass);
+    EXPECT_FALSE(schedule.DrawNow(0, start + 16));
+  }
+  schedule.TasksRun(false);
+  EXPECT_EQ(schedule.Next(50, false, false, 0, false).kind, LuFrameStep::kWaitForInput) << "the quiet task ended";
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ class ScriptedGame : public LuLoopPort {
     frames.push_back({clock, mPointer.x, mLatest});
     clock += mDrawMs;
   }
-  bool AnyTaskEnabled() override { return animating; }
-  void RunTasks() override {}
+  bool AnyTaskEnabled() override { return animating || quietTask; }
+  bool AnyDrawingTaskEnabled() override { return animating; }
+  void RunTasks() override { passes.push_back(clock); }
   bool EventWaiting() override {
     Arrive();
     return !mQueue.empty();
@@ -89,7 +90,11 @@ class ScriptedGame : public LuLoopPort {
 
   unsigned clock = 0;
   bool animating = false;
+  // A quiet task (one that changes nothing on the screen) is enabled.
+  bool quietTask = false;
   std::vector<Frame> frames;
+  // When each pass ran its tasks.
+  std::vector<unsigned> passes;
   // For every event handed on: how long it had waited in the queue.
   std::vector<unsigned> delays;
   // How often the loop waited for input with nothing to draw.
@@ -176,6 +181,42 @@ TEST(MainLoop, ARestingGameWaitsWithoutDrawingAndDrawsTheNextMotionAtOnce) {
   EXPECT_EQ(game.frames[2].shown, 8);
   EXPECT_EQ(game.waits, 2) << "the loop waited for each motion";
   EXPECT_EQ(game.delays, (std::vector<unsigned>{0, 0}));
+}
+
+TEST(MainLoop, AQuietTaskRunsItsPassesOnTimeAndDrawsOnlyWhatInputChanged) {
+  struct Case {
+    const char* what;
+    std::vector<ScriptedGame::Arrival> script;
+    std::vector<unsigned> frames;  // when each frame began, at most kInputPollMs late
+  };
+  const Case cases[] = {
+      {"a quiet task alone", {}, {0}},
+      {"a motion meanwhile", {{500, Motion(7)}}, {0, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const unsigned kDrawMs = 3;
+    ScriptedGame game(c.script, kDrawMs);
+    game.quietTask = true;
+    LuFrameSchedule schedule(0);
+    RunUntil(game, schedule, 1000);
+    ASSERT_EQ(game.frames.size(), c.frames.size());
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+      EXPECT_GE(game.frames[i].at, c.frames[i]);
+      EXPECT_LE(game.frames[i].at, c.frames[i] + LuFrameSchedule::kInputPollMs);
+    }
+    EXPECT_EQ(game.waits, 0) << "the loop waited for input with a task enabled";
+    // A pass every frame period, as when frames are drawn (a frame that an
+    // event wanted may begin one sooner).
+    ASSERT_GE(game.passes.size(), 1000u / (LuFrameSchedule::kIdleFrameMs + kDrawMs));
+    for (size_t i = 1; i < game.passes.size(); ++i) {
+      const unsigned gap = game.passes[i] - game.passes[i - 1];
+      if (c.script.empty()) {
+        EXPECT_GE(gap, LuFrameSchedule::kIdleFrameMs) << "pass at " << game.passes[i];
+      }
+      EXPECT_LE(gap, LuFrameSchedule::kIdleFrameMs + kDrawMs) << "pass at " << game.passes[i];
+    }
+  }
 }
 
 }  // namespace

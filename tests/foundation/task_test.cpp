@@ -210,6 +210,30 @@ TEST_F(TaskTest, OneTaskAtATime) {
   EXPECT_EQ(&a, order[0]);
 }
 
+// The main loop draws frames while a task that is not quiet is enabled; a
+// quiet one alone keeps passes running (AnyEnabled) but wants no frame.
+TEST_F(TaskTest, OnlyTasksThatAreNotQuietAskForFrames) {
+  struct Case {
+    const char* what;
+    bool quietEnabled, drawingEnabled;
+    bool any, drawing;
+  };
+  const Case cases[] = {
+      {"none enabled", false, false, false, false},
+      {"a quiet task alone", true, false, true, false},
+      {"a drawing task alone", false, true, true, true},
+      {"both", true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    Recorder quiet(c.quietEnabled), drawing(c.drawingEnabled);
+    quiet.SetQuiet(true);
+    EXPECT_EQ(manager.AnyEnabled(), c.any) << c.what;
+    EXPECT_EQ(manager.AnyDrawingEnabled(), c.drawing) << c.what;
+    Pass(16);
+    EXPECT_EQ(quiet.calls.size(), c.quietEnabled ? 1u : 0u) << c.what << ": a quiet task still runs";
+  }
+}
+
 TEST_F(TaskTest, TickConversions) {
   gNow = 5000000;  // 83 minutes: beyond what 32-bit microseconds hold
   EXPECT_EQ(5000000u, LuTaskManager::GetLowResolutionTicks());

@@ -324,6 +324,25 @@ TEST(EarthNode, MovesAreWrittenSoonAfterTheyEndButNotDuringADrag) {
   EXPECT_FALSE(LuTaskManager::GlobalTaskManager().AnyEnabled());
 }
 
+TEST(EarthNode, TheSaveTaskIsQuiet) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  ClockScope clock(50000);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  RunPasses();
+  // A write waits out the spacing after the last one: the save task runs,
+  // but nothing that draws does.
+  Dragging(*node, 2, 5, false);
+  RunPasses();
+  gNow += 100;
+  Dragging(*node, 2, 5, false);
+  RunPasses();
+  ASSERT_TRUE(node->ProgressWaiting());
+  EXPECT_TRUE(LuTaskManager::GlobalTaskManager().AnyEnabled());
+  EXPECT_FALSE(LuTaskManager::GlobalTaskManager().AnyDrawingEnabled());
+}
+
 TEST(EarthNode, NoProgressIsWrittenOnASolvedStartOrWithoutAStore) {
   const struct {
     const char* name;
