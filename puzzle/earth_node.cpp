@@ -53,6 +53,7 @@ LuEarthNode::LuEarthNode(SDL_Surface* picture, const Lustring& name, bool initia
       mAddNodeObserver(AddNodeStaticCallback, this),
       mShuffleObserver(ShuffleStaticCallback, this),
       mEmptyObserver(EmptyStaticCallback, this),
+      mAnimatingObserver(AnimatingStaticCallback, this),
       mBackgroundBall(kBallStrips * kBallStripVertices, true, false, true, true, nullptr),
       mInitialised(initialised) {
   mSurface = picture;
@@ -216,6 +217,11 @@ void LuEarthNode::ReadHeader() {
 LuManualRotatorNode* LuEarthNode::NewRotator(int ring, int column, Lu3DNode* child) {
   return new LuManualRotatorNode(true, 1024.0f, child, SDL_BUTTON_LEFT, true, kPi - mBoard.Layout().AngleB(ring),
                                  mBoard.Layout().AngleA(ring, column) - kPi / 2);
+}
+
+void LuEarthNode::ObserveRotator(LuManualRotatorNode* rotator) {
+  ConnectionManager::_Connect(rotator->mDraggingOutlet, mDraggingObserver);
+  ConnectionManager::_Connect(rotator->mAnimatingOutlet, mAnimatingObserver);
 }
 
 void LuEarthNode::NotifyProgress(float value) { mProgressOutlet.Notify(&value, this); }
@@ -397,7 +403,7 @@ void LuEarthNode::BuildPiece(int r, int c, const LuCellCut& cut, const LuSurface
   chain = new Lu3DTransformNode(Lu3DRotationZ(A), chain);
   group->AddPiece(chain, r, c);
   mBoard.AddPiece(r, c);
-  ConnectionManager::_Connect(rotator->mDraggingOutlet, mDraggingObserver);
+  ObserveRotator(rotator);
   // A frame may be presented after any piece of the build: the piece shows
   // where the stored progress puts it from the first, never in its place.
   if (mHavePending && !sSolved) mBoard.PlaceAsStored(r, c, mPending);
@@ -474,6 +480,10 @@ void LuEarthNode::DraggingCallback(const bool& dragging, void* sender) {
     for (int c = 0; c < kMaxColumns; ++c)
       if (mRotators[r][c].get() == rotator) LookForAnySnap(r, c);
   ProgressChanged();
+}
+
+void LuEarthNode::AnimatingCallback(const bool& animating, void* sender) {
+  if (!animating && sender) ProgressChanged();
 }
 
 // ------------------------------------------------------- saving during play

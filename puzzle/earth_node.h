@@ -27,9 +27,10 @@
 //
 // Progress is written when the player leaves a puzzle (Play, destruction)
 // and also while it is played: a task of the node's writes it soon after a
-// move or turn of a piece ends and after a shuffle, between drags and at
-// most once a second (puzzle/progress_autosave.h), so a crash or a kill
-// loses no more than that.
+// move or turn of a piece ends (a drag, a wheel step or Ctrl-click, a key
+// turn) and after a shuffle, between drags and at most once a second
+// (puzzle/progress_autosave.h), so a crash or a kill loses no more than
+// that.
 //
 // Settings the application gives the puzzle layer (it stands below the
 // application): sSolved (the "-s" option), sStoreProgress (off without a
@@ -222,14 +223,20 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   LuEventObserver mEmptyObserver;     // bool (value not read)
   LuEventOutlet mSnappedOutlet;       // bool: true after each join
   LuEventOutlet mProgressOutlet;      // float: build progress 0 .. 1
+  // The piece rotators' animating outlets: the key turns.
+  LuEventObserver mAnimatingObserver;
 
   void DraggingCallback(const bool& dragging, void* sender);
+  // A key turn of a piece ended (false): its orientation waits to be
+  // written, as after a drag. A key turn looks for no joins.
+  void AnimatingCallback(const bool& animating, void* sender);
   void AddNodeCallback(LuManualRotatorNode* const& rotator, void* sender);
   void ShuffleCallback(const bool& value, void* sender);
   void EmptyCallback(const bool& value, void* sender);
 
  private:
   static constexpr LuEventCallback DraggingStaticCallback = LuMemberCallback<&LuEarthNode::DraggingCallback>;
+  static constexpr LuEventCallback AnimatingStaticCallback = LuMemberCallback<&LuEarthNode::AnimatingCallback>;
   static constexpr LuEventCallback AddNodeStaticCallback = LuMemberCallback<&LuEarthNode::AddNodeCallback>;
   static constexpr LuEventCallback ShuffleStaticCallback = LuMemberCallback<&LuEarthNode::ShuffleCallback>;
   static constexpr LuEventCallback EmptyStaticCallback = LuMemberCallback<&LuEarthNode::EmptyCallback>;
@@ -244,6 +251,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // the body pass); a refused file is renamed aside.
   void ReadHeader();
   LuManualRotatorNode* NewRotator(int ring, int column, Lu3DNode* child);
+  // Connects a piece rotator's dragging and animating outlets to the node,
+  // once it holds a group.
+  void ObserveRotator(LuManualRotatorNode* rotator);
   // The current puzzle's pictures, or the global stand-ins; false (the
   // file noted for the player) when the puzzle file gave none of its own.
   bool LoadPictures();

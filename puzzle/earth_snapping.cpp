@@ -54,7 +54,7 @@ void LuEarthNode::Split(int row, int col, const Lu3DTransformation* orientations
     LuManualRotatorNode* Y = NewRotator(r, c, NG);
     if (InTable(r, c)) mRotators[r][c] = Y;
     AddChild(Y);
-    ConnectionManager::_Connect(Y->mDraggingOutlet, mDraggingObserver);
+    ObserveRotator(Y);
     Y->SetPreviousTransformation(orientations[i]);
     NG->AddPiece(G->GetPiece(i), r, c);
   }
@@ -100,7 +100,7 @@ void LuEarthNode::AddNodeCallback(LuManualRotatorNode* const& rotator, void*) {
     }
     mBoard.AddGroup(cells, known);
   }
-  ConnectionManager::_Connect(rotator->mDraggingOutlet, mDraggingObserver);
+  ObserveRotator(rotator);
 }
 
 void LuEarthNode::EmptyCallback(const bool&, void*) { mBoard.Empty(); }

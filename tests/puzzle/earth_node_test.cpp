@@ -324,6 +324,33 @@ TEST(EarthNode, MovesAreWrittenSoonAfterTheyEndButNotDuringADrag) {
   EXPECT_FALSE(LuTaskManager::GlobalTaskManager().AnyEnabled());
 }
 
+TEST(EarthNode, AKeyTurnOfAPieceIsWrittenOnceItEnds) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  ClockScope clock(50000);
+  const std::string path = "puzzles/tiles.rxs";
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  RunPasses();
+  LuManualRotatorNode* rotator = node->GetRotator(2, 5);
+  ASSERT_TRUE(rotator->HandleKeyDown(SDLK_RIGHT, KMOD_NONE, 0));
+  RunPasses();
+  // Halfway through the turn nothing waits to be written.
+  gNow += 500;
+  RunPasses();
+  EXPECT_FALSE(node->ProgressWaiting());
+  EXPECT_FALSE(TempFolder::Exists(path));
+  gNow += 600;
+  RunPasses();
+  ASSERT_TRUE(TempFolder::Exists(path)) << "the ended key turn was not written";
+  const Lu3DTransformation end = rotator->GetPreviousTransformation();
+  ASSERT_GT(std::fabs(end.m10), 0.9f) << "a quarter turn about z";
+  const LuPuzzleProgress stored = Stored(path);
+  EXPECT_NEAR(stored.orientation[2][5].m10, end.m10, 1e-3);
+  EXPECT_NEAR(stored.orientation[2][5].m00, end.m00, 1e-3);
+  EXPECT_FALSE(node->ProgressWaiting());
+}
+
 TEST(EarthNode, TheSaveTaskIsQuiet) {
   DataFolder data;
   puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);

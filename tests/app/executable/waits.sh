@@ -77,6 +77,13 @@ file_holds() {
   return 1
 }
 
+# file_changed <copy> <file>: the file exists and differs from the copy.
+file_changed() {
+  SAW="$2 is as it was"
+  [[ -e $2 ]] || SAW="no file $2"
+  [[ -e $2 ]] && ! cmp -s "$1" "$2"
+}
+
 # game_ended: the game has ended; its exit code is put in RC.
 game_ended() {
   SAW="the game still runs"
