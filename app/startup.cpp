@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/event_routing.h"
 #include "app/frame_schedule.h"
@@ -19,6 +20,7 @@
 #include "app/scene_dialogs.h"
 #include "app/shell.h"
 #include "app/startup_scene.h"
+#include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
 #include "foundation/folder_seeding.h"
 #include "foundation/keyboard_handler.h"
@@ -340,6 +342,27 @@ void RunMainLoop() {
   while (LuRunLoopPass(schedule, loop)) {}
 }
 
+// The files whose last write failed, or that are still being written when
+// the wait ends, are told on standard error: after the window has gone
+// there is no other place, and a failure of the same episode as one told
+// before would otherwise stay silent. A failure noted for the player and
+// not yet told goes with them.
+void TellUnsavedFiles() {
+  LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
+  if (!writer.WaitForAll(LuBackgroundWriter::kWaitMs))
+    fprintf(stderr, "Rondix: saving had not ended after %u ms; the game ends once it has\n", LuBackgroundWriter::kWaitMs);
+  std::vector<LuBackgroundWriter::Failure> failures = writer.Failures();
+  LuFileWriting::FailedSave noted;
+  if (LuFileWriting::TakeFailedSave(&noted)) {
+    bool listed = false;
+    for (const auto& failure : failures) listed = listed || failure.path == noted.path;
+    if (!listed) failures.insert(failures.begin(), LuBackgroundWriter::Failure{noted.path, noted.error});
+  }
+  for (const auto& failure : failures)
+    fprintf(stderr, "Rondix: %s was not saved: %s; what was saved before is kept as it was\n", failure.path.c_str(),
+            strerror(failure.error ? failure.error : EIO));
+}
+
 // Releasing the view writes the progress, removing the settings store writes
 // the settings; what failed on the way out is told last.
 void ShutDown(Lu3DNodePtr& view) {
@@ -351,8 +374,7 @@ void ShutDown(Lu3DNodePtr& view) {
   // video system still runs.
   LuSkin::GlobalSkin()->SetSkin(nullptr);
   LuSettings::GlobalSettings().SetSettings(nullptr);
-  // A save that failed on the way out can only be told here.
-  TakeFailedSaveReport(nullptr);
+  TellUnsavedFiles();
 }
 
 }  // namespace

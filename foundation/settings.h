@@ -95,7 +95,9 @@ class LuSimpleSettingsImp : public LuSettingsImp {
 
   bool ReadKey(const char* key, Lustring& value, const char* defaultValue) override;
   // Refuses (false, nothing stored) a key holding TAB, CR or LF and a value
-  // holding CR or LF: the file has no escapes for them.
+  // holding CR or LF: the file has no escapes for them. A value that
+  // changes (and a removed key) has the file written at once, off the
+  // calling thread (foundation/background_writer.h).
   bool WriteKey(const char* key, const char* value) override;
   bool ReadKey(const char* key, long& value, long defaultValue) override;
   bool WriteKey(const char* key, long value) override;
@@ -103,8 +105,9 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   bool WriteKey(const char*, void*, int) override { return false; }
   bool RemoveKey(const char* key) override;
   // Writes the file when changed: to a new file beside it, then renamed over
-  // it. On failure the old file stays, the changes stay pending and the
-  // result is false.
+  // it, waiting for that write (at most LuBackgroundWriter::kWaitMs). On
+  // failure the old file stays, the changes stay pending and the result is
+  // false.
   bool Flush() override;
 
   bool IsDirty() const { return mDirty; }
@@ -117,6 +120,9 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   static Lustring Format(const Lulookup<Lustring, Lustring>& entries);
 
  private:
+  // Hands the file's text to the background writer.
+  void WriteInBackground();
+
   Lulookup<Lustring, Lustring> mEntries;
   Lustring mPath;
   bool mDirty;

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
 #include "foundation/unreadable_files.h"
 #include "puzzle_test_support.h"
@@ -36,9 +37,11 @@ struct ClockScope {
   ~ClockScope() { LuTaskManager::SetTickSource(nullptr); }
 };
 
-// A few main-loop passes of every task.
+// A few main-loop passes of every task, then the end of the writes they
+// handed to the background writer.
 void RunPasses() {
   for (int i = 0; i < 3; ++i) LuTaskManager::GlobalTaskManager().DoTasks();
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
 }
 
 // What a piece's rotator tells the node: a drag begins (true) or a drag,
