@@ -177,6 +177,9 @@ DataFolderState EnterDataFolder() {
 // there is no store, so nothing is written anywhere.
 void OpenSettings(const DataFolderState& data) {
   if (data.have) LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+  // Until the window is open a change waits: a start that fails writes
+  // nothing.
+  LuSettings::GlobalSettings().WriteChangesAtOnce(false);
 }
 
 // Every text, picture and sound comes from the asset archive.
@@ -255,6 +258,8 @@ void OpenWindow() {
     Fail();
   }
   gFullScreen = (screen->flags & SDL_FULLSCREEN) != 0;
+  // The game runs: every change of a setting is written from now on.
+  LuSettings::GlobalSettings().WriteChangesAtOnce(true);
 }
 
 // The game's own look for every widget and dialog.

@@ -54,6 +54,10 @@ bool LuSettings::RemoveKey(const char* key) { return mStore && mStore->RemoveKey
 
 bool LuSettings::Flush() { return mStore && mStore->Flush(); }
 
+void LuSettings::WriteChangesAtOnce(bool on) {
+  if (mStore) mStore->WriteChangesAtOnce(on);
+}
+
 namespace {
 
 const char kHexDigits[] = "0123456789abcdef";
@@ -245,9 +249,15 @@ bool LuSimpleSettingsImp::RemoveKey(const char* key) {
   return true;
 }
 
+void LuSimpleSettingsImp::WriteChangesAtOnce(bool on) {
+  mAtOnce = on;
+  if (on && mDirty) WriteInBackground();
+}
+
 void LuSimpleSettingsImp::WriteInBackground() {
   // Written at once, so a crash keeps the change; off the main thread, so
   // a menu choice is never held by the disk.
+  if (!mAtOnce) return;
   Lustring text = Format(mEntries);
   LuBackgroundWriter::Shared().Write(mPath.c_str(), std::string(text.c_str(), text.length()));
 }

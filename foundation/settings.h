@@ -28,6 +28,8 @@ class LuSettingsImp {
   virtual bool RemoveKey(const char* key) = 0;
   // Writes pending changes; true when nothing is left unwritten.
   virtual bool Flush() { return true; }
+  // Whether changes are written as they are made or wait for Flush.
+  virtual void WriteChangesAtOnce(bool) {}
 };
 
 class LuSettings {
@@ -52,6 +54,7 @@ class LuSettings {
   bool WriteKey(const char* key, void* data, int size);
   bool RemoveKey(const char* key);
   bool Flush();
+  void WriteChangesAtOnce(bool on);
 
   // Colours are stored as six lower-case hex digits rrggbb (no alpha). Read
   // back, a missing or non-hex digit counts as 0 and alpha is 255.
@@ -109,6 +112,10 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   // failure the old file stays, the changes stay pending and the result is
   // false.
   bool Flush() override;
+  // On (as made), each change is written at once; off, changes wait for
+  // Flush, so a start that fails before the game runs writes nothing.
+  // Turned on, the changes waiting are written.
+  void WriteChangesAtOnce(bool on) override;
 
   bool IsDirty() const { return mDirty; }
   const Lulookup<Lustring, Lustring>& GetEntries() const { return mEntries; }
@@ -126,6 +133,7 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   Lulookup<Lustring, Lustring> mEntries;
   Lustring mPath;
   bool mDirty;
+  bool mAtOnce = true;
 };
 
 class LuIniSettings : public LuSettingsImp {

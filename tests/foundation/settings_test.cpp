@@ -198,6 +198,14 @@ TEST_F(SettingsFileTest, AChangeIsWrittenAtOnceInTheBackground) {
   held.Open();
   ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
   EXPECT_EQ(held.Entered(), 0);
+  // Before the game runs changes wait; once it runs they are written.
+  store.WriteChangesAtOnce(false);
+  ASSERT_TRUE(store.WriteKey("c", "4"));
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_EQ(held.Entered(), 0);
+  store.WriteChangesAtOnce(true);
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_EQ(TempFolder::Read(path), "c\t4\na\t3\n");
 }
 
 TEST_F(SettingsFileTest, AWriteIntoAMissingFolderFailsAndStaysPending) {
