@@ -355,7 +355,8 @@ void RunMainLoop() {
 void TellUnsavedFiles() {
   LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
   if (!writer.WaitForAll(LuBackgroundWriter::kWaitMs))
-    fprintf(stderr, "Rondix: saving had not ended after %u ms; the game ends once it has\n", LuBackgroundWriter::kWaitMs);
+    fprintf(stderr, "Rondix: saving had not ended after %u ms; the game ends once it has\n",
+            LuBackgroundWriter::kWaitMs);
   std::vector<LuBackgroundWriter::Failure> failures = writer.Failures();
   LuFileWriting::FailedSave noted;
   if (LuFileWriting::TakeFailedSave(&noted)) {

@@ -169,7 +169,7 @@ bool MoveToFreeName(const std::string& from, const std::string& to) {
 // The failed-save note, for any thread.
 std::mutex gNoteLock;
 FailedSave gFailedSave;
-bool gInEpisode = false;     // saves fail since the last one that went through
+bool gInEpisode = false;       // saves fail since the last one that went through
 bool gFailureWaiting = false;  // the episode's first failure, not yet taken
 
 }  // namespace

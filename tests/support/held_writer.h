@@ -25,9 +25,8 @@ class HeldWriter {
  public:
   explicit HeldWriter(LuBackgroundWriter& writer = LuBackgroundWriter::Shared(), bool open = false)
       : mWriter(writer), mOpen(open) {
-    mWriter.SetWriteFunction([this](const std::string& target, const std::string& text, int* error) {
-      return Write(target, text, error);
-    });
+    mWriter.SetWriteFunction(
+        [this](const std::string& target, const std::string& text, int* error) { return Write(target, text, error); });
   }
   ~HeldWriter() {
     Open();
