@@ -131,11 +131,6 @@ void LuBackgroundWriter::SetWriteFunction(WriteFunction write) {
   mWrite = std::move(write);
 }
 
-void LuBackgroundWriter::ForgetOutcomes() {
-  std::lock_guard<std::mutex> hold(mLock);
-  mOutcomes.clear();
-}
-
 // The thread's loop; also a waiting thread's when no thread could be
 // started (worker false), which then returns once the queue is empty.
 void LuBackgroundWriter::Run(bool worker) {

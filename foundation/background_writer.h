@@ -16,7 +16,8 @@
 // thread, where a bounded wait must never end up writing; and a write
 // sleeping on the disk would hold one of the pool's compute workers. The
 // thread starts at the first write and is joined by the destructor, after
-// it has written everything handed over.
+// it has written everything handed over. Where no thread can be started,
+// what is queued is written at the next wait, on the waiting thread.
 //
 // The lock guards only the queue and the outcomes: it is never held while a
 // file is written. A relative path is taken from the folder current when
@@ -83,8 +84,6 @@ class LuBackgroundWriter {
   // For tests: the write itself (null: LuFileWriting::WriteFile), taken
   // by every write that starts from now on.
   void SetWriteFunction(WriteFunction write);
-  // For tests: forget every outcome kept.
-  void ForgetOutcomes();
 
  private:
   struct Job {
