@@ -62,7 +62,8 @@ LuNode* AboutDialog(LuEventObserver& close, LuEventObserver& links);
 // one of the dialogs' own (IsDialogLinkAddress); nothing else.
 void OpenDialogLink(const char* address);
 
-// Takes the first failed save of the run (LuFileWriting::TakeFailedSave),
+// Takes the first failed save of an episode of failures (a save that went
+// through in between starts a new one; LuFileWriting::TakeFailedSave),
 // writes it on standard error and answers true with the file and the
 // reason in detail ("puzzles/Windmill.rxs: No space left on device");
 // false when there is none to tell. Main thread.
@@ -76,7 +77,7 @@ bool TakeFailedSaveReport(Lustring* detail);
 bool TakeUnreadableFileReport(Lustring* detail, Lustring* outcome);
 
 // Files the game could not write or use, told to the player once each,
-// oldest first: the first failed save of the run (TakeFailedSaveReport), a
+// oldest first: the first failed save of each episode (TakeFailedSaveReport), a
 // first-run copy of the shipped content that stopped part way, and the
 // files noted as unusable (TakeUnreadableFileReport).
 class OrbelWriteReports {

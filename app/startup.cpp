@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/event_routing.h"
 #include "app/frame_schedule.h"
@@ -19,6 +20,7 @@
 #include "app/scene_dialogs.h"
 #include "app/shell.h"
 #include "app/startup_scene.h"
+#include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
 #include "foundation/folder_seeding.h"
 #include "foundation/keyboard_handler.h"
@@ -175,6 +177,9 @@ DataFolderState EnterDataFolder() {
 // there is no store, so nothing is written anywhere.
 void OpenSettings(const DataFolderState& data) {
   if (data.have) LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+  // Until the window is open a change waits: a start that fails writes
+  // nothing.
+  LuSettings::GlobalSettings().WriteChangesAtOnce(false);
 }
 
 // Every text, picture and sound comes from the asset archive.
@@ -253,6 +258,8 @@ void OpenWindow() {
     Fail();
   }
   gFullScreen = (screen->flags & SDL_FULLSCREEN) != 0;
+  // The game runs: every change of a setting is written from now on.
+  LuSettings::GlobalSettings().WriteChangesAtOnce(true);
 }
 
 // The game's own look for every widget and dialog.
@@ -341,6 +348,28 @@ void RunMainLoop() {
   while (LuRunLoopPass(schedule, loop)) {}
 }
 
+// The files whose last write failed, or that are still being written when
+// the wait ends, are told on standard error: after the window has gone
+// there is no other place, and a failure of the same episode as one told
+// before would otherwise stay silent. A failure noted for the player and
+// not yet told goes with them.
+void TellUnsavedFiles() {
+  LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
+  if (!writer.WaitForAll(LuBackgroundWriter::kWaitMs))
+    fprintf(stderr, "Rondix: saving had not ended after %u ms; the game ends once it has\n",
+            LuBackgroundWriter::kWaitMs);
+  std::vector<LuBackgroundWriter::Failure> failures = writer.Failures();
+  LuFileWriting::FailedSave noted;
+  if (LuFileWriting::TakeFailedSave(&noted)) {
+    bool listed = false;
+    for (const auto& failure : failures) listed = listed || failure.path == noted.path;
+    if (!listed) failures.insert(failures.begin(), LuBackgroundWriter::Failure{noted.path, noted.error});
+  }
+  for (const auto& failure : failures)
+    fprintf(stderr, "Rondix: %s was not saved: %s; what was saved before is kept as it was\n", failure.path.c_str(),
+            strerror(failure.error ? failure.error : EIO));
+}
+
 // Releasing the view writes the progress, removing the settings store writes
 // the settings; what failed on the way out is told last.
 void ShutDown(Lu3DNodePtr& view) {
@@ -352,8 +381,7 @@ void ShutDown(Lu3DNodePtr& view) {
   // video system still runs.
   LuSkin::GlobalSkin()->SetSkin(nullptr);
   LuSettings::GlobalSettings().SetSettings(nullptr);
-  // A save that failed on the way out can only be told here.
-  TakeFailedSaveReport(nullptr);
+  TellUnsavedFiles();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <vector>
 
 namespace LuFileWriting {
@@ -165,9 +166,11 @@ bool MoveToFreeName(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// The failed-save note, for any thread.
+std::mutex gNoteLock;
 FailedSave gFailedSave;
-bool gFailureNoted = false;
-bool gFailureTaken = false;
+bool gInEpisode = false;       // saves fail since the last one that went through
+bool gFailureWaiting = false;  // the episode's first failure, not yet taken
 
 }  // namespace
 
@@ -267,22 +270,31 @@ std::string MoveAside(const std::string& path, const char* ending, int count) {
 }
 
 void NoteFailedSave(const std::string& path, int error) {
-  if (gFailureNoted) return;
-  gFailureNoted = true;
+  std::lock_guard<std::mutex> hold(gNoteLock);
+  if (gInEpisode) return;
+  gInEpisode = true;
+  gFailureWaiting = true;
   gFailedSave.path = path;
   gFailedSave.error = error;
 }
 
+void NoteSavedOk(const std::string&) {
+  std::lock_guard<std::mutex> hold(gNoteLock);
+  gInEpisode = false;
+}
+
 bool TakeFailedSave(FailedSave* failure) {
-  if (!gFailureNoted || gFailureTaken) return false;
-  gFailureTaken = true;
+  std::lock_guard<std::mutex> hold(gNoteLock);
+  if (!gFailureWaiting) return false;
+  gFailureWaiting = false;
   if (failure) *failure = gFailedSave;
   return true;
 }
 
 void ResetFailedSavesForTests() {
-  gFailureNoted = false;
-  gFailureTaken = false;
+  std::lock_guard<std::mutex> hold(gNoteLock);
+  gInEpisode = false;
+  gFailureWaiting = false;
   gFailedSave = FailedSave();
 }
 

@@ -15,9 +15,11 @@
 // that mark alone, so no other file can be taken for one.
 //
 // A failed save of the player's data is kept for the game to tell the
-// player (NoteFailedSave), once per run.
+// player (NoteFailedSave), once per episode of failures: a save that goes
+// through (NoteSavedOk) ends the episode, and the next failure is told
+// again.
 //
-// Plain functions; any thread, except the failed-save note (main thread).
+// Plain functions; any thread.
 #ifndef LUMORA_FOUNDATION_FILE_WRITING_H
 #define LUMORA_FOUNDATION_FILE_WRITING_H
 
@@ -82,9 +84,14 @@ struct FailedSave {
   int error = 0;
 };
 
-// Notes a failed save; only the first of a run is kept, and only once.
+// Notes a failed save; only the first of an episode of failures is kept
+// for the player, and only once.
 void NoteFailedSave(const std::string& path, int error);
-// The noted failure, once: true the first time after a failure was noted.
+// Notes a save of the player's data that went through: the episode of
+// failures (if any) is over, so the next failure is told again.
+void NoteSavedOk(const std::string& path);
+// The noted failure, once: true the first time after an episode's first
+// failure was noted.
 bool TakeFailedSave(FailedSave* failure);
 // For tests: forget every failure noted, as at the start of a run.
 void ResetFailedSavesForTests();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
 #include "foundation/read_functions.h"
 #include "foundation/text_numbers.h"
@@ -20,6 +21,9 @@
 // ---------------------------------------------------------------- LuSettings
 
 LuSettings& LuSettings::GlobalSettings() {
+  // The writer is made first so that it outlives the global settings, whose
+  // store writes its file when it goes at exit.
+  LuBackgroundWriter::Shared();
   static LuSettings global;
   return global;
 }
@@ -49,6 +53,10 @@ bool LuSettings::WriteKey(const char* key, void* data, int size) { return mStore
 bool LuSettings::RemoveKey(const char* key) { return mStore && mStore->RemoveKey(key); }
 
 bool LuSettings::Flush() { return mStore && mStore->Flush(); }
+
+void LuSettings::WriteChangesAtOnce(bool on) {
+  if (mStore) mStore->WriteChangesAtOnce(on);
+}
 
 namespace {
 
@@ -204,8 +212,12 @@ bool LuSimpleSettingsImp::ReadKey(const char* key, Lustring& value, const char* 
 bool LuSimpleSettingsImp::WriteKey(const char* key, const char* value) {
   if (!key || strpbrk(key, "\t\r\n")) return false;
   if (value && strpbrk(value, "\r\n")) return false;
-  mEntries[Lustring(key)] = value ? value : "";
+  const Lustring text(value ? value : "");
+  const Lupair<Lustring, Lustring>* old = mEntries.c_find(Lustring(key));
+  const bool changed = old == mEntries.data + mEntries.size || !(old->second == text);
+  mEntries[Lustring(key)] = text;
   mDirty = true;
+  if (changed) WriteInBackground();
   return true;
 }
 
@@ -233,19 +245,34 @@ bool LuSimpleSettingsImp::RemoveKey(const char* key) {
   if (p == mEntries.data + mEntries.size) return false;
   mEntries.erase(static_cast<unsigned>(p - mEntries.data), 1u);
   mDirty = true;
+  WriteInBackground();
   return true;
+}
+
+void LuSimpleSettingsImp::WriteChangesAtOnce(bool on) {
+  mAtOnce = on;
+  if (on && mDirty) WriteInBackground();
+}
+
+void LuSimpleSettingsImp::WriteInBackground() {
+  // Written at once, so a crash keeps the change; off the main thread, so
+  // a menu choice is never held by the disk.
+  if (!mAtOnce) return;
+  Lustring text = Format(mEntries);
+  LuBackgroundWriter::Shared().Write(mPath.c_str(), std::string(text.c_str(), text.length()));
 }
 
 bool LuSimpleSettingsImp::Flush() {
   if (!mDirty) return true;
   // A new file beside the old one, renamed over it: a crash or a full disk
-  // never leaves a half-written settings file.
+  // never leaves a half-written settings file. The writer notes a failure
+  // for the player; the wait is bounded, and a write still under way when
+  // it ends leaves the changes pending.
   Lustring text = Format(mEntries);
-  int error = 0;
-  if (!LuFileWriting::WriteFile(mPath.c_str(), text.c_str(), text.length(), LuFileWriting::Mode::kReplace, &error)) {
-    LuFileWriting::NoteFailedSave(mPath.c_str(), error);
+  LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
+  writer.Write(mPath.c_str(), std::string(text.c_str(), text.length()));
+  if (writer.WaitFor(mPath.c_str(), LuBackgroundWriter::kWaitMs).result != LuBackgroundWriter::Result::kOk)
     return false;
-  }
   mDirty = false;
   return true;
 }

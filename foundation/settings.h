@@ -28,6 +28,8 @@ class LuSettingsImp {
   virtual bool RemoveKey(const char* key) = 0;
   // Writes pending changes; true when nothing is left unwritten.
   virtual bool Flush() { return true; }
+  // Whether changes are written as they are made or wait for Flush.
+  virtual void WriteChangesAtOnce(bool) {}
 };
 
 class LuSettings {
@@ -52,6 +54,7 @@ class LuSettings {
   bool WriteKey(const char* key, void* data, int size);
   bool RemoveKey(const char* key);
   bool Flush();
+  void WriteChangesAtOnce(bool on);
 
   // Colours are stored as six lower-case hex digits rrggbb (no alpha). Read
   // back, a missing or non-hex digit counts as 0 and alpha is 255.
@@ -95,7 +98,9 @@ class LuSimpleSettingsImp : public LuSettingsImp {
 
   bool ReadKey(const char* key, Lustring& value, const char* defaultValue) override;
   // Refuses (false, nothing stored) a key holding TAB, CR or LF and a value
-  // holding CR or LF: the file has no escapes for them.
+  // holding CR or LF: the file has no escapes for them. A value that
+  // changes (and a removed key) has the file written at once, off the
+  // calling thread (foundation/background_writer.h).
   bool WriteKey(const char* key, const char* value) override;
   bool ReadKey(const char* key, long& value, long defaultValue) override;
   bool WriteKey(const char* key, long value) override;
@@ -103,9 +108,14 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   bool WriteKey(const char*, void*, int) override { return false; }
   bool RemoveKey(const char* key) override;
   // Writes the file when changed: to a new file beside it, then renamed over
-  // it. On failure the old file stays, the changes stay pending and the
-  // result is false.
+  // it, waiting for that write (at most LuBackgroundWriter::kWaitMs). On
+  // failure the old file stays, the changes stay pending and the result is
+  // false.
   bool Flush() override;
+  // On (as made), each change is written at once; off, changes wait for
+  // Flush, so a start that fails before the game runs writes nothing.
+  // Turned on, the changes waiting are written.
+  void WriteChangesAtOnce(bool on) override;
 
   bool IsDirty() const { return mDirty; }
   const Lulookup<Lustring, Lustring>& GetEntries() const { return mEntries; }
@@ -117,9 +127,13 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   static Lustring Format(const Lulookup<Lustring, Lustring>& entries);
 
  private:
+  // Hands the file's text to the background writer.
+  void WriteInBackground();
+
   Lulookup<Lustring, Lustring> mEntries;
   Lustring mPath;
   bool mDirty;
+  bool mAtOnce = true;
 };
 
 class LuIniSettings : public LuSettingsImp {

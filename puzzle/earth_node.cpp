@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
 #include "foundation/job_pool.h"
 #include "foundation/read_functions.h"
@@ -133,6 +134,7 @@ void LuEarthNode::PerformTask(unsigned, unsigned) {
   if (mInitialised) return;
   mInitialised = true;
   Initialize(true);
+  NameCurrentPuzzle();
 }
 
 bool LuEarthNode::Play(const Lustring& name) {
@@ -140,7 +142,14 @@ bool LuEarthNode::Play(const Lustring& name) {
   if (!mName.empty()) WriteProgress();
   mName = name;
   Initialize(true);
+  NameCurrentPuzzle();
   return true;
+}
+
+void LuEarthNode::NameCurrentPuzzle() {
+  // Written as soon as it changes (the settings file is written then), so
+  // that the game opens this puzzle again after a crash.
+  if (!mName.empty()) LuSettings::GlobalSettings().WriteKey("currentpuzzle", mName.c_str());
 }
 
 void LuEarthNode::Rename(const Lustring& name) {
@@ -430,16 +439,28 @@ bool LuEarthNode::CanStore() const {
   return sStoreProgress && !sSolved && !mName.empty() && mBuiltName == mName;
 }
 
-bool LuEarthNode::WriteProgress() {
+bool LuEarthNode::HandProgressOver() {
   mAutosave.Written(LuTaskManager::GlobalTaskManager().GetTicks());
   if (!CanStore()) return false;
   Lustring text = PuzzleProgressText(mBoard.CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName),
                                      mBoard.Snapped());
-  Lustring path = PuzzleDynamicFilename(mName);
-  int error = 0;
-  mWriteFailed = !WriteFileAtomically(path, text, &error);
-  if (mWriteFailed) LuFileWriting::NoteFailedSave(path.c_str(), error);
-  return !mWriteFailed;
+  mWrittenPath = PuzzleDynamicFilename(mName);
+  LuBackgroundWriter::Shared().Write(mWrittenPath.c_str(), std::string(text.c_str(), text.length()));
+  return true;
+}
+
+bool LuEarthNode::WriteProgress() {
+  if (!HandProgressOver()) return false;
+  // The writer notes a failure for the player; a write still under way
+  // when the wait ends is noted when it ends.
+  LuBackgroundWriter::Outcome outcome =
+      LuBackgroundWriter::Shared().WaitFor(mWrittenPath.c_str(), LuBackgroundWriter::kWaitMs);
+  return outcome.result == LuBackgroundWriter::Result::kOk;
+}
+
+bool LuEarthNode::LastWriteFailed() const {
+  return !mWrittenPath.empty() &&
+         LuBackgroundWriter::Shared().LastOutcome(mWrittenPath.c_str()).result == LuBackgroundWriter::Result::kFailed;
 }
 
 // ------------------------------------------------------------------ picking
@@ -495,6 +516,7 @@ void LuEarthNode::ProgressChanged() {
 }
 
 void LuEarthNode::SaveIfDue() {
-  if (mAutosave.Due(LuTaskManager::GlobalTaskManager().GetTicks())) WriteProgress();
+  // Only handed over: the loop goes on while the writer writes.
+  if (mAutosave.Due(LuTaskManager::GlobalTaskManager().GetTicks())) HandProgressOver();
   if (!mAutosave.Waiting()) mSaveTask.Enable(false);
 }

@@ -30,7 +30,11 @@
 // move or turn of a piece ends (a drag, a wheel step or Ctrl-click, a key
 // turn) and after a shuffle, between drags and at most once a second
 // (puzzle/progress_autosave.h), so a crash or a kill loses no more than
-// that.
+// that. The files are written by the background writer
+// (foundation/background_writer.h): during play the node only hands the
+// text over; leaving a puzzle waits for its file, with a bound. The
+// "currentpuzzle" setting is written whenever a puzzle is built or
+// switched to.
 //
 // Settings the application gives the puzzle layer (it stands below the
 // application): sSolved (the "-s" option), sStoreProgress (off without a
@@ -170,13 +174,15 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // when nothing was written (no build, a solved start, no store, or a
   // failed write, which leaves the old file as it was and is noted for the
   // player, LuFileWriting::NoteFailedSave). Any call settles the changes
-  // waiting for the write during play.
+  // waiting for the write during play. Waits for the write, at most
+  // LuBackgroundWriter::kWaitMs; false when it did not end by then.
   bool WriteProgress();
   // A change of the player's waits to be written during play.
   bool ProgressWaiting() const { return mAutosave.Waiting(); }
-  // The last attempted write of a progress file failed (the old file was
-  // left as it was); cleared by the next successful write.
-  bool LastWriteFailed() const { return mWriteFailed; }
+  // The last write of the progress file handed over last that ended
+  // failed (the old file was left as it was); cleared by the next
+  // successful write. Never waits.
+  bool LastWriteFailed() const;
   // The first task pass has run (and with it the first build, if any).
   bool HasStarted() const { return mInitialised; }
   // Applies a complete table to the rotators and rebuilds the groups with
@@ -279,6 +285,11 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // The save task's pass: writes when a change is due, and rests once
   // nothing waits.
   void SaveIfDue();
+  // Hands the current progress to the background writer without waiting;
+  // false when it may not be written (CanStore).
+  bool HandProgressOver();
+  // Writes the "currentpuzzle" setting for the current name.
+  void NameCurrentPuzzle();
 
   // Writes the progress during play (SaveIfDue); enabled only while a
   // change waits, so an idle game runs no task. Quiet: while it waits out
@@ -321,7 +332,8 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // The progress read by the header pass, applied by the body pass.
   LuPuzzleProgress mPending;
   bool mHavePending = false;
-  bool mWriteFailed = false;
+  // The progress file handed to the writer last.
+  Lustring mWrittenPath;
   LuProgressAutosave mAutosave;
   SaveTask mSaveTask{*this};
   LuPieceTextureProjector mProjector;

@@ -313,7 +313,10 @@ TEST_F(SaveAsTest, NamesThatNameNoNewPuzzleChangeNothingAndAreReported) {
   EXPECT_EQ(TempFolder::Read("outside.txt"), "keep");
   EXPECT_FALSE(TempFolder::Exists("nowhere.txt"));
 
-  // Nothing to save without a puzzle being played.
+  // Nothing to save without a puzzle being played (the setting names the
+  // one played, as soon as it is built).
+  scene = nullptr;
+  LuSettings::GlobalSettings().RemoveKey("currentpuzzle");
   scene = new OrbelScene(Lustring(""));
   std::string report;
   EXPECT_FALSE(SaveAs("fresh", &report));

@@ -10,7 +10,9 @@
 #include <set>
 #include <string>
 
+#include "foundation/background_writer.h"
 #include "foundation/unreadable_files.h"
+#include "support/held_writer.h"
 #include "support/hostile_files.h"
 #include "support/temp_folder.h"
 #include "support/unwritable_folder.h"
@@ -154,10 +156,10 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
   std::string lockedPath = sub + "/rondix.dat";
   TempFolder::Write(lockedPath, "a\t1\n");
   LuSimpleSettingsImp store(Lustring(lockedPath.c_str()));
-  store.WriteKey("b", "2");
   {
     testfolders::ReadOnlyFolder locked(sub);  // no new file can be made there
     if (!locked.Ok()) GTEST_SKIP() << "no folder can be made read-only here";
+    store.WriteKey("b", "2");
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.IsDirty());
     EXPECT_EQ(TempFolder::Read(lockedPath), "a\t1\n");
@@ -165,6 +167,45 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
   EXPECT_TRUE(store.Flush());
   EXPECT_FALSE(store.IsDirty());
   EXPECT_EQ(TempFolder::Read(lockedPath), "b\t2\na\t1\n");
+}
+
+// A crash or a kill keeps every change: the file is written when a value
+// changes, off the calling thread, not only when the store goes.
+TEST_F(SettingsFileTest, AChangeIsWrittenAtOnceInTheBackground) {
+  TempFolder::Write(path, "a\t1\n");
+  LuSimpleSettingsImp store(Lustring(path.c_str()));
+  struct Step {
+    const char* key;
+    const char* value;  // null removes the key
+    const char* file;
+  };
+  const Step steps[] = {
+      {"b", "2", "b\t2\na\t1\n"},
+      {"a", "3", "b\t2\na\t3\n"},
+      {"b", nullptr, "a\t3\n"},
+  };
+  for (const Step& step : steps) {
+    if (step.value)
+      ASSERT_TRUE(store.WriteKey(step.key, step.value));
+    else
+      ASSERT_TRUE(store.RemoveKey(step.key));
+    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+    EXPECT_EQ(TempFolder::Read(path), step.file) << step.key;
+  }
+  // The same value again writes nothing until the store is flushed.
+  testsupport::HeldWriter held;
+  ASSERT_TRUE(store.WriteKey("a", "3"));
+  held.Open();
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_EQ(held.Entered(), 0);
+  // Before the game runs changes wait; once it runs they are written.
+  store.WriteChangesAtOnce(false);
+  ASSERT_TRUE(store.WriteKey("c", "4"));
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_EQ(held.Entered(), 0);
+  store.WriteChangesAtOnce(true);
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_EQ(TempFolder::Read(path), "c\t4\na\t3\n");
 }
 
 TEST_F(SettingsFileTest, AWriteIntoAMissingFolderFailsAndStaysPending) {

@@ -11,7 +11,9 @@
 #include <set>
 #include <string>
 
+#include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
+#include "foundation/settings.h"
 #include "foundation/unreadable_files.h"
 #include "puzzle_test_support.h"
 #include "support/scoped_global.h"
@@ -36,9 +38,11 @@ struct ClockScope {
   ~ClockScope() { LuTaskManager::SetTickSource(nullptr); }
 };
 
-// A few main-loop passes of every task.
+// A few main-loop passes of every task, then the end of the writes they
+// handed to the background writer.
 void RunPasses() {
   for (int i = 0; i < 3; ++i) LuTaskManager::GlobalTaskManager().DoTasks();
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
 }
 
 // What a piece's rotator tells the node: a drag begins (true) or a drag,
@@ -163,6 +167,28 @@ TEST(EarthNode, APuzzleWithoutSizeTakesTheCatalogueThenNinetySix) {
   // Leaving "tiles" wrote its progress.
   EXPECT_TRUE(TempFolder::Exists("puzzles/tiles.rxs"));
   EXPECT_FALSE(node->LastWriteFailed());
+}
+
+// The setting names the puzzle played as soon as it is built, so a crash
+// or a kill opens it again, not the puzzle of the run before.
+TEST(EarthNode, TheCurrentPuzzleIsWrittenWhenItIsBuiltOrSwitchedTo) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  puzzletest::WritePiecePuzzle("other", 24, 4, k24);
+  TempFolder::Write("rondix.dat", "currentpuzzle\tbefore\n");
+  LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+  {
+    LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+    EXPECT_EQ(TempFolder::Read("rondix.dat"), "currentpuzzle\tbefore\n") << "not before the build";
+    node->PerformTask(0, 0);
+    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+    EXPECT_EQ(TempFolder::Read("rondix.dat"), "currentpuzzle\ttiles\n");
+    EXPECT_TRUE(node->Play("other"));
+    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+    EXPECT_EQ(TempFolder::Read("rondix.dat"), "currentpuzzle\tother\n");
+  }
+  LuSettings::GlobalSettings().SetSettings(nullptr);
 }
 
 TEST(EarthNode, AFailedWriteIsReportedAndKeepsTheOldFile) {

@@ -115,9 +115,10 @@ if [[ -d $SEED ]]; then
 fi
 # 10. A data folder that takes no file: the first-run copy that stopped and
 # the failed save are told on standard error (and in the Warning dialog),
-# the save once, the game runs and ends with 0, and nothing in the folder
-# changes. Read-only by mode for a user; root
-# writes through modes, so for root it is a read-only bind mount.
+# the save once, the settings left unsaved at the quit once more, the game
+# runs and ends with 0, and nothing in the folder changes. Read-only by mode
+# for a user; root writes through modes, so for root it is a read-only bind
+# mount.
 HOME4=$WORK/home4
 DATA4=$HOME4/.local/share/Rondix
 mkdir -p "$DATA4/puzzles"
@@ -132,6 +133,9 @@ if [[ -n $LOCKED ]]; then
   after=$(ls -lR "$DATA4")
   writable "$DATA4" "$DATA4/puzzles"
   [[ $(grep -c "saving failed" "$WORK/err") == 1 ]] || fail "the failed save was not told exactly once"
+  # The settings changed by Sound could not be written at the quit either:
+  # told on the way out, although the episode's failure was told before.
+  grep -q "rondix.dat was not saved: " "$WORK/err" || fail "the failed quit write of the settings was not told"
   [[ $before == "$after" ]] || fail "the read-only data folder changed"
   if [[ -d $SEED ]]; then
     grep -q "copying the shipped content into .* stopped part way" "$WORK/err" || fail "the failed first-run copy was not told"

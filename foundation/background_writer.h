@@ -1,0 +1,117 @@
+// The player's files (settings, progress) written away from the main thread.
+//
+// The main thread makes a file's text and hands it over (Write); one writer
+// thread writes it whole through LuFileWriting::WriteFile, so a slow disk
+// never holds a frame or an input. Writes of one file keep their order; a
+// newer text for a file whose write has not started takes the older one's
+// place, so only the latest text of a burst is written. A switch or the
+// quit waits for a file (WaitFor) or for everything (WaitForAll), each
+// with a bound, and reads how the last write ended. Every write is a save
+// of the player's data: its failure is noted for the player
+// (LuFileWriting::NoteFailedSave) and its success ends an episode of
+// failures (LuFileWriting::NoteSavedOk).
+//
+// One thread of the writer's own, not the job pool: the pool's batches are
+// waited for whole by their maker and run leftover jobs on the waiting
+// thread, where a bounded wait must never end up writing; and a write
+// sleeping on the disk would hold one of the pool's compute workers. The
+// thread starts at the first write and is joined by the destructor, after
+// it has written everything handed over. Where no thread can be started,
+// what is queued is written at the next wait, on the waiting thread.
+//
+// The lock guards only the queue and the outcomes: it is never held while a
+// file is written. A relative path is taken from the folder current when
+// it is handed over; outcomes are kept by that whole path. Any thread.
+#ifndef LUMORA_FOUNDATION_BACKGROUND_WRITER_H
+#define LUMORA_FOUNDATION_BACKGROUND_WRITER_H
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LuBackgroundWriter {
+ public:
+  // What a switch or the quit waits for one file at most: a write on a
+  // busy disk takes up to two seconds.
+  static constexpr unsigned kWaitMs = 5000;
+
+  enum class Result {
+    kNone,      // nothing of the file was written yet
+    kOk,        // the last write ended with the file in place
+    kFailed,    // the last write failed; the file before it is kept
+    kTimedOut,  // a wait ended before the file's write did
+  };
+  struct Outcome {
+    Result result = Result::kNone;
+    int error = 0;  // errno of a failure
+  };
+  // A file whose last write failed, under the name it was handed over as.
+  struct Failure {
+    std::string path;
+    int error = 0;
+  };
+  // Writes text as target (a whole path); true when the file is in place,
+  // else false with *error set. The default is LuFileWriting::WriteFile.
+  using WriteFunction = std::function<bool(const std::string& target, const std::string& text, int* error)>;
+
+  LuBackgroundWriter() = default;
+  // Writes what is queued, then joins the thread.
+  ~LuBackgroundWriter();
+  LuBackgroundWriter(const LuBackgroundWriter&) = delete;
+  LuBackgroundWriter& operator=(const LuBackgroundWriter&) = delete;
+
+  // The process's writer, made at first use and joined at exit.
+  static LuBackgroundWriter& Shared();
+
+  // Queues text to be written as path; returns at once.
+  void Write(const std::string& path, const std::string& text);
+  // Waits up to timeoutMs until no write of path is queued or under way;
+  // the last write's outcome, or kTimedOut.
+  Outcome WaitFor(const std::string& path, unsigned timeoutMs);
+  // Waits up to timeoutMs until nothing is queued or under way; false when
+  // the time ran out first.
+  bool WaitForAll(unsigned timeoutMs);
+  // The outcome of the last write of path that ended; never waits.
+  Outcome LastOutcome(const std::string& path);
+  // Every file whose last write ended failed, in the order of their paths.
+  std::vector<Failure> Failures();
+
+  // For tests: the write itself (null: LuFileWriting::WriteFile), taken
+  // by every write that starts from now on.
+  void SetWriteFunction(WriteFunction write);
+
+ private:
+  struct Job {
+    std::string target;  // the whole path: the key of queue and outcomes
+    std::string path;    // as handed over, for the player's note
+    std::string text;
+  };
+  struct Kept {
+    std::string path;
+    Outcome outcome;
+  };
+
+  // Writes queued jobs; the thread's loop when worker, else until the
+  // queue is empty.
+  void Run(bool worker);
+  // Whether a write of target is queued or under way; lock held.
+  bool Busy(const std::string& target) const;
+
+  std::mutex mLock;
+  std::condition_variable mWork;  // a job was queued, or the end
+  std::condition_variable mDone;  // a job ended
+  std::deque<Job> mQueue;
+  std::string mRunning;  // the target being written, empty when none
+  std::map<std::string, Kept> mOutcomes;
+  WriteFunction mWrite;
+  bool mStop = false;
+  bool mStarted = false;  // the thread runs
+  std::thread mThread;
+};
+
+#endif

@@ -1,0 +1,135 @@
+// The background writer: a held write keeps the caller free, writes of one
+// file keep their order and a newer text takes the place of one not yet
+// started, waits are bounded and read the outcome, and failures are told
+// to the player once per episode (a save in between starts a new one).
+#include "foundation/background_writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/file_writing.h"
+#include "support/held_writer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Result = LuBackgroundWriter::Result;
+using testsupport::HeldWriter;
+
+TEST(BackgroundWriter, AHeldWriteKeepsTheCallerFreeAndANewerTextReplacesOneNotStarted) {
+  TempFolder folder;
+  const std::string a = folder.File("a.rxs"), b = folder.File("b.rxs");
+  LuBackgroundWriter writer;
+  HeldWriter held(writer);
+  writer.Write(a, "a1");
+  ASSERT_TRUE(held.WaitUntilEntered(1));
+  // The write of a1 is held; the caller queues, asks and waits meanwhile.
+  writer.Write(a, "a2");
+  writer.Write(b, "b1");
+  writer.Write(a, "a3");
+  EXPECT_EQ(writer.LastOutcome(a).result, Result::kNone);
+  EXPECT_EQ(writer.WaitFor(a, 20).result, Result::kTimedOut);
+  EXPECT_FALSE(writer.WaitForAll(20));
+  EXPECT_FALSE(held.RanOn(std::this_thread::get_id()));
+  held.Open();
+  EXPECT_EQ(writer.WaitFor(a, LuBackgroundWriter::kWaitMs).result, Result::kOk);
+  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  // a2 never reached the disk: a3 took its place in the queue.
+  EXPECT_EQ(held.Texts(), (std::vector<std::string>{"a1", "a3", "b1"}));
+  EXPECT_EQ(TempFolder::Read(a), "a3");
+  EXPECT_EQ(TempFolder::Read(b), "b1");
+  EXPECT_FALSE(held.GaveUp());
+}
+
+TEST(BackgroundWriter, ARelativePathIsTheFileOfTheFolderCurrentWhenHandedOver) {
+  TempFolder first, second;
+  LuBackgroundWriter writer;
+  HeldWriter held(writer);
+  char* old = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(first.Path().c_str()), 0);
+  writer.Write("rondix.dat", "first");
+  ASSERT_EQ(chdir(second.Path().c_str()), 0);
+  held.Open();
+  EXPECT_EQ(writer.WaitFor(first.File("rondix.dat"), LuBackgroundWriter::kWaitMs).result, Result::kOk);
+  EXPECT_EQ(writer.LastOutcome("rondix.dat").result, Result::kNone);
+  EXPECT_TRUE(chdir(old) == 0);
+  free(old);
+  EXPECT_EQ(TempFolder::Read(first.File("rondix.dat")), "first");
+  EXPECT_FALSE(TempFolder::Exists(second.File("rondix.dat")));
+}
+
+// Writes of one file that fail or go through, in turn, and how many
+// failures the player is told: one per run of failures.
+TEST(BackgroundWriter, FailuresAreToldOncePerEpisode) {
+  struct Case {
+    const char* name;
+    std::vector<int> errors;  // 0: the write goes through
+    int told;
+    bool failedAtTheEnd;
+  };
+  const Case cases[] = {
+      {"fails, saves, fails again", {EIO, 0, EROFS}, 2, true},
+      {"fails twice, then saves", {ENOSPC, ENOSPC, 0}, 1, false},
+      {"saves, fails, saves, fails, fails", {0, EIO, 0, EIO, EIO}, 2, true},
+      {"only saves", {0, 0}, 0, false},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string path = folder.File("rondix.dat");
+    LuFileWriting::ResetFailedSavesForTests();
+    LuBackgroundWriter writer;
+    HeldWriter held(writer, true);
+    int told = 0;
+    LuFileWriting::FailedSave failure;
+    for (int error : c.errors) {
+      held.Fail(error);
+      writer.Write(path, "text");
+      Result result = writer.WaitFor(path, LuBackgroundWriter::kWaitMs).result;
+      EXPECT_EQ(result, error ? Result::kFailed : Result::kOk) << c.name;
+      // The game takes the note at each frame.
+      if (LuFileWriting::TakeFailedSave(&failure)) {
+        ++told;
+        EXPECT_EQ(failure.path, path) << c.name;
+        EXPECT_EQ(failure.error, error) << c.name;
+      }
+    }
+    EXPECT_EQ(told, c.told) << c.name;
+    // The quit tells the files still unsaved.
+    std::vector<LuBackgroundWriter::Failure> unsaved = writer.Failures();
+    EXPECT_EQ(unsaved.size(), c.failedAtTheEnd ? 1u : 0u) << c.name;
+    if (!unsaved.empty()) {
+      EXPECT_EQ(unsaved[0].path, path) << c.name;
+    }
+  }
+  LuFileWriting::ResetFailedSavesForTests();
+}
+
+TEST(BackgroundWriter, TheDestructorWritesWhatIsQueued) {
+  TempFolder folder;
+  {
+    LuBackgroundWriter writer;
+    for (int i = 0; i < 20; ++i) writer.Write(folder.File("f" + std::to_string(i % 4)), std::to_string(i));
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(TempFolder::Read(folder.File("f" + std::to_string(i))), std::to_string(16 + i));
+}
+
+TEST(BackgroundWriter, AWriteThatCannotBeMadeFailsWithItsError) {
+  TempFolder folder;
+  LuFileWriting::ResetFailedSavesForTests();
+  LuBackgroundWriter writer;
+  writer.Write(folder.File("missing/rondix.dat"), "text");
+  LuBackgroundWriter::Outcome outcome = writer.WaitFor(folder.File("missing/rondix.dat"), LuBackgroundWriter::kWaitMs);
+  EXPECT_EQ(outcome.result, Result::kFailed);
+  EXPECT_EQ(outcome.error, ENOENT);
+  LuFileWriting::FailedSave failure;
+  EXPECT_TRUE(LuFileWriting::TakeFailedSave(&failure));
+  LuFileWriting::ResetFailedSavesForTests();
+}
+
+}  // namespace
