@@ -15,10 +15,19 @@
 
 namespace {
 
-const char kNotOpened[] = "it was not opened";
+LuPlayerMessage Told(const char* key, const char* english) { return LuPlayerMessage().Say(key, english); }
 
-Lustring Nothing(const std::string& path, const std::string& problem, const std::string& outcome = kNotOpened) {
-  LuUnreadableFiles::Add(path, problem, outcome);
+LuPlayerMessage NotOpened() { return Told("dialoog189", "It was not opened."); }
+
+// Notes the file for the player (which it is, what was wrong, what became
+// of it) and answers that nothing is to be played.
+Lustring Nothing(const std::string& path, const LuPlayerMessage& problem,
+                 const LuPlayerMessage& outcome = NotOpened()) {
+  LuUnreadableFiles::Add(path, LuPlayerMessage()
+                                   .Say("dialoog181", "The puzzle file you opened could not be used:")
+                                   .Name(path)
+                                   .Append(problem)
+                                   .Append(outcome));
   return Lustring();
 }
 
@@ -31,16 +40,18 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 // The bytes of a regular file (links followed: the player named it) within
 // the bound of a puzzle file; false with what kept them in *problem.
-bool ReadPuzzleBytes(const std::string& path, Lustring& bytes, std::string* problem) {
+bool ReadPuzzleBytes(const std::string& path, Lustring& bytes, LuPlayerMessage* problem) {
   SDL_RWops* file = OpenRegularFile(path.c_str());
   if (!file) {
-    *problem = "it is not a regular file";
+    *problem = Told("dialoog175", "It is not a regular file.");
     return false;
   }
   if (ReadBounded(file, kMaxPuzzleFileBytes, bytes)) return true;
-  *problem = bytes.length() >= kMaxPuzzleFileBytes
-                 ? "it is larger than " + std::to_string(kMaxPuzzleFileBytes >> 20) + " MB"
-                 : std::string("it could not be read");
+  if (bytes.length() >= kMaxPuzzleFileBytes)
+    problem->Say("dialoog184", "It is larger than %1, the most a puzzle file may hold.",
+                 PlayerSize(kMaxPuzzleFileBytes));
+  else
+    problem->Say("dialoog179", "The system could not read it.");
   return false;
 }
 
@@ -52,7 +63,8 @@ Lustring TakeInPuzzleFile(const Lustring& argument, const std::string& startFold
   if (source[0] != '/' && !startFolder.empty()) source = startFolder + "/" + source;
   // Only the base name reaches the data folder: the copy stays in
   // "puzzles/" whatever the path holds.
-  if (!PuzzleReferenceIsSafe(argument)) return Nothing(source, "its name names no puzzle");
+  if (!PuzzleReferenceIsSafe(argument))
+    return Nothing(source, Told("dialoog182", "Its name cannot be the name of a puzzle."));
   const Lustring target = PuzzleStaticFilename(argument);
   struct stat named, present;
   const bool targetExists = lstat(target.c_str(), &present) == 0;
@@ -60,30 +72,34 @@ Lustring TakeInPuzzleFile(const Lustring& argument, const std::string& startFold
     // A bare name, as the catalogue gives them, means the data folder's
     // puzzle of that name.
     if (errno == ENOENT && targetExists) return argument;
-    return Nothing(source, errno == ENOENT ? "there is no such file" : std::strerror(errno));
+    const int error = errno;
+    if (error == ENOENT) return Nothing(source, Told("dialoog173", "There is no such file."));
+    return Nothing(source, Told("dialoog168", "It cannot be opened.").SystemReason(error));
   }
   if (targetExists && S_ISREG(present.st_mode) && SameFile(named, present)) return argument;
-  if (!LuDataFolder::IsAvailable()) return Nothing(source, "the game has no data folder to copy it into");
+  if (!LuDataFolder::IsAvailable())
+    return Nothing(source, Told("dialoog183", "The game has no data folder to copy it into."));
 
   Lustring bytes;
-  std::string problem;
+  LuPlayerMessage problem;
   if (!ReadPuzzleBytes(source, bytes, &problem)) return Nothing(source, problem);
   problem = PuzzleFileProblem(SDL_RWFromConstMem(bytes.c_str(), static_cast<int>(bytes.length())));
-  if (!problem.empty()) return Nothing(source, problem, "it was not opened, nor copied into the game's puzzles");
+  if (!problem.Empty())
+    return Nothing(source, problem, Told("dialoog185", "It was not opened, nor copied into the game's puzzles."));
 
   // Never replaced: a file of that name is opened only when it is this one.
   // One already there (the usual case when a file is opened from the
   // desktop again) is compared without writing a copy first; one that
   // appears meanwhile is met by the exclusive write.
-  const std::string copy = std::string("it could not be copied to ") + target.c_str();
+  const LuPlayerMessage copy = Told("dialoog186", "It could not be copied to:").Name(target.c_str());
   auto sameAsTarget = [&] {
     Lustring there;
     return lstat(target.c_str(), &present) == 0 && S_ISREG(present.st_mode) &&
            ReadBounded(OpenRegularFile(target.c_str()), kMaxPuzzleFileBytes, there) && SameBytes(there, bytes);
   };
   auto elsewhere = [&] {
-    return Nothing(source, copy + ": another file of that name is there",
-                   "it was not opened; neither file was changed");
+    return Nothing(source, LuPlayerMessage(copy).Say("dialoog187", "Another file of that name is there."),
+                   Told("dialoog188", "It was not opened, and neither file was changed."));
   };
   if (targetExists) return sameAsTarget() ? PuzzleDynamicFilename(argument) : elsewhere();
 
@@ -92,6 +108,6 @@ Lustring TakeInPuzzleFile(const Lustring& argument, const std::string& startFold
   if (LuFileWriting::WriteFile(target.c_str(), bytes.c_str(), bytes.length(), LuFileWriting::Mode::kKeepExisting,
                                &error))
     return PuzzleDynamicFilename(argument);
-  if (error != EEXIST) return Nothing(source, copy + ": " + std::strerror(error));
+  if (error != EEXIST) return Nothing(source, LuPlayerMessage(copy).SystemReason(error));
   return sameAsTarget() ? PuzzleDynamicFilename(argument) : elsewhere();
 }

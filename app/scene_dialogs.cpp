@@ -4,7 +4,6 @@
 // formatted ones, and saving the puzzle under a new name.
 #include "app/scene_dialogs.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -274,78 +273,66 @@ LuNode* AboutDialog(LuEventObserver& close, LuEventObserver& links) {
   return dialog;
 }
 
-bool TakeFailedSaveReport(Lustring* detail) {
+namespace {
+
+LuPlayerMessage& AdviseRoom(LuPlayerMessage& message) {
+  return message.Say("dialoog102", "Check that the data folder can be written and has room.");
+}
+
+}  // namespace
+
+bool TakeFailedSaveReport(LuPlayerMessage* message) {
   LuFileWriting::FailedSave failure;
   if (!LuFileWriting::TakeFailedSave(&failure)) return false;
-  const char* reason = std::strerror(failure.error ? failure.error : EIO);
-  std::fprintf(stderr, "Rondix: saving failed: %s: %s; what was saved before is kept as it was\n", failure.path.c_str(),
-               reason);
-  if (detail) {
-    *detail = failure.path.c_str();
-    *detail += ": ";
-    *detail += reason;
-  }
+  LuPlayerMessage told;
+  told.Say("dialoog100", "Your progress could not be saved.")
+      .Say("dialoog190", "It was to be written to:")
+      .Name(failure.path)
+      .SystemReason(failure.error)
+      .Say("dialoog191", "What was saved before is kept as it was.");
+  std::fprintf(stderr, "Rondix: %s\n", told.English().c_str());
+  if (message) *message = AdviseRoom(told);
   return true;
 }
 
-bool TakeUnreadableFileReport(Lustring* detail, Lustring* outcome) {
+bool TakeUnreadableFileReport(LuPlayerMessage* message) {
   LuUnreadableFiles::Note note;
   if (!LuUnreadableFiles::Take(&note)) return false;
-  std::fprintf(stderr, "Rondix: %s could not be used: %s; %s\n", note.path.c_str(), note.problem.c_str(),
-               note.outcome.c_str());
-  if (detail) {
-    *detail = note.path.c_str();
-    *detail += ": ";
-    *detail += note.problem.c_str();
-  }
-  if (outcome) *outcome = note.outcome.c_str();
+  std::fprintf(stderr, "Rondix: %s\n", note.message.English().c_str());
+  if (message) *message = note.message;
   return true;
 }
 
-void OrbelWriteReports::NoteSeedingStopped(const Lustring& detail) {
-  mReports.push_back(Report{Report::kSeeding, detail, Lustring()});
+LuPlayerMessage SeedingStoppedMessage(const LuSeedOutcome& seeding) {
+  LuPlayerMessage told;
+  told.Say("dialoog101", "Not all of the game's files could be copied into its data folder.")
+      .Say("dialoog192", "Files not copied: %1.", std::to_string(seeding.failed));
+  if (!seeding.firstFailure.empty()) told.Say("dialoog193", "The first of them:").Name(seeding.firstFailure);
+  return AdviseRoom(told.SystemReason(seeding.error));
 }
 
 void OrbelWriteReports::CollectFailedSave() {
-  Lustring detail;
-  if (TakeFailedSaveReport(&detail)) mReports.push_back(Report{Report::kSave, detail, Lustring()});
+  LuPlayerMessage message;
+  if (TakeFailedSaveReport(&message)) Note(message);
 }
 
 void OrbelWriteReports::CollectUnreadableFiles() {
-  Lustring detail, outcome;
-  while (TakeUnreadableFileReport(&detail, &outcome)) mReports.push_back(Report{Report::kUnreadable, detail, outcome});
+  LuPlayerMessage message;
+  while (TakeUnreadableFileReport(&message)) Note(message);
 }
 
 LuNode* OrbelWriteReports::NextDialog(LuEventObserver& close) {
   if (mReports.empty()) return nullptr;
-  const Report report = mReports.front();
+  const LuPlayerMessage report = mReports.front();
   mReports.erase(mReports.begin());
   LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 0);
   dialog->AddHalfSpace();
-  if (report.kind == Report::kSeeding)
-    dialog->AddTextField(
-        "", GetString(Lustring("dialoog101"), "Not all of the game's files could be copied into its data folder."));
-  else if (report.kind == Report::kSave)
-    dialog->AddTextField("", GetString(Lustring("dialoog100"), "Your progress could not be saved."));
-  else
-    dialog->AddTextField("", GetString(Lustring("dialoog103"), "A file of the game could not be used."));
-  dialog->AddHalfSpace();
-  dialog->AddTextField("", report.detail.c_str());
-  dialog->AddHalfSpace();
-  if (report.kind == Report::kUnreadable) {
-    // What became of the file, a line for each part.
-    std::string rest(report.outcome.c_str());
-    for (size_t start = 0; start < rest.size();) {
-      size_t end = rest.find("; ", start);
-      if (end == std::string::npos) end = rest.size();
-      std::string line = rest.substr(start, end - start);
-      if (!line.empty()) line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
-      dialog->AddTextField("", (line + (end == rest.size() ? "." : ";")).c_str());
-      start = end + 2;
-    }
-  } else {
-    dialog->AddTextField("",
-                         GetString(Lustring("dialoog102"), "Check that the data folder can be written and has room."));
+  // A line a field: a file name is never wrapped into the prose around it,
+  // and what is said after a name stands a little apart from it.
+  const std::vector<std::string> lines = report.Lines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0 && !report.Parts()[i - 1].key && report.Parts()[i].key) dialog->AddHalfSpace();
+    dialog->AddTextField("", lines[i].c_str(), kLineWidth);
   }
   dialog->AddHalfSpace();
   dialog->AddButton(close, GetString(Lustring("dialoog20"), "Ok"), true);

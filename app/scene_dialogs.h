@@ -18,7 +18,9 @@
 
 #include <vector>
 
+#include "foundation/folder_seeding.h"
 #include "foundation/lustring.h"
+#include "foundation/player_message.h"
 
 class LuClippingNode;
 class LuEarthNode;
@@ -64,25 +66,31 @@ void OpenDialogLink(const char* address);
 
 // Takes the first failed save of an episode of failures (a save that went
 // through in between starts a new one; LuFileWriting::TakeFailedSave),
-// writes it on standard error and answers true with the file and the
-// reason in detail ("puzzles/Windmill.rxs: No space left on device");
-// false when there is none to tell. Main thread.
-bool TakeFailedSaveReport(Lustring* detail);
+// writes it on standard error and answers true with what the player is
+// told in message: that it failed, the file, the system's reason, that
+// what was saved before is kept; false when there is none to tell. Main
+// thread.
+bool TakeFailedSaveReport(LuPlayerMessage* message);
 
 // Takes the oldest file noted as unusable (foundation/unreadable_files.h),
-// writes it on standard error and answers true with the file and what was
-// wrong in detail ("puzzles/Windmill.rxs: it is damaged, ...") and what
-// became of it in outcome (parts separated by "; "); false when none
-// waits. Main thread.
-bool TakeUnreadableFileReport(Lustring* detail, Lustring* outcome);
+// writes it on standard error and answers true with what the player is
+// told of it in message; false when none waits. Main thread.
+bool TakeUnreadableFileReport(LuPlayerMessage* message);
+
+// What the player is told of a first-run copy of the shipped content that
+// stopped part way (first failure named inside the data folder).
+LuPlayerMessage SeedingStoppedMessage(const LuSeedOutcome& seeding);
 
 // Files the game could not write or use, told to the player once each,
 // oldest first: the first failed save of each episode (TakeFailedSaveReport), a
 // first-run copy of the shipped content that stopped part way, and the
-// files noted as unusable (TakeUnreadableFileReport).
+// files noted as unusable (TakeUnreadableFileReport). Each is a Warning of
+// its message's lines, a file name on a line of its own.
 class OrbelWriteReports {
  public:
-  void NoteSeedingStopped(const Lustring& detail);
+  // A report of any kind, told after those waiting.
+  void Note(const LuPlayerMessage& message) { mReports.push_back(message); }
+  void NoteSeedingStopped(const LuSeedOutcome& seeding) { Note(SeedingStoppedMessage(seeding)); }
   // Takes the run's failed save, when there is one, as a report.
   void CollectFailedSave();
   // Takes every file noted as unusable as a report.
@@ -92,13 +100,12 @@ class OrbelWriteReports {
   // none waits.
   LuNode* NextDialog(LuEventObserver& close);
 
+  // The width of a Warning's lines: room for a file name of the data
+  // folder on one line.
+  static const int kLineWidth = 320;
+
  private:
-  struct Report {
-    enum Kind { kSeeding, kSave, kUnreadable } kind;
-    Lustring detail;   // the file and the reason
-    Lustring outcome;  // of an unusable file: what became of it
-  };
-  std::vector<Report> mReports;
+  std::vector<LuPlayerMessage> mReports;
 };
 
 // The name the platform's save dialog gives (none on this platform).

@@ -115,28 +115,21 @@ struct DataFolderState {
   std::string folder;
   std::string executableFolder;
   // What the copy of the shipped content left out, for the scene to show.
-  Lustring seedingStopped;
+  LuSeedOutcome seeding;
 };
 
-// Copies the shipped content the folder lacks; returns what stopped the copy
-// part way, empty when all went in.
-Lustring SeedDataFolder(const std::string& folder, const std::string& executableFolder) {
-  Lustring stopped;
+// Copies the shipped content the folder lacks; returns how it went, the first
+// failure named inside the data folder for the player.
+LuSeedOutcome SeedDataFolder(const std::string& folder, const std::string& executableFolder) {
   LuSeedOutcome seeding;
   LuSeedFolder(LuDataFolder::FindSeedFolder(executableFolder, RONDIX_INSTALL_PREFIX), folder, &seeding);
-  if (seeding.failed == 0) return stopped;
-  const char* reason = strerror(seeding.error ? seeding.error : EIO);
-  fprintf(stderr, "Rondix: copying the shipped content into %s stopped part way: %d not copied, first %s (%s)\n",
-          folder.c_str(), seeding.failed, seeding.firstFailure.c_str(), reason);
-  // The dialog names the first entry inside the data folder.
-  std::string first = seeding.firstFailure;
+  if (seeding.failed == 0) return seeding;
+  // Standard error names the first failure in full, the dialog inside the
+  // data folder.
+  fprintf(stderr, "Rondix: %s\n", SeedingStoppedMessage(seeding).English().c_str());
+  std::string& first = seeding.firstFailure;
   if (first.compare(0, folder.size() + 1, folder + "/") == 0) first.erase(0, folder.size() + 1);
-  stopped << seeding.failed;
-  stopped += " not copied, first ";
-  stopped += first.c_str();
-  stopped += ": ";
-  stopped += reason;
-  return stopped;
+  return seeding;
 }
 
 // A folder that takes no new file takes no save either: the player is told
@@ -168,7 +161,7 @@ DataFolderState EnterDataFolder() {
   }
   // Temporary files of a run killed between writing and renaming.
   LuFileWriting::RemoveLeftoverTemporaries(state.folder);
-  state.seedingStopped = SeedDataFolder(state.folder, state.executableFolder);
+  state.seeding = SeedDataFolder(state.folder, state.executableFolder);
   NoteUnwritableFolder(state.folder);
   return state;
 }
@@ -279,12 +272,12 @@ void ShowSplash() {
 
 // The one 3D view and the main scene in it; returns the reference that keeps
 // them alive until shut-down.
-Lu3DNodePtr CreateScene(const Lustring& seedingStopped) {
+Lu3DNodePtr CreateScene(const LuSeedOutcome& seeding) {
   g3DView = new Lu3DNodeView(screen);
   Lu3DNodePtr view(static_cast<Lu3DWrapperNode*>(g3DView));
   // A puzzle file from outside the data folder is taken in first.
   g3DView->mChild = CreateMainScene(TakeInPuzzleFile(theMZLFilename, LuDataFolder::StartFolder()));
-  if (gOrbelScene && !seedingStopped.empty()) gOrbelScene->WriteReports().NoteSeedingStopped(seedingStopped);
+  if (gOrbelScene && seeding.failed > 0) gOrbelScene->WriteReports().NoteSeedingStopped(seeding);
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
   return view;
 }
@@ -400,7 +393,7 @@ int SDL_main(int argc, char** argv) {
   InstallSkin();
   WatchResizes();
   ShowSplash();
-  Lu3DNodePtr view = CreateScene(data.seedingStopped);
+  Lu3DNodePtr view = CreateScene(data.seeding);
   PrepareInput();
   RunMainLoop();
   ShutDown(view);

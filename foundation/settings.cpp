@@ -121,12 +121,15 @@ LuSimpleSettingsImp::LuSimpleSettingsImp(const Lustring& path) : mPath(path), mD
   // A longer file (or one that fails to read) gives no entries. It is moved
   // out of the way before the next write could replace it, and the player
   // is told that the settings start afresh.
-  std::string problem = data.length() >= kMaxSettingsBytes
-                            ? "it is longer than " + std::to_string(kMaxSettingsBytes) + " bytes"
-                            : std::string("it could not be read");
-  LuUnreadableFiles::AddSetAside(path.c_str(), problem,
-                                 LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptSettingsFiles),
-                                 "the game starts with its default settings");
+  LuPlayerMessage told;
+  told.Say("dialoog177", "Your settings file could not be read:").Name(path.c_str());
+  if (data.length() >= kMaxSettingsBytes)
+    told.Say("dialoog178", "It is larger than %1, the most a settings file may hold.", PlayerSize(kMaxSettingsBytes));
+  else
+    told.Say("dialoog179", "The system could not read it.");
+  told.Append(LuUnreadableFiles::SetAside(LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptSettingsFiles)))
+      .Say("dialoog180", "The game starts with its default settings.");
+  LuUnreadableFiles::Add(path.c_str(), told);
 }
 
 LuSimpleSettingsImp::~LuSimpleSettingsImp() { Flush(); }

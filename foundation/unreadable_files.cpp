@@ -12,14 +12,15 @@ std::deque<Note> gWaiting;
 
 }  // namespace
 
-void Add(const std::string& path, const std::string& problem, const std::string& outcome) {
+void Add(const std::string& path, const LuPlayerMessage& message) {
   if (!gNoted.insert(path).second) return;
-  gWaiting.push_back(Note{path, problem, outcome});
+  gWaiting.push_back(Note{path, message});
 }
 
-void AddSetAside(const std::string& path, const std::string& problem, const std::string& kept,
-                 const std::string& then) {
-  Add(path, problem, (kept.empty() ? "it was left as it was" : "it was kept as " + kept) + "; " + then);
+LuPlayerMessage SetAside(const std::string& kept) {
+  LuPlayerMessage lines;
+  if (kept.empty()) return lines.Say("dialoog163", "It was left where it was.");
+  return lines.Say("dialoog162", "It was kept as:").Name(kept);
 }
 
 bool Take(Note* note) {

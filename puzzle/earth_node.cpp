@@ -217,8 +217,12 @@ void LuEarthNode::ReadHeader() {
     // a store the file stays where it is.
     std::string kept =
         sStoreProgress ? LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptDamagedFiles) : std::string();
-    LuUnreadableFiles::AddSetAside(path.c_str(), "it is damaged, or it is not a progress file", kept,
-                                   "the puzzle starts again with every piece in its place");
+    LuUnreadableFiles::Add(path.c_str(), LuPlayerMessage()
+                                             .Say("dialoog160", "Your progress file could not be read:")
+                                             .Name(path.c_str())
+                                             .Say("dialoog161", "It is damaged, or it is not a progress file.")
+                                             .Append(LuUnreadableFiles::SetAside(kept))
+                                             .Say("dialoog164", "The puzzle starts again, shuffled."));
   }
   SetLayout(FallbackPieces());
 }
@@ -361,10 +365,15 @@ bool LuEarthNode::LoadPictures() {
       for (LuSurfacePtr& picture : ring) own = own || picture;
   if (!own) {
     // The stand-ins show instead; the player is told why.
-    std::string problem = PuzzleFileProblem(path.c_str());
-    if (problem.empty()) problem = "it holds no picture for this puzzle";
-    LuUnreadableFiles::Add(path.c_str(), problem,
-                           "it was left as it was; a stand-in picture is shown and no progress is kept for it");
+    LuPlayerMessage problem = PuzzleFileProblem(path.c_str());
+    if (problem.Empty()) problem.Say("dialoog176", "It holds no picture for this puzzle.");
+    LuUnreadableFiles::Add(path.c_str(),
+                           LuPlayerMessage()
+                               .Say("dialoog165", "The puzzle file you chose cannot show its picture:")
+                               .Name(path.c_str())
+                               .Append(problem)
+                               .Say("dialoog166", "It was left as it was.")
+                               .Say("dialoog167", "A stand-in picture is shown, and no progress is kept for it."));
   }
   return own;
 }

@@ -22,19 +22,24 @@ bool IsPiecePictureName(const Lustring& name) {
   return true;
 }
 
+LuPlayerMessage Problem(const char* key, const char* english) { return LuPlayerMessage().Say(key, english); }
+
+const char kCannotOpenKey[] = "dialoog168";
+const char kCannotOpen[] = "It cannot be opened.";
+
 }  // namespace
 
-std::string PuzzleFileProblem(SDL_RWops* stream) {
-  if (!stream) return "it cannot be opened";
+LuPlayerMessage PuzzleFileProblem(SDL_RWops* stream) {
+  if (!stream) return Problem(kCannotOpenKey, kCannotOpen);
   const int size = SDL_RWseek(stream, 0, RW_SEEK_END);
   if (size == 0) {
     SDL_RWclose(stream);
-    return "it is empty";
+    return Problem("dialoog169", "It is empty.");
   }
   SDL_RWseek(stream, 0, RW_SEEK_SET);
   LuFileAssetImp* source = new LuFileAssetImp(SDL_RWCompress(stream, false, nullptr, 0));
   LuAssetManager archive(source);
-  if (source->directory.size == 0) return "it is not a puzzle file, or it is cut short";
+  if (source->directory.size == 0) return Problem("dialoog170", "It is not a puzzle file, or it is cut short.");
   // The pictures in the order the sphere looks for them.
   std::vector<Lustring> pictures;
   const char* const kNamed[] = {"picture", "picture1", "picture2", "picture3", "picture4", "picture5", "picture6"};
@@ -43,25 +48,26 @@ std::string PuzzleFileProblem(SDL_RWops* stream) {
       if (source->directory[i].name == name) pictures.push_back(name);
   for (unsigned i = 0; i < source->directory.size; ++i)
     if (IsPiecePictureName(source->directory[i].name)) pictures.push_back(source->directory[i].name);
-  if (pictures.empty()) return "it holds no picture";
+  if (pictures.empty()) return Problem("dialoog171", "It holds no picture.");
   for (const Lustring& name : pictures) {
     SDL_Surface* picture = archive.GetSurface(name.c_str(), true);
     if (picture) {
       SDL_FreeSurface(picture);
-      return std::string();
+      return LuPlayerMessage();
     }
   }
-  return "its picture is damaged or cut short";
+  return Problem("dialoog172", "Its picture is damaged or cut short.");
 }
 
-std::string PuzzleFileProblem(const char* path) {
+LuPlayerMessage PuzzleFileProblem(const char* path) {
   SDL_RWops* file = OpenRegularFile(path);
   if (file) return PuzzleFileProblem(file);
   struct stat st;
   if (!path || stat(path, &st) != 0) {
-    if (!path || errno == ENOENT) return "there is no such file";
-    return std::string("it cannot be opened: ") + std::strerror(errno);
+    const int error = path ? errno : ENOENT;
+    if (error == ENOENT) return Problem("dialoog173", "There is no such file.");
+    return Problem(kCannotOpenKey, kCannotOpen).SystemReason(error);
   }
-  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-  return "it cannot be opened";
+  if (!S_ISREG(st.st_mode)) return Problem("dialoog175", "It is not a regular file.");
+  return Problem(kCannotOpenKey, kCannotOpen);
 }

@@ -1,5 +1,5 @@
-// Whether a puzzle file can show its puzzle: what keeps it from it, in a
-// few words for the player.
+// Whether a puzzle file can show its puzzle: what keeps it from it, in
+// sentences for the player (foundation/player_message.h).
 //
 // A puzzle file is an asset archive (stored or compressed) holding the
 // panorama "picture", or the cube faces "picture1" to "picture6", or
@@ -13,15 +13,15 @@
 
 #include <SDL/SDL_rwops.h>
 
-#include <string>
+#include "foundation/player_message.h"
 
 // Empty when the stream holds a puzzle file with a picture that decodes;
-// otherwise what is wrong ("it is empty", "it is not a puzzle file, or it
-// is cut short", "it holds no picture", "its picture is damaged or cut
-// short"). Closes the stream (null: "it cannot be opened").
-std::string PuzzleFileProblem(SDL_RWops* stream);
-// The same for the file at path, which must be a regular file ("there is
-// no such file", "it is not a regular file" otherwise).
-std::string PuzzleFileProblem(const char* path);
+// otherwise what is wrong ("It is empty.", "It is not a puzzle file, or it
+// is cut short.", "It holds no picture.", "Its picture is damaged or cut
+// short."). Closes the stream (null: "It cannot be opened.").
+LuPlayerMessage PuzzleFileProblem(SDL_RWops* stream);
+// The same for the file at path, which must be a regular file ("There is
+// no such file.", "It is not a regular file." otherwise).
+LuPlayerMessage PuzzleFileProblem(const char* path);
 
 #endif

@@ -120,9 +120,13 @@ void LuDialog::AddHalfSpace() {
   mRowX = 0;
 }
 
-void LuDialog::AddTextField(const char* label, const char* text) {
+void LuDialog::AddTextField(const char* label, const char* text) { AddTextField(label, text, 200); }
+
+void LuDialog::AddTextField(const char* label, const char* text, int width) {
+  // A width of 0 would make the text one line as long as it is.
+  const uint32_t w = width > 0 ? static_cast<uint32_t>(width) : 1u;
   LuNode* light = LuShadowNode::CreateShadow(kBlack, 2, 1, MakeLabel(ButtonFont(), kWhite, label));
-  LuNode* body = SoftRelief(new LuMultilineTextNode(ButtonFont(), kBlack, LuRect(0, 3, 200, 0), text));
+  LuNode* body = SoftRelief(new LuMultilineTextNode(ButtonFont(), kBlack, LuRect(0, 3, w, 0), text));
   AddDialogChild(new LuGroupNode(light, body), false);
 }
 

@@ -58,6 +58,9 @@ class LuDialog : public LuGroupNode, public LuSubKeyboardHandlerManager {
   void AddHalfSpace();
   // A row of a light label and a 200-wide word-wrapped text.
   void AddTextField(const char* label, const char* text);
+  // The same with the text `width` pixels wide (a width of 0 or less
+  // counts as 1).
+  void AddTextField(const char* label, const char* text, int width);
   void AddLabel(const char* label, const char* text) { AddTextField(label, text); }
   // The same label and a white text at (x, y), outside the rows.
   void AddTextField(int x, int y, const char* label, const char* text);

@@ -86,13 +86,13 @@ const Case kCases[] = {
        Put(out + "/MyOcean.16.rxp", p);
        Put("puzzles/MyOcean.16.rxp", "the player's own");
      },
-     "", "it could not be copied to puzzles/MyOcean.16.rxp: another file of that name is there", nullptr},
+     "", "It could not be copied to: \"puzzles/MyOcean.16.rxp\". Another file of that name is there.", nullptr},
     {"a link in its place is not followed", "OUT/MyOcean.16.rxp",
      [](const std::string& out, const std::string& p) {
        Put(out + "/MyOcean.16.rxp", p);
        ASSERT_EQ(symlink((out + "/aimed-at.rxp").c_str(), "puzzles/MyOcean.16.rxp"), 0);
      },
-     "", "it could not be copied to puzzles/MyOcean.16.rxp: another file of that name is there", nullptr},
+     "", "It could not be copied to: \"puzzles/MyOcean.16.rxp\". Another file of that name is there.", nullptr},
     {"a bare name means the data folder's puzzle", "Windmill.rxp",
      [](const std::string&, const std::string& p) { Put("puzzles/Windmill.rxp", p); }, "Windmill.rxp", nullptr,
      nullptr},
@@ -100,12 +100,12 @@ const Case kCases[] = {
      [](const std::string&, const std::string& p) { Put("puzzles/Windmill.rxp", p); }, "DATA/puzzles/Windmill.rxp",
      nullptr, nullptr},
     {"a file that is nowhere", "/nowhere/Lost.rxp", [](const std::string&, const std::string&) {}, "",
-     "there is no such file", nullptr},
+     "There is no such file.", nullptr},
     {"a file without a picture is not copied", "OUT/Empty.rxp",
-     [](const std::string& out, const std::string&) { Put(out + "/Empty.rxp", ""); }, "", "it is empty", nullptr},
+     [](const std::string& out, const std::string&) { Put(out + "/Empty.rxp", ""); }, "", "It is empty.", nullptr},
     {"a folder is no puzzle file", "OUT/Folder.rxp",
      [](const std::string& out, const std::string&) { mkdir((out + "/Folder.rxp").c_str(), 0700); }, "",
-     "it is not a regular file", nullptr},
+     "It is not a regular file.", nullptr},
     {"only the base name reaches puzzles/", "OUT/..\\..\\Escape.rxp",
      [](const std::string& out, const std::string& p) { Put(out + "/..\\..\\Escape.rxp", p); }, "puzzles/Escape.rxs",
      nullptr, "puzzles/Escape.rxp"},
@@ -132,13 +132,15 @@ TEST_F(PuzzleImport, TheNamedFileIsPlayedFromTheDataFolderOrTold) {
       ASSERT_EQ(notes.size(), 1u);
       std::string named = argument[0] == '/' ? argument : out.Path() + "/" + argument;
       EXPECT_EQ(notes[0].path, named);
-      EXPECT_EQ(notes[0].problem.rfind(c.problem, 0), 0u) << notes[0].problem;
-      EXPECT_NE(notes[0].outcome.find("not opened"), std::string::npos) << notes[0].outcome;
+      const std::string told = notes[0].message.English();
+      EXPECT_EQ(told.rfind("The puzzle file you opened could not be used: \"" + named + "\". " + c.problem, 0), 0u)
+          << told;
+      EXPECT_NE(told.find("It was not opened"), std::string::npos) << told;
       // Nothing in puzzles/ came or went, nothing was written through a link.
       EXPECT_EQ(TempFolder::Names("puzzles"), before);
       EXPECT_FALSE(TempFolder::Exists(out.File("aimed-at.rxp")));
     } else {
-      EXPECT_TRUE(notes.empty()) << notes[0].problem;
+      EXPECT_TRUE(notes.empty()) << notes[0].message.English();
     }
     if (c.copied) {
       EXPECT_EQ(TempFolder::Read(c.copied), mPuzzle);

@@ -341,7 +341,9 @@ TEST_F(SceneDialogs, AFailedSaveIsToldOnceOnStandardErrorAndInTheWarningDialog) 
   testing::internal::CaptureStderr();
   scene->ShowWriteReports();
   std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("Rondix: saving failed: puzzles/Windmill.rxs: No space left on device"), std::string::npos)
+  EXPECT_NE(said.find("Rondix: Your progress could not be saved. It was to be written to: \"puzzles/Windmill.rxs\". "
+                      "The system says: No space left on device. What was saved before is kept as it was.\n"),
+            std::string::npos)
       << said;
   EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), info);
   EXPECT_TRUE(scene->WriteReports().Waiting());
@@ -369,7 +371,7 @@ TEST_F(SceneDialogs, AFailedSaveIsToldOnceOnStandardErrorAndInTheWarningDialog) 
 
   // A first-run copy that stopped part way has its own text.
   keys.clear();
-  scene->WriteReports().NoteSeedingStopped(Lustring("1 file missing: puzzles/a.rxp: No space left on device"));
+  scene->WriteReports().NoteSeedingStopped(LuSeedOutcome{0, 1, "puzzles/a.rxp", ENOSPC});
   scene->ShowWriteReports();
   EXPECT_NE(scene->Dialogs().Holder()->GetChild(), nullptr);
   EXPECT_NE(std::find(keys.begin(), keys.end(), "dialoog101"), keys.end());
@@ -400,7 +402,7 @@ TEST(WriteReports, WaitingReportsAreToldOldestFirstOneDialogEach) {
   LuEventObserver close(nullptr, nullptr);
   OrbelWriteReports reports;
   EXPECT_FALSE(reports.Waiting());
-  reports.NoteSeedingStopped(Lustring("1 file missing"));
+  reports.NoteSeedingStopped(LuSeedOutcome{0, 1, "puzzles/a.rxp", ENOSPC});
   LuFileWriting::NoteFailedSave("puzzles/Windmill.rxs", ENOSPC);
   testing::internal::CaptureStderr();
   reports.CollectFailedSave();
@@ -423,28 +425,28 @@ TEST(WriteReports, AFileThatCouldNotBeUsedIsToldOnStandardErrorAndInItsOwnDialog
   LuUnreadableFiles::ResetForTests();
   LuEventObserver close(nullptr, nullptr);
   OrbelWriteReports reports;
-  LuUnreadableFiles::Add(
-      "puzzles/Windmill.rxs", "it is damaged, or it is not a progress file",
-      "it was kept as puzzles/Windmill.rxs.bad; the puzzle starts again with every piece in its place");
-  LuUnreadableFiles::Add("rondix.dat", "it is longer than 1048576 bytes",
-                         "it was kept as rondix.dat.bad; the game starts with its default settings");
-  LuUnreadableFiles::Add("rondix.dat", "told once", "only");
+  LuUnreadableFiles::Add("puzzles/Windmill.rxs", LuPlayerMessage()
+                                                     .Say("dialoog160", "Your progress file could not be read:")
+                                                     .Name("puzzles/Windmill.rxs")
+                                                     .Append(LuUnreadableFiles::SetAside("puzzles/Windmill.rxs.bad")));
+  LuUnreadableFiles::Add("rondix.dat", LuPlayerMessage().Name("rondix.dat").Append(LuUnreadableFiles::SetAside("")));
+  LuUnreadableFiles::Add("rondix.dat", LuPlayerMessage().Say("told", "Told once."));
   testing::internal::CaptureStderr();
   reports.CollectUnreadableFiles();
   reports.CollectUnreadableFiles();
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said,
-            "Rondix: puzzles/Windmill.rxs could not be used: it is damaged, or it is not a progress file; it was kept "
-            "as puzzles/Windmill.rxs.bad; the puzzle starts again with every piece in its place\n"
-            "Rondix: rondix.dat could not be used: it is longer than 1048576 bytes; it was kept as rondix.dat.bad; the "
-            "game starts with its default settings\n");
-  // A Warning each, with its own first line and no advice on room.
-  for (int i = 0; i < 2; ++i) {
-    std::vector<std::string> keys = NextReportKeys(reports, close);
-    EXPECT_TRUE(Asked(keys, "dialoog40")) << i;
-    EXPECT_TRUE(Asked(keys, "dialoog103")) << i;
-    EXPECT_FALSE(Asked(keys, "dialoog100")) << i;
-    EXPECT_FALSE(Asked(keys, "dialoog102")) << i;
+            "Rondix: Your progress file could not be read: \"puzzles/Windmill.rxs\". It was kept as: "
+            "\"puzzles/Windmill.rxs.bad\"\n"
+            "Rondix: \"rondix.dat\". It was left where it was.\n");
+  // A Warning each, with its own lines and no advice on room.
+  const std::vector<const char*> told[] = {{"dialoog160", "dialoog162"}, {"dialoog163"}};
+  for (const auto& keys : told) {
+    std::vector<std::string> asked = NextReportKeys(reports, close);
+    EXPECT_TRUE(Asked(asked, "dialoog40"));
+    for (const char* key : keys) EXPECT_TRUE(Asked(asked, key)) << key;
+    EXPECT_FALSE(Asked(asked, "dialoog100"));
+    EXPECT_FALSE(Asked(asked, "dialoog102"));
   }
   EXPECT_FALSE(reports.Waiting());
   LuUnreadableFiles::ResetForTests();

@@ -335,8 +335,10 @@ TEST_F(SettingsFileTest, AFileLongerThanTheBoundIsKeptAsideAndToldOnce) {
   LuUnreadableFiles::Note note;
   ASSERT_TRUE(LuUnreadableFiles::Take(&note));
   EXPECT_EQ(note.path, path);
-  EXPECT_EQ(note.problem, "it is longer than " + std::to_string(kMaxSettingsBytes) + " bytes");
-  EXPECT_EQ(note.outcome, "it was kept as " + path + ".bad; the game starts with its default settings");
+  EXPECT_EQ(note.message.English(), "Your settings file could not be read: \"" + path +
+                                        "\". It is larger than 1 MB, the most a settings file may hold. It was kept "
+                                        "as: \"" +
+                                        path + ".bad\". The game starts with its default settings.");
   EXPECT_FALSE(LuUnreadableFiles::Take(&note));
   // A file within the bound, or none, tells nothing.
   { LuSimpleSettingsImp store(Lustring(path.c_str())); }

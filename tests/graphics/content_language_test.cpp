@@ -41,7 +41,6 @@ const char* const kGameKeys[] = {
     "dialoog100",
     "dialoog101",
     "dialoog102",
-    "dialoog103",
     "choosepuzzledialoog1",
     "choosepuzzledialoog3",
     "choosepuzzledialoog4",

@@ -403,8 +403,9 @@ TEST(EarthNode, NoProgressIsWrittenOnASolvedStartOrWithoutAStore) {
     bool value;
     const char* damagedAs;  // where a refused file ends
     const char* told;       // and what the player is told of it
-  } cases[] = {{"solved start", &LuEarthNode::sSolved, true, "other.rxs.bad", "kept as puzzles/other.rxs.bad"},
-               {"no store", &LuEarthNode::sStoreProgress, false, "other.rxs", "left as it was"}};
+  } cases[] = {
+      {"solved start", &LuEarthNode::sSolved, true, "other.rxs.bad", "It was kept as: \"puzzles/other.rxs.bad\"."},
+      {"no store", &LuEarthNode::sStoreProgress, false, "other.rxs", "It was left where it was."}};
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     LuUnreadableFiles::ResetForTests();
@@ -434,7 +435,7 @@ TEST(EarthNode, NoProgressIsWrittenOnASolvedStartOrWithoutAStore) {
     LuUnreadableFiles::Note note;
     ASSERT_TRUE(LuUnreadableFiles::Take(&note));
     EXPECT_EQ(note.path, "puzzles/other.rxs");
-    EXPECT_NE(note.outcome.find(test.told), std::string::npos) << note.outcome;
+    EXPECT_NE(note.message.English().find(test.told), std::string::npos) << note.message.English();
     LuUnreadableFiles::ResetForTests();
   }
 }
@@ -505,9 +506,9 @@ TEST(EarthNode, ARefusedProgressFileIsToldOnceWithWhereItWasKept) {
   std::vector<LuUnreadableFiles::Note> notes = testsupport::TakeUnreadableNotes();
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].path, "puzzles/tiles.rxs");
-  EXPECT_TRUE(Holds(notes[0].problem, "damaged")) << notes[0].problem;
-  EXPECT_TRUE(Holds(notes[0].outcome, "kept as puzzles/tiles.rxs.bad;")) << notes[0].outcome;
-  EXPECT_TRUE(Holds(notes[0].outcome, "every piece in its place")) << notes[0].outcome;
+  EXPECT_EQ(notes[0].message.English(),
+            "Your progress file could not be read: \"puzzles/tiles.rxs\". It is damaged, or it is not a progress "
+            "file. It was kept as: \"puzzles/tiles.rxs.bad\". The puzzle starts again, shuffled.");
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), "<JigsawPuzzle3D>damaged");
   // Damaged again in the same run: kept aside again, told once a run.
   ASSERT_TRUE(node->Play("other"));
@@ -528,12 +529,12 @@ struct UnshownPuzzle {
 };
 
 const UnshownPuzzle kUnshownPuzzles[] = {
-    {"missing", nullptr, "there is no such file"},
-    {"empty", "", "it is empty"},
-    {"text", "hello, no archive", "it is not a puzzle file, or it is cut short"},
-    {"cut", "cut", "it is not a puzzle file, or it is cut short"},
-    {"bare", "config only", "it holds no picture"},
-    {"spoilt", "spoilt picture", "its picture is damaged or cut short"},
+    {"missing", nullptr, "There is no such file."},
+    {"empty", "", "It is empty."},
+    {"text", "hello, no archive", "It is not a puzzle file, or it is cut short."},
+    {"cut", "cut", "It is not a puzzle file, or it is cut short."},
+    {"bare", "config only", "It holds no picture."},
+    {"spoilt", "spoilt picture", "Its picture is damaged or cut short."},
 };
 
 TEST(EarthNode, APuzzleFileThatShowsNoPictureIsToldAndGetsNoProgressFile) {
@@ -563,9 +564,9 @@ TEST(EarthNode, APuzzleFileThatShowsNoPictureIsToldAndGetsNoProgressFile) {
       std::vector<LuUnreadableFiles::Note> notes = testsupport::TakeUnreadableNotes();
       ASSERT_EQ(notes.size(), 1u) << c.name;
       EXPECT_EQ(notes[0].path, file);
-      EXPECT_EQ(notes[0].problem, c.problem) << c.name;
-      EXPECT_TRUE(Holds(notes[0].outcome, "left as it was")) << notes[0].outcome;
-      EXPECT_TRUE(Holds(notes[0].outcome, "no progress is kept")) << notes[0].outcome;
+      const std::string told = notes[0].message.English();
+      EXPECT_TRUE(Holds(told, "\"" + file + "\". " + c.problem + " It was left as it was.")) << told;
+      EXPECT_TRUE(Holds(told, "no progress is kept")) << told;
       // The stand-in's progress is no progress of this puzzle.
       EXPECT_FALSE(node->WriteProgress()) << c.name;
       EXPECT_FALSE(node->LastWriteFailed()) << c.name;

@@ -46,11 +46,14 @@ warning_shown() {
   local face text left right
   face=$(mean "$1" 220x20+290+165)
   text=$(mean "$1" 200x180+300+190)
-  left=$(mean "$1" 20x200+250+200)
-  right=$(mean "$1" 20x200+530+200)
+  left=$(mean "$1" 20x200+185+200)
+  right=$(mean "$1" 20x200+595+200)
   SAW="face $face, text $text, beside it $left and $right"
   above "$face" 0.85 && below "$text" 0.95 && above "$text" 0.6 && below "$left" 0.5 && below "$right" 0.5
 }
+
+# The first line of every file told of, on standard error.
+FILE_TOLD="^Rondix: (Your (progress|settings) file could not be read|The puzzle file you (chose|opened))"
 
 HOME1=$WORK/home
 DATA=$HOME1/.local/share/Rondix
@@ -61,7 +64,7 @@ mkdir -p "$OUT"
 # The first run fills the data folder; it has nothing to tell.
 start
 quit
-! grep -q "could not be used" "$WORK/err" || fail "a fresh data folder told of a file: $(cat "$WORK/err")"
+! grep -qE "$FILE_TOLD" "$WORK/err" || fail "a fresh data folder told of a file: $(cat "$WORK/err")"
 
 # 1. A damaged progress file is kept aside and told, in the Warning dialog
 #    too, once the puzzle has been built.
@@ -69,7 +72,7 @@ progress=puzzles/EarthDay.8.rxs
 printf "<?xml version='1.0'?><JigsawPuzzle3D><Pieces><t row='1' col='\001\377 XX='9e9" >"$WORK/damaged.rxs"
 cp "$WORK/damaged.rxs" "$DATA/$progress"
 start EarthDay.8.rxp
-told "Rondix: $progress could not be used: it is damaged, or it is not a progress file; it was kept as $progress.bad; the puzzle starts again with every piece in its place"
+told "Rondix: Your progress file could not be read: \"$progress\". It is damaged, or it is not a progress file. It was kept as: \"$progress.bad\". The puzzle starts again, shuffled."
 shot_until warning "no Warning dialog for the damaged progress file" warning_shown
 wait_settled warning "the Warning dialog did not settle"
 key Escape
@@ -84,7 +87,7 @@ echo "ok: a damaged progress file is told on standard error and in the Warning d
 head -c 300 "$DATA/puzzles/EarthDay.8.rxp" >"$DATA/puzzles/Broken.rxp"
 cp "$DATA/puzzles/Broken.rxp" "$WORK/broken.rxp"
 start Broken.rxp
-told "Rondix: puzzles/Broken.rxp could not be used: it is not a puzzle file, or it is cut short; it was left as it was; a stand-in picture is shown and no progress is kept for it"
+told "Rondix: The puzzle file you chose cannot show its picture: \"puzzles/Broken.rxp\". It is not a puzzle file, or it is cut short. It was left as it was. A stand-in picture is shown, and no progress is kept for it."
 shot_until broken-warning "no Warning dialog for the puzzle file cut short" warning_shown
 quit
 [[ ! -e $DATA/puzzles/Broken.rxs ]] || fail "a progress file was written for the unreadable puzzle: $(head -c 300 "$DATA/puzzles/Broken.rxs")"
@@ -98,7 +101,7 @@ echo "ok: a puzzle file cut short is told, left alone, and gets no progress file
 } >"$WORK/long.dat"
 cp "$WORK/long.dat" "$DATA/rondix.dat"
 start
-told "Rondix: rondix.dat could not be used: it is longer than 1048576 bytes; it was kept as rondix.dat.bad; the game starts with its default settings"
+told "Rondix: Your settings file could not be read: \"rondix.dat\". It is larger than 1 MB, the most a settings file may hold. It was kept as: \"rondix.dat.bad\". The game starts with its default settings."
 quit
 cmp -s "$WORK/long.dat" "$DATA/rondix.dat.bad" || fail "the long settings file was not kept as rondix.dat.bad"
 [[ ! -e $DATA/rondix.dat || $(stat -c %s "$DATA/rondix.dat") -lt 10000 ]] || fail "the long settings file is still in use"
@@ -110,7 +113,7 @@ cp "$DATA/puzzles/OceanPlanet.16.rxp" "$OUT/MyOcean.16.rxp"
 start "$OUT/MyOcean.16.rxp"
 shot_until ocean "no ball for the puzzle from outside" dark 400x200+200+150 0.75
 quit
-! grep -q "could not be used" "$WORK/err" || fail "the puzzle from outside was told of: $(cat "$WORK/err")"
+! grep -qE "$FILE_TOLD" "$WORK/err" || fail "the puzzle from outside was told of: $(cat "$WORK/err")"
 cmp -s "$OUT/MyOcean.16.rxp" "$DATA/puzzles/MyOcean.16.rxp" || fail "the puzzle from outside was not copied into puzzles/"
 grep -q "Pieces='16'" "$DATA/puzzles/MyOcean.16.rxs" ||
   fail "the puzzle played was not the one from outside: $(grep -o "<Size[^>]*>" "$DATA/puzzles/MyOcean.16.rxs")"
@@ -122,11 +125,11 @@ echo "ok: a puzzle file from outside is copied into puzzles/ and played"
 head -c 300 "$OUT/MyOcean.16.rxp" >"$OUT/Cut.rxp"
 cp "$DATA/puzzles/EarthDay.8.rxp" "$OUT/MyOcean.16.rxp"
 start "$OUT/MyOcean.16.rxp"
-told "Rondix: $OUT/MyOcean.16.rxp could not be used: it could not be copied to puzzles/MyOcean.16.rxp: another file of that name is there; it was not opened; neither file was changed"
+told "Rondix: The puzzle file you opened could not be used: \"$OUT/MyOcean.16.rxp\". It could not be copied to: \"puzzles/MyOcean.16.rxp\". Another file of that name is there. It was not opened, and neither file was changed."
 quit
 cmp -s "$DATA/puzzles/OceanPlanet.16.rxp" "$DATA/puzzles/MyOcean.16.rxp" || fail "the puzzle in puzzles/ was replaced"
 start "$OUT/Cut.rxp"
-told "Rondix: $OUT/Cut.rxp could not be used: it is not a puzzle file, or it is cut short; it was not opened, nor copied into the game's puzzles"
+told "Rondix: The puzzle file you opened could not be used: \"$OUT/Cut.rxp\". It is not a puzzle file, or it is cut short. It was not opened, nor copied into the game's puzzles."
 quit
 [[ ! -e $DATA/puzzles/Cut.rxp && ! -e $DATA/puzzles/Cut.rxs ]] || fail "the file that is no puzzle was taken in"
 echo "ok: a file from outside that cannot be taken in is told and leaves puzzles/ alone"

@@ -127,18 +127,18 @@ read_only "$DATA4" "$DATA4/puzzles"
 if [[ -n $LOCKED ]]; then
   before=$(ls -lR "$DATA4")
   start "$HOME4"
-  wait_file "the failed save was not told" "$WORK/err" "saving failed"
+  wait_file "the failed save was not told" "$WORK/err" "Your progress could not be saved"
   key alt+v s ctrl+q
   finish
   after=$(ls -lR "$DATA4")
   writable "$DATA4" "$DATA4/puzzles"
-  [[ $(grep -c "saving failed" "$WORK/err") == 1 ]] || fail "the failed save was not told exactly once"
+  [[ $(grep -c "Your progress could not be saved" "$WORK/err") == 1 ]] || fail "the failed save was not told exactly once"
   # The settings changed by Sound could not be written at the quit either:
   # told on the way out, although the episode's failure was told before.
   grep -q "rondix.dat was not saved: " "$WORK/err" || fail "the failed quit write of the settings was not told"
   [[ $before == "$after" ]] || fail "the read-only data folder changed"
   if [[ -d $SEED ]]; then
-    grep -q "copying the shipped content into .* stopped part way" "$WORK/err" || fail "the failed first-run copy was not told"
+    grep -q "Not all of the game's files could be copied into its data folder" "$WORK/err" || fail "the failed first-run copy was not told"
   fi
   echo "ok: a read-only data folder is reported once and left as it was"
 fi
