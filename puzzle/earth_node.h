@@ -31,10 +31,17 @@
 // most once a second (puzzle/progress_autosave.h), so a crash or a kill
 // loses no more than that.
 //
+// A puzzle without a usable progress file of its own (none yet, or one set
+// aside) starts scrambled, as a shipped puzzle does: from the progress file
+// shipped with it, else from its own scramble (puzzle/scramble.h, seeded by
+// its name), every piece alone; that start is written as its first progress
+// file once the build completes.
+//
 // Settings the application gives the puzzle layer (it stands below the
 // application): sSolved (the "-s" option), sStoreProgress (off without a
 // data folder), sCataloguePieces (the piece count the catalogue names for a
-// puzzle, for puzzles without any size of their own).
+// puzzle, for puzzles without any size of their own), sShippedProgress
+// (where the shipped content keeps a puzzle's first progress file).
 //
 // Main thread only. The node is reference counted like every 3D node.
 #ifndef LUMORA_PUZZLE_EARTH_NODE_H
@@ -88,6 +95,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // The catalogue's piece count for a puzzle name, 0 when unknown; null
   // when no catalogue is known.
   static int (*sCataloguePieces)(const Lustring& name);
+  // The path of the progress file shipped for a puzzle name, empty when
+  // none is; null when the game has no shipped content.
+  static Lustring (*sShippedProgress)(const Lustring& name);
   // Off draws the opaque background ball with blending as the patches
   // leave it (for comparisons).
   static bool sUnblendedBall;
@@ -241,8 +251,14 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // then the catalogue, then 96.
   int FallbackPieces() const;
   // Reads the progress file of the current name into mPending (kept for
-  // the body pass); a refused file is renamed aside.
+  // the body pass); a refused file is renamed aside. Without a usable one
+  // mPending holds the scrambled start (mFirstStart).
   void ReadHeader();
+  // The start of a puzzle without a usable progress file of its own, into
+  // mPending: the shipped progress file's table when it is usable, else
+  // the puzzle's scramble at FallbackPieces. Answers what the player is
+  // told the puzzle starts with.
+  const char* ScrambledStart();
   LuManualRotatorNode* NewRotator(int ring, int column, Lu3DNode* child);
   // The current puzzle's pictures, or the global stand-ins; false (the
   // file noted for the player) when the puzzle file gave none of its own.
@@ -310,6 +326,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // The progress read by the header pass, applied by the body pass.
   LuPuzzleProgress mPending;
   bool mHavePending = false;
+  // mPending is a scrambled start, written as the first progress file once
+  // the build completes.
+  bool mFirstStart = false;
   bool mWriteFailed = false;
   LuProgressAutosave mAutosave;
   SaveTask mSaveTask{*this};
