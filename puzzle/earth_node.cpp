@@ -221,12 +221,15 @@ const char* LuEarthNode::ScrambledStart() {
   // (it breaks only groups) and that the snap search joins whole on the
   // next reading.
   mHavePending = mFirstStart = true;
+  const int pieces = FallbackPieces();
+  // The shipped start only of this puzzle's size: a puzzle file put in the
+  // place of a shipped one keeps its own.
   const Lustring shipped = sShippedProgress ? sShippedProgress(mName) : Lustring();
-  if (!shipped.empty() && ReadPuzzleProgress(OpenRegularFile(shipped.c_str()), mPending) == kProgressRead) {
-    SetLayout(mPending.pieces);
+  if (!shipped.empty() && ReadPuzzleProgress(OpenRegularFile(shipped.c_str()), mPending) == kProgressRead &&
+      mPending.pieces == pieces) {
+    SetLayout(pieces);
     return "the puzzle starts again as it was shipped, with its pieces scrambled";
   }
-  const int pieces = FallbackPieces();
   mPending = ScrambledPuzzleProgress(pieces, PuzzleScrambleSeed(PuzzleNickName(mName)));
   SetLayout(pieces);
   return "the puzzle starts again with its pieces scrambled";

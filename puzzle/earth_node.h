@@ -255,8 +255,8 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // mPending holds the scrambled start (mFirstStart).
   void ReadHeader();
   // The start of a puzzle without a usable progress file of its own, into
-  // mPending: the shipped progress file's table when it is usable, else
-  // the puzzle's scramble at FallbackPieces. Answers what the player is
+  // mPending: the shipped progress file's table when it is usable and of
+  // FallbackPieces, else the puzzle's scramble at FallbackPieces. Answers what the player is
   // told the puzzle starts with.
   const char* ScrambledStart();
   LuManualRotatorNode* NewRotator(int ring, int column, Lu3DNode* child);

@@ -479,6 +479,11 @@ struct UnplayedStart {
   const char* told;     // what the player is told it starts with, null nothing
 };
 
+// A whole shipped progress file of the 40-piece layout.
+const char kForty[] =
+    "<?xml version=\"1.0\"?><JigsawPuzzle3D><JigsawGeneral><Size Rows='6' Columns='32' Pieces='40' />"
+    "</JigsawGeneral><Pieces /></JigsawPuzzle3D>";
+
 const UnplayedStart kUnplayedStarts[] = {
     {"a puzzle file from outside", nullptr, false, nullptr, nullptr},
     {"a shipped puzzle's file gone", nullptr, true, nullptr, nullptr},
@@ -488,6 +493,7 @@ const UnplayedStart kUnplayedStarts[] = {
      "the puzzle starts again as it was shipped, with its pieces scrambled"},
     {"the shipped file damaged too", "<JigsawPuzzle3D>damaged", false, "<JigsawPuzzle3D>shipped",
      "the puzzle starts again with its pieces scrambled"},
+    {"a shipped file of another size", nullptr, false, kForty, nullptr},
 };
 
 TEST(EarthNode, APuzzleWithoutUsableProgressStartsScrambledAndWritesThatStart) {
