@@ -473,10 +473,10 @@ Lustring ShippedInTests(const Lustring& name) { return Lustring("shipped/") + Pu
 // its own scramble.
 struct UnplayedStart {
   const char* name;
-  const char* own;      // its progress file: null none
-  bool shipped;         // a usable shipped progress file
+  const char* own;          // its progress file: null none
+  bool shipped;             // a usable shipped progress file
   const char* shippedText;  // else the shipped file's text: null none
-  const char* told;     // what the player is told it starts with, null nothing
+  const char* told;         // what the player is told it starts with, null nothing
 };
 
 // A whole shipped progress file of the 40-piece layout.
