@@ -39,6 +39,7 @@
 #include "nodes/view.h"
 #include "platform/data_folder.h"
 #include "puzzle/earth_node.h"
+#include "puzzle/puzzle_names.h"
 #include "richtext/skin.h"
 #include "scene3d/node_view3d.h"
 
@@ -164,6 +165,24 @@ DataFolderState EnterDataFolder() {
   state.seeding = SeedDataFolder(state.folder, state.executableFolder);
   NoteUnwritableFolder(state.folder);
   return state;
+}
+
+// The shipped content, where a puzzle without a usable progress file of its
+// own finds the first one it came with; empty when none was found.
+std::string gShippedFolder;
+
+Lustring ShippedProgress(const Lustring& name) {
+  if (gShippedFolder.empty()) return Lustring();
+  Lustring path((gShippedFolder + "/").c_str());
+  path += PuzzleDynamicFilename(name);
+  return path;
+}
+
+// A puzzle without a usable progress file starts as it was shipped, when
+// the shipped content has a progress file for it.
+void KnowShippedProgress(const DataFolderState& data) {
+  gShippedFolder = LuDataFolder::FindSeedFolder(data.executableFolder, RONDIX_INSTALL_PREFIX);
+  LuEarthNode::sShippedProgress = ShippedProgress;
 }
 
 // The settings are read before anything asks for one; without a data folder
@@ -382,6 +401,7 @@ void ShutDown(Lu3DNodePtr& view) {
 // The whole life of the game: start-up, the main loop, shut-down.
 int SDL_main(int argc, char** argv) {
   DataFolderState data = EnterDataFolder();
+  KnowShippedProgress(data);
   OpenSettings(data);
   OpenAssetArchive(data);
   int first = ChooseGraphics(argv);

@@ -16,6 +16,7 @@
 #include "puzzle/piece_outline.h"
 #include "puzzle/puzzle_file_check.h"
 #include "puzzle/puzzle_names.h"
+#include "puzzle/scramble.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ bool LuEarthNode::sStoreProgress = true;
 bool LuEarthNode::sUnblendedBall = true;
 int LuEarthNode::sTextureThreads = LuPieceTextureBatch::DefaultThreads();
 int (*LuEarthNode::sCataloguePieces)(const Lustring& name) = nullptr;
+Lustring (*LuEarthNode::sShippedProgress)(const Lustring& name) = nullptr;
 
 LuEarthNode::LuEarthNode(SDL_Surface* picture, const Lustring& name, bool initialised)
     : LuTask(true),
@@ -203,6 +205,7 @@ int LuEarthNode::FallbackPieces() const {
 
 void LuEarthNode::ReadHeader() {
   mHavePending = false;
+  mFirstStart = false;
   Lustring path = PuzzleDynamicFilename(mName);
   LuProgressResult result = ReadPuzzleProgress(OpenRegularFile(path.c_str()), mPending);
   if (result == kProgressRead) {
@@ -210,11 +213,14 @@ void LuEarthNode::ReadHeader() {
     SetLayout(mPending.pieces);
     return;
   }
+  // A solved start restores nothing, so it starts from nothing either.
+  const LuPlayerMessage start =
+      sSolved ? LuPlayerMessage().Say("dialoog195", "The puzzle starts again with every piece in its place.")
+              : ScrambledStart();
   if (result == kProgressBad) {
     // Kept aside for the player, never deleted, each beside the ones set
-    // aside before; the next write starts a sound file. The player is told,
-    // or the pieces all in place would look like a finished puzzle. Without
-    // a store the file stays where it is.
+    // aside before; the start written after the build is a sound file in
+    // its place. Without a store the file stays where it is.
     std::string kept =
         sStoreProgress ? LuFileWriting::MoveAside(path.c_str(), ".bad", kKeptDamagedFiles) : std::string();
     LuUnreadableFiles::Add(path.c_str(), LuPlayerMessage()
@@ -222,9 +228,29 @@ void LuEarthNode::ReadHeader() {
                                              .Name(path.c_str())
                                              .Say("dialoog161", "It is damaged, or it is not a progress file.")
                                              .Append(LuUnreadableFiles::SetAside(kept))
-                                             .Say("dialoog164", "The puzzle starts again, shuffled."));
+                                             .Append(start));
   }
-  SetLayout(FallbackPieces());
+  if (!mHavePending) SetLayout(FallbackPieces());
+}
+
+LuPlayerMessage LuEarthNode::ScrambledStart() {
+  // Pieces left in place would be a solved ball that Shuffle does not move
+  // (it breaks only groups) and that the snap search joins whole on the
+  // next reading.
+  mHavePending = mFirstStart = true;
+  const int pieces = FallbackPieces();
+  // The shipped start only of this puzzle's size: a puzzle file put in the
+  // place of a shipped one keeps its own.
+  const Lustring shipped = sShippedProgress ? sShippedProgress(mName) : Lustring();
+  if (!shipped.empty() && ReadPuzzleProgress(OpenRegularFile(shipped.c_str()), mPending) == kProgressRead &&
+      mPending.pieces == pieces) {
+    SetLayout(pieces);
+    return LuPlayerMessage().Say("dialoog164",
+                                 "The puzzle starts again as it was shipped, with its pieces scrambled.");
+  }
+  mPending = ScrambledPuzzleProgress(pieces, PuzzleScrambleSeed(PuzzleNickName(mName)));
+  SetLayout(pieces);
+  return LuPlayerMessage().Say("dialoog194", "The puzzle starts again with its pieces scrambled.");
 }
 
 LuManualRotatorNode* LuEarthNode::NewRotator(int ring, int column, Lu3DNode* child) {
@@ -266,7 +292,7 @@ void LuEarthNode::Initialize(bool build) {
         mRotators[r][c]->SetPreviousTransformation(Lu3DRandomOrientation());
       }
     }
-    mHavePending = false;
+    mHavePending = mFirstStart = false;
     return;
   }
 
@@ -316,6 +342,11 @@ void LuEarthNode::Initialize(bool build) {
   // The progress of a stand-in picture is no progress of the puzzle: none
   // is written under its name.
   mBuiltName = puzzleFileShown ? mName : Lustring();
+  // A scrambled start is the puzzle's progress from now on, also when it
+  // is left before any move. Handed to the writer, not waited for: the
+  // build ends on the main thread.
+  if (mFirstStart) HandProgressOver();
+  mFirstStart = false;
   bool done = true;
   mInitialisedOutlet.Notify(&done, this);
 }

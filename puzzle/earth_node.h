@@ -36,10 +36,17 @@
 // "currentpuzzle" setting is written whenever a puzzle is built or
 // switched to.
 //
+// A puzzle without a usable progress file of its own (none yet, or one set
+// aside) starts scrambled, as a shipped puzzle does: from the progress file
+// shipped with it, else from its own scramble (puzzle/scramble.h, seeded by
+// its name), every piece alone; that start is written as its first progress
+// file once the build completes.
+//
 // Settings the application gives the puzzle layer (it stands below the
 // application): sSolved (the "-s" option), sStoreProgress (off without a
 // data folder), sCataloguePieces (the piece count the catalogue names for a
-// puzzle, for puzzles without any size of their own).
+// puzzle, for puzzles without any size of their own), sShippedProgress
+// (where the shipped content keeps a puzzle's first progress file).
 //
 // Main thread only. The node is reference counted like every 3D node.
 #ifndef LUMORA_PUZZLE_EARTH_NODE_H
@@ -49,6 +56,7 @@
 
 #include "foundation/event_outlet.h"
 #include "foundation/lustring.h"
+#include "foundation/player_message.h"
 #include "foundation/task.h"
 #include "graphics/surface.h"
 #include "nodes/sound_node.h"
@@ -93,6 +101,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // The catalogue's piece count for a puzzle name, 0 when unknown; null
   // when no catalogue is known.
   static int (*sCataloguePieces)(const Lustring& name);
+  // The path of the progress file shipped for a puzzle name, empty when
+  // none is; null when the game has no shipped content.
+  static Lustring (*sShippedProgress)(const Lustring& name);
   // Off draws the opaque background ball with blending as the patches
   // leave it (for comparisons).
   static bool sUnblendedBall;
@@ -254,8 +265,14 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // then the catalogue, then 96.
   int FallbackPieces() const;
   // Reads the progress file of the current name into mPending (kept for
-  // the body pass); a refused file is renamed aside.
+  // the body pass); a refused file is renamed aside. Without a usable one
+  // mPending holds the scrambled start (mFirstStart).
   void ReadHeader();
+  // The start of a puzzle without a usable progress file of its own, into
+  // mPending: the shipped progress file's table when it is usable and of
+  // FallbackPieces, else the puzzle's scramble at FallbackPieces. Answers
+  // the sentence that tells the player what the puzzle starts with.
+  LuPlayerMessage ScrambledStart();
   LuManualRotatorNode* NewRotator(int ring, int column, Lu3DNode* child);
   // Connects a piece rotator's dragging and animating outlets to the node,
   // once it holds a group.
@@ -334,6 +351,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   bool mHavePending = false;
   // The progress file handed to the writer last.
   Lustring mWrittenPath;
+  // mPending is a scrambled start, written as the first progress file once
+  // the build completes.
+  bool mFirstStart = false;
   LuProgressAutosave mAutosave;
   SaveTask mSaveTask{*this};
   LuPieceTextureProjector mProjector;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -460,6 +461,28 @@ TEST_F(Completion, TheBoxShowsTheNewPuzzlesStoredStateFromTheStartOfItsBuild) {
     scene->Earth()->Play(Lustring(c.name));
     ASSERT_FALSE(box.texts.empty()) << c.name;
     for (const std::string& t : box.texts) EXPECT_EQ(t, c.shown) << c.name;
+  }
+}
+
+// A puzzle without a usable progress file of its own starts scrambled:
+// nothing joined when it opens, nor when it is opened again after another
+// (the file its start wrote joins nothing when read).
+TEST_F(Completion, APuzzleWithoutUsableProgressShowsNoneWhenOpenedAndOpenedAgain) {
+  const int counts[2] = {4, 4};
+  puzzletest::WritePiecePuzzle("other", 8, 2, counts);
+  const char* const progressFiles[] = {nullptr, "<JigsawPuzzle3D>damaged"};
+  for (const char* progress : progressFiles) {
+    SCOPED_TRACE(progress ? "a damaged progress file" : "no progress file");
+    if (progress) TempFolder::Write(data.File("puzzles/tiles.rxs"), progress);
+    Build();
+    EXPECT_STREQ(scene->HUD().PercentageText(), "0% completed");
+    ASSERT_TRUE(scene->Earth()->Play(Lustring("other")));
+    ASSERT_TRUE(scene->Earth()->Play(Lustring("tiles")));
+    EXPECT_EQ(scene->Earth()->Board().Snapped(), 0);
+    EXPECT_STREQ(scene->HUD().PercentageText(), "0% completed");
+    EXPECT_EQ(scene->Completion().Completions(), 0);
+    scene = nullptr;
+    std::remove("puzzles/tiles.rxs");
   }
 }
 

@@ -1,8 +1,9 @@
-// The sphere puzzle node: a build's progress values, the layout a puzzle
-// without a progress file takes, progress written only after a build and
-// read back, written again soon after the player's moves, progress files
-// that list only some cells, refused progress files and puzzle files that
-// show no picture (both told to the player), switching puzzles.
+// The sphere puzzle node: a build's progress values, the layout and the
+// scrambled start a puzzle without a usable progress file takes, progress
+// written only after a build and read back, written again soon after the
+// player's moves, progress files that list only some cells, refused
+// progress files and puzzle files that show no picture (both told to the
+// player), switching puzzles.
 #include "puzzle/earth_node.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "foundation/file_writing.h"
 #include "foundation/settings.h"
 #include "foundation/unreadable_files.h"
+#include "puzzle/puzzle_names.h"
+#include "puzzle/scramble.h"
 #include "puzzle_test_support.h"
 #include "support/scoped_global.h"
 #include "support/unreadable_notes.h"
@@ -58,6 +61,13 @@ LuPuzzleProgress Stored(const std::string& path) {
   return progress;
 }
 
+// Every piece of the 24-piece layout back in its place (the node starts a
+// puzzle scrambled).
+void PlaceAll(LuEarthNode& node) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < k24[r]; ++c) node.GetRotator(r, c)->SetPreviousTransformation(Lu3DTransformation());
+}
+
 int Rotators(LuEarthNode& node) {
   int n = 0;
   for (unsigned i = 0; i < node.mChildren.size; ++i)
@@ -93,7 +103,8 @@ TEST(EarthNode, BuildOfAMapPuzzleReportsProgressInOrder) {
   EXPECT_FLOAT_EQ(progress.values[progress.values.size() - 2], (5 + 3.0f / 4) / 6);
   EXPECT_EQ(progress.values.back(), 1.0f);
   EXPECT_EQ(initialised.values, std::vector<bool>{true});
-  // Every cell has a rotator of its own; every piece sits alone, in place.
+  // Every cell has a rotator of its own; every piece sits alone, away
+  // from its place (the puzzle's scrambled start).
   EXPECT_EQ(Rotators(*node), 512);
   EXPECT_EQ(node->Board().Snapped(), 0);
   for (int r = 0; r < 4; ++r)
@@ -101,7 +112,7 @@ TEST(EarthNode, BuildOfAMapPuzzleReportsProgressInOrder) {
       ASSERT_NE(node->GetPatch(r, c), nullptr) << r << " " << c;
       ASSERT_NE(node->GetGroup(r, c), nullptr);
       EXPECT_EQ(node->GetGroup(r, c)->GetSize(), 1);
-      EXPECT_TRUE(node->GetRotator(r, c)->GetTransformation() == Lu3DTransformation());
+      EXPECT_FALSE(LuEarthNode::Almost2Identity(node->GetRotator(r, c)->GetTransformation())) << r << " " << c;
     }
   EXPECT_EQ(node->GetPatch(0, 4), nullptr);
   // The patch is the rendered piece: opaque at its middle.
@@ -118,6 +129,7 @@ TEST(EarthNode, ProgressIsWrittenAfterABuildAndReadBack) {
     LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
     node->PerformTask(0, 0);
     ASSERT_EQ(node->Board().Pieces(), 24);
+    PlaceAll(*node);
     node->GetRotator(1, 3)->SetPreviousTransformation(turned);
   }
   std::string text = TempFolder::Read("puzzles/tiles.rxs");
@@ -229,7 +241,7 @@ TEST(EarthNode, ARefusedProgressFileIsKeptAsideAndChangesNothing) {
   node->PerformTask(0, 0);
   EXPECT_EQ(node->Board().Pieces(), 24);
   EXPECT_EQ(node->Board().Snapped(), 0);
-  EXPECT_TRUE(node->GetRotator(0, 0)->GetTransformation() == Lu3DTransformation());
+  EXPECT_FALSE(LuEarthNode::Almost2Identity(node->GetRotator(0, 0)->GetTransformation()));
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), hostile);
 }
 
@@ -306,16 +318,20 @@ TEST(EarthNode, MovesAreWrittenSoonAfterTheyEndButNotDuringADrag) {
   const Lu3DTransformation turned = Lu3DRotationZ(1.0f);
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
   node->PerformTask(0, 0);
+  // The build wrote the scrambled start; nothing more waits.
+  ASSERT_TRUE(TempFolder::Exists(path));
+  const std::string start = TempFolder::Read(path);
   RunPasses();
-  EXPECT_FALSE(TempFolder::Exists(path));
+  EXPECT_EQ(TempFolder::Read(path), start);
 
   // A turn that ends in place joins; the next pass writes it, not the
   // rotator's own call.
+  gNow += 1000;
+  PlaceAll(*node);
   Dragging(*node, 0, 0, false);
   ASSERT_GT(node->Board().Snapped(), 0);
-  EXPECT_FALSE(TempFolder::Exists(path));
+  EXPECT_EQ(TempFolder::Read(path), start);
   RunPasses();
-  ASSERT_TRUE(TempFolder::Exists(path));
   EXPECT_NE(TempFolder::Read(path).find("Snapped='" + std::to_string(node->Board().Snapped()) + "'"),
             std::string::npos);
   const std::string first = TempFolder::Read(path);
@@ -446,6 +462,7 @@ TEST(EarthNode, AFailedWriteDuringPlayIsReportedOnceAndTriedAgainAtTheNextMove) 
   ClockScope clock(1000);
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
   node->PerformTask(0, 0);
+  const std::string start = TempFolder::Read("puzzles/tiles.rxs");
   LuFileWriting::ResetFailedSavesForTests();
   LuFileWriting::FailedSave failure;
   {
@@ -460,7 +477,7 @@ TEST(EarthNode, AFailedWriteDuringPlayIsReportedOnceAndTriedAgainAtTheNextMove) 
       EXPECT_FALSE(LuTaskManager::GlobalTaskManager().AnyEnabled());
       EXPECT_EQ(LuFileWriting::TakeFailedSave(&failure), move == 0) << move;
     }
-    EXPECT_FALSE(TempFolder::Exists("puzzles/tiles.rxs"));
+    EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), start);
   }
   EXPECT_EQ(failure.path, "puzzles/tiles.rxs");
   gNow += 1000;
@@ -508,7 +525,7 @@ TEST(EarthNode, ARefusedProgressFileIsToldOnceWithWhereItWasKept) {
   EXPECT_EQ(notes[0].path, "puzzles/tiles.rxs");
   EXPECT_EQ(notes[0].message.English(),
             "Your progress file could not be read: \"puzzles/tiles.rxs\". It is damaged, or it is not a progress "
-            "file. It was kept as: \"puzzles/tiles.rxs.bad\". The puzzle starts again, shuffled.");
+            "file. It was kept as: \"puzzles/tiles.rxs.bad\". The puzzle starts again with its pieces scrambled.");
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), "<JigsawPuzzle3D>damaged");
   // Damaged again in the same run: kept aside again, told once a run.
   ASSERT_TRUE(node->Play("other"));
@@ -519,6 +536,97 @@ TEST(EarthNode, ARefusedProgressFileIsToldOnceWithWhereItWasKept) {
   ASSERT_TRUE(node->Play("other"));
   EXPECT_TRUE(testsupport::TakeUnreadableNotes().empty());
   LuUnreadableFiles::ResetForTests();
+}
+
+// The shipped content of these tests, beside the data folder's puzzles.
+Lustring ShippedInTests(const Lustring& name) { return Lustring("shipped/") + PuzzleDynamicFilename(name); }
+
+// A puzzle without a usable progress file of its own, and what it starts
+// with: the shipped table when the shipped progress file is usable, else
+// its own scramble.
+struct UnplayedStart {
+  const char* name;
+  const char* own;          // its progress file: null none
+  bool shipped;             // a usable shipped progress file
+  const char* shippedText;  // else the shipped file's text: null none
+  const char* told;         // what the player is told it starts with, null nothing
+};
+
+// A whole shipped progress file of the 40-piece layout.
+const char kForty[] =
+    "<?xml version=\"1.0\"?><JigsawPuzzle3D><JigsawGeneral><Size Rows='6' Columns='32' Pieces='40' />"
+    "</JigsawGeneral><Pieces /></JigsawPuzzle3D>";
+
+const UnplayedStart kUnplayedStarts[] = {
+    {"a puzzle file from outside", nullptr, false, nullptr, nullptr},
+    {"a shipped puzzle's file gone", nullptr, true, nullptr, nullptr},
+    {"a damaged file, none shipped", "<JigsawPuzzle3D>damaged", false, nullptr,
+     "The puzzle starts again with its pieces scrambled."},
+    {"a damaged file of a shipped puzzle", "<JigsawPuzzle3D>damaged", true, nullptr,
+     "The puzzle starts again as it was shipped, with its pieces scrambled."},
+    {"the shipped file damaged too", "<JigsawPuzzle3D>damaged", false, "<JigsawPuzzle3D>shipped",
+     "The puzzle starts again with its pieces scrambled."},
+    {"a shipped file of another size", nullptr, false, kForty, nullptr},
+};
+
+TEST(EarthNode, APuzzleWithoutUsableProgressStartsScrambledAndWritesThatStart) {
+  testsupport::ScopedGlobal<Lustring (*)(const Lustring&)> shipped(LuEarthNode::sShippedProgress, ShippedInTests);
+  // The shipped table differs from the one the name seeds.
+  const LuPuzzleProgress shippedTable = ScrambledPuzzleProgress(24, 7);
+  const Lustring shippedText = PuzzleProgressText(shippedTable, "puzzles/tiles.rxp", "tiles", 0);
+  for (const UnplayedStart& test : kUnplayedStarts) {
+    SCOPED_TRACE(test.name);
+    LuUnreadableFiles::ResetForTests();
+    DataFolder data;
+    puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+    puzzletest::WritePiecePuzzle("other", 24, 4, k24);
+    if (test.own) TempFolder::Write("puzzles/tiles.rxs", test.own);
+    if (test.shipped || test.shippedText) {
+      mkdir("shipped", 0755);
+      mkdir("shipped/puzzles", 0755);
+      TempFolder::Write("shipped/puzzles/tiles.rxs", test.shipped ? shippedText.c_str() : test.shippedText);
+    }
+    const LuPuzzleProgress expected =
+        test.shipped ? shippedTable : ScrambledPuzzleProgress(24, PuzzleScrambleSeed(Lustring("tiles")));
+    const std::string written = PuzzleProgressText(expected, "puzzles/tiles.rxp", "tiles", 0).c_str();
+
+    LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+    node->PerformTask(0, 0);
+    // Opened, left and opened again: scrambled and unjoined each time, and
+    // the start written once the first build ended is the file read back.
+    for (int opening = 0; opening < 2; ++opening) {
+      SCOPED_TRACE(opening);
+      ASSERT_EQ(node->Board().Pieces(), 24);
+      EXPECT_EQ(node->Board().Snapped(), 0);
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < k24[r]; ++c) {
+          ASSERT_NE(node->GetGroup(r, c), nullptr);
+          EXPECT_EQ(node->GetGroup(r, c)->GetSize(), 1);
+          const Lu3DTransformation t = node->GetRotator(r, c)->GetTransformation();
+          EXPECT_NEAR(t.m01, expected.orientation[r][c].m01, 1e-6) << r << " " << c;
+          EXPECT_NEAR(t.m12, expected.orientation[r][c].m12, 1e-6) << r << " " << c;
+          EXPECT_NEAR(t.m20, expected.orientation[r][c].m20, 1e-6) << r << " " << c;
+        }
+      ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+      EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), written);
+      ASSERT_TRUE(node->Play("other"));
+      ASSERT_TRUE(node->Play("tiles"));
+    }
+    // A damaged file is kept aside; the shipped one is only read.
+    if (test.own) {
+      EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), test.own);
+    }
+    if (test.shipped) {
+      EXPECT_EQ(TempFolder::Read("shipped/puzzles/tiles.rxs"), shippedText.c_str());
+    }
+    std::vector<LuUnreadableFiles::Note> notes = testsupport::TakeUnreadableNotes();
+    ASSERT_EQ(notes.size(), test.told ? 1u : 0u);
+    if (test.told) {
+      const std::string told = notes[0].message.English();
+      EXPECT_TRUE(Holds(told, test.told)) << told;
+    }
+    LuUnreadableFiles::ResetForTests();
+  }
 }
 
 // Puzzle files that cannot show their puzzle, and what the player is told.
