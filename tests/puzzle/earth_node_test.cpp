@@ -318,7 +318,8 @@ TEST(EarthNode, MovesAreWrittenSoonAfterTheyEndButNotDuringADrag) {
   const Lu3DTransformation turned = Lu3DRotationZ(1.0f);
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
   node->PerformTask(0, 0);
-  // The build wrote the scrambled start; nothing more waits.
+  // The build handed the scrambled start to the writer; nothing more waits.
+  RunPasses();
   ASSERT_TRUE(TempFolder::Exists(path));
   const std::string start = TempFolder::Read(path);
   RunPasses();
@@ -374,6 +375,8 @@ TEST(EarthNode, AKeyTurnOfAPieceIsWrittenOnceItEnds) {
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
   node->PerformTask(0, 0);
   RunPasses();
+  // The scrambled start, written after the build.
+  const std::string start = TempFolder::Read(path);
   LuManualRotatorNode* rotator = node->GetRotator(2, 5);
   ASSERT_TRUE(rotator->HandleKeyDown(SDLK_RIGHT, KMOD_NONE, 0));
   RunPasses();
@@ -381,10 +384,10 @@ TEST(EarthNode, AKeyTurnOfAPieceIsWrittenOnceItEnds) {
   gNow += 500;
   RunPasses();
   EXPECT_FALSE(node->ProgressWaiting());
-  EXPECT_FALSE(TempFolder::Exists(path));
+  EXPECT_EQ(TempFolder::Read(path), start);
   gNow += 600;
   RunPasses();
-  ASSERT_TRUE(TempFolder::Exists(path)) << "the ended key turn was not written";
+  ASSERT_NE(TempFolder::Read(path), start) << "the ended key turn was not written";
   const Lu3DTransformation end = rotator->GetPreviousTransformation();
   ASSERT_GT(std::fabs(end.m10), 0.9f) << "a quarter turn about z";
   const LuPuzzleProgress stored = Stored(path);

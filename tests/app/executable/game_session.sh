@@ -199,6 +199,19 @@ one_join_short() {
     { print }' "$1" >"$2"
 }
 
+# all_in_place <progress file> <made file>: the progress file with every
+# piece in its place: a finished puzzle, which loads without celebrating,
+# its ball whole in the window.
+all_in_place() {
+  awk '
+    /^\t\t<t row=/ {
+      match($0, /row=.[0-9]+. col=.[0-9]+. /)
+      print "\t\t<t " substr($0, RSTART, RLENGTH) "/>"
+      next
+    }
+    { print }' "$1" >"$2"
+}
+
 # read_only <folder> [folders inside it]: makes the folders refuse new
 # files, by their modes for a user and with a read-only bind mount of the
 # first for root, whom modes do not stop; sets LOCKED (mode or mount), or

@@ -64,10 +64,11 @@ BALL=600x400+100+150
 start
 shot_until choose "no Play button on the Choose dialog's first row" bright 90x20+585+280 0.7
 wait_settled choose "the Choose dialog did not settle"
-# The shipped puzzles start scrambled; this session measures the ball at
-# known places, so its puzzle opens as one without a progress file does,
-# every piece in its place (the scrambled start has its own tests).
-rm -f "$DATA/puzzles/EarthDay.8.rxs"
+# The shipped puzzles start scrambled; this session measures dialogs over
+# the ball, so its puzzle opens finished, every piece in its place and the
+# ball whole in the window (the scrambled start has its own tests).
+all_in_place "$DATA/puzzles/EarthDay.8.rxs" "$WORK/in-place.rxs"
+cp "$WORK/in-place.rxs" "$DATA/puzzles/EarthDay.8.rxs"
 click 631 288
 # The Loading dialog replaces the Choose dialog at once: its light face and
 # the white bar, which fills from the left in grey as the pieces are made.
@@ -85,8 +86,8 @@ fi
 shot_until ball "a dialog still covers the ball" dark 400x200+200+150 0.75
 wait_settled ball "the ball was not drawn to the end"
 
-# 2. Ctrl-click turns the piece under the mouse, so does the wheel, and a
-#    drag moves one.
+# 2. Ctrl-click turns the piece under the mouse (here with the group it is
+#    joined in: the whole ball), so does the wheel, and a drag moves one.
 xdotool mousemove --window "$WID" 400 120 2>/dev/null
 ctrl_click turned "Ctrl-click turned nothing" changed ball $BALL 5000
 wait_settled turned "the turned piece did not settle" $BALL
@@ -166,7 +167,7 @@ progress=$(sed -n 's/^currentpuzzle	//p' "$DATA/rondix.dat")
 [[ -f $DATA/$progress ]] || fail "no progress file $progress"
 head -n 1 "$DATA/$progress" | grep -q '^<?xml version="1.0" encoding="ISO-8859-1"?>$' || fail "$progress lacks its declaration"
 grep -q "^<JigsawPuzzle3D StaticPuzzle='puzzles/.*\.rxp' >$" "$DATA/$progress" || fail "$progress is not a progress file"
-grep -q "Snapped='0' " "$DATA/$progress" || fail "$progress does not hold the shuffle's zero joins"
+grep -q "Snapped='7' " "$DATA/$progress" || fail "$progress does not hold the finished puzzle's seven joins"
 pieces=$(grep -c "^		<t row=" "$DATA/$progress")
 [[ $pieces -ge 8 ]] || fail "$progress holds $pieces cells"
 tail -n 1 "$DATA/$progress" | grep -q '^</JigsawPuzzle3D>$' || fail "$progress is not whole"

@@ -40,16 +40,17 @@ quit() {
 }
 
 # warning_shown <name>: the Warning dialog faces the player: its light face
-# over the middle of the ball, a narrow one (the ball dark on both sides,
-# where the wide About dialog would be light), and lines of dark text on it.
+# over the middle of the ball, a narrow one (the ball dark at its right,
+# where the wide About dialog would be light: the scrambled starts of these
+# puzzles leave the left to the light background ball), and lines of dark
+# text on it.
 warning_shown() {
-  local face text left right
+  local face text right
   face=$(mean "$1" 220x20+290+165)
   text=$(mean "$1" 200x180+300+190)
-  left=$(mean "$1" 20x200+185+200)
   right=$(mean "$1" 20x200+595+200)
-  SAW="face $face, text $text, beside it $left and $right"
-  above "$face" 0.85 && below "$text" 0.95 && above "$text" 0.6 && below "$left" 0.5 && below "$right" 0.5
+  SAW="face $face, text $text, right of it $right"
+  above "$face" 0.85 && below "$text" 0.95 && above "$text" 0.6 && below "$right" 0.5
 }
 
 # The first line of every file told of, on standard error.
@@ -67,20 +68,24 @@ quit
 ! grep -qE "$FILE_TOLD" "$WORK/err" || fail "a fresh data folder told of a file: $(cat "$WORK/err")"
 
 # 1. A damaged progress file is kept aside and told, in the Warning dialog
-#    too, once the puzzle has been built.
+#    too, once the puzzle has been built; the puzzle starts again as it was
+#    shipped, scrambled, and that start is its new progress file.
 progress=puzzles/EarthDay.8.rxs
 printf "<?xml version='1.0'?><JigsawPuzzle3D><Pieces><t row='1' col='\001\377 XX='9e9" >"$WORK/damaged.rxs"
 cp "$WORK/damaged.rxs" "$DATA/$progress"
 start EarthDay.8.rxp
-told "Rondix: Your progress file could not be read: \"$progress\". It is damaged, or it is not a progress file. It was kept as: \"$progress.bad\". The puzzle starts again, shuffled."
+told "Rondix: Your progress file could not be read: \"$progress\". It is damaged, or it is not a progress file. It was kept as: \"$progress.bad\". The puzzle starts again as it was shipped, with its pieces scrambled."
 shot_until warning "no Warning dialog for the damaged progress file" warning_shown
 wait_settled warning "the Warning dialog did not settle"
 key Escape
-shot_until warning-closed "Esc did not close the Warning dialog" dark 220x20+290+165 0.75
+# Where its right edge lay, the ball's dark ocean shows again.
+shot_until warning-closed "Esc did not close the Warning dialog" dark 40x100+475+200 0.5
 quit
 cmp -s "$WORK/damaged.rxs" "$DATA/$progress.bad" || fail "the damaged progress file was not kept as $progress.bad"
 grep -q "Pieces='8'" "$DATA/$progress" || fail "no sound progress file was written after the damaged one"
-echo "ok: a damaged progress file is told on standard error and in the Warning dialog, and kept aside"
+cmp -s "$SEED/$progress" "$DATA/$progress" ||
+  fail "the puzzle did not start again as shipped: $(grep -o "Snapped='[0-9]*'" "$DATA/$progress")"
+echo "ok: a damaged progress file is told on standard error and in the Warning dialog, kept aside, and the puzzle starts as shipped"
 
 # 2. A puzzle file cut short: told, left as it was, and no progress file is
 #    written under its name.
@@ -119,6 +124,25 @@ grep -q "Pieces='16'" "$DATA/puzzles/MyOcean.16.rxs" ||
   fail "the puzzle played was not the one from outside: $(grep -o "<Size[^>]*>" "$DATA/puzzles/MyOcean.16.rxs")"
 grep -q "^currentpuzzle	puzzles/MyOcean.16.rxs$" "$DATA/rondix.dat" || fail "rondix.dat does not name the puzzle from outside"
 echo "ok: a puzzle file from outside is copied into puzzles/ and played"
+# It started scrambled: no join, and not one piece in its place (a piece in
+# place is written as the identity).
+scrambled() {
+  grep -q "Snapped='0' " "$1" || fail "$2 has joins: $(grep -o "Snapped='[0-9]*'" "$1")"
+  [[ $(grep -c "^		<t row=" "$1") == 16 ]] || fail "$2 does not hold its 16 pieces"
+  ! grep -q "XX='1.0' XY='0.0' XZ='0.0' YX='0.0' YY='1.0'" "$1" || fail "$2 has a piece in its place"
+}
+scrambled "$DATA/puzzles/MyOcean.16.rxs" "the first progress file of the puzzle from outside"
+cp "$DATA/puzzles/MyOcean.16.rxs" "$WORK/first.rxs"
+# Left for another puzzle and opened again, it is still the same start:
+# nothing joined when its progress file was read back.
+start EarthDay.8.rxp
+quit
+start MyOcean.16.rxp
+shot_until ocean-again "no ball for the puzzle from outside opened again" dark 400x200+200+150 0.75
+quit
+cmp -s "$WORK/first.rxs" "$DATA/puzzles/MyOcean.16.rxs" ||
+  fail "the puzzle from outside changed when opened again: $(grep -o "Snapped='[0-9]*'" "$DATA/puzzles/MyOcean.16.rxs")"
+echo "ok: a puzzle file from outside starts scrambled and stays so when opened again"
 
 # 5. One that is no puzzle file is not copied, nor opened, and told; one
 #    whose name another file in puzzles/ has is never put in its place.

@@ -35,18 +35,16 @@ shot_until choose "no thumbnail on the first puzzle row" dark 60x30+240+275 0.45
 shot_until choose "no percentage box at the top right" bright $PERCENT 0.6
 echo "ok: a new player starts with the Choose dialog and the percentage box"
 
-# The shipped puzzles start scrambled; this session measures the ball at
-# known places, so its puzzle opens as one without a progress file does,
-# every piece in its place (the scrambled start has its own tests).
-rm -f "$DATA/puzzles/EarthDay.8.rxs"
 # 2. Play on the first puzzle: it is built, the dialog swings away and the
-#    ball fills the window behind the head-up box.
+#    ball shows behind the head-up box.
 # The dialog has swung in and its buttons take the mouse.
 wait_settled choose "the Choose dialog did not settle"
 xdotool mousemove --window "$WID" 625 285 2>/dev/null
 xdotool mousemove --window "$WID" 631 288 2>/dev/null
 xdotool click 1 2>/dev/null
-shot_until ball "the ball does not fill the window after Play" dark 200x200+300+200 0.6
+# The puzzle opens at its shipped, scrambled start, the same on every
+# machine: a dark piece of ocean lies right of the middle.
+shot_until ball "no piece of the ball after Play" dark 100x200+470+200 0.6
 wait_settled ball "the ball was not drawn to the end"
 shot_until ball "no percentage box over the ball" bright $PERCENT 0.6
 echo "ok: Play builds the puzzle and shows the ball"
@@ -84,7 +82,7 @@ echo "ok: the frame counter and the puzzle are stored at quitting"
 
 # 6. The next start opens the stored puzzle at once, with the counter.
 start
-shot_until again "the stored puzzle was not opened" dark 200x200+300+200 0.6
+shot_until again "the stored puzzle was not opened" dark 400x200+200+150 0.75
 shot_until again "the frame counter is not shown on the next start" bright $COUNTER 0.6
 key ctrl+q
 finish
