@@ -58,6 +58,10 @@ fail() {
 # shellcheck source=waits.sh
 source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
 
+# GAME_ENV: settings of the environment (NAME=value) for the game alone, not
+# for the tools that drive it (a preloaded library, for one).
+GAME_ENV=()
+
 # launch <home, - for none, or xdg=<folder>> [arguments]: starts the game
 # in a new folder (empty, or a copy of START_CONTENT when that names a
 # folder) and waits for its window titled Rondix and its first frame (SDL
@@ -72,11 +76,11 @@ launch() {
   mkdir -p "$WORK/start"
   [[ -n ${START_CONTENT:-} ]] && cp -R "$START_CONTENT/." "$WORK/start/"
   if [[ $home == - ]]; then
-    (cd "$WORK/start" && exec env -u HOME -u XDG_DATA_HOME "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
+    (cd "$WORK/start" && exec env -u HOME -u XDG_DATA_HOME "${GAME_ENV[@]}" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
   elif [[ $home == xdg=* ]]; then
-    (cd "$WORK/start" && exec env -u HOME XDG_DATA_HOME="${home#xdg=}" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
+    (cd "$WORK/start" && exec env -u HOME XDG_DATA_HOME="${home#xdg=}" "${GAME_ENV[@]}" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
   else
-    (cd "$WORK/start" && exec env -u XDG_DATA_HOME HOME="$home" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
+    (cd "$WORK/start" && exec env -u XDG_DATA_HOME HOME="$home" "${GAME_ENV[@]}" "$RONDIX" "$@") >"$WORK/out" 2>"$WORK/err" &
   fi
   PID=$!
   WID=""
@@ -119,7 +123,19 @@ key() {
 press() {
   shot before-press
   key "$1"
-  shot_until after-press "$2" changed before-press "$(identify -format "%wx%h+0+0" "$WORK/before-press.png")" 0
+  wait_changed after-press before-press "$2"
+}
+
+# turn_world <arrow key> <failure>: the key to the window once the screen is
+# still, then waits for the world's turn to start (the window changes) and
+# to end (it is still again). A game that has not taken the key yet, or is
+# held up, is still too: a wait for stillness alone would let the next key
+# in while this turn runs.
+turn_world() {
+  wait_settled before-turn "$2 (the screen was not still before the key)"
+  key "$1"
+  wait_changed turning before-turn "$2 (the turn did not start)"
+  wait_settled turned "$2 (the turn did not end)"
 }
 
 # take_shot <name>: a screenshot of the window, or a failure status.
@@ -177,10 +193,25 @@ drag_piece() {
   xdotool mouseup 1 2>/dev/null
 }
 
-# congratulated <name>: the Congratulations dialog has swung in.
+# pixels <name> <w>x<h>+<x>+<y> <fx condition on r, g, b or u>: how many
+# pixels of a part of a shot meet the condition.
+pixels() {
+  convert "$WORK/$1.png" -crop "$2" +repage -fx "$3" -format "%[fx:round(mean * w * h)]" info: 2>/dev/null
+}
+
+# congratulated <name>: the Congratulations dialog has swung in: its light
+# panel beside the Ok button and under the title, the title's dark blue
+# letters on it, and the dark letters of the Ok button. The ball's light
+# stripes, seen between pieces, are as bright as the panel but carry no
+# letters.
 congratulated() {
-  SAW="$(mean "$1" 40x20+498+300) at the button, $(mean "$1" 200x20+300+240) at the title"
-  above "$(mean "$1" 40x20+498+300)" 0.8 && above "$(mean "$1" 200x20+300+240)" 0.8
+  local panel title letters ok
+  panel=$(mean "$1" 40x20+498+300)
+  title=$(mean "$1" 200x20+300+240)
+  letters=$(pixels "$1" 240x18+270+222 "b > r + 0.25 && b < 0.75")
+  ok=$(pixels "$1" 24x14+392+326 "(r + g + b) / 3 < 0.3")
+  SAW="$panel beside the button, $title under the title, ${letters:-no} title letter and ${ok:-no} Ok letter pixels"
+  above "$panel" 0.8 && above "$title" 0.8 && ((${letters:-0} > 300 && ${ok:-0} > 30 && ${ok:-0} < 150))
 }
 
 # one_join_short <progress file> <made file>: the 8-piece progress file

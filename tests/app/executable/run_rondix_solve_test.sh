@@ -5,8 +5,12 @@
 # on its own copy of the ball; the game then gets them as real X input:
 # pointer moves in steps of a few pixels, presses and releases of the left
 # button, wheel steps, and arrow keys, after each of which the world's turn
-# is let run out.
+# is let run out. Once Congratulations shows, the puzzle's progress file
+# must count every join the planner made.
 #   run_rondix_solve_test.sh <rondix> <planner> <puzzle file> [folder to keep the screenshots in]
+# With RONDIX_SLOW_FSYNC naming the slow_fsync library, the game (and it
+# alone) runs with that library preloaded: every flush to the disk takes
+# RONDIX_FSYNC_SECONDS longer.
 set -u
 RONDIX=$1
 PLANNER=$2
@@ -27,11 +31,25 @@ echo "plan ($((SECONDS - planned)) s): $(grep -c '^down' "$WORK/plan") drags, $(
   "wheel steps, $(grep -c '^key' "$WORK/plan") world turns, $(grep -c '^move' "$WORK/plan") pointer moves," \
   "$joins joins"
 
+if [[ -n ${RONDIX_SLOW_FSYNC:-} ]]; then
+  [[ -f $RONDIX_SLOW_FSYNC ]] || fail "no library $RONDIX_SLOW_FSYNC to preload"
+  GAME_ENV=("LD_PRELOAD=$RONDIX_SLOW_FSYNC" "RONDIX_FSYNC_SECONDS=${RONDIX_FSYNC_SECONDS:-1.5}")
+  # The data folder holds the shipped content already, as an earlier start
+  # left it: the first start's copy of it (two flushes a file) is not what
+  # this solve is about.
+  mkdir -p "$HOME1/.local/share/Rondix"
+  cp -R "$(dirname "$RONDIX")/data/." "$HOME1/.local/share/Rondix/"
+fi
+
 # The puzzle named on the command line opens at once, scrambled.
 launch "$HOME1" "$PUZZLE"
+if [[ -n ${RONDIX_SLOW_FSYNC:-} ]]; then
+  grep -qF "$(basename "$RONDIX_SLOW_FSYNC")" "/proc/$PID/maps" || fail "the game runs without the slow flushes"
+  echo "every flush of the game to the disk takes ${RONDIX_FSYNC_SECONDS:-1.5} s longer"
+fi
 wait_settled ball "the puzzle did not settle after its build"
-grep -q "Snapped='0' " "$HOME1/.local/share/Rondix/puzzles/${PUZZLE%.rxp}.rxs" ||
-  fail "the puzzle's first progress file was not seeded"
+PROGRESS=$HOME1/.local/share/Rondix/puzzles/${PUZZLE%.rxp}.rxs
+wait_until "the puzzle's first progress file was not seeded" progress_snapped "$PROGRESS" 0
 started=$SECONDS
 while read -r what a b; do
   case $what in
@@ -39,14 +57,14 @@ while read -r what a b; do
     down) xdotool mousedown 1 2>/dev/null ;;
     up) xdotool mouseup 1 2>/dev/null ;;
     wheel) xdotool click "$a" 2>/dev/null ;;
-    key)
-      key "$a"
-      wait_settled turned "the world's turn did not end"
-      ;;
+    key) turn_world "$a" "the world's turn by $a" ;;
   esac
 done <"$WORK/plan"
 shot_until done "no Congratulations after the last move" congratulated
 echo "ok: solved to Congratulations in $((SECONDS - started)) s of play"
+wait_until "the progress file does not count the $joins joins made" progress_snapped "$PROGRESS" "$joins"
+echo "ok: the progress file counts the $joins joins"
 key ctrl+q
 finish
+progress_snapped "$PROGRESS" "$joins" || fail "after the game ended, $SAW of $joins"
 echo "all passed"

@@ -84,6 +84,21 @@ file_changed() {
   [[ -e $2 ]] && ! cmp -s "$1" "$2"
 }
 
+# progress_snapped <progress file> <joins>: the puzzle's progress file
+# counts that many joins (its JigsawGeneral's Snapped); a file that is
+# missing, has no such count or more than one counts as none.
+progress_snapped() {
+  if [[ ! -f $1 ]]; then
+    SAW="no file $1"
+    return 1
+  fi
+  local general counts
+  general=$(grep -Eo "<JigsawGeneral( [A-Za-z]+='[^']*')* ?>" "$1" 2>/dev/null)
+  counts=$(grep -Eo " Snapped='[0-9]{1,6}'" <<<"$general" | tr -dc "0-9\n" | paste -sd " ")
+  SAW="$1 counts ${counts:-no} joins"
+  [[ $(wc -l <<<"$general") == 1 && $counts =~ ^[0-9]+$ ]] && ((10#$counts == $2))
+}
+
 # game_ended: the game has ended; its exit code is put in RC.
 game_ended() {
   SAW="the game still runs"
@@ -193,6 +208,12 @@ wait_file() {
 # wait_settled <name> <failure> [region]: screenshots until the screen (or
 # the region) stays the same.
 wait_settled() { shot_until "$1" "$2" settled "${@:3}"; }
+
+# wait_changed <name> <other shot> <failure>: screenshots until the window
+# differs from the other shot anywhere.
+wait_changed() {
+  shot_until "$1" "$3" changed "$2" "$(identify -format "%wx%h+0+0" "$WORK/$2.png" 2>/dev/null)" 0
+}
 
 # wait_drawn <name>: screenshots until the game has drawn its first frame.
 wait_drawn() { shot_until "$1" "the game drew nothing in its window" drawn; }
