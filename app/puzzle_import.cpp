@@ -63,6 +63,8 @@ Lustring TakeInPuzzleFile(const Lustring& argument, const std::string& startFold
     return Nothing(source, errno == ENOENT ? "there is no such file" : std::strerror(errno));
   }
   if (targetExists && S_ISREG(present.st_mode) && SameFile(named, present)) return argument;
+  if (LuDataFolder::HeldElsewhere())
+    return Nothing(source, "another copy of the game is using the data folder, so this one copies nothing into it");
   if (!LuDataFolder::IsAvailable()) return Nothing(source, "the game has no data folder to copy it into");
 
   Lustring bytes;

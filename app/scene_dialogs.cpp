@@ -21,6 +21,7 @@
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/rectangle_node.h"
+#include "platform/data_folder.h"
 #include "puzzle/earth_node.h"
 #include "puzzle/puzzle_name_check.h"
 #include "puzzle/puzzle_names.h"
@@ -306,6 +307,10 @@ void OrbelWriteReports::NoteSeedingStopped(const Lustring& detail) {
   mReports.push_back(Report{Report::kSeeding, detail, Lustring()});
 }
 
+void OrbelWriteReports::NoteFolderHeldElsewhere(const Lustring& folder) {
+  mReports.push_back(Report{Report::kHeldElsewhere, folder, Lustring()});
+}
+
 void OrbelWriteReports::CollectFailedSave() {
   Lustring detail;
   if (TakeFailedSaveReport(&detail)) mReports.push_back(Report{Report::kSave, detail, Lustring()});
@@ -322,7 +327,9 @@ LuNode* OrbelWriteReports::NextDialog(LuEventObserver& close) {
   mReports.erase(mReports.begin());
   LuDialog* dialog = NewDialog(GetString(Lustring("dialoog40"), "W a r n i n g"), 0);
   dialog->AddHalfSpace();
-  if (report.kind == Report::kSeeding)
+  if (report.kind == Report::kHeldElsewhere)
+    dialog->AddTextField("", GetString(Lustring("dialoog170"), "Another copy of the game is using its data folder."));
+  else if (report.kind == Report::kSeeding)
     dialog->AddTextField(
         "", GetString(Lustring("dialoog101"), "Not all of the game's files could be copied into its data folder."));
   else if (report.kind == Report::kSave)
@@ -343,6 +350,10 @@ LuNode* OrbelWriteReports::NextDialog(LuEventObserver& close) {
       dialog->AddTextField("", (line + (end == rest.size() ? "." : ";")).c_str());
       start = end + 2;
     }
+  } else if (report.kind == Report::kHeldElsewhere) {
+    dialog->AddTextField("",
+                         GetString(Lustring("dialoog171"), "This copy saves neither your progress nor your settings."));
+    dialog->AddTextField("", GetString(Lustring("dialoog172"), "Play on in the other copy to keep your progress."));
   } else {
     dialog->AddTextField("",
                          GetString(Lustring("dialoog102"), "Check that the data folder can be written and has room."));
@@ -395,6 +406,10 @@ bool SavePuzzleAs(LuEarthNode* earth, const Lustring& name, Lustring* saveName) 
   // The nick name keeps the files inside "puzzles/".
   if (!PuzzleReferenceIsSafe(name)) {
     std::fprintf(stderr, "Rondix: \"%s\" is not a puzzle name; nothing was saved\n", Printable(name).c_str());
+    return false;
+  }
+  if (LuDataFolder::HeldElsewhere()) {
+    std::fprintf(stderr, "Rondix: another copy of the game is using the data folder; nothing was saved\n");
     return false;
   }
   Lustring nick = PuzzleNickName(name);

@@ -76,12 +76,15 @@ bool TakeFailedSaveReport(Lustring* detail);
 bool TakeUnreadableFileReport(Lustring* detail, Lustring* outcome);
 
 // Files the game could not write or use, told to the player once each,
-// oldest first: the first failed save of the run (TakeFailedSaveReport), a
-// first-run copy of the shipped content that stopped part way, and the
-// files noted as unusable (TakeUnreadableFileReport).
+// oldest first: a data folder another running copy of the game holds, the
+// first failed save of the run (TakeFailedSaveReport), a first-run copy of
+// the shipped content that stopped part way, and the files noted as
+// unusable (TakeUnreadableFileReport).
 class OrbelWriteReports {
  public:
   void NoteSeedingStopped(const Lustring& detail);
+  // The data folder (its path) is held by another copy: this one saves nothing.
+  void NoteFolderHeldElsewhere(const Lustring& folder);
   // Takes the run's failed save, when there is one, as a report.
   void CollectFailedSave();
   // Takes every file noted as unusable as a report.
@@ -93,7 +96,7 @@ class OrbelWriteReports {
 
  private:
   struct Report {
-    enum Kind { kSeeding, kSave, kUnreadable } kind;
+    enum Kind { kHeldElsewhere, kSeeding, kSave, kUnreadable } kind;
     Lustring detail;   // the file and the reason
     Lustring outcome;  // of an unusable file: what became of it
   };
@@ -106,7 +109,8 @@ Lustring AskSaveName();
 // "puzzles/" + nick + ".rxp" holding a copy of the current one and its
 // progress stored under the new name at once; *saveName becomes the nick
 // name. A name that names no puzzle, an existing puzzle file (never
-// replaced), no current puzzle or a failed write change nothing, are
+// replaced), no current puzzle, a data folder held by another copy of the
+// game (LuDataFolder::HeldElsewhere) or a failed write change nothing, are
 // reported on the standard error and answer false. Without a sphere puzzle
 // only the name is taken.
 bool SavePuzzleAs(LuEarthNode* earth, const Lustring& name, Lustring* saveName);

@@ -20,8 +20,10 @@
 #include "app/shell.h"
 #include "app/startup_scene.h"
 #include "foundation/file_writing.h"
+#include "foundation/folder_lock.h"
 #include "foundation/folder_seeding.h"
 #include "foundation/keyboard_handler.h"
+#include "foundation/read_only_settings.h"
 #include "foundation/settings.h"
 #include "foundation/stream_filters.h"
 #include "foundation/task.h"
@@ -112,6 +114,11 @@ struct DataFolderState {
   bool have = false;
   std::string folder;
   std::string executableFolder;
+  // Held for the whole run: only one copy of the game writes the folder.
+  LuFolderLock lock;
+  // Another running copy holds the folder: this one reads it and writes
+  // nothing there.
+  bool heldElsewhere = false;
   // What the copy of the shipped content left out, for the scene to show.
   Lustring seedingStopped;
 };
@@ -164,6 +171,20 @@ DataFolderState EnterDataFolder() {
     LuEarthNode::sStoreProgress = false;
     return state;
   }
+  // Two copies writing one folder would undo each other's progress: the
+  // second plays without writing anything there, as without a data folder.
+  // A folder that takes no lock file is told below as unwritable.
+  if (state.lock.Take(state.folder) == LuFolderLock::State::kTaken) {
+    fprintf(stderr,
+            "Rondix: another copy of the game is using the data folder %s; this one saves neither progress nor "
+            "settings\n",
+            state.folder.c_str());
+    state.heldElsewhere = true;
+    LuDataFolder::MarkHeldElsewhere();
+    Lu3DOpenGLCanvas::sFirst = false;
+    LuEarthNode::sStoreProgress = false;
+    return state;
+  }
   // Temporary files of a run killed between writing and renaming.
   LuFileWriting::RemoveLeftoverTemporaries(state.folder);
   state.seedingStopped = SeedDataFolder(state.folder, state.executableFolder);
@@ -172,9 +193,13 @@ DataFolderState EnterDataFolder() {
 }
 
 // The settings are read before anything asks for one; without a data folder
-// there is no store, so nothing is written anywhere.
+// there is no store, so nothing is written anywhere, and a folder another
+// copy holds is only read.
 void OpenSettings(const DataFolderState& data) {
-  if (data.have) LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+  if (data.heldElsewhere)
+    LuSettings::GlobalSettings().SetSettings(new LuReadOnlySettingsImp(Lustring("rondix.dat")));
+  else if (data.have)
+    LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
 }
 
 // Every text, picture and sound comes from the asset archive.
@@ -272,12 +297,14 @@ void ShowSplash() {
 
 // The one 3D view and the main scene in it; returns the reference that keeps
 // them alive until shut-down.
-Lu3DNodePtr CreateScene(const Lustring& seedingStopped) {
+Lu3DNodePtr CreateScene(const DataFolderState& data) {
   g3DView = new Lu3DNodeView(screen);
   Lu3DNodePtr view(static_cast<Lu3DWrapperNode*>(g3DView));
   // A puzzle file from outside the data folder is taken in first.
   g3DView->mChild = CreateMainScene(TakeInPuzzleFile(theMZLFilename, LuDataFolder::StartFolder()));
-  if (gOrbelScene && !seedingStopped.empty()) gOrbelScene->WriteReports().NoteSeedingStopped(seedingStopped);
+  if (gOrbelScene && data.heldElsewhere) gOrbelScene->WriteReports().NoteFolderHeldElsewhere(data.folder.c_str());
+  if (gOrbelScene && !data.seedingStopped.empty())
+    gOrbelScene->WriteReports().NoteSeedingStopped(data.seedingStopped);
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
   return view;
 }
@@ -371,7 +398,7 @@ int SDL_main(int argc, char** argv) {
   InstallSkin();
   WatchResizes();
   ShowSplash();
-  Lu3DNodePtr view = CreateScene(data.seedingStopped);
+  Lu3DNodePtr view = CreateScene(data);
   PrepareInput();
   RunMainLoop();
   ShutDown(view);
