@@ -183,6 +183,19 @@ congratulated() {
   above "$(mean "$1" 40x20+498+300)" 0.8 && above "$(mean "$1" 200x20+300+240)" 0.8
 }
 
+# warning_shown <name>: the Warning dialog faces the player: its light face
+# over the middle of the ball, a narrow one (the ball dark on both sides,
+# where the wide About dialog would be light), and lines of dark text on it.
+warning_shown() {
+  local face text left right
+  face=$(mean "$1" 220x20+290+165)
+  text=$(mean "$1" 200x180+300+190)
+  left=$(mean "$1" 20x200+250+200)
+  right=$(mean "$1" 20x200+530+200)
+  SAW="face $face, text $text, beside it $left and $right"
+  above "$face" 0.85 && below "$text" 0.95 && above "$text" 0.6 && below "$left" 0.5 && below "$right" 0.5
+}
+
 # one_join_short <progress file> <made file>: the 8-piece progress file
 # with every piece in place but one, turned a wheel step away about the
 # point of the ball under (400, 150) of the 800 x 600 window as the puzzle

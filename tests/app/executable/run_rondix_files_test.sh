@@ -39,19 +39,6 @@ quit() {
   TOLD=()
 }
 
-# warning_shown <name>: the Warning dialog faces the player: its light face
-# over the middle of the ball, a narrow one (the ball dark on both sides,
-# where the wide About dialog would be light), and lines of dark text on it.
-warning_shown() {
-  local face text left right
-  face=$(mean "$1" 220x20+290+165)
-  text=$(mean "$1" 200x180+300+190)
-  left=$(mean "$1" 20x200+250+200)
-  right=$(mean "$1" 20x200+530+200)
-  SAW="face $face, text $text, beside it $left and $right"
-  above "$face" 0.85 && below "$text" 0.95 && above "$text" 0.6 && below "$left" 0.5 && below "$right" 0.5
-}
-
 HOME1=$WORK/home
 DATA=$HOME1/.local/share/Rondix
 mkdir -p "$HOME1"
