@@ -102,6 +102,7 @@ void OrbelChooseDialog::Show() {
   LuSurfacePtr atlas = skin->GetSurface(0);
   LuDialog* dialog = new LuDialog(atlas.Get(), GetString(Lustring("dialoog73"), "C h o o s e   P u z z l e"), 30);
   mDialogs.Holder()->SetChild(dialog);
+  mDialog = dialog;
   dialog->AddDialogChild(Heading(GetString(Lustring("dialoog74"), "Puzzle Packs:"), 100), false);
 
   // The pack tiles, one always chosen.

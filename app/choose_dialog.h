@@ -75,6 +75,9 @@ class OrbelChooseDialog {
   // Sends nothing: no lasting effect.
   void SendCallback(const char* const& name, void* sender);
 
+  // Whether node is the Choose dialog built last (shown or not).
+  bool IsDialog(const LuNode* node) const { return node && node == mDialog.get(); }
+
   const JigsawXML& Catalogue() const { return mCatalogue; }
   JigsawXML& Catalogue() { return mCatalogue; }
   int SelectedPack() const { return mSelectedPack; }
@@ -127,6 +130,8 @@ class OrbelChooseDialog {
   LuEventObserver mDownloadObserver;
   JigsawXML mCatalogue;
   Lustring mSendText;
+  // The dialog built last, held so that it is known again in the holder.
+  LuNodePtr mDialog;
 };
 
 #endif

@@ -19,6 +19,7 @@
 #include "foundation/localisation.h"
 #include "foundation/stream_filters.h"
 #include "graphics/asset_manager.h"
+#include "platform/data_folder.h"
 #include "puzzle/earth_node.h"
 #include "puzzle/puzzle_name_check.h"
 #include "puzzle/puzzle_names.h"
@@ -132,7 +133,9 @@ void OrbelChooseDialog::DeleteNowCallback(const char* const& name, void*) {
     for (unsigned i = 0; i < names.size && !listed; ++i) listed = PuzzleNickName(names[i]) == nick;
   }
   const char* why = nullptr;
-  if (!listed) {
+  if (LuDataFolder::HeldElsewhere()) {
+    why = "another copy of the game is using the data folder";
+  } else if (!listed) {
     why = "it is not one of the player's puzzle files";
   } else if (mEarth && PuzzleNickName(mEarth->GetPuzzleName()) == nick) {
     why = "it is the puzzle being played";

@@ -176,10 +176,26 @@ void OrbelScene::ShowWriteReports() {
   mWriteReports.CollectFailedSave();
   mWriteReports.CollectUnreadableFiles();
   // Shown in a quiet moment: a build's Loading dialog would replace it.
+  // The Choose dialog gives way (and comes back, DialogAnimatingCallback).
   LuEarthNode* earth = mEarths[0];
-  if (!mWriteReports.Waiting() || !mDialogs.Holder() || mDialogs.Holder()->GetChild() || mCompletion.Building()) return;
+  if (!mWriteReports.Waiting() || !mDialogs.Holder() || mCompletion.Building()) return;
+  LuNode* up = mDialogs.Holder()->GetChild();
+  const bool overChoose = up && mChoose.IsDialog(up) && !mDialogs.Closing();
+  if (up && !overChoose) return;
   if (earth && !earth->HasStarted()) return;
-  mDialogs.SetDialog(mWriteReports.NextDialog(mCloseDialogObserver), false);
+  LuNode* warning = mWriteReports.NextDialog(mCloseDialogObserver);
+  mReportOverChoose = overChoose ? warning : nullptr;
+  mDialogs.SetDialog(warning, false);
+}
+
+void OrbelScene::DialogAnimatingCallback(const bool& animating, void*) {
+  // Only the Warning that replaced the Choose dialog brings it back; one
+  // replaced in turn by another dialog does not.
+  const bool reportGone = mDialogs.Closing() && !animating && mReportOverChoose && mDialogs.Holder() &&
+                          mDialogs.Holder()->GetChild() == mReportOverChoose.get();
+  mDialogs.Animating(animating);
+  if (mDialogs.Closing() && !animating) mReportOverChoose = nullptr;
+  if (reportGone) ShowChooseDialog();
 }
 
 void OrbelScene::SaveAs() {

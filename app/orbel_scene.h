@@ -69,7 +69,8 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   // the closing swing ends.
   void ShowDialog(bool immediate) { mDialogs.Show(immediate); }
   void CloseDialogCallback(const bool&, void*) { mDialogs.Close(); }
-  void DialogAnimatingCallback(const bool& animating, void*) { mDialogs.Animating(animating); }
+  // A report shown over the Choose dialog brings it back when it has gone.
+  void DialogAnimatingCallback(const bool& animating, void*);
 
   // Menu commands: carries the command out and answers whether the id was
   // one the scene acts on.
@@ -96,7 +97,9 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   // Files the game could not write or use, told to the player once each
   // (scene_dialogs.h, WriteReports()). The main loop calls ShowWriteReports
   // every pass; a waiting report shows in the Warning dialog once no other
-  // dialog is up and no build is running.
+  // dialog is up and no build is running. The Choose dialog gives way to
+  // it and comes back once the Warning is closed: a player with no puzzle
+  // to play would otherwise never see why.
   void ShowWriteReports();
   // Asks the platform's save dialog for a name (which answers none on this
   // platform) and saves under it.
@@ -207,6 +210,8 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   LoadingFramePacer mLoadingPacer;
   Lustring mSaveName;
   OrbelWriteReports mWriteReports;
+  // The Warning that took the Choose dialog's place, until it has gone.
+  LuNodePtr mReportOverChoose;
 };
 
 #endif

@@ -20,6 +20,7 @@
 #include "nodes/group_node.h"
 #include "nodes/offset_nodes.h"
 #include "nodes/rectangle_node.h"
+#include "platform/data_folder.h"
 #include "puzzle/earth_node.h"
 #include "puzzle/puzzle_name_check.h"
 #include "puzzle/puzzle_names.h"
@@ -311,6 +312,14 @@ LuPlayerMessage SeedingStoppedMessage(const LuSeedOutcome& seeding) {
   return AdviseRoom(told.SystemReason(seeding.error));
 }
 
+LuPlayerMessage FolderHeldElsewhereMessage(const Lustring& folder) {
+  return LuPlayerMessage()
+      .Say("dialoog197", "Another copy of the game is using its data folder:")
+      .Name(folder.c_str())
+      .Say("dialoog198", "This copy saves neither your progress nor your settings.")
+      .Say("dialoog199", "Play on in the other copy to keep your progress.");
+}
+
 void OrbelWriteReports::CollectFailedSave() {
   LuPlayerMessage message;
   if (TakeFailedSaveReport(&message)) Note(message);
@@ -382,6 +391,10 @@ bool SavePuzzleAs(LuEarthNode* earth, const Lustring& name, Lustring* saveName) 
   // The nick name keeps the files inside "puzzles/".
   if (!PuzzleReferenceIsSafe(name)) {
     std::fprintf(stderr, "Rondix: \"%s\" is not a puzzle name; nothing was saved\n", Printable(name).c_str());
+    return false;
+  }
+  if (LuDataFolder::HeldElsewhere()) {
+    std::fprintf(stderr, "Rondix: another copy of the game is using the data folder; nothing was saved\n");
     return false;
   }
   Lustring nick = PuzzleNickName(name);

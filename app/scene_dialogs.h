@@ -81,16 +81,23 @@ bool TakeUnreadableFileReport(LuPlayerMessage* message);
 // stopped part way (first failure named inside the data folder).
 LuPlayerMessage SeedingStoppedMessage(const LuSeedOutcome& seeding);
 
+// What the player is told when another running copy of the game holds the
+// data folder (its path): this copy saves nothing.
+LuPlayerMessage FolderHeldElsewhereMessage(const Lustring& folder);
+
 // Files the game could not write or use, told to the player once each,
-// oldest first: the first failed save of each episode (TakeFailedSaveReport), a
-// first-run copy of the shipped content that stopped part way, and the
-// files noted as unusable (TakeUnreadableFileReport). Each is a Warning of
-// its message's lines, a file name on a line of its own.
+// oldest first: a data folder another running copy of the game holds, the
+// first failed save of each episode (TakeFailedSaveReport), a first-run
+// copy of the shipped content that stopped part way, and the files noted
+// as unusable (TakeUnreadableFileReport). Each is a Warning of its
+// message's lines, a file name on a line of its own.
 class OrbelWriteReports {
  public:
   // A report of any kind, told after those waiting.
   void Note(const LuPlayerMessage& message) { mReports.push_back(message); }
   void NoteSeedingStopped(const LuSeedOutcome& seeding) { Note(SeedingStoppedMessage(seeding)); }
+  // The data folder (its path) is held by another copy: this one saves nothing.
+  void NoteFolderHeldElsewhere(const Lustring& folder) { Note(FolderHeldElsewhereMessage(folder)); }
   // Takes the run's failed save, when there is one, as a report.
   void CollectFailedSave();
   // Takes every file noted as unusable as a report.
@@ -114,7 +121,8 @@ Lustring AskSaveName();
 // "puzzles/" + nick + ".rxp" holding a copy of the current one and its
 // progress stored under the new name at once; *saveName becomes the nick
 // name. A name that names no puzzle, an existing puzzle file (never
-// replaced), no current puzzle or a failed write change nothing, are
+// replaced), no current puzzle, a data folder held by another copy of the
+// game (LuDataFolder::HeldElsewhere) or a failed write change nothing, are
 // reported on the standard error and answer false. Without a sphere puzzle
 // only the name is taken.
 bool SavePuzzleAs(LuEarthNode* earth, const Lustring& name, Lustring* saveName);

@@ -22,8 +22,10 @@
 #include "app/startup_scene.h"
 #include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
+#include "foundation/folder_lock.h"
 #include "foundation/folder_seeding.h"
 #include "foundation/keyboard_handler.h"
+#include "foundation/read_only_settings.h"
 #include "foundation/settings.h"
 #include "foundation/stream_filters.h"
 #include "foundation/task.h"
@@ -115,6 +117,11 @@ struct DataFolderState {
   bool have = false;
   std::string folder;
   std::string executableFolder;
+  // Held for the whole run: only one copy of the game writes the folder.
+  LuFolderLock lock;
+  // Another running copy holds the folder: this one reads it and writes
+  // nothing there.
+  bool heldElsewhere = false;
   // What the copy of the shipped content left out, for the scene to show.
   LuSeedOutcome seeding;
 };
@@ -160,6 +167,17 @@ DataFolderState EnterDataFolder() {
     LuEarthNode::sStoreProgress = false;
     return state;
   }
+  // Two copies writing one folder would undo each other's progress: the
+  // second plays without writing anything there, as without a data folder.
+  // A folder that takes no lock file is told below as unwritable.
+  if (state.lock.Take(state.folder) == LuFolderLock::State::kTaken) {
+    fprintf(stderr, "Rondix: %s\n", FolderHeldElsewhereMessage(state.folder.c_str()).English().c_str());
+    state.heldElsewhere = true;
+    LuDataFolder::MarkHeldElsewhere();
+    Lu3DOpenGLCanvas::sFirst = false;
+    LuEarthNode::sStoreProgress = false;
+    return state;
+  }
   // Temporary files of a run killed between writing and renaming.
   LuFileWriting::RemoveLeftoverTemporaries(state.folder);
   state.seeding = SeedDataFolder(state.folder, state.executableFolder);
@@ -186,9 +204,13 @@ void KnowShippedProgress(const DataFolderState& data) {
 }
 
 // The settings are read before anything asks for one; without a data folder
-// there is no store, so nothing is written anywhere.
+// there is no store, so nothing is written anywhere, and a folder another
+// copy holds is only read.
 void OpenSettings(const DataFolderState& data) {
-  if (data.have) LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+  if (data.heldElsewhere)
+    LuSettings::GlobalSettings().SetSettings(new LuReadOnlySettingsImp(Lustring("rondix.dat")));
+  else if (data.have)
+    LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
   // Until the window is open a change waits: a start that fails writes
   // nothing.
   LuSettings::GlobalSettings().WriteChangesAtOnce(false);
@@ -291,12 +313,13 @@ void ShowSplash() {
 
 // The one 3D view and the main scene in it; returns the reference that keeps
 // them alive until shut-down.
-Lu3DNodePtr CreateScene(const LuSeedOutcome& seeding) {
+Lu3DNodePtr CreateScene(const DataFolderState& data) {
   g3DView = new Lu3DNodeView(screen);
   Lu3DNodePtr view(static_cast<Lu3DWrapperNode*>(g3DView));
   // A puzzle file from outside the data folder is taken in first.
   g3DView->mChild = CreateMainScene(TakeInPuzzleFile(theMZLFilename, LuDataFolder::StartFolder()));
-  if (gOrbelScene && seeding.failed > 0) gOrbelScene->WriteReports().NoteSeedingStopped(seeding);
+  if (gOrbelScene && data.heldElsewhere) gOrbelScene->WriteReports().NoteFolderHeldElsewhere(data.folder.c_str());
+  if (gOrbelScene && data.seeding.failed > 0) gOrbelScene->WriteReports().NoteSeedingStopped(data.seeding);
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
   return view;
 }
@@ -413,7 +436,7 @@ int SDL_main(int argc, char** argv) {
   InstallSkin();
   WatchResizes();
   ShowSplash();
-  Lu3DNodePtr view = CreateScene(data.seeding);
+  Lu3DNodePtr view = CreateScene(data);
   PrepareInput();
   RunMainLoop();
   ShutDown(view);

@@ -174,7 +174,12 @@ bool gFailureWaiting = false;  // the episode's first failure, not yet taken
 
 }  // namespace
 
-bool WriteFileThrough(const std::string& path, const std::function<bool(SDL_RWops*)>& write, Mode mode, int* error) {
+namespace {
+
+// Writes path's temporary file through write; flushed to the disk when sync
+// is set. On failure nothing is left behind.
+bool WriteTemporary(const std::string& path, const std::function<bool(SDL_RWops*)>& write, bool sync,
+                    std::string* temporaryName, int* error) {
   if (path.empty() || path.back() == '/') return Failed(EINVAL, error);
   std::string temporary = path + kTemporaryMark + "XXXXXX";
   Target target;
@@ -195,22 +200,50 @@ bool WriteFileThrough(const std::string& path, const std::function<bool(SDL_RWop
     if (!wrote) Fail(&target, target.error);
     if (!target.closed) SDL_FreeRW(stream);
   }
-  if (!target.error && fsync(target.fd) != 0) Fail(&target, errno);
+  if (sync && !target.error && fsync(target.fd) != 0) Fail(&target, errno);
   if (close(target.fd) != 0) Fail(&target, errno);
-  if (!target.error) {
-    if (mode == Mode::kReplace) {
-      if (std::rename(temporary.c_str(), path.c_str()) != 0) Fail(&target, errno);
-    } else if (link(temporary.c_str(), path.c_str()) != 0) {
-      Fail(&target, errno);
-    }
+  if (target.error) {
+    unlink(temporary.c_str());
+    return Failed(target.error, error);
   }
-  // Renamed, the temporary name is gone already; linked or failed, it goes now.
-  if (target.error || mode == Mode::kKeepExisting) unlink(temporary.c_str());
-  if (target.error) return Failed(target.error, error);
-  FlushFolder(FolderOf(path));
+  *temporaryName = temporary;
   if (error) *error = 0;
   return true;
 }
+
+}  // namespace
+
+bool WriteTemporaryThrough(const std::string& path, const std::function<bool(SDL_RWops*)>& write,
+                           std::string* temporary, int* error) {
+  std::string name;
+  if (!WriteTemporary(path, write, false, &name, error)) return false;
+  if (temporary) *temporary = name;
+  return true;
+}
+
+bool PlaceTemporary(const std::string& temporary, const std::string& path, Mode mode, int* error) {
+  int failure = 0;
+  if (mode == Mode::kReplace) {
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+  } else if (link(temporary.c_str(), path.c_str()) != 0) {
+    failure = errno;
+  }
+  // Renamed, the temporary name is gone already; linked or failed, it goes now.
+  if (failure || mode == Mode::kKeepExisting) unlink(temporary.c_str());
+  if (failure) return Failed(failure, error);
+  if (error) *error = 0;
+  return true;
+}
+
+bool WriteFileThrough(const std::string& path, const std::function<bool(SDL_RWops*)>& write, Mode mode, int* error) {
+  std::string temporary;
+  if (!WriteTemporary(path, write, true, &temporary, error)) return false;
+  if (!PlaceTemporary(temporary, path, mode, error)) return false;
+  FlushFolder(FolderOf(path));
+  return true;
+}
+
+void FlushFolderOf(const std::string& path) { FlushFolder(FolderOf(path)); }
 
 bool WriteFile(const std::string& path, const void* data, size_t size, Mode mode, int* error) {
   return WriteFileThrough(

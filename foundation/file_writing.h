@@ -52,6 +52,19 @@ bool WriteFile(const std::string& path, const void* data, size_t size, Mode mode
 bool WriteFileThrough(const std::string& path, const std::function<bool(SDL_RWops*)>& write, Mode mode = Mode::kReplace,
                       int* error = nullptr);
 
+// The two halves of a write, for a writer of many files that flushes them
+// to the disk all at once: WriteTemporaryThrough writes path's temporary
+// file as WriteFileThrough does but does not flush it, and answers its name
+// in *temporary (may be null). PlaceTemporary then gives that temporary
+// file the name path (by mode; the temporary name is gone afterwards, even
+// on failure) without flushing the folder (FlushFolderOf does).
+bool WriteTemporaryThrough(const std::string& path, const std::function<bool(SDL_RWops*)>& write,
+                           std::string* temporary, int* error = nullptr);
+bool PlaceTemporary(const std::string& temporary, const std::string& path, Mode mode, int* error = nullptr);
+// Flushes the folder that holds path, so that names made in it last; a
+// folder the file system cannot flush is left as it is.
+void FlushFolderOf(const std::string& path);
+
 // Whether a file name (no folder) has the form of a temporary name.
 bool IsTemporaryName(const char* name);
 

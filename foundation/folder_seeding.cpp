@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,17 +35,30 @@ void CountFailure(LuSeedOutcome& outcome, const std::string& path, int error) {
   }
 }
 
-// Copies source to the free name target. A name taken meanwhile (the
-// player made that file) is no failure: the player's file stays.
-void CopyNew(const std::string& source, const std::string& target, LuSeedOutcome& outcome) {
+// A copy written under its temporary name, waiting for the flush.
+struct Pending {
+  std::string temporary;
+  std::string target;
+};
+
+struct Fill {
+  LuSeedOutcome& outcome;
+  const LuSeedSteps& steps;
+  std::vector<Pending> pending;
+  bool stopped = false;
+};
+
+// Copies source into a temporary file beside the free name target.
+void CopyNew(const std::string& source, const std::string& target, Fill& fill) {
   int in = open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) {
-    CountFailure(outcome, target, errno);
+    CountFailure(fill.outcome, target, errno);
     return;
   }
   int readError = 0;
   int error = 0;
-  bool ok = LuFileWriting::WriteFileThrough(
+  std::string temporary;
+  bool ok = LuFileWriting::WriteTemporaryThrough(
       target,
       [&](SDL_RWops* out) {
         char buffer[65536];
@@ -56,19 +70,21 @@ void CopyNew(const std::string& source, const std::string& target, LuSeedOutcome
           if (SDL_RWwrite(out, buffer, 1, static_cast<int>(n)) != static_cast<int>(n)) return false;
         }
       },
-      LuFileWriting::Mode::kKeepExisting, &error);
+      &temporary, &error);
   close(in);
-  if (ok)
-    ++outcome.copied;
-  else if (error != EEXIST)
-    CountFailure(outcome, target, readError ? readError : error);
+  if (!ok) {
+    CountFailure(fill.outcome, target, readError ? readError : error);
+    return;
+  }
+  fill.pending.push_back(Pending{temporary, target});
+  if (fill.steps.stopAfter >= 0 && static_cast<int>(fill.pending.size()) >= fill.steps.stopAfter) fill.stopped = true;
 }
 
-void SeedFolder(const std::string& source, const std::string& target, int depth, LuSeedOutcome& outcome) {
-  if (depth > kMaxDepth) return;
+void SeedFolder(const std::string& source, const std::string& target, int depth, Fill& fill) {
+  if (depth > kMaxDepth || fill.stopped) return;
   DIR* dir = opendir(source.c_str());
   if (!dir) {
-    CountFailure(outcome, target, errno);
+    CountFailure(fill.outcome, target, errno);
     return;
   }
   std::vector<std::string> names;
@@ -78,6 +94,7 @@ void SeedFolder(const std::string& source, const std::string& target, int depth,
   }
   closedir(dir);
   for (const std::string& name : names) {
+    if (fill.stopped) return;
     std::string from = Join(source, name);
     std::string to = Join(target, name);
     struct stat st;
@@ -86,24 +103,82 @@ void SeedFolder(const std::string& source, const std::string& target, int depth,
     bool present = lstat(to.c_str(), &existing) == 0;
     if (S_ISDIR(st.st_mode)) {
       if (!present && mkdir(to.c_str(), 0700) != 0) {
-        CountFailure(outcome, to, errno);
+        CountFailure(fill.outcome, to, errno);
         continue;
       }
       if (present && !S_ISDIR(existing.st_mode)) continue;
-      SeedFolder(from, to, depth + 1, outcome);
+      SeedFolder(from, to, depth + 1, fill);
     } else if (S_ISREG(st.st_mode) && !present) {
-      CopyNew(from, to, outcome);
+      CopyNew(from, to, fill);
     }
   }
+}
+
+// Flushes every copy at once: one flush of the target's file system, or,
+// where the system refuses that, each file in one pass. Answers the errno
+// of a copy that did not reach the disk (0 when it did), in pending order.
+std::vector<int> FlushCopies(const std::string& target, const std::vector<Pending>& pending) {
+  std::vector<int> errors(pending.size(), 0);
+  int folder = open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool whole = folder >= 0 && syncfs(folder) == 0;
+  if (folder >= 0) close(folder);
+  if (whole) return errors;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    int fd = open(pending[i].temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || fsync(fd) != 0) errors[i] = errno ? errno : EIO;
+    if (fd >= 0) close(fd);
+  }
+  return errors;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Gives every flushed copy its name while the name is still free (a file
+// the player made meanwhile stays), then flushes each folder once.
+void NameCopies(const std::vector<Pending>& pending, const std::vector<int>& flushErrors, LuSeedOutcome& outcome) {
+  std::vector<std::string> folders;
+  std::vector<std::string> named;  // a file in each of those folders
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const Pending& p = pending[i];
+    int error = flushErrors[i];
+    if (error) {
+      unlink(p.temporary.c_str());
+      CountFailure(outcome, p.target, error);
+      continue;
+    }
+    if (LuFileWriting::PlaceTemporary(p.temporary, p.target, LuFileWriting::Mode::kKeepExisting, &error)) {
+      ++outcome.copied;
+      std::string folder = FolderOf(p.target);
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(folder);
+        named.push_back(p.target);
+      }
+    } else if (error != EEXIST) {
+      CountFailure(outcome, p.target, error);
+    }
+  }
+  for (const std::string& file : named) LuFileWriting::FlushFolderOf(file);
 }
 
 }  // namespace
 
 int LuSeedFolder(const std::string& source, const std::string& target, LuSeedOutcome* outcome) {
+  return LuSeedFolder(source, target, outcome, LuSeedSteps());
+}
+
+int LuSeedFolder(const std::string& source, const std::string& target, LuSeedOutcome* outcome,
+                 const LuSeedSteps& steps) {
   LuSeedOutcome local;
   LuSeedOutcome& result = outcome ? *outcome : local;
   result = LuSeedOutcome();
   if (source.empty() || !IsFolder(source) || !IsFolder(target)) return -1;
-  SeedFolder(source, target, 0, result);
+  Fill fill{result, steps, {}, false};
+  SeedFolder(source, target, 0, fill);
+  if (fill.stopped) return result.copied;
+  if (steps.beforeSync) steps.beforeSync();
+  if (!fill.pending.empty()) NameCopies(fill.pending, FlushCopies(target, fill.pending), result);
   return result.copied;
 }

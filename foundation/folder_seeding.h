@@ -6,10 +6,18 @@
 // copy is written under a temporary name and linked in only while its name
 // is free (file_writing.h). Symbolic links in the source are not followed.
 //
+// The copies are flushed to the disk together, once all are written, and
+// only then take their names; the folders are flushed once at the end. So a
+// first start waits for the disk once, not once a file, and a fill cut
+// short (a kill, a power cut) leaves no half-written file under a real name:
+// only temporary files (removed later as leftovers) and missing names,
+// which the next fill copies.
+//
 // Plain function; any thread (it changes no process state).
 #ifndef LUMORA_FOUNDATION_FOLDER_SEEDING_H
 #define LUMORA_FOUNDATION_FOLDER_SEEDING_H
 
+#include <functional>
 #include <string>
 
 // What one seeding did. A seeding that stopped part way (a full disk, an
@@ -25,5 +33,17 @@ struct LuSeedOutcome {
 // or -1 when source or target is no folder; outcome (may be null) gets the
 // counts and the first failure.
 int LuSeedFolder(const std::string& source, const std::string& target, LuSeedOutcome* outcome = nullptr);
+
+// Seams for tests: a look at the fill just before its one flush, and a fill
+// cut short after some copies as a kill would leave it.
+struct LuSeedSteps {
+  // Called once every copy is written, before any is flushed or named.
+  std::function<void()> beforeSync;
+  // Ends the fill once this many copies are written, leaving them under
+  // their temporary names and nothing named (-1: never).
+  int stopAfter = -1;
+};
+int LuSeedFolder(const std::string& source, const std::string& target, LuSeedOutcome* outcome,
+                 const LuSeedSteps& steps);
 
 #endif

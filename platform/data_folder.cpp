@@ -11,6 +11,7 @@
 namespace {
 
 bool gEntered = false;
+bool gHeldElsewhere = false;
 std::string gStartFolder;
 
 bool IsFolder(const std::string& path) {
@@ -89,7 +90,11 @@ bool Enter(std::string* folder, std::string* error) {
   return true;
 }
 
-bool IsAvailable() { return gEntered; }
+bool IsAvailable() { return gEntered && !gHeldElsewhere; }
+
+void MarkHeldElsewhere() { gHeldElsewhere = true; }
+
+bool HeldElsewhere() { return gHeldElsewhere; }
 
 std::string StartFolder() {
   if (!gStartFolder.empty()) return gStartFolder;
@@ -99,6 +104,7 @@ std::string StartFolder() {
 
 void ResetForTests() {
   gEntered = false;
+  gHeldElsewhere = false;
   gStartFolder.clear();
 }
 

@@ -36,10 +36,17 @@ bool Enter(std::string* folder, std::string* error);
 // present one when it did not); empty when the system does not say.
 std::string StartFolder();
 
-// Whether Enter succeeded in this process: the game writes files (settings,
+// Whether Enter succeeded in this process and the folder is not held by
+// another running copy of the game: the game writes files (settings,
 // progress) only then.
 bool IsAvailable();
-// For tests: forget the outcome of Enter.
+// For a copy of the game that found its data folder held by another
+// running copy (foundation/folder_lock.h): it plays from the folder but
+// writes nothing there. From now on IsAvailable answers false and
+// HeldElsewhere true; the working directory stays the data folder.
+void MarkHeldElsewhere();
+bool HeldElsewhere();
+// For tests: forget the outcome of Enter and MarkHeldElsewhere.
 void ResetForTests();
 
 // The folder that holds the running executable, without a trailing "/";

@@ -19,6 +19,7 @@
 #include "foundation/localisation.h"
 #include "foundation/settings.h"
 #include "foundation/unreadable_files.h"
+#include "platform/data_folder.h"
 #include "platform/menu_model.h"
 #include "puzzle/puzzle_test_support.h"
 #include "richtext/formatted_text.h"
@@ -132,6 +133,10 @@ class KeyRecorder : public LuLocalisationImp {
  private:
   std::vector<std::string>* mKeys;
 };
+
+bool Asked(const std::vector<std::string>& keys, const char* key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 class SceneDialogs : public ::testing::Test {
  protected:
@@ -379,6 +384,59 @@ TEST_F(SceneDialogs, AFailedSaveIsToldOnceOnStandardErrorAndInTheWarningDialog) 
   LuFileWriting::ResetFailedSavesForTests();
 }
 
+// With no puzzle to play the Choose dialog is up for good: a report takes
+// its place and it comes back once the Warning is closed, report by report.
+TEST_F(SceneDialogs, AReportShowsOverTheChooseDialogWhichComesBackAfterIt) {
+  LuFileWriting::ResetFailedSavesForTests();
+  scene->Earth()->PerformTask(0, 0);
+  ASSERT_TRUE(scene->Choose().IsDialog(scene->Dialogs().Holder()->GetChild()));
+  auto closeShown = [&] {
+    scene->CloseDialogCallback(true, nullptr);
+    scene->DialogAnimatingCallback(false, nullptr);  // the closing swing ends
+  };
+  std::vector<std::string> keys;
+  LuLocalisation::GlobalLocalisation().SetLocalisation(new KeyRecorder(&keys));
+  // A data folder that takes no file, and a first fill that stopped.
+  LuFileWriting::NoteFailedSave("rondix.dat", EROFS);
+  scene->WriteReports().NoteSeedingStopped(LuSeedOutcome{0, 2, "3dpuzzles.xml", EROFS});
+  const char* const kFirstLines[] = {"dialoog101", "dialoog100"};
+  for (const char* firstLine : kFirstLines) {
+    keys.clear();
+    testing::internal::CaptureStderr();
+    scene->ShowWriteReports();
+    testing::internal::GetCapturedStderr();
+    LuNode* warning = scene->Dialogs().Holder()->GetChild();
+    ASSERT_NE(warning, nullptr) << firstLine;
+    EXPECT_FALSE(scene->Choose().IsDialog(warning)) << firstLine;
+    EXPECT_TRUE(Asked(keys, "dialoog40")) << firstLine;
+    EXPECT_TRUE(Asked(keys, firstLine));
+    closeShown();
+    EXPECT_TRUE(scene->Choose().IsDialog(scene->Dialogs().Holder()->GetChild())) << firstLine;
+  }
+  EXPECT_FALSE(scene->WriteReports().Waiting());
+
+  // A Warning that another dialog replaced brings nothing back.
+  scene->WriteReports().NoteFolderHeldElsewhere(Lustring("/home/player/.local/share/Rondix"));
+  scene->ShowWriteReports();
+  EXPECT_FALSE(scene->Choose().IsDialog(scene->Dialogs().Holder()->GetChild()));
+  scene->ShowInfoDialog();
+  closeShown();
+  EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
+  LuLocalisation::GlobalLocalisation().SetLocalisation(nullptr);
+  LuFileWriting::ResetFailedSavesForTests();
+}
+
+TEST_F(SaveAsTest, AFolderHeldByAnotherCopyTakesNoNewPuzzle) {
+  LuDataFolder::MarkHeldElsewhere();
+  std::string report;
+  EXPECT_FALSE(SaveAs("fresh", &report));
+  LuDataFolder::ResetForTests();
+  EXPECT_NE(report.find("another copy of the game is using the data folder; nothing was saved"), std::string::npos)
+      << report;
+  EXPECT_FALSE(TempFolder::Exists("puzzles/fresh.rxp"));
+  EXPECT_STREQ(scene->Earth()->GetPuzzleName().c_str(), "tiles");
+}
+
 }  // namespace
 
 namespace {
@@ -391,10 +449,6 @@ std::vector<std::string> NextReportKeys(OrbelWriteReports& reports, LuEventObser
   LuLocalisation::GlobalLocalisation().SetLocalisation(nullptr);
   if (!dialog) keys.clear();
   return keys;
-}
-
-bool Asked(const std::vector<std::string>& keys, const char* key) {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 TEST(WriteReports, WaitingReportsAreToldOldestFirstOneDialogEach) {
@@ -418,6 +472,23 @@ TEST(WriteReports, WaitingReportsAreToldOldestFirstOneDialogEach) {
   EXPECT_FALSE(Asked(second, "dialoog101"));
   EXPECT_FALSE(reports.Waiting());
   EXPECT_TRUE(NextReportKeys(reports, close).empty());
+  LuFileWriting::ResetFailedSavesForTests();
+}
+
+TEST(WriteReports, AFolderHeldByAnotherCopyIsToldWithItsOwnLines) {
+  LuFileWriting::ResetFailedSavesForTests();
+  LuEventObserver close(nullptr, nullptr);
+  OrbelWriteReports reports;
+  LuFileWriting::NoteFailedSave("rondix.dat", EROFS);
+  reports.NoteFolderHeldElsewhere(Lustring("/home/player/.local/share/Rondix"));
+  testing::internal::CaptureStderr();
+  reports.CollectFailedSave();
+  testing::internal::GetCapturedStderr();
+  std::vector<std::string> keys = NextReportKeys(reports, close);
+  for (const char* key : {"dialoog40", "dialoog197", "dialoog198", "dialoog199", "dialoog20"})
+    EXPECT_TRUE(Asked(keys, key)) << key;
+  for (const char* key : {"dialoog100", "dialoog101", "dialoog102", "dialoog103"}) EXPECT_FALSE(Asked(keys, key)) << key;
+  EXPECT_TRUE(Asked(NextReportKeys(reports, close), "dialoog100"));
   LuFileWriting::ResetFailedSavesForTests();
 }
 

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <set>
 #include <string>
 
+#include "foundation/file_writing.h"
 #include "support/temp_folder.h"
 #include "support/unwritable_folder.h"
 
@@ -19,6 +21,44 @@ int Mode(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
 }
+
+// The files under folder, by their paths below it ("puzzles/a.rxp").
+std::set<std::string> FilesUnder(const std::string& folder, const std::string& prefix = "") {
+  std::set<std::string> files;
+  for (const std::string& name : TempFolder::Names(folder)) {
+    std::string path = folder + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      std::set<std::string> inner = FilesUnder(path, prefix + name + "/");
+      files.insert(inner.begin(), inner.end());
+    } else {
+      files.insert(prefix + name);
+    }
+  }
+  return files;
+}
+
+int TemporaryCount(const std::set<std::string>& files) {
+  int count = 0;
+  for (const std::string& file : files) {
+    size_t slash = file.find_last_of('/');
+    count += LuFileWriting::IsTemporaryName(file.c_str() + (slash == std::string::npos ? 0 : slash + 1));
+  }
+  return count;
+}
+
+// Shipped content of four files in two folders.
+void MakeContent(const TempFolder& source) {
+  mkdir(source.File("puzzles").c_str(), 0755);
+  TempFolder::Write(source.File("3dpuzzles.xml"), "catalogue");
+  TempFolder::Write(source.File("Panovo.jpg"), "splash");
+  TempFolder::Write(source.File("puzzles/Windmill.rxp"), "windmill");
+  TempFolder::Write(source.File("puzzles/Lighthouse.rxp"), "lighthouse");
+}
+
+const std::set<std::string> kContent = {"3dpuzzles.xml", "Panovo.jpg", "puzzles/Lighthouse.rxp",
+                                        "puzzles/Windmill.rxp"};
 
 TEST(FolderSeeding, CopiesWhatIsMissingAndNeverReplaces) {
   TempFolder source, target;
@@ -83,6 +123,51 @@ TEST(FolderSeeding, AReadOnlyTargetCopiesNothingAndCountsEveryFile) {
   EXPECT_EQ(outcome.failed, 2);
   EXPECT_NE(outcome.error, 0);
   EXPECT_EQ(TempFolder::Names(target.Path()), std::set<std::string>{});
+}
+
+// The copies reach the disk together: until the one flush every copy is
+// still under its temporary name, so no real name ever holds a file that
+// is not yet on the disk.
+TEST(FolderSeeding, EveryCopyKeepsItsTemporaryNameUntilTheOneFlush) {
+  TempFolder source, target;
+  MakeContent(source);
+  std::set<std::string> seen;
+  bool called = false;
+  LuSeedSteps steps;
+  steps.beforeSync = [&] {
+    called = true;
+    seen = FilesUnder(target.Path());
+  };
+  LuSeedOutcome outcome;
+  EXPECT_EQ(LuSeedFolder(source.Path(), target.Path(), &outcome, steps), 4);
+  ASSERT_TRUE(called);
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(TemporaryCount(seen), 4) << "a copy took its name before the flush";
+  EXPECT_EQ(FilesUnder(target.Path()), kContent);
+  EXPECT_EQ(TempFolder::Read(target.File("puzzles/Windmill.rxp")), "windmill");
+  EXPECT_EQ(outcome.failed, 0);
+}
+
+// A fill killed part way leaves temporary files and missing names; the
+// next fill copies everything, and the temporary files go as leftovers.
+TEST(FolderSeeding, AFillCutShortIsCompletedByTheNextOne) {
+  TempFolder source, target;
+  MakeContent(source);
+  LuSeedSteps cut;
+  cut.stopAfter = 2;
+  EXPECT_EQ(LuSeedFolder(source.Path(), target.Path(), nullptr, cut), 0);
+  std::set<std::string> left = FilesUnder(target.Path());
+  EXPECT_EQ(left.size(), 2u);
+  EXPECT_EQ(TemporaryCount(left), 2) << "a cut fill left a file under a real name";
+
+  EXPECT_EQ(LuSeedFolder(source.Path(), target.Path()), 4);
+  for (const std::string& file : kContent) EXPECT_TRUE(TempFolder::Exists(target.File(file))) << file;
+  EXPECT_EQ(TempFolder::Read(target.File("3dpuzzles.xml")), "catalogue");
+  // Once old enough, the cut fill's temporary files are removed as leftovers.
+  struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const std::string& file : left) ASSERT_EQ(utimes(target.File(file).c_str(), old), 0) << file;
+  EXPECT_EQ(LuFileWriting::RemoveLeftoverTemporaries(target.Path()), 2);
+  EXPECT_EQ(FilesUnder(target.Path()), kContent);
 }
 
 }  // namespace

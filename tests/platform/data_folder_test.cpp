@@ -54,6 +54,13 @@ TEST(DataFolder, EnterMakesPrivateFoldersAndEntersThem) {
   EXPECT_TRUE(LuDataFolder::IsAvailable());
   // A second start finds it in place.
   ASSERT_TRUE(LuDataFolder::Enter(&folder, &error)) << error;
+  // Held by another copy of the game, it is entered but not for writing.
+  LuDataFolder::MarkHeldElsewhere();
+  EXPECT_FALSE(LuDataFolder::IsAvailable());
+  EXPECT_TRUE(LuDataFolder::HeldElsewhere());
+  EXPECT_EQ(folder, cwd.Now());
+  LuDataFolder::ResetForTests();
+  EXPECT_FALSE(LuDataFolder::HeldElsewhere());
 }
 
 TEST(DataFolder, WithoutHomeOrWithAnUnusableOneNothingIsMadeOrEntered) {

@@ -20,6 +20,7 @@
 #include "puzzle_test_support.h"
 #include "scene3d/node_view3d.h"
 #include "support/gl_window.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ TEST_P(BallSeams, NoBackgroundShowsThroughTheAssembledBall) {
   TempFolder::Write("scratch-config.xml", puzzletest::ConfigText(pieces));
   ASSERT_TRUE(puzzletest::WriteArchive(name, {{"picture", "scratch-map.png"}, {"config", "scratch-config.xml"}}));
 
+  // Every piece in its place, as the "-s" option starts a puzzle: a puzzle
+  // without progress would start scrambled.
+  testsupport::ScopedGlobal<bool> solved(LuEarthNode::sSolved, true);
   LuEarthNode* earth = new LuEarthNode(nullptr, name.c_str(), false);
   Lu3DTransformNode* turn = new Lu3DTransformNode(Lu3DTransformation(), earth);
   Lu3DNodeView* view = new Lu3DNodeView(sScreen);

@@ -214,6 +214,20 @@ congratulated() {
   above "$panel" 0.8 && above "$title" 0.8 && ((${letters:-0} > 300 && ${ok:-0} > 30 && ${ok:-0} < 150))
 }
 
+# warning_shown <name>: the Warning dialog faces the player: its light face
+# over the middle of the ball, a narrow one (the ball dark at its right,
+# where the wide About dialog would be light: the scrambled starts of the
+# shipped puzzles leave the left to the light background ball), and lines
+# of dark text on it.
+warning_shown() {
+  local face text right
+  face=$(mean "$1" 220x20+290+165)
+  text=$(mean "$1" 200x180+300+190)
+  right=$(mean "$1" 20x200+595+200)
+  SAW="face $face, text $text, right of it $right"
+  above "$face" 0.85 && below "$text" 0.95 && above "$text" 0.6 && below "$right" 0.5
+}
+
 # one_join_short <progress file> <made file>: the 8-piece progress file
 # with every piece in place but one, turned a wheel step away about the
 # point of the ball under (400, 150) of the 800 x 600 window as the puzzle

@@ -39,20 +39,6 @@ quit() {
   TOLD=()
 }
 
-# warning_shown <name>: the Warning dialog faces the player: its light face
-# over the middle of the ball, a narrow one (the ball dark at its right,
-# where the wide About dialog would be light: the scrambled starts of these
-# puzzles leave the left to the light background ball), and lines of dark
-# text on it.
-warning_shown() {
-  local face text right
-  face=$(mean "$1" 220x20+290+165)
-  text=$(mean "$1" 200x180+300+190)
-  right=$(mean "$1" 20x200+595+200)
-  SAW="face $face, text $text, right of it $right"
-  above "$face" 0.85 && below "$text" 0.95 && above "$text" 0.6 && below "$right" 0.5
-}
-
 # The first line of every file told of, on standard error.
 FILE_TOLD="^Rondix: (Your (progress|settings) file could not be read|The puzzle file you (chose|opened))"
 
@@ -157,4 +143,51 @@ told "Rondix: The puzzle file you opened could not be used: \"$OUT/Cut.rxp\". It
 quit
 [[ ! -e $DATA/puzzles/Cut.rxp && ! -e $DATA/puzzles/Cut.rxs ]] || fail "the file that is no puzzle was taken in"
 echo "ok: a file from outside that cannot be taken in is told and leaves puzzles/ alone"
+
+# 6. A first start on a data folder that takes no file: nothing is copied
+#    into it and nothing can be saved, and with no puzzle to play the Choose
+#    dialog is up. Each Warning comes over it in turn and the Choose dialog
+#    comes back after them.
+HOME2=$WORK/home2
+DATA2=$HOME2/.local/share/Rondix
+mkdir -p "$DATA2"
+read_only "$DATA2"
+if [[ -z $LOCKED ]]; then
+  echo "skipped: no read-only folder can be made here"
+else
+  # The ball is not there, so the shots are measured against the light
+  # world behind the dialogs: the Warning leaves it bare left of the
+  # middle, where the Choose dialog's empty pack column has the even face
+  # of a dialog, under a title with lettering.
+  sd() { convert "$WORK/$1.png" -crop "$2" +repage -colorspace Gray -format "%[fx:standard_deviation]" info: 2>/dev/null; }
+  warning_over_world() {
+    local world text
+    world=$(mean "$1" 100x300+80+120)
+    text=$(mean "$1" 200x180+300+190)
+    SAW="world $world, text $text"
+    above "$world" 0.97 && above "$text" 0.6 && below "$text" 0.95 && above "$(sd "$1" 220x20+290+165)" 0.05
+  }
+  second_warning() { warning_over_world "$1" && changed "$1" ro-first 200x180+300+190 200; }
+  empty_choose() {
+    local face title
+    face=$(mean "$1" 100x300+80+120)
+    title=$(sd "$1" 180x20+90+28)
+    SAW="pack column $face (spread $(sd "$1" 100x300+80+120)), title spread $title"
+    above "$face" 0.9 && below "$face" 0.95 && below "$(sd "$1" 100x300+80+120)" 0.01 && above "$title" 0.05
+  }
+  launch_at_corner "$HOME2"
+  told "Rondix: copying the shipped content into $DATA2 stopped part way"
+  told "Rondix: saving failed: $DATA2: "
+  shot_until ro-first "no Warning over the Choose dialog" warning_over_world
+  wait_settled ro-first "the first Warning did not settle"
+  key Escape
+  shot_until ro-second "no second Warning over the Choose dialog" second_warning
+  wait_settled ro-second "the second Warning did not settle"
+  key Escape
+  shot_until ro-choose "the Choose dialog did not come back" empty_choose
+  quit
+  writable "$DATA2"
+  [[ -z $(ls -A "$DATA2") ]] || fail "files were made in the folder that takes none: $(ls -A "$DATA2")"
+  echo "ok: a data folder that takes no file is told over the Choose dialog, which comes back"
+fi
 echo "all passed"

@@ -42,10 +42,12 @@ wait_until() {
 
 # Conditions. Each succeeds or fails at once and sets SAW.
 
-# window_shown: the game's window titled Rondix, mapped on the screen, put
-# in WID (the last one when SDL has made more than one).
+# window_shown: the game's own window (of PID) titled Rondix, mapped on the
+# screen, put in WID (the last one when SDL has made more than one). Both
+# conditions must hold (--all): xdotool takes a window that meets either one
+# by default, the window of another running copy too.
 window_shown() {
-  WID=$(xdotool search --onlyvisible --pid "$PID" --name '^Rondix$' 2>/dev/null | tail -n 1)
+  WID=$(xdotool search --all --onlyvisible --pid "$PID" --name '^Rondix$' 2>/dev/null | tail -n 1)
   SAW="no window titled Rondix on the screen"
   [[ -n $WID ]]
 }

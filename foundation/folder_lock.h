@@ -1,0 +1,50 @@
+// One running copy of the game per data folder.
+//
+// A lock taken on a lock file in the folder ("rondix.lock") and held for as
+// long as this object lives, normally the process's whole life. The
+// operating system frees it when the process ends in any way, a crash or a
+// kill included, so a folder is never left locked; the file itself stays
+// and holds nothing. The lock is not handed on to programs the game starts.
+//
+// Main thread.
+#ifndef LUMORA_FOUNDATION_FOLDER_LOCK_H
+#define LUMORA_FOUNDATION_FOLDER_LOCK_H
+
+#include <string>
+
+class LuFolderLock {
+ public:
+  // The lock file's name in the folder.
+  static const char kFileName[];
+
+  enum class State {
+    kNone,     // not tried, or released
+    kHeld,     // this object holds the folder
+    kTaken,    // another process (or another lock object) holds it
+    kNoLock    // no lock file could be opened or locked (error says why)
+  };
+
+  LuFolderLock() = default;
+  ~LuFolderLock() { Release(); }
+  LuFolderLock(LuFolderLock&& other) noexcept;
+  LuFolderLock& operator=(LuFolderLock&& other) noexcept;
+  LuFolderLock(const LuFolderLock&) = delete;
+  LuFolderLock& operator=(const LuFolderLock&) = delete;
+
+  // Tries to take the folder's lock without waiting, making the lock file
+  // when it is missing (a folder that takes no file is locked through an
+  // existing one, or not at all). Answers the state reached.
+  State Take(const std::string& folder);
+  void Release();
+
+  State GetState() const { return mState; }
+  // The errno of a kNoLock state.
+  int Error() const { return mError; }
+
+ private:
+  int mFd = -1;
+  State mState = State::kNone;
+  int mError = 0;
+};
+
+#endif
