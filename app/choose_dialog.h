@@ -50,6 +50,9 @@ class OrbelChooseDialog {
   // The player's own puzzles: the puzzle files of "puzzles/" that no pack
   // lists, by name.
   void BuildMyPuzzleList(Luvector<Lustring>& list) const;
+  // Whether there is a puzzle to play: one a pack lists, or one of the
+  // player's own.
+  bool HasAPuzzle() const;
   // A row of the view: thumbnail (held by the row), texts, Play and Remove.
   LuButtonNode* PuzzleButton(LuNode* thumb, const Lustring& name, const Lustring& pieces, const Lustring& completion,
                              const Lustring& progressFile);

@@ -54,6 +54,14 @@ std::vector<std::string> PuzzleFiles() {
 
 }  // namespace
 
+bool OrbelChooseDialog::HasAPuzzle() const {
+  for (unsigned p = 0; p < mCatalogue.mPacks.size; ++p)
+    if (mCatalogue.mPacks.data[p].mPuzzles.size > 0) return true;
+  Luvector<Lustring> own;
+  BuildMyPuzzleList(own);
+  return own.size > 0;
+}
+
 void OrbelChooseDialog::BuildMyPuzzleList(Luvector<Lustring>& list) const {
   list.clear();
   for (const std::string& name : PuzzleFiles()) list.push_back(Lustring(name.c_str()));

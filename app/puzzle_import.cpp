@@ -78,8 +78,9 @@ Lustring TakeInPuzzleFile(const Lustring& argument, const std::string& startFold
   }
   if (targetExists && S_ISREG(present.st_mode) && SameFile(named, present)) return argument;
   if (LuDataFolder::HeldElsewhere())
-    return Nothing(source, Told("dialoog196", "Another copy of the game is using its data folder, so this one copies "
-                                              "nothing into it."));
+    return Nothing(source, Told("dialoog196",
+                                "Another copy of the game is using its data folder, so this one copies "
+                                "nothing into it."));
   if (!LuDataFolder::IsAvailable())
     return Nothing(source, Told("dialoog183", "The game has no data folder to copy it into."));
 

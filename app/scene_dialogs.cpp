@@ -4,6 +4,8 @@
 // formatted ones, and saving the puzzle under a new name.
 #include "app/scene_dialogs.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -286,11 +288,18 @@ bool TakeFailedSaveReport(LuPlayerMessage* message) {
   LuFileWriting::FailedSave failure;
   if (!LuFileWriting::TakeFailedSave(&failure)) return false;
   LuPlayerMessage told;
-  told.Say("dialoog100", "Your progress could not be saved.")
-      .Say("dialoog190", "It was to be written to:")
-      .Name(failure.path)
-      .SystemReason(failure.error)
-      .Say("dialoog191", "What was saved before is kept as it was.");
+  // A folder that takes no file is found before anything was saved in it.
+  struct stat found;
+  if (stat(failure.path.c_str(), &found) == 0 && S_ISDIR(found.st_mode))
+    told.Say("dialoog205", "Your progress cannot be saved in this folder:")
+        .Name(failure.path)
+        .SystemReason(failure.error);
+  else
+    told.Say("dialoog100", "Your progress could not be saved.")
+        .Say("dialoog190", "It was to be written to:")
+        .Name(failure.path)
+        .SystemReason(failure.error)
+        .Say("dialoog191", "What was saved before is kept as it was.");
   std::fprintf(stderr, "Rondix: %s\n", told.English().c_str());
   if (message) *message = AdviseRoom(told);
   return true;
@@ -318,6 +327,21 @@ LuPlayerMessage FolderHeldElsewhereMessage(const Lustring& folder) {
       .Name(folder.c_str())
       .Say("dialoog198", "This copy saves neither your progress nor your settings.")
       .Say("dialoog199", "Play on in the other copy to keep your progress.");
+}
+
+LuPlayerMessage NoDataFolderMessage(const std::string& why) {
+  return LuPlayerMessage()
+      .Say("dialoog203", "The game has no data folder, so it saves neither your progress nor your settings.")
+      .Say("dialoog204", "The reason: %1.", why);
+}
+
+LuPlayerMessage NoPuzzlesMessage(const Lustring& folder, bool shippedFound) {
+  LuPlayerMessage told;
+  told.Say("dialoog200", "There are no puzzles in the game's data folder:").Name(folder.c_str());
+  if (!shippedFound)
+    told.Say("dialoog201", "The puzzles that come with the game were not found, so none could be copied there.")
+        .Say("dialoog202", "Installing the game again brings them back.");
+  return told;
 }
 
 void OrbelWriteReports::CollectFailedSave() {

@@ -85,6 +85,14 @@ LuPlayerMessage SeedingStoppedMessage(const LuSeedOutcome& seeding);
 // data folder (its path): this copy saves nothing.
 LuPlayerMessage FolderHeldElsewhereMessage(const Lustring& folder);
 
+// What the player is told when the game has no data folder (why: the
+// platform's reason, in English): nothing is saved.
+LuPlayerMessage NoDataFolderMessage(const std::string& why);
+
+// What the player is told when the data folder (its path) lists no puzzle
+// to play, the shipped content found (shippedFound) or not.
+LuPlayerMessage NoPuzzlesMessage(const Lustring& folder, bool shippedFound);
+
 // Files the game could not write or use, told to the player once each,
 // oldest first: a data folder another running copy of the game holds, the
 // first failed save of each episode (TakeFailedSaveReport), a first-run
@@ -98,6 +106,8 @@ class OrbelWriteReports {
   void NoteSeedingStopped(const LuSeedOutcome& seeding) { Note(SeedingStoppedMessage(seeding)); }
   // The data folder (its path) is held by another copy: this one saves nothing.
   void NoteFolderHeldElsewhere(const Lustring& folder) { Note(FolderHeldElsewhereMessage(folder)); }
+  void NoteNoDataFolder(const std::string& why) { Note(NoDataFolderMessage(why)); }
+  void NoteNoPuzzles(const Lustring& folder, bool shippedFound) { Note(NoPuzzlesMessage(folder, shippedFound)); }
   // Takes the run's failed save, when there is one, as a report.
   void CollectFailedSave();
   // Takes every file noted as unusable as a report.

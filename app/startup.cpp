@@ -117,6 +117,8 @@ struct DataFolderState {
   bool have = false;
   std::string folder;
   std::string executableFolder;
+  // Without a folder: why not.
+  std::string why;
   // Held for the whole run: only one copy of the game writes the folder.
   LuFolderLock lock;
   // Another running copy holds the folder: this one reads it and writes
@@ -156,11 +158,10 @@ void NoteUnwritableFolder(const std::string& folder) {
 // lacks.
 DataFolderState EnterDataFolder() {
   DataFolderState state;
-  std::string why;
-  state.have = LuDataFolder::Enter(&state.folder, &why);
+  state.have = LuDataFolder::Enter(&state.folder, &state.why);
   state.executableFolder = LuDataFolder::ExecutableFolder();
   if (!state.have) {
-    fprintf(stderr, "Rondix: no data folder (%s); settings and progress will not be saved\n", why.c_str());
+    fprintf(stderr, "Rondix: no data folder (%s); settings and progress will not be saved\n", state.why.c_str());
     // Nor is the driver report the first 3D canvas writes, nor any
     // progress file (the folder the game was started from is not ours).
     Lu3DOpenGLCanvas::sFirst = false;
@@ -311,6 +312,21 @@ void ShowSplash() {
   SDL_WM_SetCaption("Rondix", "Rondix");
 }
 
+// Without a data folder, or with one that lists no puzzle, the Choose
+// dialog opens empty: the player is told why in a Warning over it, not
+// only on standard error. A copy of the shipped content that stopped part
+// way has been told already.
+void NoteNothingToPlay(const DataFolderState& data, OrbelWriteReports& reports) {
+  if (!data.have) {
+    reports.NoteNoDataFolder(data.why);
+    return;
+  }
+  if (data.seeding.failed > 0 || gOrbelScene->Choose().HasAPuzzle()) return;
+  const LuPlayerMessage told = NoPuzzlesMessage(data.folder.c_str(), !gShippedFolder.empty());
+  fprintf(stderr, "Rondix: %s\n", told.English().c_str());
+  reports.Note(told);
+}
+
 // The one 3D view and the main scene in it; returns the reference that keeps
 // them alive until shut-down.
 Lu3DNodePtr CreateScene(const DataFolderState& data) {
@@ -320,6 +336,7 @@ Lu3DNodePtr CreateScene(const DataFolderState& data) {
   g3DView->mChild = CreateMainScene(TakeInPuzzleFile(theMZLFilename, LuDataFolder::StartFolder()));
   if (gOrbelScene && data.heldElsewhere) gOrbelScene->WriteReports().NoteFolderHeldElsewhere(data.folder.c_str());
   if (gOrbelScene && data.seeding.failed > 0) gOrbelScene->WriteReports().NoteSeedingStopped(data.seeding);
+  if (gOrbelScene) NoteNothingToPlay(data, gOrbelScene->WriteReports());
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
   return view;
 }

@@ -9,8 +9,7 @@
 
 const char LuFolderLock::kFileName[] = "rondix.lock";
 
-LuFolderLock::LuFolderLock(LuFolderLock&& other) noexcept
-    : mFd(other.mFd), mState(other.mState), mError(other.mError) {
+LuFolderLock::LuFolderLock(LuFolderLock&& other) noexcept : mFd(other.mFd), mState(other.mState), mError(other.mError) {
   other.mFd = -1;
   other.mState = State::kNone;
 }

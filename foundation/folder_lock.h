@@ -18,10 +18,10 @@ class LuFolderLock {
   static const char kFileName[];
 
   enum class State {
-    kNone,     // not tried, or released
-    kHeld,     // this object holds the folder
-    kTaken,    // another process (or another lock object) holds it
-    kNoLock    // no lock file could be opened or locked (error says why)
+    kNone,   // not tried, or released
+    kHeld,   // this object holds the folder
+    kTaken,  // another process (or another lock object) holds it
+    kNoLock  // no lock file could be opened or locked (error says why)
   };
 
   LuFolderLock() = default;

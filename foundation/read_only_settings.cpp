@@ -1,10 +1,8 @@
 #include "foundation/read_only_settings.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "foundation/read_functions.h"
-#include "foundation/text_numbers.h"
 
 LuReadOnlySettingsImp::LuReadOnlySettingsImp(const Lustring& path) {
   SDL_RWops* file = OpenRegularFile(path.c_str());
@@ -14,31 +12,16 @@ LuReadOnlySettingsImp::LuReadOnlySettingsImp(const Lustring& path) {
 }
 
 bool LuReadOnlySettingsImp::ReadKey(const char* key, Lustring& value, const char* defaultValue) {
-  if (key) {
-    const Lupair<Lustring, Lustring>* p = mEntries.c_find(Lustring(key));
-    if (p != mEntries.data + mEntries.size) {
-      value = p->second;
-      return true;
-    }
-  }
-  value = defaultValue ? defaultValue : "";
-  return false;
+  return LuSimpleSettingsImp::Find(mEntries, key, value, defaultValue);
 }
 
 bool LuReadOnlySettingsImp::ReadKey(const char* key, long& value, long defaultValue) {
-  Lustring text;
-  if (!ReadKey(key, text, nullptr)) {
-    value = defaultValue;
-    return false;
-  }
-  value = LuTextToInt(text.c_str());
-  return true;
+  return LuSimpleSettingsImp::Find(mEntries, key, value, defaultValue);
 }
 
 // The same keys and values as the settings file takes.
 bool LuReadOnlySettingsImp::WriteKey(const char* key, const char* value) {
-  if (!key || strpbrk(key, "\t\r\n")) return false;
-  if (value && strpbrk(value, "\r\n")) return false;
+  if (!LuSimpleSettingsImp::Takes(key, value)) return false;
   mEntries[Lustring(key)] = value ? value : "";
   return true;
 }
@@ -49,10 +32,4 @@ bool LuReadOnlySettingsImp::WriteKey(const char* key, long value) {
   return WriteKey(key, text);
 }
 
-bool LuReadOnlySettingsImp::RemoveKey(const char* key) {
-  if (!key) return false;
-  Lupair<Lustring, Lustring>* p = mEntries.c_find(Lustring(key));
-  if (p == mEntries.data + mEntries.size) return false;
-  mEntries.erase(static_cast<unsigned>(p - mEntries.data), 1u);
-  return true;
-}
+bool LuReadOnlySettingsImp::RemoveKey(const char* key) { return LuSimpleSettingsImp::Erase(mEntries, key); }

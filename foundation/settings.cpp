@@ -200,10 +200,11 @@ Lustring LuSimpleSettingsImp::Format(const Lulookup<Lustring, Lustring>& entries
   return text;
 }
 
-bool LuSimpleSettingsImp::ReadKey(const char* key, Lustring& value, const char* defaultValue) {
+bool LuSimpleSettingsImp::Find(const Lulookup<Lustring, Lustring>& entries, const char* key, Lustring& value,
+                               const char* defaultValue) {
   if (key) {
-    const Lupair<Lustring, Lustring>* p = mEntries.c_find(Lustring(key));
-    if (p != mEntries.data + mEntries.size) {
+    const Lupair<Lustring, Lustring>* p = entries.c_find(Lustring(key));
+    if (p != entries.data + entries.size) {
       value = p->second;
       return true;
     }
@@ -212,9 +213,35 @@ bool LuSimpleSettingsImp::ReadKey(const char* key, Lustring& value, const char* 
   return false;
 }
 
+bool LuSimpleSettingsImp::Find(const Lulookup<Lustring, Lustring>& entries, const char* key, long& value,
+                               long defaultValue) {
+  Lustring text;
+  if (!Find(entries, key, text, nullptr)) {
+    value = defaultValue;
+    return false;
+  }
+  value = LuTextToInt(text.c_str());
+  return true;
+}
+
+bool LuSimpleSettingsImp::Takes(const char* key, const char* value) {
+  return key && !strpbrk(key, "\t\r\n") && !(value && strpbrk(value, "\r\n"));
+}
+
+bool LuSimpleSettingsImp::Erase(Lulookup<Lustring, Lustring>& entries, const char* key) {
+  if (!key) return false;
+  Lupair<Lustring, Lustring>* p = entries.c_find(Lustring(key));
+  if (p == entries.data + entries.size) return false;
+  entries.erase(static_cast<unsigned>(p - entries.data), 1u);
+  return true;
+}
+
+bool LuSimpleSettingsImp::ReadKey(const char* key, Lustring& value, const char* defaultValue) {
+  return Find(mEntries, key, value, defaultValue);
+}
+
 bool LuSimpleSettingsImp::WriteKey(const char* key, const char* value) {
-  if (!key || strpbrk(key, "\t\r\n")) return false;
-  if (value && strpbrk(value, "\r\n")) return false;
+  if (!Takes(key, value)) return false;
   const Lustring text(value ? value : "");
   const Lupair<Lustring, Lustring>* old = mEntries.c_find(Lustring(key));
   const bool changed = old == mEntries.data + mEntries.size || !(old->second == text);
@@ -225,15 +252,7 @@ bool LuSimpleSettingsImp::WriteKey(const char* key, const char* value) {
 }
 
 bool LuSimpleSettingsImp::ReadKey(const char* key, long& value, long defaultValue) {
-  if (key) {
-    const Lupair<Lustring, Lustring>* p = mEntries.c_find(Lustring(key));
-    if (p != mEntries.data + mEntries.size) {
-      value = LuTextToInt(p->second.c_str());
-      return true;
-    }
-  }
-  value = defaultValue;
-  return false;
+  return Find(mEntries, key, value, defaultValue);
 }
 
 bool LuSimpleSettingsImp::WriteKey(const char* key, long value) {
@@ -243,10 +262,7 @@ bool LuSimpleSettingsImp::WriteKey(const char* key, long value) {
 }
 
 bool LuSimpleSettingsImp::RemoveKey(const char* key) {
-  if (!key) return false;
-  Lupair<Lustring, Lustring>* p = mEntries.c_find(Lustring(key));
-  if (p == mEntries.data + mEntries.size) return false;
-  mEntries.erase(static_cast<unsigned>(p - mEntries.data), 1u);
+  if (!Erase(mEntries, key)) return false;
   mDirty = true;
   WriteInBackground();
   return true;

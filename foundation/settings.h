@@ -125,6 +125,16 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   static void Parse(const char* data, unsigned length, Lulookup<Lustring, Lustring>& entries);
   // The file text of the entries, in their order.
   static Lustring Format(const Lulookup<Lustring, Lustring>& entries);
+  // The entry table's lookups and checks, shared with the read-only store:
+  // the value of key (a number read as text reads it), else the default
+  // and false.
+  static bool Find(const Lulookup<Lustring, Lustring>& entries, const char* key, Lustring& value,
+                   const char* defaultValue);
+  static bool Find(const Lulookup<Lustring, Lustring>& entries, const char* key, long& value, long defaultValue);
+  // Whether the file can hold the entry (see WriteKey).
+  static bool Takes(const char* key, const char* value);
+  // Removes key's entry; false when there was none.
+  static bool Erase(Lulookup<Lustring, Lustring>& entries, const char* key);
 
  private:
   // Hands the file's text to the background writer.

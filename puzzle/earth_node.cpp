@@ -245,8 +245,7 @@ LuPlayerMessage LuEarthNode::ScrambledStart() {
   if (!shipped.empty() && ReadPuzzleProgress(OpenRegularFile(shipped.c_str()), mPending) == kProgressRead &&
       mPending.pieces == pieces) {
     SetLayout(pieces);
-    return LuPlayerMessage().Say("dialoog164",
-                                 "The puzzle starts again as it was shipped, with its pieces scrambled.");
+    return LuPlayerMessage().Say("dialoog164", "The puzzle starts again as it was shipped, with its pieces scrambled.");
   }
   mPending = ScrambledPuzzleProgress(pieces, PuzzleScrambleSeed(PuzzleNickName(mName)));
   SetLayout(pieces);

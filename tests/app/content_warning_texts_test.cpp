@@ -28,7 +28,6 @@
 #include "puzzle/earth_node.h"
 #include "puzzle/puzzle_names.h"
 #include "support/hostile_files.h"
-#include "support/null_canvas.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -44,22 +43,12 @@ struct Field {
 
 // The fields a dialog draws, in the order drawn (the rows last first); a
 // field drawn more than once (the relief under a text) is counted once.
-class FieldCanvas : public testsupport::NullCanvas {
+class FieldCanvas : public testsupport::TextCanvas {
  public:
-  FieldCanvas() : NullCanvas(LuRect(-4000, -4000, 8000, 8000)) {}
-  void DrawText(LuFont*, int, int, const LuFill&, const char* text, bool, unsigned start, unsigned length,
-                bool) override {
-    Collect(text, start, length);
-  }
-  void DrawTextWithEllipses(short, LuFont*, int, int, const LuColor&, const char* text, bool, unsigned start,
-                            unsigned length, bool) override {
-    Collect(text, start, length);
-  }
-
   std::vector<Field> fields;
 
  private:
-  void Collect(const char* text, unsigned start, unsigned length) {
+  void Collect(const char* text, unsigned start, unsigned length) override {
     const std::string all(text ? text : "");
     Field* field = nullptr;
     for (Field& f : fields)
@@ -120,6 +109,20 @@ const Warning kWarnings[] = {
      },
      {"puzzles/OceanPlanet.152.rxs"},
      "No space left on device."},
+    {"a data folder that takes no file",
+     [] {
+       // A new episode of failures: the one before was told.
+       LuFileWriting::ResetFailedSavesForTests();
+       mkdir("puzzles/Locked", 0700);
+       LuFileWriting::NoteFailedSave("puzzles/Locked", EROFS);
+       LuPlayerMessage message;
+       testing::internal::CaptureStderr();
+       EXPECT_TRUE(TakeFailedSaveReport(&message));
+       testing::internal::GetCapturedStderr();
+       return message;
+     },
+     {"puzzles/Locked"},
+     "Read-only file system."},
     {"a first-run copy that stopped",
      [] {
        return SeedingStoppedMessage(LuSeedOutcome{4, 3, "puzzles/OceanPlanet.152.rxp", ENOSPC});
@@ -182,6 +185,15 @@ const Warning kWarnings[] = {
      },
      {"Downloads/Huge.rxp"},
      "64 MB"},
+    {"a data folder another copy holds",
+     [] { return FolderHeldElsewhereMessage(Lustring("/home/player/.local/share/Rondix")); },
+     {"/home/player/.local/share/Rondix"},
+     "neither your progress nor your settings"},
+    {"no data folder", [] { return NoDataFolderMessage("HOME is not set"); }, {}, "HOME is not set"},
+    {"a data folder without puzzles, the shipped ones lost",
+     [] { return NoPuzzlesMessage(Lustring("/home/player/.local/share/Rondix"), false); },
+     {"/home/player/.local/share/Rondix"},
+     "Installing the game again"},
 };
 
 class WarningTexts : public testsupport::ContentScene {

@@ -44,9 +44,7 @@ class SavingGame : public LuLoopPort {
     gClock += 4;
   }
   bool AnyTaskEnabled() override { return LuTaskManager::GlobalTaskManager().AnyEnabled(); }
-  bool AnyDrawingTaskEnabled() override {
-    return LuTaskManager::GlobalTaskManager().AnyDrawingEnabled();
-  }
+  bool AnyDrawingTaskEnabled() override { return LuTaskManager::GlobalTaskManager().AnyDrawingEnabled(); }
   void RunTasks() override { LuTaskManager::GlobalTaskManager().DoTasks(); }
   bool EventWaiting() override {
     Enqueue();

@@ -487,7 +487,8 @@ TEST(WriteReports, AFolderHeldByAnotherCopyIsToldWithItsOwnLines) {
   std::vector<std::string> keys = NextReportKeys(reports, close);
   for (const char* key : {"dialoog40", "dialoog197", "dialoog198", "dialoog199", "dialoog20"})
     EXPECT_TRUE(Asked(keys, key)) << key;
-  for (const char* key : {"dialoog100", "dialoog101", "dialoog102", "dialoog103"}) EXPECT_FALSE(Asked(keys, key)) << key;
+  for (const char* key : {"dialoog100", "dialoog101", "dialoog102", "dialoog103"})
+    EXPECT_FALSE(Asked(keys, key)) << key;
   EXPECT_TRUE(Asked(NextReportKeys(reports, close), "dialoog100"));
   LuFileWriting::ResetFailedSavesForTests();
 }

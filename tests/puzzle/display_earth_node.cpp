@@ -13,6 +13,7 @@
 #include "puzzle_test_support.h"
 #include "scene3d/node_view3d.h"
 #include "support/gl_window.h"
+#include "support/scoped_global.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ class EarthDisplay : public testing::Test {
   static void SetUpTestSuite() { testsupport::OpenGLWindow(kSize, kSize, &sScreen); }
   static void TearDownTestSuite() { SDL_Quit(); }
   void SetUp() override { Lu3DCanvas::sUseOpenGL = true; }
+  // Every piece in its place, as the "-s" option starts a puzzle: these
+  // puzzles have no progress, so they would start scrambled.
+  testsupport::ScopedGlobal<bool> mSolved{LuEarthNode::sSolved, true};
 
   static Rgb Pixel(int x, int y) {
     unsigned char p[4] = {0, 0, 0, 0};

@@ -214,18 +214,29 @@ congratulated() {
   above "$panel" 0.8 && above "$title" 0.8 && ((${letters:-0} > 300 && ${ok:-0} > 30 && ${ok:-0} < 150))
 }
 
-# warning_shown <name>: the Warning dialog faces the player: its light face
-# over the middle of the ball, a narrow one (the ball dark at its right,
-# where the wide About dialog would be light: the scrambled starts of the
-# shipped puzzles leave the left to the light background ball), and lines
-# of dark text on it.
+# warning_edge <name>: the right edge of a Warning dialog, whose lines are
+# as wide for every Warning: its even face ends at x = 583 (the wider About
+# dialog goes on), and the world shows beyond it.
+warning_edge() {
+  local inside outside spread
+  inside=$(mean "$1" 4x80+576+260)
+  outside=$(mean "$1" 4x80+588+260)
+  spread=$(convert "$WORK/$1.png" -crop 4x80+588+260 +repage -colorspace Gray -format "%[fx:standard_deviation]" info: 2>/dev/null)
+  SAW="face $inside inside the edge, $outside (spread $spread) beyond it"
+  above "$inside" 0.9 && awk -v i="$inside" -v o="$outside" -v s="$spread" 'BEGIN { d = i - o; exit !(s > 0.02 || d > 0.03 || d < -0.03) }'
+}
+
+# warning_shown <name>: the Warning dialog faces the player over the ball:
+# its light face, lines of dark text on it, and its right edge.
 warning_shown() {
-  local face text right
+  local face text
   face=$(mean "$1" 220x20+290+165)
   text=$(mean "$1" 200x180+300+190)
-  right=$(mean "$1" 20x200+595+200)
-  SAW="face $face, text $text, right of it $right"
-  above "$face" 0.85 && below "$text" 0.95 && above "$text" 0.6 && below "$right" 0.5
+  above "$face" 0.85 && below "$text" 0.95 && above "$text" 0.6 || {
+    SAW="face $face, text $text"
+    return 1
+  }
+  warning_edge "$1"
 }
 
 # one_join_short <progress file> <made file>: the 8-piece progress file

@@ -148,6 +148,26 @@ echo "ok: a file from outside that cannot be taken in is told and leaves puzzles
 #    into it and nothing can be saved, and with no puzzle to play the Choose
 #    dialog is up. Each Warning comes over it in turn and the Choose dialog
 #    comes back after them.
+# The ball is not there, so the shots are measured against the light
+# world behind the dialogs: the Warning leaves it bare left of the
+# middle, where the Choose dialog's empty pack column has the even face
+# of a dialog, under a title with lettering.
+sd() { convert "$WORK/$1.png" -crop "$2" +repage -colorspace Gray -format "%[fx:standard_deviation]" info: 2>/dev/null; }
+warning_over_world() {
+  local world text
+  world=$(mean "$1" 100x300+80+120)
+  text=$(mean "$1" 200x180+300+190)
+  SAW="world $world, text $text"
+  above "$world" 0.97 && above "$text" 0.6 && below "$text" 0.95 && warning_edge "$1"
+}
+second_warning() { warning_over_world "$1" && changed "$1" ro-first 200x180+300+190 200; }
+empty_choose() {
+  local face title
+  face=$(mean "$1" 100x300+80+120)
+  title=$(sd "$1" 180x20+90+28)
+  SAW="pack column $face (spread $(sd "$1" 100x300+80+120)), title spread $title"
+  above "$face" 0.9 && below "$face" 0.95 && below "$(sd "$1" 100x300+80+120)" 0.01 && above "$title" 0.05
+}
 HOME2=$WORK/home2
 DATA2=$HOME2/.local/share/Rondix
 mkdir -p "$DATA2"
@@ -155,29 +175,9 @@ read_only "$DATA2"
 if [[ -z $LOCKED ]]; then
   echo "skipped: no read-only folder can be made here"
 else
-  # The ball is not there, so the shots are measured against the light
-  # world behind the dialogs: the Warning leaves it bare left of the
-  # middle, where the Choose dialog's empty pack column has the even face
-  # of a dialog, under a title with lettering.
-  sd() { convert "$WORK/$1.png" -crop "$2" +repage -colorspace Gray -format "%[fx:standard_deviation]" info: 2>/dev/null; }
-  warning_over_world() {
-    local world text
-    world=$(mean "$1" 100x300+80+120)
-    text=$(mean "$1" 200x180+300+190)
-    SAW="world $world, text $text"
-    above "$world" 0.97 && above "$text" 0.6 && below "$text" 0.95 && above "$(sd "$1" 220x20+290+165)" 0.05
-  }
-  second_warning() { warning_over_world "$1" && changed "$1" ro-first 200x180+300+190 200; }
-  empty_choose() {
-    local face title
-    face=$(mean "$1" 100x300+80+120)
-    title=$(sd "$1" 180x20+90+28)
-    SAW="pack column $face (spread $(sd "$1" 100x300+80+120)), title spread $title"
-    above "$face" 0.9 && below "$face" 0.95 && below "$(sd "$1" 100x300+80+120)" 0.01 && above "$title" 0.05
-  }
   launch_at_corner "$HOME2"
-  told "Rondix: copying the shipped content into $DATA2 stopped part way"
-  told "Rondix: saving failed: $DATA2: "
+  told "Rondix: Not all of the game's files could be copied into its data folder."
+  told "Rondix: Your progress cannot be saved in this folder: \"$DATA2\"."
   shot_until ro-first "no Warning over the Choose dialog" warning_over_world
   wait_settled ro-first "the first Warning did not settle"
   key Escape
@@ -189,5 +189,31 @@ else
   writable "$DATA2"
   [[ -z $(ls -A "$DATA2") ]] || fail "files were made in the folder that takes none: $(ls -A "$DATA2")"
   echo "ok: a data folder that takes no file is told over the Choose dialog, which comes back"
+fi
+
+# 7. A game whose shipped puzzles are not found: the data folder it fills
+#    holds no puzzle, and the player is told so over the empty Choose
+#    dialog, which comes back after it. The game is a copy beside its
+#    asset archive only, not installed where it looks for the shipped
+#    content.
+PREFIX=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$(dirname "$RONDIX")/../CMakeCache.txt" 2>/dev/null)
+if [[ -d ${PREFIX:-/usr/local}/share/rondix/data ]]; then
+  echo "skipped: the game is installed, so its shipped puzzles are found"
+else
+  mkdir -p "$WORK/bare/bin"
+  cp "$RONDIX" "$(dirname "$RONDIX")/Rondix.lmz" "$WORK/bare/bin/"
+  GAME=$RONDIX
+  RONDIX=$WORK/bare/bin/rondix
+  HOME3=$WORK/home3
+  DATA3=$HOME3/.local/share/Rondix
+  launch_at_corner "$HOME3"
+  told "Rondix: There are no puzzles in the game's data folder: \"$DATA3\". The puzzles that come with the game were not found, so none could be copied there. Installing the game again brings them back."
+  shot_until no-puzzles "no Warning over the Choose dialog" warning_over_world
+  wait_settled no-puzzles "the Warning did not settle"
+  key Escape
+  shot_until no-puzzles-choose "the Choose dialog did not come back" empty_choose
+  quit
+  RONDIX=$GAME
+  echo "ok: a data folder without puzzles is told over the Choose dialog, which comes back"
 fi
 echo "all passed"

@@ -127,12 +127,12 @@ read_only "$DATA4" "$DATA4/puzzles"
 if [[ -n $LOCKED ]]; then
   before=$(ls -lR "$DATA4")
   start "$HOME4"
-  wait_file "the failed save was not told" "$WORK/err" "Your progress could not be saved"
+  wait_file "the failed save was not told" "$WORK/err" "Your progress cannot be saved in this folder"
   key alt+v s ctrl+q
   finish
   after=$(ls -lR "$DATA4")
   writable "$DATA4" "$DATA4/puzzles"
-  [[ $(grep -c "Your progress could not be saved" "$WORK/err") == 1 ]] || fail "the failed save was not told exactly once"
+  [[ $(grep -c "Your progress cannot be saved in this folder" "$WORK/err") == 1 ]] || fail "the failed save was not told exactly once"
   # The settings changed by Sound could not be written at the quit either:
   # told on the way out, although the episode's failure was told before.
   grep -q "rondix.dat was not saved: " "$WORK/err" || fail "the failed quit write of the settings was not told"

@@ -38,8 +38,9 @@ class TextCanvas : public NullCanvas {
 
   std::vector<std::string> texts;
 
- private:
-  void Collect(const char* text, unsigned start, unsigned length) {
+ protected:
+  // Each drawn part of a text: the whole text and where the part lies.
+  virtual void Collect(const char* text, unsigned start, unsigned length) {
     std::string all(text ? text : "");
     texts.push_back(start < all.size() ? all.substr(start, length) : std::string());
   }
