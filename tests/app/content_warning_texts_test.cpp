@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -248,6 +247,17 @@ class WarningTexts : public testsupport::ContentScene {
   }
 };
 
+// Whether the text gives a size as a count of four or more digits of bytes
+// ("1048576 bytes"), where a player reads "1 MB".
+bool HasLongByteCount(const std::string& text) {
+  for (size_t at = text.find(" bytes"); at != std::string::npos; at = text.find(" bytes", at + 1)) {
+    size_t digits = 0;
+    while (digits < at && std::isdigit(static_cast<unsigned char>(text[at - 1 - digits]))) ++digits;
+    if (digits >= 4) return true;
+  }
+  return false;
+}
+
 bool IsName(const Warning& w, const std::string& text) {
   for (const std::string& n : w.names)
     if (n == text) return true;
@@ -273,7 +283,7 @@ void ExpectReadsWell(const Warning& w, const std::vector<Field>& fields, const c
     const bool beforeName = i + 1 < fields.size() && IsName(w, fields[i + 1].text);
     EXPECT_EQ(text.back(), beforeName ? ':' : '.') << text;
     for (const std::string& name : w.names) EXPECT_EQ(text.find(name), std::string::npos) << text;
-    EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]{4,} bytes"))) << text;
+    EXPECT_FALSE(HasLongByteCount(text)) << text;
     for (size_t l = 0; l < f.lines.size(); ++l) {
       EXPECT_NE(f.lines[l].back(), ';') << "a line ends in a semicolon: " << f.lines[l];
       if (l > 0) {
