@@ -96,29 +96,27 @@ void Build(const char* name) {
   node->PerformTask(0, 0);
 }
 
+// The report of a failed save of path, the first of a new episode of
+// failures.
+LuPlayerMessage FailedSave(const char* path, int error) {
+  LuFileWriting::ResetFailedSavesForTests();
+  LuFileWriting::NoteFailedSave(path, error);
+  LuPlayerMessage message;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(TakeFailedSaveReport(&message));
+  testing::internal::GetCapturedStderr();
+  return message;
+}
+
 const Warning kWarnings[] = {
     {"a failed save",
-     [] {
-       LuFileWriting::NoteFailedSave("puzzles/OceanPlanet.152.rxs", ENOSPC);
-       LuPlayerMessage message;
-       testing::internal::CaptureStderr();
-       EXPECT_TRUE(TakeFailedSaveReport(&message));
-       testing::internal::GetCapturedStderr();
-       return message;
-     },
+     [] { return FailedSave("puzzles/OceanPlanet.152.rxs", ENOSPC); },
      {"puzzles/OceanPlanet.152.rxs"},
      "No space left on device."},
     {"a data folder that takes no file",
      [] {
-       // A new episode of failures: the one before was told.
-       LuFileWriting::ResetFailedSavesForTests();
        mkdir("puzzles/Locked", 0700);
-       LuFileWriting::NoteFailedSave("puzzles/Locked", EROFS);
-       LuPlayerMessage message;
-       testing::internal::CaptureStderr();
-       EXPECT_TRUE(TakeFailedSaveReport(&message));
-       testing::internal::GetCapturedStderr();
-       return message;
+       return FailedSave("puzzles/Locked", EROFS);
      },
      {"puzzles/Locked"},
      "Read-only file system."},
