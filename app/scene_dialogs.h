@@ -107,7 +107,6 @@ class OrbelWriteReports {
   // The data folder (its path) is held by another copy: this one saves nothing.
   void NoteFolderHeldElsewhere(const Lustring& folder) { Note(FolderHeldElsewhereMessage(folder)); }
   void NoteNoDataFolder(const std::string& why) { Note(NoDataFolderMessage(why)); }
-  void NoteNoPuzzles(const Lustring& folder, bool shippedFound) { Note(NoPuzzlesMessage(folder, shippedFound)); }
   // Takes the run's failed save, when there is one, as a report.
   void CollectFailedSave();
   // Takes every file noted as unusable as a report.

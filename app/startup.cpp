@@ -117,6 +117,10 @@ struct DataFolderState {
   bool have = false;
   std::string folder;
   std::string executableFolder;
+  // The shipped content, empty when none was found: the first run's copy
+  // comes from it, and a puzzle without a usable progress file of its own
+  // starts from the progress file it was shipped with.
+  std::string shippedFolder;
   // Without a folder: why not.
   std::string why;
   // Held for the whole run: only one copy of the game writes the folder.
@@ -130,9 +134,9 @@ struct DataFolderState {
 
 // Copies the shipped content the folder lacks; returns how it went, the first
 // failure named inside the data folder for the player.
-LuSeedOutcome SeedDataFolder(const std::string& folder, const std::string& executableFolder) {
+LuSeedOutcome SeedDataFolder(const std::string& folder, const std::string& shippedFolder) {
   LuSeedOutcome seeding;
-  LuSeedFolder(LuDataFolder::FindSeedFolder(executableFolder, RONDIX_INSTALL_PREFIX), folder, &seeding);
+  LuSeedFolder(shippedFolder, folder, &seeding);
   if (seeding.failed == 0) return seeding;
   // Standard error names the first failure in full, the dialog inside the
   // data folder.
@@ -160,6 +164,7 @@ DataFolderState EnterDataFolder() {
   DataFolderState state;
   state.have = LuDataFolder::Enter(&state.folder, &state.why);
   state.executableFolder = LuDataFolder::ExecutableFolder();
+  state.shippedFolder = LuDataFolder::FindSeedFolder(state.executableFolder, RONDIX_INSTALL_PREFIX);
   if (!state.have) {
     fprintf(stderr, "Rondix: no data folder (%s); settings and progress will not be saved\n", state.why.c_str());
     // Nor is the driver report the first 3D canvas writes, nor any
@@ -181,13 +186,12 @@ DataFolderState EnterDataFolder() {
   }
   // Temporary files of a run killed between writing and renaming.
   LuFileWriting::RemoveLeftoverTemporaries(state.folder);
-  state.seeding = SeedDataFolder(state.folder, state.executableFolder);
+  state.seeding = SeedDataFolder(state.folder, state.shippedFolder);
   NoteUnwritableFolder(state.folder);
   return state;
 }
 
-// The shipped content, where a puzzle without a usable progress file of its
-// own finds the first one it came with; empty when none was found.
+// The shipped content (DataFolderState::shippedFolder), for ShippedProgress.
 std::string gShippedFolder;
 
 Lustring ShippedProgress(const Lustring& name) {
@@ -200,7 +204,7 @@ Lustring ShippedProgress(const Lustring& name) {
 // A puzzle without a usable progress file starts as it was shipped, when
 // the shipped content has a progress file for it.
 void KnowShippedProgress(const DataFolderState& data) {
-  gShippedFolder = LuDataFolder::FindSeedFolder(data.executableFolder, RONDIX_INSTALL_PREFIX);
+  gShippedFolder = data.shippedFolder;
   LuEarthNode::sShippedProgress = ShippedProgress;
 }
 
@@ -322,7 +326,7 @@ void NoteNothingToPlay(const DataFolderState& data, OrbelWriteReports& reports) 
     return;
   }
   if (data.seeding.failed > 0 || gOrbelScene->Choose().HasAPuzzle()) return;
-  const LuPlayerMessage told = NoPuzzlesMessage(data.folder.c_str(), !gShippedFolder.empty());
+  const LuPlayerMessage told = NoPuzzlesMessage(data.folder.c_str(), !data.shippedFolder.empty());
   fprintf(stderr, "Rondix: %s\n", told.English().c_str());
   reports.Note(told);
 }

@@ -90,22 +90,6 @@ int StreamClose(SDL_RWops* stream) {
   return 0;
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// A rename reaches the disk once the folder is flushed too; folders that
-// cannot be flushed (some file systems refuse) are left as they are.
-void FlushFolder(const std::string& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 bool Failed(int error, int* out) {
   if (out) *out = error;
   errno = error;
@@ -213,6 +197,20 @@ bool WriteTemporary(const std::string& path, const std::function<bool(SDL_RWops*
 
 }  // namespace
 
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void FlushFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 bool WriteTemporaryThrough(const std::string& path, const std::function<bool(SDL_RWops*)>& write,
                            std::string* temporary, int* error) {
   std::string name;
@@ -242,8 +240,6 @@ bool WriteFileThrough(const std::string& path, const std::function<bool(SDL_RWop
   FlushFolder(FolderOf(path));
   return true;
 }
-
-void FlushFolderOf(const std::string& path) { FlushFolder(FolderOf(path)); }
 
 bool WriteFile(const std::string& path, const void* data, size_t size, Mode mode, int* error) {
   return WriteFileThrough(

@@ -57,13 +57,16 @@ bool WriteFileThrough(const std::string& path, const std::function<bool(SDL_RWop
 // file as WriteFileThrough does but does not flush it, and answers its name
 // in *temporary (may be null). PlaceTemporary then gives that temporary
 // file the name path (by mode; the temporary name is gone afterwards, even
-// on failure) without flushing the folder (FlushFolderOf does).
+// on failure) without flushing the folder (FlushFolder does).
 bool WriteTemporaryThrough(const std::string& path, const std::function<bool(SDL_RWops*)>& write,
                            std::string* temporary, int* error = nullptr);
 bool PlaceTemporary(const std::string& temporary, const std::string& path, Mode mode, int* error = nullptr);
-// Flushes the folder that holds path, so that names made in it last; a
-// folder the file system cannot flush is left as it is.
-void FlushFolderOf(const std::string& path);
+// The folder that holds path: "." for a bare name, "/" for one at the root.
+std::string FolderOf(const std::string& path);
+// Flushes a folder, so that the names made in it last: a rename reaches the
+// disk once its folder is flushed too. A folder the file system cannot
+// flush is left as it is.
+void FlushFolder(const std::string& folder);
 
 // Whether a file name (no folder) has the form of a temporary name.
 bool IsTemporaryName(const char* name);

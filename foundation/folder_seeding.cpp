@@ -131,16 +131,10 @@ std::vector<int> FlushCopies(const std::string& target, const std::vector<Pendin
   return errors;
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 // Gives every flushed copy its name while the name is still free (a file
 // the player made meanwhile stays), then flushes each folder once.
 void NameCopies(const std::vector<Pending>& pending, const std::vector<int>& flushErrors, LuSeedOutcome& outcome) {
   std::vector<std::string> folders;
-  std::vector<std::string> named;  // a file in each of those folders
   for (size_t i = 0; i < pending.size(); ++i) {
     const Pending& p = pending[i];
     int error = flushErrors[i];
@@ -151,16 +145,13 @@ void NameCopies(const std::vector<Pending>& pending, const std::vector<int>& flu
     }
     if (LuFileWriting::PlaceTemporary(p.temporary, p.target, LuFileWriting::Mode::kKeepExisting, &error)) {
       ++outcome.copied;
-      std::string folder = FolderOf(p.target);
-      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-        folders.push_back(folder);
-        named.push_back(p.target);
-      }
+      std::string folder = LuFileWriting::FolderOf(p.target);
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     } else if (error != EEXIST) {
       CountFailure(outcome, p.target, error);
     }
   }
-  for (const std::string& file : named) LuFileWriting::FlushFolderOf(file);
+  for (const std::string& folder : folders) LuFileWriting::FlushFolder(folder);
 }
 
 }  // namespace
