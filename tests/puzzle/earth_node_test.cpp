@@ -512,7 +512,7 @@ TEST(EarthNode, SolvedStartRestoresNoProgress) {
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), saved);
 }
 
-// The files noted for the player so far, oldest first; taken.
+// Whether text holds part.
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(EarthNode, ARefusedProgressFileIsToldOnceWithWhereItWasKept) {

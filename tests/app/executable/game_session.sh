@@ -255,6 +255,22 @@ one_join_short() {
     { print }' "$1" >"$2"
 }
 
+# last_join <home> <shipped progress file> <puzzle file>: the game on the
+# home opens the 8-piece puzzle one join short (one_join_short of the
+# shipped file as the home's progress file), and a Ctrl-click at (400, 150)
+# makes the last join, up to Congratulations.
+last_join() {
+  local progress=$1/.local/share/Rondix/puzzles/${3%.rxp}.rxs
+  mkdir -p "$(dirname "$progress")"
+  one_join_short "$2" "$progress"
+  grep -q "Snapped='0' " "$progress" || fail "the made progress file does not start with no joins"
+  launch_at_corner "$1" "$3"
+  shot_until restored "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
+  wait_settled restored "the stored puzzle did not settle" 600x400+100+150
+  xdotool mousemove --window "$WID" 400 150 2>/dev/null
+  ctrl_click completed "no Congratulations after the last join" congratulated
+}
+
 # all_in_place <progress file> <made file>: the progress file with every
 # piece in its place: a finished puzzle, which loads without celebrating,
 # its ball whole in the window.

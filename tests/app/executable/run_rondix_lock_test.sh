@@ -35,13 +35,7 @@ listing() {
 # 1. The first copy fills the data folder and makes the puzzle's last join,
 #    which it writes at once; then it is held still (it keeps its lock), so
 #    that whatever changes in the folder from now on is the second copy's.
-mkdir -p "$DATA/puzzles"
-one_join_short "$SEED/puzzles/$PUZZLE.rxs" "$PROGRESS"
-launch_at_corner "$HOME1" "$PUZZLE.rxp"
-shot_until restored "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
-wait_settled restored "the stored puzzle did not settle" $BALL
-xdotool mousemove --window "$WID" 400 150 2>/dev/null
-ctrl_click completed "no Congratulations after the last join" congratulated
+last_join "$HOME1" "$SEED/puzzles/$PUZZLE.rxs" "$PUZZLE.rxp"
 wait_file "the first copy did not write its join" "$PROGRESS" "Snapped='7' "
 wait_settled completed "the first copy did not settle"
 ! grep -qF "Another copy" "$WORK/err" || fail "the first copy said another one runs"

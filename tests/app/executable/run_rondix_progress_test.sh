@@ -22,14 +22,7 @@ BALL=600x400+100+150
 HOME1=$WORK/home
 DATA=$HOME1/.local/share/Rondix
 PROGRESS=$DATA/puzzles/$PUZZLE.rxs
-mkdir -p "$DATA/puzzles"
-one_join_short "$SEED/puzzles/$PUZZLE.rxs" "$PROGRESS"
-grep -q "Snapped='0' " "$PROGRESS" || fail "the made progress file does not start with no joins"
-launch_at_corner "$HOME1" "$PUZZLE.rxp"
-shot_until restored "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
-wait_settled restored "the stored puzzle did not settle" $BALL
-xdotool mousemove --window "$WID" 400 150 2>/dev/null
-ctrl_click completed "no Congratulations after the last join" congratulated
+last_join "$HOME1" "$SEED/puzzles/$PUZZLE.rxs" "$PUZZLE.rxp"
 wait_file "the last join was not written while the game ran" "$PROGRESS" "Snapped='7' "
 kill -KILL "$PID"
 wait "$PID" 2>/dev/null
