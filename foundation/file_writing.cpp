@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace LuFileWriting {
@@ -152,9 +154,17 @@ bool MoveToFreeName(const std::string& from, const std::string& to) {
 
 // The failed-save note, for any thread.
 std::mutex gNoteLock;
-FailedSave gFailedSave;
-bool gInEpisode = false;       // saves fail since the last one that went through
-bool gFailureWaiting = false;  // the episode's first failure, not yet taken
+// The whole paths of the files (or folders) whose saves fail since the
+// last one that went through, each told once.
+std::vector<std::string> gFailing;
+// The first failure of each episode, not yet taken, oldest first.
+std::vector<FailedSave> gWaiting;
+
+// Whether path is inside, or is, the file or folder failing names.
+bool Within(const std::string& path, const std::string& failing) {
+  return path.compare(0, failing.size(), failing) == 0 &&
+         (path.size() == failing.size() || path[failing.size()] == '/' || failing == "/");
+}
 
 }  // namespace
 
@@ -298,33 +308,44 @@ std::string MoveAside(const std::string& path, const char* ending, int count) {
   return std::string();
 }
 
-void NoteFailedSave(const std::string& path, int error) {
-  std::lock_guard<std::mutex> hold(gNoteLock);
-  if (gInEpisode) return;
-  gInEpisode = true;
-  gFailureWaiting = true;
-  gFailedSave.path = path;
-  gFailedSave.error = error;
+std::string WholePath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char* cwd = getcwd(nullptr, 0);
+  if (!cwd) return path;
+  std::string whole = std::string(cwd) + "/" + path;
+  std::free(cwd);
+  return whole;
 }
 
-void NoteSavedOk(const std::string&) {
+void NoteFailedSave(const std::string& path, int error) {
+  const std::string whole = WholePath(path);
   std::lock_guard<std::mutex> hold(gNoteLock);
-  gInEpisode = false;
+  for (const std::string& failing : gFailing)
+    if (Within(whole, failing)) return;
+  gFailing.push_back(whole);
+  gWaiting.push_back(FailedSave{path, error});
+}
+
+void NoteSavedOk(const std::string& path) {
+  const std::string whole = WholePath(path);
+  std::lock_guard<std::mutex> hold(gNoteLock);
+  // The file saves again, and so does every folder that holds it.
+  for (size_t i = gFailing.size(); i-- > 0;)
+    if (Within(whole, gFailing[i])) gFailing.erase(gFailing.begin() + static_cast<long>(i));
 }
 
 bool TakeFailedSave(FailedSave* failure) {
   std::lock_guard<std::mutex> hold(gNoteLock);
-  if (!gFailureWaiting) return false;
-  gFailureWaiting = false;
-  if (failure) *failure = gFailedSave;
+  if (gWaiting.empty()) return false;
+  if (failure) *failure = gWaiting.front();
+  gWaiting.erase(gWaiting.begin());
   return true;
 }
 
 void ResetFailedSavesForTests() {
   std::lock_guard<std::mutex> hold(gNoteLock);
-  gInEpisode = false;
-  gFailureWaiting = false;
-  gFailedSave = FailedSave();
+  gFailing.clear();
+  gWaiting.clear();
 }
 
 }  // namespace LuFileWriting

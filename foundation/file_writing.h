@@ -15,9 +15,10 @@
 // that mark alone, so no other file can be taken for one.
 //
 // A failed save of the player's data is kept for the game to tell the
-// player (NoteFailedSave), once per episode of failures: a save that goes
-// through (NoteSavedOk) ends the episode, and the next failure is told
-// again.
+// player (NoteFailedSave), once per file and episode of failures: a save
+// of that file that goes through (NoteSavedOk) ends its episode, and its
+// next failure is told again. A folder noted as failing (one that takes no
+// file) holds the episodes of every file in it.
 //
 // Plain functions; any thread.
 #ifndef LUMORA_FOUNDATION_FILE_WRITING_H
@@ -100,14 +101,20 @@ struct FailedSave {
   int error = 0;
 };
 
-// Notes a failed save; only the first of an episode of failures is kept
-// for the player, and only once.
+// path as a whole path, from the folder current now.
+std::string WholePath(const std::string& path);
+
+// Notes a failed save of path (a file, or a folder that takes no file);
+// only the first failure of an episode is kept for the player, and only
+// once: a failure of path, or of a file in a folder path, while path's
+// episode runs is not kept again. Paths are compared as whole paths.
 void NoteFailedSave(const std::string& path, int error);
-// Notes a save of the player's data that went through: the episode of
-// failures (if any) is over, so the next failure is told again.
+// Notes a save of path that went through: the episodes of path and of the
+// folders that hold it (if any) are over, so their next failure is told
+// again. Another file's episode goes on.
 void NoteSavedOk(const std::string& path);
-// The noted failure, once: true the first time after an episode's first
-// failure was noted.
+// The oldest noted failure not yet taken: true with *failure set (may be
+// null) once for each episode's first failure.
 bool TakeFailedSave(FailedSave* failure);
 // For tests: forget every failure noted, as at the start of a run.
 void ResetFailedSavesForTests();

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 #include "support/unwritable_folder.h"
@@ -272,17 +273,63 @@ TEST(FileWriting, DamagedFilesAreKeptAsideInASeries) {
   EXPECT_EQ(LuFileWriting::MoveAside(path, ".bad", 3), "");  // nothing to move
 }
 
-TEST(FileWriting, AFailedSaveIsTakenOnce) {
+// Notes of failed and good saves in turn, and the failures the player is
+// told: the first of each file's run of failures; a folder that takes no
+// file holds the runs of the files in it until one of them saves.
+TEST(FileWriting, EachFileFailingIsToldOncePerRunOfFailures) {
+  struct Note {
+    const char* path;
+    int error;  // 0: the save went through
+  };
+  struct Case {
+    const char* name;
+    std::vector<Note> notes;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"two files fail, each is told once",
+       {{"puzzles/a.rxs", ENOSPC}, {"rondix.dat", EROFS}, {"puzzles/a.rxs", EIO}},
+       {"puzzles/a.rxs", "rondix.dat"}},
+      {"another file's save ends no run",
+       {{"puzzles/a.rxs", EROFS}, {"rondix.dat", 0}, {"puzzles/a.rxs", EROFS}, {"rondix.dat", 0}},
+       {"puzzles/a.rxs"}},
+      {"the file's own save ends its run",
+       {{"puzzles/a.rxs", EIO}, {"puzzles/a.rxs", 0}, {"puzzles/a.rxs", EIO}},
+       {"puzzles/a.rxs", "puzzles/a.rxs"}},
+      {"a folder holds its files' runs",
+       {{"puzzles", EROFS}, {"puzzles/a.rxs", EROFS}, {"puzzles/b.rxs", EROFS}, {"rondix.dat", 0}},
+       {"puzzles"}},
+      {"a file that saves again ends its folder's run",
+       {{"puzzles", EROFS}, {"puzzles/a.rxs", 0}, {"puzzles/b.rxs", EIO}},
+       {"puzzles", "puzzles/b.rxs"}},
+      {"a name that begins like the folder is not in it",
+       {{"puzzles", EROFS}, {"puzzles2/a.rxs", EIO}},
+       {"puzzles", "puzzles2/a.rxs"}},
+  };
+  for (const Case& c : cases) {
+    LuFileWriting::ResetFailedSavesForTests();
+    std::vector<std::string> told;
+    LuFileWriting::FailedSave failure;
+    for (const Note& note : c.notes) {
+      if (note.error)
+        LuFileWriting::NoteFailedSave(note.path, note.error);
+      else
+        LuFileWriting::NoteSavedOk(note.path);
+      // The game takes the notes at each frame.
+      while (LuFileWriting::TakeFailedSave(&failure)) told.push_back(failure.path);
+    }
+    EXPECT_EQ(told, c.told) << c.name;
+  }
+  // The error comes with the note, oldest first.
   LuFileWriting::ResetFailedSavesForTests();
-  LuFileWriting::FailedSave failure;
-  EXPECT_FALSE(LuFileWriting::TakeFailedSave(&failure));
   LuFileWriting::NoteFailedSave("puzzles/a.rxs", ENOSPC);
   LuFileWriting::NoteFailedSave("rondix.dat", EROFS);
+  LuFileWriting::FailedSave failure;
   ASSERT_TRUE(LuFileWriting::TakeFailedSave(&failure));
   EXPECT_EQ(failure.path, "puzzles/a.rxs");
   EXPECT_EQ(failure.error, ENOSPC);
-  EXPECT_FALSE(LuFileWriting::TakeFailedSave(&failure));
-  LuFileWriting::NoteFailedSave("later.rxs", EIO);
+  ASSERT_TRUE(LuFileWriting::TakeFailedSave(&failure));
+  EXPECT_EQ(failure.error, EROFS);
   EXPECT_FALSE(LuFileWriting::TakeFailedSave(&failure));
   LuFileWriting::ResetFailedSavesForTests();
 }
