@@ -1,27 +1,19 @@
 #include "foundation/background_writer.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <system_error>
 #include <utility>
 
 #include "foundation/file_writing.h"
+#include "foundation/read_functions.h"
+#include "foundation/stream_filters.h"
 
 namespace {
 
-// path as a whole path, from the folder current now: the writer may write
-// it after the current folder changed.
-std::string WholePath(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char* cwd = getcwd(nullptr, 0);
-  if (!cwd) return path;
-  std::string whole = std::string(cwd) + "/" + path;
-  std::free(cwd);
-  return whole;
-}
+// Paths are taken whole when handed over: the writer may write a file
+// after the current folder changed.
+using LuFileWriting::WholePath;
 
 bool WriteWhole(const std::string& target, const std::string& text, int* error) {
   return LuFileWriting::WriteFile(target, text.data(), text.size(), LuFileWriting::Mode::kReplace, error);
@@ -50,14 +42,17 @@ LuBackgroundWriter& LuBackgroundWriter::Shared() {
   return writer;
 }
 
-void LuBackgroundWriter::Write(const std::string& path, const std::string& text) {
-  Job job{WholePath(path), path, text};
+void LuBackgroundWriter::Write(const std::string& path, const std::string& text) { Write(path, text, Kind::kSave); }
+
+void LuBackgroundWriter::Write(const std::string& path, const std::string& text, Kind kind) {
+  Job job{WholePath(path), path, text, kind};
   {
     std::lock_guard<std::mutex> hold(mLock);
     bool replaced = false;
     for (Job& queued : mQueue)
       if (queued.target == job.target) {
         queued.text = std::move(job.text);
+        queued.kind = kind;
         replaced = true;
         break;
       }
@@ -76,7 +71,7 @@ void LuBackgroundWriter::Write(const std::string& path, const std::string& text)
 }
 
 bool LuBackgroundWriter::Busy(const std::string& target) const {
-  if (mRunning == target) return true;
+  if (mRunning.target == target) return true;
   for (const Job& job : mQueue)
     if (job.target == target) return true;
   return false;
@@ -107,7 +102,7 @@ bool LuBackgroundWriter::WaitForAll(unsigned timeoutMs) {
     Run(false);
     hold.lock();
   }
-  return mDone.wait_until(hold, Deadline(timeoutMs), [&] { return mQueue.empty() && mRunning.empty(); });
+  return mDone.wait_until(hold, Deadline(timeoutMs), [&] { return mQueue.empty() && mRunning.target.empty(); });
 }
 
 LuBackgroundWriter::Outcome LuBackgroundWriter::LastOutcome(const std::string& path) {
@@ -121,9 +116,49 @@ std::vector<LuBackgroundWriter::Failure> LuBackgroundWriter::Failures() {
   std::vector<Failure> failures;
   std::lock_guard<std::mutex> hold(mLock);
   for (const auto& kept : mOutcomes)
-    if (kept.second.outcome.result == Result::kFailed)
+    if (kept.second.kind == Kind::kSave && kept.second.outcome.result == Result::kFailed)
       failures.push_back(Failure{kept.second.path, kept.second.outcome.error});
   return failures;
+}
+
+std::vector<std::string> LuBackgroundWriter::Unfinished() {
+  std::map<std::string, std::string> byTarget;
+  {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (!mRunning.target.empty() && mRunning.kind == Kind::kSave) byTarget[mRunning.target] = mRunning.path;
+    for (const Job& job : mQueue)
+      if (job.kind == Kind::kSave) byTarget[job.target] = job.path;
+  }
+  std::vector<std::string> paths;
+  for (const auto& entry : byTarget) paths.push_back(entry.second);
+  return paths;
+}
+
+bool LuBackgroundWriter::Latest(const std::string& path, std::string* text) {
+  const std::string target = WholePath(path);
+  std::lock_guard<std::mutex> hold(mLock);
+  // A queued text is newer than the one being written.
+  for (const Job& job : mQueue)
+    if (job.target == target) {
+      if (text) *text = job.text;
+      return true;
+    }
+  if (mRunning.target != target) return false;
+  if (text) *text = mRunning.text;
+  return true;
+}
+
+SDL_RWops* LuBackgroundWriter::OpenLatest(const char* path) {
+  if (!path) return nullptr;
+  std::string text;
+  if (!Latest(path, &text)) return OpenRegularFile(path);
+  // The preload keeps a copy of its own: the text may go with this call.
+  return SDL_RWPreload(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
+}
+
+void LuBackgroundWriter::SetFailureListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> hold(mLock);
+  mFailureListener = std::move(listener);
 }
 
 void LuBackgroundWriter::SetWriteFunction(WriteFunction write) {
@@ -138,27 +173,33 @@ void LuBackgroundWriter::Run(bool worker) {
   for (;;) {
     if (worker) mWork.wait(hold, [&] { return mStop || !mQueue.empty(); });
     if (mQueue.empty()) return;
-    Job job = std::move(mQueue.front());
+    mRunning = std::move(mQueue.front());
     mQueue.pop_front();
-    mRunning = job.target;
     WriteFunction write = mWrite ? mWrite : WriteFunction(WriteWhole);
+    std::function<void()> listener = mFailureListener;
+    // Only this thread changes the running job, so it is read without the
+    // lock while others may read it under the lock (Latest).
+    const Job& job = mRunning;
     hold.unlock();
 
     int error = 0;
     const bool ok = write(job.target, job.text, &error);
     if (!ok && !error) error = EIO;
     // Told outside the lock: the note has a lock of its own.
-    if (ok)
-      LuFileWriting::NoteSavedOk(job.path);
-    else
+    const bool save = job.kind == Kind::kSave;
+    if (save && ok) LuFileWriting::NoteSavedOk(job.path);
+    if (save && !ok) {
       LuFileWriting::NoteFailedSave(job.path, error);
+      if (listener) listener();
+    }
 
     hold.lock();
     Kept& kept = mOutcomes[job.target];
     kept.path = job.path;
+    kept.kind = job.kind;
     kept.outcome.result = ok ? Result::kOk : Result::kFailed;
     kept.outcome.error = ok ? 0 : error;
-    mRunning.clear();
+    mRunning = Job();
     mDone.notify_all();
   }
 }

@@ -6,10 +6,14 @@
 // newer text for a file whose write has not started takes the older one's
 // place, so only the latest text of a burst is written. A switch or the
 // quit waits for a file (WaitFor) or for everything (WaitForAll), each
-// with a bound, and reads how the last write ended. Every write is a save
-// of the player's data: its failure is noted for the player
-// (LuFileWriting::NoteFailedSave) and its success ends an episode of
-// failures (LuFileWriting::NoteSavedOk).
+// with a bound, and reads how the last write ended. A write is a save of
+// the player's data unless handed over as a report (kReport, such as the
+// graphics driver's): a save's failure is noted for the player
+// (LuFileWriting::NoteFailedSave), its success ends that file's episode of
+// failures (LuFileWriting::NoteSavedOk); a report's outcome is only kept.
+// A file about to be read while its write is queued or under way is read
+// as it was handed over (OpenLatest), so nobody waits for the disk to see
+// it.
 //
 // One thread of the writer's own, not the job pool: the pool's batches are
 // waited for whole by their maker and run leftover jobs on the waiting
@@ -24,6 +28,8 @@
 // it is handed over; outcomes are kept by that whole path. Any thread.
 #ifndef LUMORA_FOUNDATION_BACKGROUND_WRITER_H
 #define LUMORA_FOUNDATION_BACKGROUND_WRITER_H
+
+#include <SDL/SDL_rwops.h>
 
 #include <condition_variable>
 #include <deque>
@@ -55,6 +61,11 @@ class LuBackgroundWriter {
     std::string path;
     int error = 0;
   };
+  // What a write is to the player.
+  enum class Kind {
+    kSave,    // the player's data: a failure is told to the player
+    kReport,  // a report for bug hunting: its outcome is only kept
+  };
   // Writes text as target (a whole path); true when the file is in place,
   // else false with *error set. The default is LuFileWriting::WriteFile.
   using WriteFunction = std::function<bool(const std::string& target, const std::string& text, int* error)>;
@@ -68,8 +79,10 @@ class LuBackgroundWriter {
   // The process's writer, made at first use and joined at exit.
   static LuBackgroundWriter& Shared();
 
-  // Queues text to be written as path; returns at once.
+  // Queues text to be written as path, a save of the player's; returns at
+  // once.
   void Write(const std::string& path, const std::string& text);
+  void Write(const std::string& path, const std::string& text, Kind kind);
   // Waits up to timeoutMs until no write of path is queued or under way;
   // the last write's outcome, or kTimedOut.
   Outcome WaitFor(const std::string& path, unsigned timeoutMs);
@@ -78,8 +91,25 @@ class LuBackgroundWriter {
   bool WaitForAll(unsigned timeoutMs);
   // The outcome of the last write of path that ended; never waits.
   Outcome LastOutcome(const std::string& path);
-  // Every file whose last write ended failed, in the order of their paths.
+  // Every file whose last write ended failed, in the order of their paths
+  // (saves only).
   std::vector<Failure> Failures();
+  // The saves queued or under way, as handed over, in the order of their
+  // paths.
+  std::vector<std::string> Unfinished();
+  // The text last handed over for path while its write is queued or under
+  // way: true with *text set (may be null), false when none is.
+  bool Latest(const std::string& path, std::string* text);
+  // A read-only stream of path as the player will find it: the text last
+  // handed over while its write is queued or under way, else the plain
+  // file (OpenRegularFile); null when neither is. Main thread (the stream
+  // is preloaded, foundation/stream_filters.h).
+  SDL_RWops* OpenLatest(const char* path);
+
+  // Called on the writer's thread after a failed save was noted, so that
+  // the game can wake its loop to tell the player at once (null: none).
+  // Taken by every write that starts from now on.
+  void SetFailureListener(std::function<void()> listener);
 
   // For tests: the write itself (null: LuFileWriting::WriteFile), taken
   // by every write that starts from now on.
@@ -90,10 +120,12 @@ class LuBackgroundWriter {
     std::string target;  // the whole path: the key of queue and outcomes
     std::string path;    // as handed over, for the player's note
     std::string text;
+    Kind kind = Kind::kSave;
   };
   struct Kept {
     std::string path;
     Outcome outcome;
+    Kind kind = Kind::kSave;
   };
 
   // Writes queued jobs; the thread's loop when worker, else until the
@@ -106,9 +138,10 @@ class LuBackgroundWriter {
   std::condition_variable mWork;  // a job was queued, or the end
   std::condition_variable mDone;  // a job ended
   std::deque<Job> mQueue;
-  std::string mRunning;  // the target being written, empty when none
+  Job mRunning;  // the write under way; its target is empty when none
   std::map<std::string, Kept> mOutcomes;
   WriteFunction mWrite;
+  std::function<void()> mFailureListener;
   bool mStop = false;
   bool mStarted = false;  // the thread runs
   std::thread mThread;

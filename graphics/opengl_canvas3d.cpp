@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "foundation/file_writing.h"
+#include "foundation/background_writer.h"
 #include "graphics/gl_check.h"
 #include "graphics/gl_state_scope.h"
 #include "graphics/image_drawing.h"
@@ -29,8 +29,10 @@ void WriteGLInfo() {
   AppendGLString(text, GL_RENDERER);
   AppendGLString(text, GL_VERSION);
   AppendGLString(text, GL_EXTENSIONS);
-  // Written whole or not at all, and never through a link at its name.
-  LuFileWriting::WriteFile("glinfo.txt", text.data(), text.size());
+  // Written whole or not at all, and never through a link at its name, by
+  // the writer thread: the first frame never waits for the disk. A report,
+  // not the player's data: a failure to write it is not told.
+  LuBackgroundWriter::Shared().Write("glinfo.txt", text, LuBackgroundWriter::Kind::kReport);
 }
 
 // The context state every textured draw shares.

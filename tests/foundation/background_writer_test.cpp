@@ -132,4 +132,65 @@ TEST(BackgroundWriter, AWriteThatCannotBeMadeFailsWithItsError) {
   LuFileWriting::ResetFailedSavesForTests();
 }
 
+// While a file's write is queued or under way, it is read as it was handed
+// over last; once written, from the disk.
+TEST(BackgroundWriter, AFileBeingWrittenIsReadAsHandedOver) {
+  TempFolder folder;
+  const std::string a = folder.File("a.rxs"), other = folder.File("other.rxs");
+  TempFolder::Write(other, "on the disk");
+  LuBackgroundWriter writer;
+  HeldWriter held(writer);
+  writer.Write(a, "a1");
+  ASSERT_TRUE(held.WaitUntilEntered(1));
+  auto read = [&](const std::string& path) {
+    SDL_RWops* stream = writer.OpenLatest(path.c_str());
+    if (!stream) return std::string("(none)");
+    char bytes[64];
+    const int n = SDL_RWread(stream, bytes, 1, sizeof bytes);
+    SDL_RWclose(stream);
+    return std::string(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+  };
+  EXPECT_EQ(read(a), "a1");  // under way
+  writer.Write(a, "a2");
+  std::string text;
+  EXPECT_TRUE(writer.Latest(a, &text));
+  EXPECT_EQ(text, "a2");  // queued behind it: newer
+  EXPECT_EQ(read(a), "a2");
+  EXPECT_FALSE(writer.Latest(other, &text));
+  EXPECT_EQ(read(other), "on the disk");
+  EXPECT_EQ(read(folder.File("missing.rxs")), "(none)");
+  EXPECT_EQ(writer.Unfinished(), std::vector<std::string>{a});
+  held.Open();
+  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_FALSE(writer.Latest(a, nullptr));
+  EXPECT_EQ(read(a), "a2");
+  EXPECT_TRUE(writer.Unfinished().empty());
+}
+
+// A report's failure is nobody's lost save: it is kept, not told. A failed
+// save calls the listener the game wakes its loop with.
+TEST(BackgroundWriter, OnlyAFailedSaveIsToldAndHeard) {
+  TempFolder folder;
+  LuFileWriting::ResetFailedSavesForTests();
+  LuBackgroundWriter writer;
+  HeldWriter held(writer, true);
+  int heard = 0;
+  writer.SetFailureListener([&heard] { ++heard; });
+  held.Fail(EIO);
+  const std::string report = folder.File("glinfo.txt"), save = folder.File("rondix.dat");
+  writer.Write(report, "driver", LuBackgroundWriter::Kind::kReport);
+  EXPECT_EQ(writer.WaitFor(report, LuBackgroundWriter::kWaitMs).result, Result::kFailed);
+  EXPECT_EQ(heard, 0);
+  EXPECT_FALSE(LuFileWriting::TakeFailedSave(nullptr));
+  EXPECT_TRUE(writer.Failures().empty());
+  writer.Write(save, "settings");
+  EXPECT_EQ(writer.WaitFor(save, LuBackgroundWriter::kWaitMs).result, Result::kFailed);
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(LuFileWriting::TakeFailedSave(nullptr));
+  ASSERT_EQ(writer.Failures().size(), 1u);
+  EXPECT_EQ(writer.Failures()[0].path, save);
+  writer.SetFailureListener(nullptr);
+  LuFileWriting::ResetFailedSavesForTests();
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "foundation/background_writer.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/surface.h"
 #include "graphics/texture_cache.h"
@@ -30,7 +31,12 @@ class OpenGLCanvas3DTest : public ::testing::Test {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
   }
-  void TearDown() override { ASSERT_EQ(chdir(mOldDir), 0); }
+  void TearDown() override {
+    ReportWritten();  // nothing is left writing into the folder as it goes
+    ASSERT_EQ(chdir(mOldDir), 0);
+  }
+  // The first canvas hands its report to the writer thread.
+  static void ReportWritten() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs)); }
 
   static GLint BoundTextureSize(GLenum which) {
     GLint v = 0;
@@ -46,6 +52,7 @@ TEST_F(OpenGLCanvas3DTest, FirstCanvasWritesTheLibraryInfoOnce) {
   Lu3DOpenGLCanvas::sFirst = true;  // as at the start of a run
   { Lu3DOpenGLCanvas canvas; }
   EXPECT_FALSE(Lu3DOpenGLCanvas::sFirst);
+  ReportWritten();
   std::string path = mFolder.File("glinfo.txt");
   std::string text = TempFolder::Read(path);
   std::string expected;
@@ -59,6 +66,7 @@ TEST_F(OpenGLCanvas3DTest, FirstCanvasWritesTheLibraryInfoOnce) {
 
   unlink(path.c_str());
   { Lu3DOpenGLCanvas second; }
+  ReportWritten();
   EXPECT_FALSE(TempFolder::Exists(path));
 }
 
@@ -71,6 +79,7 @@ TEST_F(OpenGLCanvas3DTest, UnwritableFolderIsIgnored) {
   if (!readOnly.Ok()) GTEST_SKIP() << "no folder can be made read-only here";
   ASSERT_EQ(chdir(locked.c_str()), 0);
   { Lu3DOpenGLCanvas canvas; }  // no file, no failure
+  ReportWritten();
   EXPECT_FALSE(Lu3DOpenGLCanvas::sFirst);
   EXPECT_FALSE(TempFolder::Exists(locked + "/glinfo.txt"));
 }
@@ -83,6 +92,7 @@ TEST_F(OpenGLCanvas3DTest, TheLibraryInfoIsNeverWrittenThroughALinkNorLeftEmpty)
   ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
   Lu3DOpenGLCanvas::sFirst = true;
   { Lu3DOpenGLCanvas canvas; }
+  ReportWritten();
   EXPECT_EQ(TempFolder::Read(victim), "keep me");
   struct stat st;
   ASSERT_EQ(lstat(path.c_str(), &st), 0);
@@ -99,6 +109,7 @@ TEST_F(OpenGLCanvas3DTest, TheLibraryInfoIsNeverWrittenThroughALinkNorLeftEmpty)
   TempFolder::Write("filler", std::string(64 * 1024, 'x'));  // cut short where the disk is full
   Lu3DOpenGLCanvas::sFirst = true;
   { Lu3DOpenGLCanvas canvas; }
+  ReportWritten();
   EXPECT_EQ(TempFolder::Read("glinfo.txt"), "earlier run\n");
   ASSERT_EQ(chdir(mFolder.Path().c_str()), 0);
 }
