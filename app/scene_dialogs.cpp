@@ -284,22 +284,46 @@ LuPlayerMessage& AdviseRoom(LuPlayerMessage& message) {
 
 }  // namespace
 
-bool TakeFailedSaveReport(LuPlayerMessage* message) {
-  LuFileWriting::FailedSave failure;
-  if (!LuFileWriting::TakeFailedSave(&failure)) return false;
+const char kSettingsFileName[] = "rondix.dat";
+
+namespace {
+
+bool IsSettingsFile(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, kSettingsFileName) == 0;
+}
+
+}  // namespace
+
+LuPlayerMessage FailedSaveMessage(const std::string& path, int error) {
   LuPlayerMessage told;
   // A folder that takes no file is found before anything was saved in it.
   struct stat found;
-  if (stat(failure.path.c_str(), &found) == 0 && S_ISDIR(found.st_mode))
-    told.Say("dialoog205", "Your progress cannot be saved in this folder:")
-        .Name(failure.path)
-        .SystemReason(failure.error);
+  if (stat(path.c_str(), &found) == 0 && S_ISDIR(found.st_mode))
+    return told.Say("dialoog205", "Your progress cannot be saved in this folder:").Name(path).SystemReason(error);
+  if (IsSettingsFile(path))
+    told.Say("dialoog230", "Your settings could not be saved.");
   else
-    told.Say("dialoog100", "Your progress could not be saved.")
-        .Say("dialoog190", "It was to be written to:")
-        .Name(failure.path)
-        .SystemReason(failure.error)
-        .Say("dialoog191", "What was saved before is kept as it was.");
+    told.Say("dialoog100", "Your progress could not be saved.");
+  return told.Say("dialoog190", "It was to be written to:")
+      .Name(path)
+      .SystemReason(error)
+      .Say("dialoog191", "What was saved before is kept as it was.");
+}
+
+LuPlayerMessage UnfinishedSaveMessage(const std::string& path) {
+  LuPlayerMessage told;
+  if (IsSettingsFile(path))
+    told.Say("dialoog231", "Your settings were still being saved when the window closed:");
+  else
+    told.Say("dialoog232", "Your progress was still being saved when the window closed:");
+  return told.Name(path).Say("dialoog233", "The game ends once it is written.");
+}
+
+bool TakeFailedSaveReport(LuPlayerMessage* message) {
+  LuFileWriting::FailedSave failure;
+  if (!LuFileWriting::TakeFailedSave(&failure)) return false;
+  LuPlayerMessage told = FailedSaveMessage(failure.path, failure.error);
   std::fprintf(stderr, "Rondix: %s\n", told.English().c_str());
   if (message) *message = AdviseRoom(told);
   return true;

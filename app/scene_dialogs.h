@@ -64,12 +64,22 @@ LuNode* AboutDialog(LuEventObserver& close, LuEventObserver& links);
 // one of the dialogs' own (IsDialogLinkAddress); nothing else.
 void OpenDialogLink(const char* address);
 
-// Takes the first failed save of an episode of failures (a save that went
-// through in between starts a new one; LuFileWriting::TakeFailedSave),
+// The settings file's name in the data folder.
+extern const char kSettingsFileName[];
+
+// What the player is told of a failed save of path (a file, or a folder
+// that takes no file): that it failed (the settings' or the progress'),
+// the file, the system's reason, that what was saved before is kept.
+LuPlayerMessage FailedSaveMessage(const std::string& path, int error);
+// What standard error says of a save still under way when the window
+// closed at the quit.
+LuPlayerMessage UnfinishedSaveMessage(const std::string& path);
+
+// Takes the first failed save of a file's episode of failures (a save of
+// that file in between starts a new one; LuFileWriting::TakeFailedSave),
 // writes it on standard error and answers true with what the player is
-// told in message: that it failed, the file, the system's reason, that
-// what was saved before is kept; false when there is none to tell. Main
-// thread.
+// told in message (FailedSaveMessage, and where to look); false when there
+// is none to tell. Main thread.
 bool TakeFailedSaveReport(LuPlayerMessage* message);
 
 // Takes the oldest file noted as unusable (foundation/unreadable_files.h),

@@ -113,6 +113,10 @@ const Warning kWarnings[] = {
      [] { return FailedSave("puzzles/OceanPlanet.152.rxs", ENOSPC); },
      {"puzzles/OceanPlanet.152.rxs"},
      "No space left on device."},
+    {"a failed save of the settings",
+     [] { return FailedSave("rondix.dat", EROFS); },
+     {"rondix.dat"},
+     "Read-only file system."},
     {"a data folder that takes no file",
      [] {
        mkdir("puzzles/Locked", 0700);

@@ -15,6 +15,7 @@
 
 #include "app/menu_bar.h"
 #include "app/orbel_scene.h"
+#include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
 #include "foundation/localisation.h"
 #include "foundation/settings.h"
@@ -279,6 +280,7 @@ TEST_F(SaveAsTest, ANewNameGetsACopyOfThePuzzleAndItsProgressFromThenOn) {
   const std::string before = TempFolder::Read("puzzles/tiles.rxs");
   ASSERT_TRUE(scene->Earth()->Snap(0, 0, 0, 1));
   scene = nullptr;
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), before);
   EXPECT_NE(TempFolder::Read("puzzles/mine.rxs"), saved) << "the join is stored under the new name";
   scene = new OrbelScene(Lustring(""));
@@ -366,15 +368,28 @@ TEST_F(SceneDialogs, AFailedSaveIsToldOnceOnStandardErrorAndInTheWarningDialog) 
   for (const char* key : {"dialoog40", "dialoog100", "dialoog102", "dialoog20"})
     EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
 
-  // Later failures of the run are not told again.
+  // Later failures of the same file are not told again, even when another
+  // file saves in between; the settings file's failure is its own, told as
+  // the settings'.
   scene->Dialogs().Holder()->SetChild(nullptr);
-  LuFileWriting::NoteFailedSave("rondix.dat", EROFS);
+  LuFileWriting::NoteSavedOk("rondix.dat");
+  LuFileWriting::NoteFailedSave("puzzles/Windmill.rxs", EIO);
   testing::internal::CaptureStderr();
   scene->ShowWriteReports();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
+  LuFileWriting::NoteFailedSave("rondix.dat", EROFS);
+  testing::internal::CaptureStderr();
+  scene->ShowWriteReports();
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Rondix: Your settings could not be saved. It was to be written to: \"rondix.dat\"."),
+            std::string::npos)
+      << said;
+  EXPECT_NE(scene->Dialogs().Holder()->GetChild(), nullptr);
+  EXPECT_TRUE(std::find(keys.begin(), keys.end(), "dialoog230") != keys.end());
 
   // A first-run copy that stopped part way has its own text.
+  scene->Dialogs().Holder()->SetChild(nullptr);
   keys.clear();
   scene->WriteReports().NoteSeedingStopped(LuSeedOutcome{0, 1, "puzzles/a.rxp", ENOSPC});
   scene->ShowWriteReports();
@@ -399,7 +414,7 @@ TEST_F(SceneDialogs, AReportShowsOverTheChooseDialogWhichComesBackAfterIt) {
   // A data folder that takes no file, and a first fill that stopped.
   LuFileWriting::NoteFailedSave("rondix.dat", EROFS);
   scene->WriteReports().NoteSeedingStopped(LuSeedOutcome{0, 2, "3dpuzzles.xml", EROFS});
-  const char* const kFirstLines[] = {"dialoog101", "dialoog100"};
+  const char* const kFirstLines[] = {"dialoog101", "dialoog230"};
   for (const char* firstLine : kFirstLines) {
     keys.clear();
     testing::internal::CaptureStderr();
@@ -489,7 +504,7 @@ TEST(WriteReports, AFolderHeldByAnotherCopyIsToldWithItsOwnLines) {
     EXPECT_TRUE(Asked(keys, key)) << key;
   for (const char* key : {"dialoog100", "dialoog101", "dialoog102", "dialoog103"})
     EXPECT_FALSE(Asked(keys, key)) << key;
-  EXPECT_TRUE(Asked(NextReportKeys(reports, close), "dialoog100"));
+  EXPECT_TRUE(Asked(NextReportKeys(reports, close), "dialoog230"));
   LuFileWriting::ResetFailedSavesForTests();
 }
 
