@@ -1,8 +1,10 @@
 #include "app/jigsaw_xml.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "app/utility_functions.h"
+#include "foundation/background_writer.h"
 #include "puzzle/progress_file.h"
 #include "puzzle/puzzle_names.h"
 
@@ -121,6 +123,12 @@ JigsawXMLDynamicPuzzle::JigsawXMLDynamicPuzzle(SDL_RWops* stream) : LuXMLHandler
 }
 
 JigsawXMLDynamicPuzzle::JigsawXMLDynamicPuzzle(const Lustring& fileName) : LuXMLHandler(Lustring("JigsawPuzzle")) {
+  // A write still queued or under way is what the file will hold.
+  std::string pending;
+  if (LuBackgroundWriter::Shared().Latest(fileName.c_str(), &pending)) {
+    if (pending.size() <= static_cast<size_t>(kMaxProgressBytes)) HandleText(Lustring(pending.data(), pending.size()));
+    return;
+  }
   Lustring text;
   if (ReadFileIntoString(fileName, text, kMaxProgressBytes)) HandleText(text);
 }

@@ -116,6 +116,7 @@ LuSimpleSettingsImp::LuSimpleSettingsImp(const Lustring& path) : mPath(path), mD
   Lustring data;
   if (ReadBounded(file, kMaxSettingsBytes, data)) {
     Parse(data.c_str(), data.length(), mEntries);
+    mStored = Format(mEntries);
     return;
   }
   // A longer file (or one that fails to read) gives no entries. It is moved
@@ -132,7 +133,10 @@ LuSimpleSettingsImp::LuSimpleSettingsImp(const Lustring& path) : mPath(path), mD
   LuUnreadableFiles::Add(path.c_str(), told);
 }
 
-LuSimpleSettingsImp::~LuSimpleSettingsImp() { Flush(); }
+// Handed over, not waited for: the quit waits for every file at once.
+LuSimpleSettingsImp::~LuSimpleSettingsImp() {
+  if (mDirty) HandOver();
+}
 
 void LuSimpleSettingsImp::Parse(const char* data, unsigned length, Lulookup<Lustring, Lustring>& entries) {
   // Bytes are gathered per line: up to the first TAB into the key, after it
@@ -276,9 +280,18 @@ void LuSimpleSettingsImp::WriteChangesAtOnce(bool on) {
 void LuSimpleSettingsImp::WriteInBackground() {
   // Written at once, so a crash keeps the change; off the main thread, so
   // a menu choice is never held by the disk.
-  if (!mAtOnce) return;
+  if (mAtOnce) HandOver();
+}
+
+bool LuSimpleSettingsImp::HandOver() {
+  // The text the file holds already, or will hold, is not written again,
+  // unless its last write failed.
+  LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
   Lustring text = Format(mEntries);
-  LuBackgroundWriter::Shared().Write(mPath.c_str(), std::string(text.c_str(), text.length()));
+  if (text == mStored && writer.LastOutcome(mPath.c_str()).result != LuBackgroundWriter::Result::kFailed) return false;
+  mStored = text;
+  writer.Write(mPath.c_str(), std::string(text.c_str(), text.length()));
+  return true;
 }
 
 bool LuSimpleSettingsImp::Flush() {
@@ -287,10 +300,11 @@ bool LuSimpleSettingsImp::Flush() {
   // never leaves a half-written settings file. The writer notes a failure
   // for the player; the wait is bounded, and a write still under way when
   // it ends leaves the changes pending.
-  Lustring text = Format(mEntries);
-  LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
-  writer.Write(mPath.c_str(), std::string(text.c_str(), text.length()));
-  if (writer.WaitFor(mPath.c_str(), LuBackgroundWriter::kWaitMs).result != LuBackgroundWriter::Result::kOk)
+  HandOver();
+  LuBackgroundWriter::Outcome outcome =
+      LuBackgroundWriter::Shared().WaitFor(mPath.c_str(), LuBackgroundWriter::kWaitMs);
+  // Nothing to write, or written now.
+  if (outcome.result != LuBackgroundWriter::Result::kOk && outcome.result != LuBackgroundWriter::Result::kNone)
     return false;
   mDirty = false;
   return true;

@@ -93,7 +93,8 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   // or failing to read is moved aside (path + ".bad", then ".bad.1" and on)
   // and noted for the player (foundation/unreadable_files.h).
   explicit LuSimpleSettingsImp(const Lustring& path);
-  // Writes the file when changed.
+  // Writes the file when changed, handing it to the background writer
+  // without waiting (the writer is joined at exit).
   ~LuSimpleSettingsImp() override;
 
   bool ReadKey(const char* key, Lustring& value, const char* defaultValue) override;
@@ -137,11 +138,17 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   static bool Erase(Lulookup<Lustring, Lustring>& entries, const char* key);
 
  private:
-  // Hands the file's text to the background writer.
+  // Hands the file's text to the background writer when changed at once.
   void WriteInBackground();
+  // Hands the file's text to the background writer unless the file holds
+  // it already, or will (and its last write did not fail); true when
+  // handed over.
+  bool HandOver();
 
   Lulookup<Lustring, Lustring> mEntries;
   Lustring mPath;
+  // The text the file holds, as read or last handed over.
+  Lustring mStored;
   bool mDirty;
   bool mAtOnce = true;
 };

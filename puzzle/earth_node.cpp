@@ -84,7 +84,7 @@ LuEarthNode::LuEarthNode(SDL_Surface* picture, const Lustring& name, bool initia
 LuEarthNode::~LuEarthNode() {
   if (!mName.empty()) {
     LuSettings::GlobalSettings().WriteKey("currentpuzzle", mName.c_str());
-    WriteProgress();
+    StoreProgress();
   }
   EmptyCallback(true, nullptr);
 }
@@ -141,7 +141,9 @@ void LuEarthNode::PerformTask(unsigned, unsigned) {
 
 bool LuEarthNode::Play(const Lustring& name) {
   if (name == mName) return false;
-  if (!mName.empty()) WriteProgress();
+  // Handed over, not waited for: the next puzzle reads it as handed over
+  // when it is this one again.
+  if (!mName.empty()) StoreProgress();
   mName = name;
   Initialize(true);
   NameCurrentPuzzle();
@@ -207,7 +209,8 @@ void LuEarthNode::ReadHeader() {
   mHavePending = false;
   mFirstStart = false;
   Lustring path = PuzzleDynamicFilename(mName);
-  LuProgressResult result = ReadPuzzleProgress(OpenRegularFile(path.c_str()), mPending);
+  // A write still queued or under way is what the file will hold.
+  LuProgressResult result = ReadPuzzleProgress(LuBackgroundWriter::Shared().OpenLatest(path.c_str()), mPending);
   if (result == kProgressRead) {
     mHavePending = true;
     SetLayout(mPending.pieces);
@@ -343,8 +346,12 @@ void LuEarthNode::Initialize(bool build) {
   mBuiltName = puzzleFileShown ? mName : Lustring();
   // A scrambled start is the puzzle's progress from now on, also when it
   // is left before any move. Handed to the writer, not waited for: the
-  // build ends on the main thread.
-  if (mFirstStart) HandProgressOver();
+  // build ends on the main thread. Progress read from its file is that
+  // file's as long as nothing changes.
+  if (mFirstStart)
+    HandProgressOver();
+  else
+    mStoredText = CanStore() ? CurrentProgressText() : Lustring();
   mFirstStart = false;
   bool done = true;
   mInitialisedOutlet.Notify(&done, this);
@@ -478,14 +485,34 @@ bool LuEarthNode::CanStore() const {
   return sStoreProgress && !sSolved && !mName.empty() && mBuiltName == mName;
 }
 
+Lustring LuEarthNode::CurrentProgressText() const {
+  return PuzzleProgressText(mBoard.CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName),
+                            mBoard.Snapped());
+}
+
 bool LuEarthNode::HandProgressOver() {
   mAutosave.Written(LuTaskManager::GlobalTaskManager().GetTicks());
   if (!CanStore()) return false;
-  Lustring text = PuzzleProgressText(mBoard.CurrentProgress(), PuzzleStaticFilename(mName), PuzzleNickName(mName),
-                                     mBoard.Snapped());
+  mStoredText = CurrentProgressText();
   mWrittenPath = PuzzleDynamicFilename(mName);
-  LuBackgroundWriter::Shared().Write(mWrittenPath.c_str(), std::string(text.c_str(), text.length()));
+  LuBackgroundWriter::Shared().Write(mWrittenPath.c_str(), std::string(mStoredText.c_str(), mStoredText.length()));
   return true;
+}
+
+bool LuEarthNode::StoreProgress() {
+  if (!CanStore()) {
+    mAutosave.Written(LuTaskManager::GlobalTaskManager().GetTicks());
+    return false;
+  }
+  // The same text again is written only when its last write failed.
+  const Lustring path = PuzzleDynamicFilename(mName);
+  const bool failed =
+      LuBackgroundWriter::Shared().LastOutcome(path.c_str()).result == LuBackgroundWriter::Result::kFailed;
+  if (!failed && CurrentProgressText() == mStoredText) {
+    mAutosave.Written(LuTaskManager::GlobalTaskManager().GetTicks());
+    return true;
+  }
+  return HandProgressOver();
 }
 
 bool LuEarthNode::WriteProgress() {
@@ -556,6 +583,6 @@ void LuEarthNode::ProgressChanged() {
 
 void LuEarthNode::SaveIfDue() {
   // Only handed over: the loop goes on while the writer writes.
-  if (mAutosave.Due(LuTaskManager::GlobalTaskManager().GetTicks())) HandProgressOver();
+  if (mAutosave.Due(LuTaskManager::GlobalTaskManager().GetTicks())) StoreProgress();
   if (!mAutosave.Waiting()) mSaveTask.Enable(false);
 }

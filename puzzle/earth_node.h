@@ -26,13 +26,14 @@
 // itself while building).
 //
 // Progress is written when the player leaves a puzzle (Play, destruction)
-// and also while it is played: a task of the node's writes it soon after a
-// move or turn of a piece ends (a drag, a wheel step or Ctrl-click, a key
+// unless its file holds it already, and also while it is played: a task of
+// the node's writes it soon after a move or turn of a piece ends (a drag, a wheel step or Ctrl-click, a key
 // turn) and after a shuffle, between drags and at most once a second
 // (puzzle/progress_autosave.h), so a crash or a kill loses no more than
 // that. The files are written by the background writer
-// (foundation/background_writer.h): during play the node only hands the
-// text over; leaving a puzzle waits for its file, with a bound. The
+// (foundation/background_writer.h): the node only hands the text over and
+// never waits for the disk, but in WriteProgress; a puzzle whose write is
+// still queued or under way is read as it was handed over. The
 // "currentpuzzle" setting is written whenever a puzzle is built or
 // switched to.
 //
@@ -302,9 +303,16 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // The save task's pass: writes when a change is due, and rests once
   // nothing waits.
   void SaveIfDue();
+  // The progress file's text for the current board.
+  Lustring CurrentProgressText() const;
   // Hands the current progress to the background writer without waiting;
   // false when it may not be written (CanStore).
   bool HandProgressOver();
+  // Hands the progress over when it is not what its file holds or was
+  // last handed over (or when that write failed); true when the file has
+  // or will have it, false when it may not be written. Nothing waiting
+  // to be written is left either way.
+  bool StoreProgress();
   // Writes the "currentpuzzle" setting for the current name.
   void NameCurrentPuzzle();
 
@@ -351,6 +359,9 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   bool mHavePending = false;
   // The progress file handed to the writer last.
   Lustring mWrittenPath;
+  // The current puzzle's progress as its file holds it (read, or handed
+  // over last); empty while it may not be written.
+  Lustring mStoredText;
   // mPending is a scrambled start, written as the first progress file once
   // the build completes.
   bool mFirstStart = false;

@@ -9,6 +9,7 @@
 #include "app/event_routing.h"
 #include "app/menu_bar.h"
 #include "app/orbel_scene.h"
+#include "foundation/background_writer.h"
 #include "foundation/keyboard_handler.h"
 #include "foundation/menu_handler.h"
 #include "foundation/settings.h"
@@ -108,6 +109,7 @@ TEST_F(VideoArgs, SolvedAndOpenGLSwitches) {
   LuSettings::GlobalSettings().ReadKey("useopengl", value, 0);
   EXPECT_EQ(1, value);
   LuSettings::GlobalSettings().SetSettings(nullptr);
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
   EXPECT_NE(std::string::npos, TempFolder::Read(folder.File("rondix.dat")).find("useopengl\t1"));
 }
 

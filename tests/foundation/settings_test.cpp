@@ -23,6 +23,9 @@ struct Colour {
   uint8_t r, g, b, a;
 };
 
+// A store hands its file to the shared writer; a test reads it once written.
+void WritesEnded() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs)); }
+
 class SettingsFileTest : public ::testing::Test {
  protected:
   TempFolder folder;
@@ -39,6 +42,7 @@ TEST_F(SettingsFileTest, NewKeyGoesFirstAndTheFileIsRewrittenWhole) {
     EXPECT_TRUE(e.data[1].first == "a");
     EXPECT_TRUE(store.WriteKey("c", 3L));
   }
+  WritesEnded();
   EXPECT_EQ(TempFolder::Read(path), "c\t3\nb\t2\na\t1\n");
 }
 
@@ -50,6 +54,7 @@ TEST_F(SettingsFileTest, ARunThatWritesNothingLeavesTheFileAlone) {
     EXPECT_TRUE(store.ReadKey("a", v, "x"));
     EXPECT_FALSE(store.IsDirty());
   }
+  WritesEnded();
   EXPECT_EQ(TempFolder::Read(path), "a\t1\nb\t2\n");
 }
 
@@ -121,15 +126,29 @@ TEST_F(SettingsFileTest, RemoveKeyKeepsTheOrderOfTheOthers) {
     EXPECT_TRUE(store.RemoveKey("b"));
     EXPECT_TRUE(store.IsDirty());
   }
+  WritesEnded();
   EXPECT_EQ(TempFolder::Read(path), "c\t3\na\t1\n");
 }
 
-TEST_F(SettingsFileTest, WritingTheSameValueStillRewrites) {
+// A value written again marks the store as changed, but the file holds
+// those settings already: it is not written again, at once or at the end.
+// A changed value is.
+TEST_F(SettingsFileTest, WritingTheSameValueWritesNoFileAgain) {
   TempFolder::Write(path, "a\t1\nb\t2\n");
   {
     LuSimpleSettingsImp store(Lustring(path.c_str()));
     store.WriteKey("a", "1");
+    EXPECT_TRUE(store.IsDirty());
+    EXPECT_TRUE(store.Flush());
   }
+  WritesEnded();
+  EXPECT_EQ(TempFolder::Read(path), "a\t1\nb\t2\n");
+  {
+    LuSimpleSettingsImp store(Lustring(path.c_str()));
+    store.WriteKey("a", "2");
+    store.WriteKey("a", "1");  // back as the file has it
+  }
+  WritesEnded();
   EXPECT_EQ(TempFolder::Read(path), "b\t2\na\t1\n");
 }
 
@@ -223,6 +242,7 @@ TEST_F(SettingsFileTest, NoTemporaryFileIsLeftBehind) {
     LuSimpleSettingsImp store(Lustring(path.c_str()));
     store.WriteKey("a", "1");
   }
+  WritesEnded();
   EXPECT_EQ(TempFolder::Names(folder.Path()), std::set<std::string>{"rondix.dat"});
 }
 
@@ -314,6 +334,7 @@ TEST_F(SettingsFileTest, AFileLongerThanTheBoundIsDamagedAndReplacedOnWrite) {
     EXPECT_EQ(store.GetEntries().size, 0u);
     store.WriteKey("a", "1");
   }
+  WritesEnded();
   EXPECT_EQ(TempFolder::Read(path), "a\t1\n");
   ASSERT_TRUE(MakeHostileFile(HostileKind::kSparse, path, 1l << 32));
   LuSimpleSettingsImp store(Lustring(path.c_str()));
@@ -330,6 +351,7 @@ TEST_F(SettingsFileTest, AFileLongerThanTheBoundIsKeptAsideAndToldOnce) {
     store.WriteKey("a", "1");
   }
   // The player's file is kept whole beside the new one, and told of.
+  WritesEnded();
   EXPECT_EQ(TempFolder::Read(path + ".bad"), longer);
   EXPECT_EQ(TempFolder::Read(path), "a\t1\n");
   LuUnreadableFiles::Note note;
@@ -372,6 +394,7 @@ TEST(SettingsHandleTest, SetSettingsWritesTheOldStore) {
   LuSettings settings(new LuSimpleSettingsImp(Lustring(path.c_str())));
   EXPECT_TRUE(settings.WriteKey("sound", 0L));
   settings.SetSettings(nullptr);
+  WritesEnded();
   EXPECT_EQ(TempFolder::Read(path), "sound\t0\n");
   EXPECT_FALSE(settings.WriteKey("sound", 1L));
 }

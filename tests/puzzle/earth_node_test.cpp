@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "puzzle/puzzle_names.h"
 #include "puzzle/scramble.h"
 #include "puzzle_test_support.h"
+#include "support/held_writer.h"
 #include "support/scoped_global.h"
 #include "support/unreadable_notes.h"
 #include "support/unwritable_folder.h"
@@ -132,6 +134,7 @@ TEST(EarthNode, ProgressIsWrittenAfterABuildAndReadBack) {
     PlaceAll(*node);
     node->GetRotator(1, 3)->SetPreviousTransformation(turned);
   }
+  puzzletest::WritesEnded();
   std::string text = TempFolder::Read("puzzles/tiles.rxs");
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", 0), 0u);
@@ -201,6 +204,37 @@ TEST(EarthNode, TheCurrentPuzzleIsWrittenWhenItIsBuiltOrSwitchedTo) {
     EXPECT_EQ(TempFolder::Read("rondix.dat"), "currentpuzzle\tother\n");
   }
   LuSettings::GlobalSettings().SetSettings(nullptr);
+}
+
+// A switch on a disk that does not answer: the left puzzle's progress is
+// handed over, not waited for, and read as handed over when the player
+// comes back to it before it is written.
+TEST(EarthNode, ASwitchWaitsForNoWriteAndComesBackToWhatWasHandedOver) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  puzzletest::WritePiecePuzzle("other", 24, 4, k24);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  puzzletest::WritesEnded();
+  const Lu3DTransformation turned = Lu3DRotationZ(2.0f);
+  {
+    testsupport::HeldWriter held;
+    node->GetRotator(0, 1)->SetPreviousTransformation(turned);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(node->Play("other"));
+    EXPECT_TRUE(node->Play("tiles"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "a switch waited for the disk";
+    // Read back as the file keeps it, to three decimals.
+    EXPECT_NEAR(node->GetRotator(0, 1)->GetTransformation().m01, turned.m01, 2e-3);
+    EXPECT_EQ(held.Entered(), 1) << "the left puzzle's write is under way";
+  }
+  puzzletest::WritesEnded();
+  EXPECT_NEAR(Stored("puzzles/tiles.rxs").orientation[0][1].m01, turned.m01, 2e-3);
+  // Left unchanged, a puzzle is not written again.
+  testsupport::HeldWriter counted(LuBackgroundWriter::Shared(), true);
+  EXPECT_TRUE(node->Play("other"));
+  puzzletest::WritesEnded();
+  EXPECT_EQ(counted.Entered(), 0);
 }
 
 TEST(EarthNode, AFailedWriteIsReportedAndKeepsTheOldFile) {
@@ -306,6 +340,7 @@ TEST(EarthNode, EachRefusedProgressFileIsKeptBesideTheEarlierOnes) {
     ASSERT_TRUE(node->Play("other"));
     EXPECT_NE(TempFolder::Read("puzzles/tiles.rxs"), damaged);
   }
+  puzzletest::WritesEnded();
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), "<JigsawPuzzle3D>damaged 0");
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad.1"), "<JigsawPuzzle3D>damaged 1");
 }
@@ -448,6 +483,7 @@ TEST(EarthNode, NoProgressIsWrittenOnASolvedStartOrWithoutAStore) {
       gNow += 5000;
       RunPasses();
     }
+    puzzletest::WritesEnded();
     EXPECT_EQ(TempFolder::Names(data.File("puzzles")),
               (std::set<std::string>{"other.rxp", test.damagedAs, "tiles.rxp"}));
     EXPECT_EQ(TempFolder::Read(std::string("puzzles/") + test.damagedAs), "<JigsawPuzzle3D>damaged");
@@ -480,6 +516,7 @@ TEST(EarthNode, AFailedWriteDuringPlayIsReportedOnceAndTriedAgainAtTheNextMove) 
       EXPECT_FALSE(LuTaskManager::GlobalTaskManager().AnyEnabled());
       EXPECT_EQ(LuFileWriting::TakeFailedSave(&failure), move == 0) << move;
     }
+    puzzletest::WritesEnded();
     EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), start);
   }
   EXPECT_EQ(failure.path, "puzzles/tiles.rxs");
@@ -499,6 +536,7 @@ TEST(EarthNode, SolvedStartRestoresNoProgress) {
     node->PerformTask(0, 0);
     node->GetRotator(0, 1)->SetPreviousTransformation(Lu3DRotationZ(2.0f));
   }
+  puzzletest::WritesEnded();
   const std::string saved = TempFolder::Read("puzzles/tiles.rxs");
   LuEarthNode::sSolved = true;
   {
@@ -682,6 +720,7 @@ TEST(EarthNode, APuzzleFileThatShowsNoPictureIsToldAndGetsNoProgressFile) {
       EXPECT_FALSE(node->WriteProgress()) << c.name;
       EXPECT_FALSE(node->LastWriteFailed()) << c.name;
     }
+    puzzletest::WritesEnded();
     EXPECT_FALSE(TempFolder::Exists(progress)) << c.name;
     EXPECT_EQ(TempFolder::Exists(file), present) << c.name;
     if (present) {
@@ -695,6 +734,7 @@ TEST(EarthNode, APuzzleFileThatShowsNoPictureIsToldAndGetsNoProgressFile) {
     node->PerformTask(0, 0);
     EXPECT_TRUE(testsupport::TakeUnreadableNotes().empty());
   }
+  puzzletest::WritesEnded();
   EXPECT_TRUE(TempFolder::Exists("puzzles/whole.rxs"));
   LuUnreadableFiles::ResetForTests();
 }

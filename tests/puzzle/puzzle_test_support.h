@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/background_writer.h"
 #include "foundation/event_outlet.h"
 #include "graphics/asset_folder.h"
 #include "graphics/asset_manager.h"
@@ -43,6 +44,10 @@ class DataFolder {
 };
 
 // A w x h picture of one colour.
+// The node hands its progress to the shared writer when it goes or
+// switches puzzles; a test reads the file once written.
+inline void WritesEnded() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs)); }
+
 inline SDL_Surface* Solid(int w, int h, Uint32 value) {
   SDL_Surface* s = CreateSurface(w, h, kSurfaceRGBA);
   for (int y = 0; y < h; ++y)

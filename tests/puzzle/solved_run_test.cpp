@@ -16,6 +16,7 @@ TEST(SolvedRun, WritesNoProgress) {
     node->PerformTask(0, 0);
     node->GetRotator(0, 1)->SetPreviousTransformation(Lu3DRotationZ(2.0f));
   }
+  puzzletest::WritesEnded();
   const std::string progress = TempFolder::Read("puzzles/tiles.rxs");
   ASSERT_FALSE(progress.empty());
 
