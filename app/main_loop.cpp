@@ -36,3 +36,13 @@ bool LuRunLoopPass(LuFrameSchedule& schedule, LuLoopPort& port) {
     rest = event.type != SDL_MOUSEMOTION;
   }
 }
+
+void PushWakeEvent() {
+  SDL_Event event;
+  event.type = SDL_USEREVENT;
+  event.user.code = kLuWakeEventCode;
+  event.user.data1 = nullptr;
+  event.user.data2 = nullptr;
+  // A full queue or one not running drops it: input wakes the loop then.
+  SDL_PushEvent(&event);
+}

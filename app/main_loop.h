@@ -46,4 +46,10 @@ class LuLoopPort {
 // Runs one pass; false when it routed a quit event.
 bool LuRunLoopPass(LuFrameSchedule& schedule, LuLoopPort& port);
 
+// The code of the user event that wakes the loop from its wait for input.
+constexpr int kLuWakeEventCode = 0x52445857;
+// Puts that event on SDL's queue, so that the next pass comes at once (its
+// tasks show what another thread made ready). Any thread.
+void PushWakeEvent();
+
 #endif

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "app/orbel_scene.h"
 #include "app/orbel_skin.h"
 #include "app/puzzle_import.h"
+#include "app/quit_saves.h"
 #include "app/scene_dialogs.h"
 #include "app/shell.h"
 #include "app/startup_scene.h"
@@ -166,7 +168,7 @@ DataFolderState EnterDataFolder() {
   state.executableFolder = LuDataFolder::ExecutableFolder();
   state.shippedFolder = LuDataFolder::FindSeedFolder(state.executableFolder, RONDIX_INSTALL_PREFIX);
   if (!state.have) {
-    fprintf(stderr, "Rondix: no data folder (%s); settings and progress will not be saved\n", state.why.c_str());
+    fprintf(stderr, "Rondix: %s\n", NoDataFolderMessage(state.why).English().c_str());
     // Nor is the driver report the first 3D canvas writes, nor any
     // progress file (the folder the game was started from is not ours).
     Lu3DOpenGLCanvas::sFirst = false;
@@ -301,6 +303,10 @@ void OpenWindow() {
   LuSettings::GlobalSettings().WriteChangesAtOnce(true);
 }
 
+// A save that fails on the writer thread wakes the main loop, so that its
+// Warning shows at once, not at the player's next input.
+void WakeOnFailedSaves() { LuBackgroundWriter::Shared().SetFailureListener(PushWakeEvent); }
+
 // The game's own look for every widget and dialog.
 void InstallSkin() { LuSkin::GlobalSkin()->SetSkin(new OrbelSkin()); }
 
@@ -404,31 +410,14 @@ void RunMainLoop() {
   while (LuRunLoopPass(schedule, loop)) {}
 }
 
-// The files whose last write failed, or that are still being written when
-// the wait ends, are told on standard error: after the window has gone
-// there is no other place, and a failure of the same episode as one told
-// before would otherwise stay silent. A failure noted for the player and
-// not yet told goes with them.
-void TellUnsavedFiles() {
-  LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
-  if (!writer.WaitForAll(LuBackgroundWriter::kWaitMs))
-    fprintf(stderr, "Rondix: saving had not ended after %u ms; the game ends once it has\n",
-            LuBackgroundWriter::kWaitMs);
-  std::vector<LuBackgroundWriter::Failure> failures = writer.Failures();
-  LuFileWriting::FailedSave noted;
-  if (LuFileWriting::TakeFailedSave(&noted)) {
-    bool listed = false;
-    for (const auto& failure : failures) listed = listed || failure.path == noted.path;
-    if (!listed) failures.insert(failures.begin(), LuBackgroundWriter::Failure{noted.path, noted.error});
-  }
-  for (const auto& failure : failures)
-    fprintf(stderr, "Rondix: %s was not saved: %s; what was saved before is kept as it was\n", failure.path.c_str(),
-            strerror(failure.error ? failure.error : EIO));
-}
-
-// Releasing the view writes the progress, removing the settings store writes
-// the settings; what failed on the way out is told last.
+// Releasing the view hands the progress over, removing the settings store
+// the settings; the window goes at once. What could not be seen saved by
+// one deadline after the quit began is told on standard error, by name;
+// the writer finishes its writes before the process ends (it is joined at
+// exit, and the data folder's lock is held until then).
 void ShutDown(Lu3DNodePtr& view) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LuBackgroundWriter::kWaitMs);
+  LuBackgroundWriter::Shared().SetFailureListener(nullptr);
   Mix_CloseAudio();
   view = nullptr;
   g3DView = nullptr;
@@ -437,7 +426,9 @@ void ShutDown(Lu3DNodePtr& view) {
   // video system still runs.
   LuSkin::GlobalSkin()->SetSkin(nullptr);
   LuSettings::GlobalSettings().SetSettings(nullptr);
-  TellUnsavedFiles();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  for (const std::string& line : UnsavedFilesAtQuit(LuBackgroundWriter::Shared(), deadline))
+    fprintf(stderr, "Rondix: %s\n", line.c_str());
 }
 
 }  // namespace
@@ -454,6 +445,7 @@ int SDL_main(int argc, char** argv) {
   StartAudio();
   BuildMenus();
   OpenWindow();
+  WakeOnFailedSaves();
   InstallSkin();
   WatchResizes();
   ShowSplash();

@@ -1,0 +1,128 @@
+// The quit on a disk that does not answer: the puzzle and the settings hand
+// their files over without waiting, one deadline bounds the wait for all of
+// them, and every file not seen saved by then is named; a quit writes no
+// file whose text the disk holds already or the writer has been handed.
+#include "app/quit_saves.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "foundation/background_writer.h"
+#include "foundation/file_writing.h"
+#include "foundation/settings.h"
+#include "puzzle/earth_node.h"
+#include "puzzle/puzzle_test_support.h"
+#include "support/held_writer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int k24[4] = {4, 8, 8, 4};
+
+long long MsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+bool Names(const std::vector<std::string>& lines, const std::string& start, const std::string& path) {
+  for (const std::string& line : lines)
+    if (line.rfind(start, 0) == 0 && line.find("\"" + path + "\"") != std::string::npos) return true;
+  return false;
+}
+
+// A data folder with a built puzzle and the settings store of the game,
+// every first write ended.
+class QuitSaves : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LuFileWriting::ResetFailedSavesForTests();
+    puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+    LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+    node = new LuEarthNode(nullptr, "tiles", false);
+    node->PerformTask(0, 0);
+    puzzletest::WritesEnded();
+  }
+  void TearDown() override {
+    node = nullptr;
+    LuSettings::GlobalSettings().SetSettings(nullptr);
+    puzzletest::WritesEnded();
+    LuFileWriting::ResetFailedSavesForTests();
+  }
+  // What the quit does before its wait: the scene and the settings go.
+  void LeaveEverything() {
+    node = nullptr;
+    LuSettings::GlobalSettings().SetSettings(nullptr);
+  }
+
+  puzzletest::DataFolder data;
+  LuTyped3DNode<LuEarthNode> node;
+};
+
+TEST_F(QuitSaves, OneDeadlineForEveryFileAndEachFileNotSavedByThenIsNamed) {
+  testsupport::HeldWriter held;  // the disk does not answer
+  node->GetRotator(0, 1)->SetPreviousTransformation(Lu3DRotationZ(2.0f));
+  LuSettings::GlobalSettings().WriteKey("sound", 0L);
+  ASSERT_TRUE(held.WaitUntilEntered(1));
+
+  const Clock::time_point quit = Clock::now();
+  LeaveEverything();
+  EXPECT_LT(MsSince(quit), 1000) << "leaving waited for the disk";
+  const std::vector<std::string> lines =
+      UnsavedFilesAtQuit(LuBackgroundWriter::Shared(), quit + std::chrono::milliseconds(400));
+  const long long waited = MsSince(quit);
+  EXPECT_GE(waited, 400);
+  EXPECT_LT(waited, 400 + 2000) << "one deadline for all files, not one each";
+  EXPECT_TRUE(Names(lines, "Your progress was still being saved when the window closed:", "puzzles/tiles.rxs"));
+  EXPECT_TRUE(Names(lines, "Your settings were still being saved when the window closed:", "rondix.dat"));
+  EXPECT_EQ(lines.size(), 2u);
+
+  // Once the disk answers, the last texts handed over are in the files.
+  held.Open();
+  puzzletest::WritesEnded();
+  EXPECT_NE(TempFolder::Read("rondix.dat").find("sound\t0"), std::string::npos);
+  EXPECT_EQ(held.Texts().size(), 2u) << "each file written once";
+  EXPECT_TRUE(UnsavedFilesAtQuit(LuBackgroundWriter::Shared(), Clock::now()).empty());
+}
+
+TEST_F(QuitSaves, AFileWhoseWriteFailedIsNamedWithTheReason) {
+  testsupport::HeldWriter held(LuBackgroundWriter::Shared(), true);
+  held.Fail(ENOSPC);
+  node->GetRotator(0, 1)->SetPreviousTransformation(Lu3DRotationZ(2.0f));
+  LeaveEverything();
+  const std::vector<std::string> lines = UnsavedFilesAtQuit(
+      LuBackgroundWriter::Shared(), Clock::now() + std::chrono::milliseconds(LuBackgroundWriter::kWaitMs));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "Your progress could not be saved. It was to be written to: \"puzzles/tiles.rxs\". The system says: No "
+            "space left on device. What was saved before is kept as it was.");
+  held.Fail(0);
+}
+
+TEST_F(QuitSaves, NothingChangedWritesNothingAndAMoveSavedDuringPlayIsNotWrittenAgain) {
+  {
+    testsupport::HeldWriter held(LuBackgroundWriter::Shared(), true);
+    // The current puzzle is named again and the settings written again,
+    // with the values they have.
+    LuSettings::GlobalSettings().WriteKey("currentpuzzle", "tiles");
+    LeaveEverything();
+    puzzletest::WritesEnded();
+    EXPECT_EQ(held.Entered(), 0);
+  }
+  LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+  node = new LuEarthNode(nullptr, "tiles", false);
+  node->PerformTask(0, 0);
+  puzzletest::WritesEnded();
+  testsupport::HeldWriter held(LuBackgroundWriter::Shared(), true);
+  // A move, saved during play once its drag ended, then the quit.
+  node->GetRotator(0, 1)->SetPreviousTransformation(Lu3DRotationZ(2.0f));
+  ASSERT_TRUE(node->WriteProgress());
+  LeaveEverything();
+  puzzletest::WritesEnded();
+  EXPECT_EQ(held.Entered(), 1);
+}
+
+}  // namespace
