@@ -208,12 +208,17 @@ int LuEarthNode::FallbackPieces() const {
 void LuEarthNode::ReadHeader() {
   mHavePending = false;
   mFirstStart = false;
+  mReadText = Lustring();
   Lustring path = PuzzleDynamicFilename(mName);
   // A write still queued or under way is what the file will hold.
   LuProgressResult result = ReadPuzzleProgress(LuBackgroundWriter::Shared().OpenLatest(path.c_str()), mPending);
   if (result == kProgressRead) {
     mHavePending = true;
     SetLayout(mPending.pieces);
+    // Its text, to see once the build ends whether the file says what the
+    // game would write: a file of the game's own, unchanged since.
+    if (!ReadBounded(LuBackgroundWriter::Shared().OpenLatest(path.c_str()), kMaxProgressBytes, mReadText))
+      mReadText = Lustring();
     return;
   }
   // A solved start restores nothing, so it starts from nothing either.
@@ -346,12 +351,16 @@ void LuEarthNode::Initialize(bool build) {
   mBuiltName = puzzleFileShown ? mName : Lustring();
   // A scrambled start is the puzzle's progress from now on, also when it
   // is left before any move. Handed to the writer, not waited for: the
-  // build ends on the main thread. Progress read from its file is that
-  // file's as long as nothing changes.
-  if (mFirstStart)
+  // build ends on the main thread. A progress file that says what would be
+  // written now is not written again until something changes; one that
+  // does not (another count of joins, cells it did not list) is.
+  if (mFirstStart) {
     HandProgressOver();
-  else
+  } else {
     mStoredText = CanStore() ? CurrentProgressText() : Lustring();
+    if (!(mStoredText == mReadText)) mStoredText = Lustring();
+  }
+  mReadText = Lustring();
   mFirstStart = false;
   bool done = true;
   mInitialisedOutlet.Notify(&done, this);

@@ -360,8 +360,11 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   // The progress file handed to the writer last.
   Lustring mWrittenPath;
   // The current puzzle's progress as its file holds it (read, or handed
-  // over last); empty while it may not be written.
+  // over last); empty while it may not be written or is not known.
   Lustring mStoredText;
+  // The progress file's text as the header pass read it, until the build
+  // ends.
+  Lustring mReadText;
   // mPending is a scrambled start, written as the first progress file once
   // the build completes.
   bool mFirstStart = false;

@@ -112,10 +112,21 @@ TEST_F(QuitSaves, NothingChangedWritesNothingAndAMoveSavedDuringPlayIsNotWritten
     puzzletest::WritesEnded();
     EXPECT_EQ(held.Entered(), 0);
   }
-  LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
-  node = new LuEarthNode(nullptr, "tiles", false);
-  node->PerformTask(0, 0);
-  puzzletest::WritesEnded();
+  // Started again from the files written: nothing to write either.
+  auto startAgain = [this] {
+    LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+    node = new LuEarthNode(nullptr, "tiles", false);
+    node->PerformTask(0, 0);
+    puzzletest::WritesEnded();
+  };
+  startAgain();
+  {
+    testsupport::HeldWriter held(LuBackgroundWriter::Shared(), true);
+    LeaveEverything();
+    puzzletest::WritesEnded();
+    EXPECT_EQ(held.Entered(), 0) << "the files read say what the game would write";
+  }
+  startAgain();
   testsupport::HeldWriter held(LuBackgroundWriter::Shared(), true);
   // A move, saved during play once its drag ended, then the quit.
   node->GetRotator(0, 1)->SetPreviousTransformation(Lu3DRotationZ(2.0f));
@@ -123,6 +134,25 @@ TEST_F(QuitSaves, NothingChangedWritesNothingAndAMoveSavedDuringPlayIsNotWritten
   LeaveEverything();
   puzzletest::WritesEnded();
   EXPECT_EQ(held.Entered(), 1);
+}
+
+// A progress file that does not say what the game would write (here, a
+// count of joins the snap search does not find) is written again once.
+TEST_F(QuitSaves, AProgressFileThatSaysOtherwiseIsWrittenAgain) {
+  node = nullptr;
+  puzzletest::WritesEnded();
+  std::string text = TempFolder::Read("puzzles/tiles.rxs");
+  const size_t at = text.find("Snapped='");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 10, "Snapped='5");
+  TempFolder::Write("puzzles/tiles.rxs", text);
+  node = new LuEarthNode(nullptr, "tiles", false);
+  node->PerformTask(0, 0);
+  testsupport::HeldWriter held(LuBackgroundWriter::Shared(), true);
+  node = nullptr;
+  puzzletest::WritesEnded();
+  EXPECT_EQ(held.Entered(), 1);
+  EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs").find("Snapped='5"), std::string::npos);
 }
 
 }  // namespace

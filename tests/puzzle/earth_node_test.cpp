@@ -338,6 +338,7 @@ TEST(EarthNode, EachRefusedProgressFileIsKeptBesideTheEarlierOnes) {
     EXPECT_EQ(TempFolder::Read(kAside[i]), damaged) << i;
     // Leaving the puzzle writes a sound file in the damaged one's place.
     ASSERT_TRUE(node->Play("other"));
+    puzzletest::WritesEnded();
     EXPECT_NE(TempFolder::Read("puzzles/tiles.rxs"), damaged);
   }
   puzzletest::WritesEnded();
@@ -570,6 +571,7 @@ TEST(EarthNode, ARefusedProgressFileIsToldOnceWithWhereItWasKept) {
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), "<JigsawPuzzle3D>damaged");
   // Damaged again in the same run: kept aside again, told once a run.
   ASSERT_TRUE(node->Play("other"));
+  puzzletest::WritesEnded();  // the sound start written in its place
   TempFolder::Write("puzzles/tiles.rxs", "<JigsawPuzzle3D>damaged again");
   ASSERT_TRUE(node->Play("tiles"));
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad.1"), "<JigsawPuzzle3D>damaged again");

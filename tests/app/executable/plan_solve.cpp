@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/background_writer.h"
 #include "foundation/pi_constants.h"
 #include "puzzle/earth_node.h"
 #include "scene3d/eye_ray.h"
@@ -324,6 +325,8 @@ int main(int argc, char** argv) {
   std::printf("joins %d\n", game.earth->Board().Snapped());
   const bool solved = game.earth->Board().Snapped() == total - 1;
   delete game.view;
+  // The node hands its progress to the writer thread as it goes.
+  LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs);
   fs::remove_all(scratch);
   return solved ? 0 : 1;
 }

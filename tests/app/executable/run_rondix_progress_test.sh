@@ -75,7 +75,7 @@ if [[ -z $LOCKED ]]; then
   echo "skipped: no read-only folder can be made here"
 else
   START_CONTENT=$WORK/content launch_at_corner "xdg=$LOCKED_FOLDER/data" "$PUZZLE.rxp"
-  wait_file "no message about the missing data folder" "$WORK/err" "settings and progress will not be saved"
+  wait_file "no message about the missing data folder" "$WORK/err" "The game has no data folder, so it saves neither your progress nor your settings."
   shot_until ball "the puzzle did not open" dark 400x200+200+150 0.75
   wait_settled ball "the puzzle did not settle" $BALL
   drag_piece 8
