@@ -117,15 +117,19 @@ void SeedFolder(const std::string& source, const std::string& target, int depth,
 // Flushes every copy at once: one flush of the target's file system, or,
 // where the system refuses that, each file in one pass. Answers the errno
 // of a copy that did not reach the disk (0 when it did), in pending order.
-std::vector<int> FlushCopies(const std::string& target, const std::vector<Pending>& pending) {
+std::vector<int> FlushCopies(const std::string& target, const std::vector<Pending>& pending, const LuSeedSteps& steps) {
+  auto sync = [&steps](int fd, bool whole) {
+    if (steps.sync) return steps.sync(fd, whole);
+    return whole ? syncfs(fd) : fsync(fd);
+  };
   std::vector<int> errors(pending.size(), 0);
   int folder = open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool whole = folder >= 0 && syncfs(folder) == 0;
+  bool whole = folder >= 0 && sync(folder, true) == 0;
   if (folder >= 0) close(folder);
   if (whole) return errors;
   for (size_t i = 0; i < pending.size(); ++i) {
     int fd = open(pending[i].temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || fsync(fd) != 0) errors[i] = errno ? errno : EIO;
+    if (fd < 0 || sync(fd, false) != 0) errors[i] = errno ? errno : EIO;
     if (fd >= 0) close(fd);
   }
   return errors;
@@ -170,6 +174,6 @@ int LuSeedFolder(const std::string& source, const std::string& target, LuSeedOut
   SeedFolder(source, target, 0, fill);
   if (fill.stopped) return result.copied;
   if (steps.beforeSync) steps.beforeSync();
-  if (!fill.pending.empty()) NameCopies(fill.pending, FlushCopies(target, fill.pending), result);
+  if (!fill.pending.empty()) NameCopies(fill.pending, FlushCopies(target, fill.pending, steps), result);
   return result.copied;
 }

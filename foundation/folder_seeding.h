@@ -34,11 +34,15 @@ struct LuSeedOutcome {
 // counts and the first failure.
 int LuSeedFolder(const std::string& source, const std::string& target, LuSeedOutcome* outcome = nullptr);
 
-// Seams for tests: a look at the fill just before its one flush, and a fill
-// cut short after some copies as a kill would leave it.
+// Seams for tests: a look at the fill just before its one flush, the flush
+// itself, and a fill cut short after some copies as a kill would leave it.
 struct LuSeedSteps {
   // Called once every copy is written, before any is flushed or named.
   std::function<void()> beforeSync;
+  // The flush (null: the system's own): with whole, syncfs of the file
+  // system of fd (the target folder), else fsync of one copy; answers 0,
+  // or -1 with errno set, as those do.
+  std::function<int(int fd, bool whole)> sync;
   // Ends the fill once this many copies are written, leaving them under
   // their temporary names and nothing named (-1: never).
   int stopAfter = -1;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/file_writing.h"
 #include "support/temp_folder.h"
@@ -146,6 +147,101 @@ TEST(FolderSeeding, EveryCopyKeepsItsTemporaryNameUntilTheOneFlush) {
   EXPECT_EQ(FilesUnder(target.Path()), kContent);
   EXPECT_EQ(TempFolder::Read(target.File("puzzles/Windmill.rxp")), "windmill");
   EXPECT_EQ(outcome.failed, 0);
+}
+
+// One flush the fill asked for: of the whole file system or of one copy,
+// what it flushed (Below), a copy's content read through its descriptor,
+// and the files the target held at that moment.
+struct Flush {
+  bool whole;
+  std::string what;
+  std::string text;
+  std::set<std::string> files;
+};
+
+// What fd is in folder: "." for the folder itself, a file's path below it,
+// or "" for anything else.
+std::string Below(const std::string& folder, int fd) {
+  struct stat of, st;
+  if (fstat(fd, &of) != 0) return "";
+  auto same = [&of, &st](const std::string& path) {
+    return stat(path.c_str(), &st) == 0 && st.st_dev == of.st_dev && st.st_ino == of.st_ino;
+  };
+  if (same(folder)) return ".";
+  for (const std::string& file : FilesUnder(folder))
+    if (same(folder + "/" + file)) return file;
+  return "";
+}
+
+// The whole content of the file open as fd.
+std::string Content(int fd) {
+  std::string text;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = pread(fd, chunk, sizeof chunk, static_cast<off_t>(text.size()))) > 0)
+    text.append(chunk, static_cast<size_t>(n));
+  return text;
+}
+
+// Every copy is flushed while it is whole and still under its temporary
+// name: at once with the file system, or one by one where the system
+// refuses that. A copy whose flush fails never takes its name.
+TEST(FolderSeeding, EveryCopyIsFlushedWholeBeforeItTakesItsName) {
+  const struct Case {
+    const char* what;
+    bool refuseWhole;     // the system refuses a flush of the whole file system
+    const char* failing;  // the content of a copy whose flush fails (null: none)
+  } cases[] = {
+      {"one flush of the file system", false, nullptr},
+      {"each copy, where the system refuses that", true, nullptr},
+      {"a copy that does not reach the disk", true, "windmill"},
+  };
+  const std::set<std::string> kTexts = {"catalogue", "splash", "windmill", "lighthouse"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder source, target;
+    MakeContent(source);
+    std::vector<Flush> flushes;
+    LuSeedSteps steps;
+    steps.sync = [&](int fd, bool whole) {
+      flushes.push_back({whole, Below(target.Path(), fd), whole ? "" : Content(fd), FilesUnder(target.Path())});
+      if ((whole && c.refuseWhole) || (!whole && c.failing && flushes.back().text == c.failing)) {
+        errno = whole ? ENOSYS : EIO;
+        return -1;
+      }
+      return whole ? syncfs(fd) : fsync(fd);
+    };
+    LuSeedOutcome outcome;
+    const int copies = c.failing ? 3 : 4;
+    EXPECT_EQ(LuSeedFolder(source.Path(), target.Path(), &outcome, steps), copies);
+
+    ASSERT_EQ(flushes.size(), c.refuseWhole ? 5u : 1u) << "the copies were not flushed";
+    EXPECT_TRUE(flushes[0].whole);
+    EXPECT_EQ(flushes[0].what, ".");
+    std::set<std::string> flushed, texts;
+    for (const Flush& flush : flushes) {
+      EXPECT_EQ(flush.files.size(), 4u);
+      EXPECT_EQ(TemporaryCount(flush.files), 4) << "a copy took its name before its flush";
+      if (flush.whole) continue;
+      EXPECT_EQ(TemporaryCount({flush.what}), 1) << flush.what;
+      flushed.insert(flush.what);
+      texts.insert(flush.text);
+    }
+    if (c.refuseWhole) {
+      EXPECT_EQ(flushed.size(), 4u) << "a copy was flushed twice, another not at all";
+      EXPECT_EQ(texts, kTexts) << "a copy was flushed before it was whole";
+    }
+
+    std::set<std::string> named = kContent;
+    if (c.failing) named.erase("puzzles/Windmill.rxp");
+    EXPECT_EQ(FilesUnder(target.Path()), named);
+    EXPECT_EQ(outcome.copied, copies);
+    EXPECT_EQ(outcome.failed, c.failing ? 1 : 0);
+    if (c.failing) {
+      EXPECT_EQ(outcome.firstFailure, target.File("puzzles/Windmill.rxp"));
+      EXPECT_EQ(outcome.error, EIO);
+    }
+  }
 }
 
 // A fill killed part way leaves temporary files and missing names; the
