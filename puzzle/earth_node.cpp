@@ -213,7 +213,9 @@ void LuEarthNode::ReadHeader() {
     SetLayout(mPending.pieces);
     return;
   }
-  // A solved start restores nothing, so it starts from nothing either.
+  // Missing, or giving no piece (kProgressEmpty), it held no progress: the
+  // scrambled start written after the build takes its place, untold. A
+  // solved start restores nothing, so it starts from nothing either.
   const LuPlayerMessage start =
       sSolved ? LuPlayerMessage().Say("dialoog195", "The puzzle starts again with every piece in its place.")
               : ScrambledStart();
