@@ -446,14 +446,22 @@ TEST_F(Completion, TheBoxShowsTheNewPuzzlesStoredStateFromTheStartOfItsBuild) {
   JoinAll(3);
   ASSERT_STREQ(scene->HUD().PercentageText(), "42% completed");
   const int counts[2] = {4, 4};
-  puzzletest::WritePiecePuzzle("other", 8, 2, counts);
-  TempFolder::Write(data.File("puzzles/other.rxs"),
-                    "<JigsawPuzzle3D><JigsawGeneral Snapped='6'><Size Pieces='8'/></JigsawGeneral></JigsawPuzzle3D>");
-  puzzletest::WritePiecePuzzle("fresh", 8, 2, counts);
+  // Each claims six joins; only the file the build takes shows them.
   const struct {
     const char* name;
-    const char* shown;  // the box at every report of the build
-  } cases[] = {{"other", "85% completed"}, {"fresh", "0% completed"}};
+    const char* pieces;  // the progress file's table, null none
+    const char* shown;   // the box at every report of the build
+  } cases[] = {{"other", "<Pieces><t row='0' col='0' /></Pieces>", "85% completed"},
+               {"fresh", nullptr, "0% completed"},
+               {"nopiece", "<Pieces />", "0% completed"},
+               {"damaged", "<Pieces><t row='0' col='0' XX='nan' /></Pieces>", "0% completed"}};
+  for (const auto& c : cases) {
+    puzzletest::WritePiecePuzzle(c.name, 8, 2, counts);
+    if (c.pieces)
+      TempFolder::Write(data.File(std::string("puzzles/") + c.name + ".rxs"),
+                        std::string("<JigsawPuzzle3D><JigsawGeneral Snapped='6'><Size Pieces='8'/></JigsawGeneral>") +
+                            c.pieces + "</JigsawPuzzle3D>");
+  }
   for (const auto& c : cases) {
     BoxAtProgress box;
     box.scene = scene;
