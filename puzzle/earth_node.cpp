@@ -281,6 +281,9 @@ void LuEarthNode::Initialize(bool build) {
       mFaces[r][c] = nullptr;
       mPatches[r][c] = nullptr;
       mRotators[r][c] = NewRotator(r, c, nullptr);
+      // Until a piece is built in it, the cell takes no keyboard focus:
+      // Tab passes from piece to piece, not over the empty cells.
+      mRotators[r][c]->Disable(true);
       AddChild(mRotators[r][c].get());
     }
   }
@@ -443,6 +446,7 @@ void LuEarthNode::BuildPiece(int r, int c, const LuCellCut& cut, const LuSurface
   LuManualRotatorNode* rotator = mRotators[r][c];
   EarthPieceGroup* group = new EarthPieceGroup;
   rotator->mChild = group;
+  rotator->Disable(false);
   Lu3DSphereNode* patch = new LuPiecePatchNode(picture, rect, PatchGrid(rect.h), PatchGrid(rect.w), kBallRadius,
                                                mBoard.Layout().PatchAngle(r));
   mPatches[r][c] = patch;

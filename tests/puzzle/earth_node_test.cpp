@@ -14,6 +14,7 @@
 
 #include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
+#include "foundation/keyboard_handler.h"
 #include "foundation/settings.h"
 #include "foundation/unreadable_files.h"
 #include "puzzle/puzzle_names.h"
@@ -650,6 +651,34 @@ TEST(EarthNode, APuzzleWithoutUsableProgressStartsScrambledAndWritesThatStart) {
     }
     LuUnreadableFiles::ResetForTests();
   }
+}
+
+// Tab gives the keyboard focus to the next piece: from the last piece of a
+// ring to the first of the next, over the cells without a piece; Shift+Tab
+// goes back; past the last piece it stops at no empty cell either.
+TEST(EarthNode, TabPassesTheKeyboardFocusFromPieceToPiece) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  LuKeyboardHandlerManager& keys = LuKeyboardHandlerManager::GlobalKeyboardHandlerManager();
+  auto focused = [&](int row, int col) {
+    return keys.FocusedHandler() == static_cast<LuKeyboardHandler*>(node->GetRotator(row, col));
+  };
+  node->GetRotator(0, 3)->SetFocus();
+  ASSERT_TRUE(focused(0, 3));
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, '\t'));
+  EXPECT_TRUE(focused(1, 0));
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_LSHIFT, '\t'));
+  EXPECT_TRUE(focused(0, 3));
+  node->GetRotator(3, 3)->SetFocus();
+  ASSERT_TRUE(focused(3, 3));
+  keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, '\t');
+  for (int r = 0; r < kMaxRings; ++r)
+    for (int c = 0; c < kMaxColumns; ++c)
+      if (!node->GetGroup(r, c)) {
+        EXPECT_FALSE(focused(r, c)) << r << " " << c;
+      }
 }
 
 // Puzzle files that cannot show their puzzle, and what the player is told.
