@@ -12,6 +12,7 @@
 
 #include "app/command_table.h"
 #include "app/menu_bar.h"
+#include "foundation/keyboard_handler.h"
 #include "foundation/settings.h"
 #include "foundation/task.h"
 #include "platform/menu_model.h"
@@ -410,6 +411,32 @@ TEST_F(Completion, TheLastJoinCompletesOnce) {
   // Shuffle: back to 0, and the puzzle can be completed again.
   scene->ShuffleYesCallback(true, nullptr);
   EXPECT_STREQ(scene->HUD().PercentageText(), "0% completed");
+}
+
+// Tab passes the keyboard focus from the ball to the first piece; the
+// dialog panel's swing never takes it, so no arrow key turns a dialog away.
+TEST_F(Completion, TabGoesFromTheBallToThePiecesAndNeverToTheDialogPanel) {
+  Build();
+  SwingTo(1200);  // the Loading dialog has swung out
+  ASSERT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
+  LuKeyboardHandlerManager& keys = LuKeyboardHandlerManager::GlobalKeyboardHandlerManager();
+  auto focused = [&](LuManualRotatorNode* rotator) {
+    return keys.FocusedHandler() == static_cast<LuKeyboardHandler*>(rotator);
+  };
+  scene->WorldRotator()->SetFocus();
+  ASSERT_TRUE(focused(scene->WorldRotator()));
+  keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, '\t');
+  EXPECT_TRUE(focused(scene->Earth()->GetRotator(0, 0)));
+  keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_LSHIFT, '\t');
+  EXPECT_TRUE(focused(scene->WorldRotator()));
+  // With a dialog up, twice round every stop (the ball, the dialog's
+  // fields, eight pieces).
+  scene->HandleMenuItem(kCommandInfo);
+  SwingTo(1000);
+  for (int i = 0; i < 24; ++i) {
+    keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, '\t');
+    EXPECT_FALSE(focused(scene->Dialogs().Rotator())) << i;
+  }
 }
 
 // The main loop draws only while a task runs: a built puzzle at rest runs
