@@ -27,7 +27,7 @@ PACKAGES=(
   libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libiksemel-dev libpcre3-dev
   libfreetype-dev fonts-dejavu-core libcairo2-dev
-  xvfb xauth qpdf poppler-utils xdotool imagemagick x11-apps
+  xvfb xauth qpdf poppler-utils xdotool imagemagick x11-apps xdg-utils
   xplanet-images ninja-build ccache zip fonts-urw-base35 shapelib zbar-tools zint
   libgnutls28-dev prosody openssl desktop-file-utils libxml2-utils shared-mime-info
 )

@@ -2,8 +2,10 @@
 
 #include "app/jigsaw_xml.h"
 #include "foundation/localisation.h"
+#include "foundation/read_functions.h"
 #include "graphics/asset_manager.h"
 #include "puzzle/earth_node.h"
+#include "puzzle/progress_file.h"
 #include "puzzle/puzzle_names.h"
 #include "scene3d/manual_rotator_node.h"
 
@@ -65,7 +67,15 @@ void OrbelCompletion::BuildStarted() {
 
 void OrbelCompletion::ShowStored(const LuEarthNode* earth) {
   if (!earth) return;
-  JigsawXMLDynamicPuzzle stored(PuzzleDynamicFilename(earth->GetPuzzleName()));
+  const Lustring path = PuzzleDynamicFilename(earth->GetPuzzleName());
+  // Only a file the puzzle takes shows its joins: one refused, or giving no
+  // piece, starts the puzzle scrambled, whatever joins it claims.
+  LuPuzzleProgress table;
+  if (ReadPuzzleProgress(OpenRegularFile(path.c_str()), table) != kProgressRead) {
+    SetPercentageText(0);
+    return;
+  }
+  JigsawXMLDynamicPuzzle stored(path);
   SetPercentageText(stored.mPieces > 1 ? OrbelPercentage(stored.mPieces, stored.mSnapped) : 0);
 }
 

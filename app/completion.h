@@ -39,7 +39,8 @@ class OrbelCompletion {
   // A build starts: its completion is still to come.
   void BuildStarted();
   // The text of the puzzle being built, from its progress file (0 for one
-  // never played), not the last puzzle's.
+  // never played, or a file the build will not take), not the last
+  // puzzle's.
   void ShowStored(const LuEarthNode* earth);
   // The build ended: a puzzle stored whole is finished already.
   void Initialised(const LuEarthNode* earth);

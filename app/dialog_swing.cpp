@@ -17,6 +17,9 @@ Lu3DNode* OrbelDialogSwing::Build() {
   LuNode* centred = new LuOffsetNode(0, 0, new LuCenterNode(mHolder));
   Lu3DNode* panel = new Lu3DOffsetNode(0, 5000, 0, new Lu3D2DWrapperNode(LuRect(-400, -300, 800, 600), centred));
   mRotator = new LuManualRotatorNode(true, 1000, panel, SDL_BUTTON_LEFT, false, 0, 0);
+  // The swing is the panel's only motion: it takes no keyboard focus, so Tab
+  // passes from the ball to the pieces and no arrow key turns a dialog away.
+  mRotator->Disable(true);
   mGate = new Lu3DVisibilityNode(new Lu3DOffsetNode(0, -5000, 0, mRotator), true);
   mGate->hittable = false;
   return mGate;

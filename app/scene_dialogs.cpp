@@ -100,6 +100,8 @@ Lustring InfoDialogText() {
       {"dialoog111", "Dragging a piece:", "dialoog112", "Left mouse button"},
       {"dialoog113", "Rotating a piece:", "dialoog114",
        "Scroll wheel or Ctrl plus left or right mouse button (pressing Shift speeds up rotation)"},
+      {"dialoog127", "Rotating a piece by keys:", "dialoog128",
+       "Tab gives the next piece the keyboard focus (Shift+Tab the one before), then the arrow keys turn it"},
       {"dialoog115", "Rotating the sphere:", "dialoog116", "Dragging with left mouse button or using arrow keys"},
       {"dialoog117", "Zooming in and out:", "dialoog118", "Ctrl + and Ctrl -"},
       {"dialoog119", "Moving away and closer:", "dialoog120", "Page up and Page down"},

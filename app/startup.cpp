@@ -264,8 +264,14 @@ void NamePuzzle(int argc, char** argv, int first) {
   LuEarthNode::sSolved = gSolved;
 }
 
-// Nothing runs without video: its failure ends the process.
+// Nothing runs without video: its failure ends the process. The game draws
+// only through OpenGL on X11, so unless the player chose a driver SDL is
+// asked for x11: without a display SDL would otherwise fall back to a
+// text-terminal driver that takes the terminal over before the window
+// fails.
 void StartVideo() {
+  const char* chosen = getenv("SDL_VIDEODRIVER");
+  if (!chosen || !*chosen) setenv("SDL_VIDEODRIVER", "x11", 1);
   if (SDL_Init(SDL_INIT_VIDEO) < 0) {
     fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
     _exit(1);

@@ -221,7 +221,9 @@ void LuEarthNode::ReadHeader() {
       mReadText = Lustring();
     return;
   }
-  // A solved start restores nothing, so it starts from nothing either.
+  // Missing, or giving no piece (kProgressEmpty), it held no progress: the
+  // scrambled start written after the build takes its place, untold. A
+  // solved start restores nothing, so it starts from nothing either.
   const LuPlayerMessage start =
       sSolved ? LuPlayerMessage().Say("dialoog195", "The puzzle starts again with every piece in its place.")
               : ScrambledStart();
@@ -287,6 +289,9 @@ void LuEarthNode::Initialize(bool build) {
       mFaces[r][c] = nullptr;
       mPatches[r][c] = nullptr;
       mRotators[r][c] = NewRotator(r, c, nullptr);
+      // Until a piece is built in it, the cell takes no keyboard focus:
+      // Tab passes from piece to piece, not over the empty cells.
+      mRotators[r][c]->Disable(true);
       AddChild(mRotators[r][c].get());
     }
   }
@@ -457,6 +462,7 @@ void LuEarthNode::BuildPiece(int r, int c, const LuCellCut& cut, const LuSurface
   LuManualRotatorNode* rotator = mRotators[r][c];
   EarthPieceGroup* group = new EarthPieceGroup;
   rotator->mChild = group;
+  rotator->Disable(false);
   Lu3DSphereNode* patch = new LuPiecePatchNode(picture, rect, PatchGrid(rect.h), PatchGrid(rect.w), kBallRadius,
                                                mBoard.Layout().PatchAngle(r));
   mPatches[r][c] = patch;

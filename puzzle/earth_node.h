@@ -267,7 +267,8 @@ class LuEarthNode : public Lu3DGroupNode, public LuTask, private LuEarthBoardHos
   int FallbackPieces() const;
   // Reads the progress file of the current name into mPending (kept for
   // the body pass); a refused file is renamed aside. Without a usable one
-  // mPending holds the scrambled start (mFirstStart).
+  // (missing, refused, or giving no piece) mPending holds the scrambled
+  // start (mFirstStart).
   void ReadHeader();
   // The start of a puzzle without a usable progress file of its own, into
   // mPending: the shipped progress file's table when it is usable and of

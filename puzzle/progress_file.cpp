@@ -123,9 +123,15 @@ LuProgressResult ReadPuzzleProgress(SDL_RWops* stream, LuPuzzleProgress& progres
   // Cells outside the layout are skipped; a layout cell not listed keeps
   // the orientation it has.
   LuRingLayout layout(scratch.pieces);
+  bool anyCell = false;
   for (int r = 0; r < kMaxRings; ++r)
-    for (int c = 0; c < kMaxColumns; ++c)
+    for (int c = 0; c < kMaxColumns; ++c) {
       if (r >= layout.Rings() || c >= layout.GetPieceCount(r)) scratch.present[r][c] = false;
+      anyCell = anyCell || scratch.present[r][c];
+    }
+  // Taken as it stands, a table without a cell would leave every piece in
+  // its place: a solved ball, where nothing was played.
+  if (!anyCell) return kProgressEmpty;
   progress = scratch;
   return kProgressRead;
 }

@@ -10,8 +10,10 @@
 // refused) and no more cell elements than the cell table has cells.
 // Translations are ignored. A document may list only some cells, or one
 // cell more than once: the cells it lists are given, the last element of a
-// cell wins, and the other cells are left as they stand. Documents above
-// kMaxProgressBytes are refused unread. No DTD is processed.
+// cell wins, and the other cells are left as they stand. A document that
+// gives no cell of its layout holds no progress and is told apart.
+// Documents above kMaxProgressBytes are refused unread. No DTD is
+// processed.
 //
 // Plain functions and values; main thread (the XML reader is not shared).
 #ifndef LUMORA_PUZZLE_PROGRESS_FILE_H
@@ -39,7 +41,8 @@ struct LuPuzzleProgress {
 enum LuProgressResult {
   kProgressMissing,  // no stream
   kProgressBad,      // refused: the table must not be used
-  kProgressRead      // a whole document (it may list only some cells)
+  kProgressRead,     // a whole document (it may list only some cells)
+  kProgressEmpty     // a whole document that gives no cell: no table
 };
 
 // Reads a whole progress document and closes the stream (null allowed).

@@ -155,15 +155,15 @@ TEST_F(DialogMouse, AButtonReleasedOutsideTheDialogStillTakesTheNextClick) {
   scene->HandleKeyDown(SDLK_F1, KMOD_NONE, 0);
   SwingTo(1000);
   // The Info dialog's Ok button; pressed, and let go far outside the dialog.
-  ASSERT_TRUE(At(404, 413).panel);
-  Send(SDL_MOUSEBUTTONDOWN, 404, 413, 1);
+  ASSERT_TRUE(At(404, 437).panel);
+  Send(SDL_MOUSEBUTTONDOWN, 404, 437, 1);
   At(780, 580);
   Send(SDL_MOUSEBUTTONUP, 780, 580, 1);
   EXPECT_FALSE(scene->Dialogs().Closing());
   EXPECT_EQ(view->mCapturedNode.get(), nullptr);
   // One jump back onto the button and a click: the dialog closes.
-  At(404, 413);
-  Click(404, 413);
+  At(404, 437);
+  Click(404, 437);
   EXPECT_TRUE(scene->Dialogs().Closing());
 }
 

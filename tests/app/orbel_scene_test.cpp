@@ -12,6 +12,7 @@
 
 #include "app/command_table.h"
 #include "app/menu_bar.h"
+#include "foundation/keyboard_handler.h"
 #include "foundation/settings.h"
 #include "foundation/task.h"
 #include "platform/menu_model.h"
@@ -412,6 +413,32 @@ TEST_F(Completion, TheLastJoinCompletesOnce) {
   EXPECT_STREQ(scene->HUD().PercentageText(), "0% completed");
 }
 
+// Tab passes the keyboard focus from the ball to the first piece; the
+// dialog panel's swing never takes it, so no arrow key turns a dialog away.
+TEST_F(Completion, TabGoesFromTheBallToThePiecesAndNeverToTheDialogPanel) {
+  Build();
+  SwingTo(1200);  // the Loading dialog has swung out
+  ASSERT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
+  LuKeyboardHandlerManager& keys = LuKeyboardHandlerManager::GlobalKeyboardHandlerManager();
+  auto focused = [&](LuManualRotatorNode* rotator) {
+    return keys.FocusedHandler() == static_cast<LuKeyboardHandler*>(rotator);
+  };
+  scene->WorldRotator()->SetFocus();
+  ASSERT_TRUE(focused(scene->WorldRotator()));
+  keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, '\t');
+  EXPECT_TRUE(focused(scene->Earth()->GetRotator(0, 0)));
+  keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_LSHIFT, '\t');
+  EXPECT_TRUE(focused(scene->WorldRotator()));
+  // With a dialog up, twice round every stop (the ball, the dialog's
+  // fields, eight pieces).
+  scene->HandleMenuItem(kCommandInfo);
+  SwingTo(1000);
+  for (int i = 0; i < 24; ++i) {
+    keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, '\t');
+    EXPECT_FALSE(focused(scene->Dialogs().Rotator())) << i;
+  }
+}
+
 // The main loop draws only while a task runs: a built puzzle at rest runs
 // none, the frame counter runs while it is shown, a key turn while it lasts.
 TEST_F(Completion, ARestingGameRunsNoTask) {
@@ -446,14 +473,22 @@ TEST_F(Completion, TheBoxShowsTheNewPuzzlesStoredStateFromTheStartOfItsBuild) {
   JoinAll(3);
   ASSERT_STREQ(scene->HUD().PercentageText(), "42% completed");
   const int counts[2] = {4, 4};
-  puzzletest::WritePiecePuzzle("other", 8, 2, counts);
-  TempFolder::Write(data.File("puzzles/other.rxs"),
-                    "<JigsawPuzzle3D><JigsawGeneral Snapped='6'><Size Pieces='8'/></JigsawGeneral></JigsawPuzzle3D>");
-  puzzletest::WritePiecePuzzle("fresh", 8, 2, counts);
+  // Each claims six joins; only the file the build takes shows them.
   const struct {
     const char* name;
-    const char* shown;  // the box at every report of the build
-  } cases[] = {{"other", "85% completed"}, {"fresh", "0% completed"}};
+    const char* pieces;  // the progress file's table, null none
+    const char* shown;   // the box at every report of the build
+  } cases[] = {{"other", "<Pieces><t row='0' col='0' /></Pieces>", "85% completed"},
+               {"fresh", nullptr, "0% completed"},
+               {"nopiece", "<Pieces />", "0% completed"},
+               {"damaged", "<Pieces><t row='0' col='0' XX='nan' /></Pieces>", "0% completed"}};
+  for (const auto& c : cases) {
+    puzzletest::WritePiecePuzzle(c.name, 8, 2, counts);
+    if (c.pieces)
+      TempFolder::Write(data.File(std::string("puzzles/") + c.name + ".rxs"),
+                        std::string("<JigsawPuzzle3D><JigsawGeneral Snapped='6'><Size Pieces='8'/></JigsawGeneral>") +
+                            c.pieces + "</JigsawPuzzle3D>");
+  }
   for (const auto& c : cases) {
     BoxAtProgress box;
     box.scene = scene;

@@ -26,6 +26,7 @@
 #include "richtext/formatted_text.h"
 #include "scene3d/node_view3d.h"
 #include "support/hostile_files.h"
+#include "support/key_recorder.h"
 #include "support/scoped_global.h"
 #include "support/temp_folder.h"
 
@@ -77,6 +78,7 @@ TEST(SceneDialogTexts, AreWellFormedAndNameTheRealKeys) {
   std::string info = InfoDialogText().c_str();
   EXPECT_NE(info.find("Full screen:     </td><td>F11<"), std::string::npos);
   EXPECT_NE(info.find("Close a dialog:     </td><td>Esc<"), std::string::npos);
+  EXPECT_NE(info.find("by keys:     </td><td>Tab gives the next piece the keyboard focus"), std::string::npos);
   EXPECT_NE(info.find("<td align=\"right\" width=\"250\">Dragging a piece:"), std::string::npos);
   EXPECT_EQ(info.find("Esc</td></tr><tr><td align=\"right\">Show"), std::string::npos);
   // The ampersand of a text is an entity, not the start of one.
@@ -120,20 +122,7 @@ TEST(SceneDialogTexts, OnlyTheCreditsAddressesMayBeOpened) {
   for (const std::string& tag : Tags(AboutDialogText().c_str())) EXPECT_NE(tag.compare(0, 2, "a "), 0) << tag;
 }
 
-// A language pack that answers every key with the English text and keeps
-// the keys asked for.
-class KeyRecorder : public LuLocalisationImp {
- public:
-  explicit KeyRecorder(std::vector<std::string>* keys) : mKeys(keys) {}
-  const char* GetString(const Lustring& key, const char* english) override {
-    mKeys->push_back(key.c_str());
-    return english;
-  }
-  Lustring GetCode() override { return Lustring("en"); }
-
- private:
-  std::vector<std::string>* mKeys;
-};
+using testsupport::KeyRecorder;
 
 bool Asked(const std::vector<std::string>& keys, const char* key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();

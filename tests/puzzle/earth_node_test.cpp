@@ -15,6 +15,7 @@
 
 #include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
+#include "foundation/keyboard_handler.h"
 #include "foundation/settings.h"
 #include "foundation/unreadable_files.h"
 #include "puzzle/puzzle_names.h"
@@ -598,6 +599,19 @@ struct UnplayedStart {
 // A whole shipped progress file of the 40-piece layout.
 const char kForty[] =
     "<?xml version=\"1.0\"?><JigsawPuzzle3D><JigsawGeneral><Size Rows='6' Columns='32' Pieces='40' />"
+    "</JigsawGeneral><Pieces><t row='0' col='0' /></Pieces></JigsawPuzzle3D>";
+// Well-formed progress files of the puzzle's 24 pieces that give no piece
+// (an empty table; only cells without a rotator or outside the layout),
+// one of them claiming joins, and one of another size.
+const char kNoPiece[] =
+    "<?xml version=\"1.0\"?><JigsawPuzzle3D><JigsawGeneral Snapped='7'><Size Rows='4' Columns='32' Pieces='24' />"
+    "</JigsawGeneral><Pieces /></JigsawPuzzle3D>";
+const char kNoPieceListed[] =
+    "<?xml version=\"1.0\"?><JigsawPuzzle3D><JigsawGeneral><Size Rows='4' Columns='32' Pieces='24' />"
+    "</JigsawGeneral><Pieces><t row='-1' column='-1' /><t row='4' col='0' /><t row='0' col='4' /></Pieces>"
+    "</JigsawPuzzle3D>";
+const char kNoPieceOfForty[] =
+    "<?xml version=\"1.0\"?><JigsawPuzzle3D><JigsawGeneral Snapped='39'><Size Rows='6' Columns='32' Pieces='40' />"
     "</JigsawGeneral><Pieces /></JigsawPuzzle3D>";
 
 const UnplayedStart kUnplayedStarts[] = {
@@ -610,6 +624,11 @@ const UnplayedStart kUnplayedStarts[] = {
     {"the shipped file damaged too", "<JigsawPuzzle3D>damaged", false, "<JigsawPuzzle3D>shipped",
      "The puzzle starts again with its pieces scrambled."},
     {"a shipped file of another size", nullptr, false, kForty, nullptr},
+    {"a file that gives no piece, none shipped", kNoPiece, false, nullptr, nullptr},
+    {"a file that gives no piece of a shipped puzzle", kNoPiece, true, nullptr, nullptr},
+    {"a file that lists no cell of the layout", kNoPieceListed, false, nullptr, nullptr},
+    {"a file of another size that gives no piece", kNoPieceOfForty, true, nullptr, nullptr},
+    {"a shipped file that gives no piece", nullptr, false, kNoPiece, nullptr},
 };
 
 TEST(EarthNode, APuzzleWithoutUsableProgressStartsScrambledAndWritesThatStart) {
@@ -655,8 +674,10 @@ TEST(EarthNode, APuzzleWithoutUsableProgressStartsScrambledAndWritesThatStart) {
       ASSERT_TRUE(node->Play("other"));
       ASSERT_TRUE(node->Play("tiles"));
     }
-    // A damaged file is kept aside; the shipped one is only read.
-    if (test.own) {
+    // A damaged file is kept aside (and told); one that gave no piece lost
+    // nothing and is only replaced. The shipped one is only read.
+    EXPECT_EQ(TempFolder::Exists("puzzles/tiles.rxs.bad"), test.told != nullptr);
+    if (test.told) {
       EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs.bad"), test.own);
     }
     if (test.shipped) {
@@ -670,6 +691,34 @@ TEST(EarthNode, APuzzleWithoutUsableProgressStartsScrambledAndWritesThatStart) {
     }
     LuUnreadableFiles::ResetForTests();
   }
+}
+
+// Tab gives the keyboard focus to the next piece: from the last piece of a
+// ring to the first of the next, over the cells without a piece; Shift+Tab
+// goes back; past the last piece it stops at no empty cell either.
+TEST(EarthNode, TabPassesTheKeyboardFocusFromPieceToPiece) {
+  DataFolder data;
+  puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+  LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+  node->PerformTask(0, 0);
+  LuKeyboardHandlerManager& keys = LuKeyboardHandlerManager::GlobalKeyboardHandlerManager();
+  auto focused = [&](int row, int col) {
+    return keys.FocusedHandler() == static_cast<LuKeyboardHandler*>(node->GetRotator(row, col));
+  };
+  node->GetRotator(0, 3)->SetFocus();
+  ASSERT_TRUE(focused(0, 3));
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, '\t'));
+  EXPECT_TRUE(focused(1, 0));
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_LSHIFT, '\t'));
+  EXPECT_TRUE(focused(0, 3));
+  node->GetRotator(3, 3)->SetFocus();
+  ASSERT_TRUE(focused(3, 3));
+  keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, '\t');
+  for (int r = 0; r < kMaxRings; ++r)
+    for (int c = 0; c < kMaxColumns; ++c)
+      if (!node->GetGroup(r, c)) {
+        EXPECT_FALSE(focused(r, c)) << r << " " << c;
+      }
 }
 
 // Puzzle files that cannot show their puzzle, and what the player is told.

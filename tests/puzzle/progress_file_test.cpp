@@ -1,5 +1,6 @@
-// The progress file: its exact text, a round trip for every layout, and
-// hostile documents that must be refused without a crash.
+// The progress file: its exact text, a round trip for every layout,
+// documents that give no cell, and hostile documents that must be refused
+// without a crash.
 #include "puzzle/progress_file.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,42 @@ TEST(ProgressFile, HostileDocumentsAreRefused) {
             kProgressRead);
   EXPECT_EQ(q.orientation[0][1].tx, 0.0f);
   EXPECT_NEAR(q.orientation[0][1].m00, 0.7071f, 1e-3);
+}
+
+// A document of the right size that gives no cell of its layout holds no
+// progress: it is told apart and its table is left empty. One given cell
+// makes a table.
+TEST(ProgressFile, ADocumentThatGivesNoCellHoldsNoTable) {
+  auto document = [](const std::string& pieces) {
+    return "<?xml version=\"1.0\"?><JigsawPuzzle3D><JigsawGeneral Snapped='7'><Size Rows='2' Columns='32' "
+           "Pieces='8' /></JigsawGeneral>" +
+           pieces + "</JigsawPuzzle3D>";
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    LuProgressResult result;
+  } cases[] = {
+      {"an empty table", document("<Pieces />"), kProgressEmpty},
+      {"no table", document(""), kProgressEmpty},
+      {"only cells without a rotator",
+       document("<Pieces><t row='-1' column='-1' /><t row='-1' column='-1' /></Pieces>"), kProgressEmpty},
+      {"only cells outside the layout", document("<Pieces><t row='2' col='0' /><t row='0' col='4' /></Pieces>"),
+       kProgressEmpty},
+      {"one cell", document("<Pieces><t row='-1' column='-1' /><t row='1' col='3' /></Pieces>"), kProgressRead},
+  };
+  for (const auto& c : cases) {
+    LuPuzzleProgress p;
+    p.pieces = 55;  // comes back cleared when no table is given
+    EXPECT_EQ(ReadText(c.text, p), c.result) << c.name;
+    if (c.result == kProgressEmpty) {
+      EXPECT_TRUE(Untouched(p)) << c.name;
+    } else {
+      EXPECT_EQ(p.pieces, 8) << c.name;
+      EXPECT_TRUE(p.present[1][3]) << c.name;
+      EXPECT_FALSE(p.present[0][0]) << c.name;
+    }
+  }
 }
 
 TEST(ProgressFile, SizeOfADescription) {

@@ -33,13 +33,19 @@ struct CountedProbe : Family::Leaf {
 template <class Family>
 int CountedProbe<Family>::destroyed = 0;
 
-// A class whose counted part does not start the object.
+// A class whose counted part does not start the object; its destruction
+// counts with the probes'. It holds no self-counting destructor: inlined
+// into this class, that destructor's release path (never taken, the count
+// being parked) shows GCC's optimiser a delete of the counted part at its
+// offset, which it reports as a free of no heap object.
 struct CountedFiller {
   virtual ~CountedFiller() {}
   int filler[3] = {1, 2, 3};
 };
 template <class Family>
-struct ShiftedProbe : CountedFiller, CountedProbe<Family> {};
+struct ShiftedProbe : CountedFiller, Family::Leaf {
+  ~ShiftedProbe() override { ++CountedProbe<Family>::destroyed; }
+};
 
 template <class Family>
 class CountedPointerTest : public ::testing::Test {

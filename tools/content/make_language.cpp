@@ -129,6 +129,10 @@ const Entry kDutch[] = {
     {"dialoog112", "Linkermuisknop"},
     {"dialoog113", "Een stukje draaien:"},
     {"dialoog114", "Scrollwiel of Ctrl met de linker- of rechtermuisknop (met Shift draait het sneller)"},
+    {"dialoog127", "Een stukje draaien met toetsen:"},
+    {"dialoog128",
+     "Tab geeft het volgende stukje de toetsenbordfocus (Shift+Tab het vorige), dan draaien de "
+     "pijltjestoetsen het"},
     {"dialoog115", "De bol draaien:"},
     {"dialoog116", "Slepen met de linkermuisknop of de pijltjestoetsen"},
     {"dialoog117", "In- en uitzoomen:"},

@@ -4,7 +4,8 @@
 # standard error and in the Warning dialog, with where the old file was
 # kept; and a puzzle file named from outside the data folder, as a file
 # opened from the desktop arrives, is copied into puzzles/ and played, or
-# told of when it cannot be. The files the game leaves are checked.
+# told of when it cannot be; a progress file that gives no piece opens
+# the puzzle scrambled, untold. The files the game leaves are checked.
 # Screenshots are measured at known places of the 800 x 600 window.
 #   run_rondix_files_test.sh <rondix> [folder to keep the screenshots in]
 set -u
@@ -216,4 +217,33 @@ else
   RONDIX=$GAME
   echo "ok: a data folder without puzzles is told over the Choose dialog, which comes back"
 fi
+# 8. A well-formed progress file of the right size that gives no piece
+#    (its table empty, its join count claiming the puzzle whole) holds no
+#    progress: the puzzle opens scrambled as shipped, at 0 %, as it opens
+#    from the shipped start itself; nothing is told or kept aside, and the
+#    shipped start becomes its progress file, opened again the same.
+BALL=600x400+100+150
+PERCENT=125x30+670+0
+progress=puzzles/EarthDay.8.rxs
+cp "$SEED/$progress" "$DATA/$progress"
+start EarthDay.8.rxp
+wait_settled shipped-start "the shipped start did not settle"
+quit
+sed -e "/^		<t /d" -e "s/Snapped='0'/Snapped='7'/" "$SEED/$progress" >"$WORK/no-piece.rxs"
+grep -q "<Size Rows='2' Columns='32' Pieces='8' />" "$WORK/no-piece.rxs" || fail "the made progress file has no size"
+! grep -q "<t " "$WORK/no-piece.rxs" || fail "the made progress file gives pieces"
+cp "$WORK/no-piece.rxs" "$DATA/$progress"
+for opening in first again; do
+  start EarthDay.8.rxp
+  wait_settled no-piece-$opening "the puzzle of the progress file without pieces did not settle"
+  alike no-piece-$opening shipped-start $BALL 2000 || fail "the ball is not the shipped start ($opening, $SAW)"
+  alike no-piece-$opening shipped-start $PERCENT 20 || fail "the box does not show 0 % ($opening, $SAW)"
+  quit
+  ! grep -qE "$FILE_TOLD" "$WORK/err" || fail "the progress file without pieces was told of: $(cat "$WORK/err")"
+  kept=("$DATA/$progress".bad*)
+  ((${#kept[@]} == 1)) || fail "the progress file without pieces was kept aside: ${kept[*]}"
+  cmp -s "$SEED/$progress" "$DATA/$progress" ||
+    fail "the quit did not write the shipped start ($opening): $(grep -o "Snapped='[0-9]*'" "$DATA/$progress")"
+done
+echo "ok: a progress file that gives no piece opens the shipped start at 0 %, which is written and opened again"
 echo "all passed"

@@ -32,11 +32,10 @@ tail -n 1 "$PROGRESS" | grep -q '^</JigsawPuzzle3D>$' || fail "the progress file
 echo "ok: a join is in the progress file soon after it is made, and a killed game keeps it"
 
 # 2. A piece turned by the arrow keys: Tab moves the keyboard focus from the
-#    ball to the dialog panel, a second Tab to the first piece's rotator
-#    (Shift between them: SDL drops a key sent twice in a row as the
-#    keyboard's repeat), whose Right arrow then turns that piece. The turn
-#    is in the progress file once it has ended, with no other change to
-#    write it; after a kill the game opens with the piece turned.
+#    ball to the first piece's rotator, whose Right arrow then turns that
+#    piece. The turn is in the progress file once it has ended, with no
+#    other change to write it; after a kill the game opens with the piece
+#    turned.
 HOME2=$WORK/home2
 PROGRESS2=$HOME2/.local/share/Rondix/puzzles/$PUZZLE.rxs
 mkdir -p "$(dirname "$PROGRESS2")"
@@ -45,7 +44,7 @@ cp "$PROGRESS2" "$WORK/before-turn.rxs"
 launch_at_corner "$HOME2" "$PUZZLE.rxp"
 shot_until unturned "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
 wait_settled unturned "the stored puzzle did not settle" $BALL
-key Tab shift Tab Right
+key Tab Right
 shot_until turning "the Right arrow turned nothing" changed unturned $BALL 10000
 wait_settled turned "the key turn did not come to rest" $BALL
 wait_until "the key turn was not written while the game ran" file_changed "$WORK/before-turn.rxs" "$PROGRESS2"
