@@ -163,11 +163,15 @@ void JigsawXMLDynamicPuzzle::StartElementHandler(const Lustring& name) {
     }
   } else if (name == "Picture") {
     mPictureName = Lustring(GetAttribute("Name", mPictureName.c_str()));
+  } else if (name == "t") {
+    ++mCells;
   }
 }
 
 int JigsawXMLDynamicPuzzle::CompletedPercentage() const {
-  if (mSnapped <= 0 || static_cast<long>(mRows) * mColumns <= 1 || mPieces <= 1) return -1;
+  // A table of no cell holds no progress, whatever it says of its joins:
+  // the puzzle starts scrambled.
+  if (mSnapped <= 0 || mCells == 0 || static_cast<long>(mRows) * mColumns <= 1 || mPieces <= 1) return -1;
   long value = static_cast<long>(mSnapped) * 100 / (mPieces - 1);
   return value > 100 ? 100 : static_cast<int>(value);
 }

@@ -101,7 +101,8 @@ class JigsawXMLDynamicPuzzle : public LuXMLHandler {
   void StartElementHandler(const Lustring& name) override;
 
   // The completion text's number: joins x 100 / (pieces - 1) within
-  // 0 .. 100, or -1 when the description records no progress.
+  // 0 .. 100, or -1 when the description records no progress (no joins,
+  // or no cell listed).
   int CompletedPercentage() const;
 
   Lustring mStaticPuzzle;
@@ -121,6 +122,8 @@ class JigsawXMLDynamicPuzzle : public LuXMLHandler {
   int mColumns = 2;
   int mPieces = 4;
   Lustring mPictureName;
+  // The cells ("t") the table lists.
+  int mCells = 0;
 };
 
 #endif

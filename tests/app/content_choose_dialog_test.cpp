@@ -25,7 +25,7 @@ class ChooseDialog : public testsupport::ContentScene {
     std::filesystem::copy_file(content::DataDir() + "/puzzles/EarthDay.8.rxp", data.File("puzzles/Small.rxp"));
     TempFolder::Write(data.File("puzzles/Present.rxs"),
                       "<JigsawPuzzle3D><JigsawGeneral Snapped='40'><Size Rows='8' Columns='32' Pieces='96'/>"
-                      "</JigsawGeneral></JigsawPuzzle3D>");
+                      "</JigsawGeneral><Pieces><t row='0' col='0'/></Pieces></JigsawPuzzle3D>");
     TempFolder::Write(data.File("3dpuzzles.xml"),
                       "<mzl><pack><packname>Alpha</packname><description>First pack</description>"
                       "<puzzle><puzzlename>Present one</puzzlename><puzzlefilename>Present.rxp</puzzlefilename>"

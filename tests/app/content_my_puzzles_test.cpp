@@ -35,7 +35,7 @@ class MyPuzzles : public testsupport::ContentScene {
       std::filesystem::copy_file(puzzle, data.File(name));
     TempFolder::Write(data.File("puzzles/Mine.rxs"),
                       "<JigsawPuzzle3D><JigsawGeneral Snapped='3'><Size Rows='2' Columns='4' Pieces='8'/>"
-                      "</JigsawGeneral></JigsawPuzzle3D>");
+                      "</JigsawGeneral><Pieces><t row='0' col='0'/></Pieces></JigsawPuzzle3D>");
     TempFolder::Write(data.File("puzzles/notes.txt"), "not a puzzle");
     ASSERT_EQ(symlink("../outside.rxp", data.File("puzzles/Linked.rxp").c_str()), 0);
     std::filesystem::create_directory(data.File("puzzles/Folder.rxp"));

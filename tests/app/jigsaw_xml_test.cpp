@@ -106,11 +106,12 @@ TEST(Catalogue, BothFilesMergeInOrderEitherMayBeCompressed) {
 
 TEST(Description, FromAProgressFileAndFromAConfigStream) {
   puzzletest::DataFolder data;
-  TempFolder::Write("p.rxs",
-                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<JigsawPuzzle3D StaticPuzzle='x'>"
-                    "<JigsawGeneral StaticPuzzle='puzzles/E.rxp' Nick='E &amp; F' Seed='3' Snapped='40' "
-                    "Category='sphere' SymmetricFraction='0.5'><Size Rows='8' Columns='32' Pieces='96'/>"
-                    "<Picture Name='earth.jpg'/></JigsawGeneral></JigsawPuzzle3D>");
+  TempFolder::Write(
+      "p.rxs",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<JigsawPuzzle3D StaticPuzzle='x'>"
+      "<JigsawGeneral StaticPuzzle='puzzles/E.rxp' Nick='E &amp; F' Seed='3' Snapped='40' "
+      "Category='sphere' SymmetricFraction='0.5'><Size Rows='8' Columns='32' Pieces='96'/>"
+      "<Picture Name='earth.jpg'/></JigsawGeneral><Pieces><t row='0' col='0'/></Pieces></JigsawPuzzle3D>");
   JigsawXMLDynamicPuzzle file(Lustring("p.rxs"));
   EXPECT_STREQ(file.mStaticPuzzle.c_str(), "puzzles/E.rxp");
   EXPECT_STREQ(file.mNick.c_str(), "E & F");
@@ -141,9 +142,14 @@ TEST(Description, CompletionTextIsClamped) {
                {"Snapped='5'><Size Pieces='1'/", -1},     {"Snapped='5'><Size Rows='1' Columns='1' Pieces='9'/", -1},
                {"Snapped='-5'><Size Pieces='9'/", -1},    {"Snapped='7'><Size Pieces='8'/", 100}};
   for (const Case& c : cases) {
-    std::string text = std::string("<r><JigsawGeneral ") + c.attributes + "></JigsawGeneral></r>";
+    std::string text =
+        std::string("<r><JigsawGeneral ") + c.attributes + "></JigsawGeneral><Pieces><t row='0' col='0'/></Pieces></r>";
     JigsawXMLDynamicPuzzle d(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
     EXPECT_EQ(d.CompletedPercentage(), c.percentage) << c.attributes;
+    // A table of no cell records no progress, whatever its joins say.
+    text = std::string("<r><JigsawGeneral ") + c.attributes + "></JigsawGeneral><Pieces></Pieces></r>";
+    JigsawXMLDynamicPuzzle empty(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
+    EXPECT_EQ(empty.CompletedPercentage(), -1) << c.attributes;
   }
 }
 
