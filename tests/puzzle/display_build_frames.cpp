@@ -114,6 +114,7 @@ TEST_F(BuildFrames, NoFrameOfABuildShowsAPieceOutsideItsStoredPlace) {
     EXPECT_EQ(built.red, 0);
     EXPECT_GT(built.green, kMiddle * kMiddle * 3);
     delete view;
+    puzzletest::WritesEnded();  // its progress, before the next size's is made
   }
 }
 
