@@ -246,4 +246,42 @@ for opening in first again; do
     fail "the quit did not write the shipped start ($opening): $(grep -o "Snapped='[0-9]*'" "$DATA/$progress")"
 done
 echo "ok: a progress file that gives no piece opens the shipped start at 0 %, which is written and opened again"
+
+# 9. A puzzles/ folder that takes no file beside a settings file that does:
+#    the folder is told once, at the start; a setting written meanwhile
+#    and a move whose save fails bring no second Warning, and the quit names
+#    the unsaved progress file once.
+settings_changed() {
+  SAW="rondix.dat: $(tr '\t\n' ' ;' <"$DATA/rondix.dat")"
+  [[ $(cat "$DATA/rondix.dat") != "$1" ]]
+}
+read_only "$DATA/puzzles"
+if [[ -z $LOCKED ]]; then
+  echo "skipped: no read-only folder can be made here"
+else
+  start EarthDay.8.rxp
+  told "Rondix: Your progress cannot be saved in this folder: \"$DATA/puzzles\"."
+  shot_until ro-puzzles "no Warning for the folder that takes no file" warning_shown
+  wait_settled ro-puzzles "the Warning did not settle"
+  key Escape
+  wait_settled ro-puzzles-closed "the ball did not settle after the Warning closed"
+  settings=$(cat "$DATA/rondix.dat")
+  key alt+v s
+  wait_until "the changed setting was not written" settings_changed "$settings"
+  # The ocean's piece at the middle of the window, dragged to the left.
+  xdotool mousemove --window "$WID" 500 300 mousedown 1 2>/dev/null
+  for x in 460 420 380 340 300; do xdotool mousemove --window "$WID" $x 300 2>/dev/null; done
+  xdotool mouseup 1 2>/dev/null
+  # The move's save is tried within a second of the drop, while the screen
+  # settles: a Warning then would keep it from settling without one.
+  wait_settled ro-moved "the ball did not settle after the move"
+  ! warning_shown ro-moved || fail "a second Warning came after the move"
+  ! grep -q "could not be saved" "$WORK/err" || fail "a failed save was told again: $(cat "$WORK/err")"
+  quit
+  writable "$DATA/puzzles"
+  unsaved='Rondix: Your progress could not be saved. It was to be written to: "puzzles/EarthDay.8.rxs".'
+  [[ $(grep -cF "$unsaved" "$WORK/err") == 1 && $(grep -c "could not be saved" "$WORK/err") == 1 ]] ||
+    fail "the quit did not name the unsaved progress file once"
+  echo "ok: a puzzles folder that takes no file is told once, however the settings are written"
+fi
 echo "all passed"
