@@ -123,7 +123,8 @@ struct DataFolderState {
   std::string shippedFolder;
   // Without a folder: why not.
   std::string why;
-  // Held for the whole run: only one copy of the game writes the folder.
+  // Held for the whole run, and kept until the process ends: only one copy
+  // of the game writes the folder.
   LuFolderLock lock;
   // Another running copy holds the folder: this one reads it and writes
   // nothing there.
@@ -461,5 +462,8 @@ int SDL_main(int argc, char** argv) {
   PrepareInput();
   RunMainLoop();
   ShutDown(view);
+  // The writer ends the writes still handed over to it at exit, after this
+  // returns: the folder stays this copy's until the process ends.
+  data.lock.KeepUntilExit();
   return 0;
 }

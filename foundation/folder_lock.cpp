@@ -63,6 +63,12 @@ LuFolderLock::State LuFolderLock::Take(const std::string& folder) {
   return mState = error == EWOULDBLOCK ? State::kTaken : State::kNoLock;
 }
 
+void LuFolderLock::KeepUntilExit() {
+  if (mState != State::kHeld) return;
+  mFd = -1;
+  mState = State::kNone;
+}
+
 void LuFolderLock::Release() {
   if (mFd >= 0) close(mFd);
   mFd = -1;

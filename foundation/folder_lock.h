@@ -1,10 +1,11 @@
 // One running copy of the game per data folder.
 //
 // A lock taken on a lock file in the folder ("rondix.lock") and held for as
-// long as this object lives, normally the process's whole life. The
-// operating system frees it when the process ends in any way, a crash or a
-// kill included, so a folder is never left locked; the file itself stays
-// and holds nothing. The lock is not handed on to programs the game starts.
+// long as this object lives, or, once kept (KeepUntilExit), until the
+// process ends. The operating system frees it when the process ends in any
+// way, a crash or a kill included, so a folder is never left locked; the
+// file itself stays and holds nothing. The lock is not handed on to
+// programs the game starts.
 //
 // Main thread.
 #ifndef LUMORA_FOUNDATION_FOLDER_LOCK_H
@@ -36,6 +37,13 @@ class LuFolderLock {
   // existing one, or not at all). Answers the state reached.
   State Take(const std::string& folder);
   void Release();
+  // Hands a held lock to the process: its descriptor stays open until the
+  // process ends, when the system lets it go, and this object forgets it
+  // (kNone). Writes the process still ends after the caller has gone (a
+  // writer thread joined at exit) are then made with the folder still
+  // locked, so a copy started meanwhile finds it held. Nothing when no lock
+  // is held.
+  void KeepUntilExit();
 
   State GetState() const { return mState; }
   // The errno of a kNoLock state.

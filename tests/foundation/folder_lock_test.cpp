@@ -46,6 +46,24 @@ TEST(FolderLock, AFolderWithoutALockFileToMakeIsNoLock) {
   }
 }
 
+// A kept lock outlives its object: it is let go only when the process ends
+// (AKilledHolderFreesTheFolder shows the system frees it then).
+TEST(FolderLock, AKeptLockOutlivesItsObject) {
+  TempFolder folder;
+  {
+    LuFolderLock kept;
+    ASSERT_EQ(kept.Take(folder.Path()), State::kHeld);
+    kept.KeepUntilExit();
+    EXPECT_EQ(kept.GetState(), State::kNone);
+    kept.Release();
+  }
+  LuFolderLock next;
+  EXPECT_EQ(next.Take(folder.Path()), State::kTaken);
+  // A lock not held is not kept: the next one may take the folder.
+  next.KeepUntilExit();
+  EXPECT_EQ(next.GetState(), State::kTaken);
+}
+
 // A holder killed without a chance to let go frees the folder all the same.
 TEST(FolderLock, AKilledHolderFreesTheFolder) {
   TempFolder folder;
