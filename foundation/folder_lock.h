@@ -7,6 +7,11 @@
 // file itself stays and holds nothing. The lock is not handed on to
 // programs the game starts.
 //
+// Only a plain file is a lock file: one that is a folder, a link, a FIFO, a
+// socket or a device (a damaged or hostile folder) is never followed,
+// waited on or replaced, and no copy of the game can hold the folder
+// through it (kUnlockable).
+//
 // Main thread.
 #ifndef LUMORA_FOUNDATION_FOLDER_LOCK_H
 #define LUMORA_FOUNDATION_FOLDER_LOCK_H
@@ -19,10 +24,11 @@ class LuFolderLock {
   static const char kFileName[];
 
   enum class State {
-    kNone,   // not tried, or released
-    kHeld,   // this object holds the folder
-    kTaken,  // another process (or another lock object) holds it
-    kNoLock  // no lock file could be opened or locked (error says why)
+    kNone,        // not tried, or released
+    kHeld,        // this object holds the folder
+    kTaken,       // another process (or another lock object) holds it
+    kNoLock,      // no lock file could be opened or locked (error says why)
+    kUnlockable,  // the lock file is there and is not a plain file
   };
 
   LuFolderLock() = default;
@@ -46,7 +52,7 @@ class LuFolderLock {
   void KeepUntilExit();
 
   State GetState() const { return mState; }
-  // The errno of a kNoLock state.
+  // The errno of a kNoLock or kUnlockable state.
   int Error() const { return mError; }
 
  private:
