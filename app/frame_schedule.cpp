@@ -26,10 +26,11 @@ LuFrameStep LuFrameSchedule::Next(unsigned now, bool eventWaiting, bool anyTaskE
   if (!NextPassDraws(anyTaskEnabled, invalidations)) {
     if (eventWaiting) return {LuFrameStep::kTakeEvent, 0};
     if (!quietTaskEnabled) return {LuFrameStep::kWaitForInput, 0};
-    // Passes for quiet tasks alone keep the pace of frames, without one.
+    // Passes for quiet tasks alone keep the pace of frames, without one;
+    // nothing is drawn before then, so input is waited for until then.
     const unsigned sincePass = now - mInputStart;
     if (sincePass >= kIdleFrameMs) return {LuFrameStep::kPass, 0};
-    return Pause(sincePass);
+    return {LuFrameStep::kWaitUntilPass, PaceDelay(sincePass)};
   }
   const unsigned sinceFrame = mDrawn ? now - mFrameStart : kIdleFrameMs;
   const bool due = sinceFrame >= kIdleFrameMs;

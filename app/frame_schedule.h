@@ -5,9 +5,9 @@
 // counter while it is shown) or a node reported a visible change (the
 // views' invalidation count moved). A quiet task (one that changes nothing
 // on the screen, such as the save during play) makes no frame: while only
-// quiet tasks are enabled the loop sleeps until the next pass is due, runs
-// it and draws nothing. With none of these the loop waits for the next
-// event without drawing. Frames that are wanted come no faster than one
+// quiet tasks are enabled the loop waits for input until the next pass is
+// due, runs it and draws nothing. With none of these the loop waits for
+// the next event without drawing. Frames that are wanted come no faster than one
 // every kIdleFrameMs, whatever wants them (an animation, a stream of mouse
 // motion during a drag): between two frames the loop goes on taking input,
 // so every event is handled and the next frame shows the latest of them.
@@ -19,14 +19,15 @@
 // What the loop does next while it takes input after a pass's tasks.
 struct LuFrameStep {
   enum Kind {
-    kTakeEvent,     // take the waiting event and hand it on
-    kDraw,          // begin the next pass: its frame is due
-    kPass,          // begin the next pass without a frame: a quiet task's pass is due
-    kPause,         // a frame or a pass is wanted but not due: sleep pauseMs, ask again
-    kWaitForInput,  // nothing to draw: wait for the next event
+    kTakeEvent,      // take the waiting event and hand it on
+    kDraw,           // begin the next pass: its frame is due
+    kPass,           // begin the next pass without a frame: a quiet task's pass is due
+    kPause,          // a frame is wanted but not due: sleep pauseMs, ask again
+    kWaitForInput,   // nothing to draw: wait for the next event
+    kWaitUntilPass,  // nothing to draw, a quiet pass not due: wait for an event at most pauseMs, ask again
   };
   Kind kind;
-  unsigned pauseMs;  // kPause only
+  unsigned pauseMs;  // kPause and kWaitUntilPass only
 };
 
 class LuFrameSchedule {
@@ -37,7 +38,9 @@ class LuFrameSchedule {
   // offers it).
   static constexpr unsigned kIdleFrameMs = 16;
   // The longest sleep between looks at the queue while a frame is not yet
-  // due: an event that comes meanwhile is handled within this time.
+  // due: an event that comes meanwhile is handled within this time. A
+  // quiet pass that is not due draws nothing, so the loop waits for input
+  // up to it as it waits when idle (kWaitUntilPass).
   static constexpr unsigned kInputPollMs = 2;
 
   // invalidations: the views' count now; the first pass draws.
@@ -61,8 +64,8 @@ class LuFrameSchedule {
   // after the pass began taking it is left for after the frame.
   // anyTaskEnabled counts the tasks that are not quiet; quietTaskEnabled
   // says a quiet one is: with no frame wanted, the next pass then begins
-  // kIdleFrameMs after this one began taking input, instead of the loop
-  // waiting for input.
+  // kIdleFrameMs after this one began taking input, the loop waiting for
+  // input until then.
   LuFrameStep Next(unsigned now, bool eventWaiting, bool anyTaskEnabled, unsigned invalidations, bool quietTaskEnabled);
 
   // How long to wait after spending `spent` milliseconds of a pass, so
@@ -70,7 +73,7 @@ class LuFrameSchedule {
   static unsigned PaceDelay(unsigned spent) { return spent < kIdleFrameMs ? kIdleFrameMs - spent : 0; }
 
  private:
-  // A pause of at most kInputPollMs towards the next pass, `since`
+  // A pause of at most kInputPollMs towards the next frame, `since`
   // milliseconds after the mark it is paced from.
   static LuFrameStep Pause(unsigned since);
 

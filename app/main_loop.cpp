@@ -1,5 +1,17 @@
 #include "app/main_loop.h"
 
+bool LuLoopPort::WaitForEvent(unsigned ms) {
+  const unsigned start = Now();
+  for (;;) {
+    if (EventWaiting()) return true;
+    // Times are differences of the clock's values, right across its
+    // wrap-around.
+    const unsigned spent = Now() - start;
+    if (spent >= ms) return false;
+    Pause(ms - spent < kWaitPollMs ? ms - spent : kWaitPollMs);
+  }
+}
+
 bool LuRunLoopPass(LuFrameSchedule& schedule, LuLoopPort& port) {
   if (schedule.DrawNow(port.Invalidations(), port.Now())) port.Draw();
   schedule.TasksRun(port.AnyDrawingTaskEnabled());
@@ -19,6 +31,10 @@ bool LuRunLoopPass(LuFrameSchedule& schedule, LuLoopPort& port) {
     if (step.kind == LuFrameStep::kDraw || step.kind == LuFrameStep::kPass) return true;
     if (step.kind == LuFrameStep::kPause) {
       port.Pause(step.pauseMs);
+      continue;
+    }
+    if (step.kind == LuFrameStep::kWaitUntilPass) {
+      port.WaitForEvent(step.pauseMs);
       continue;
     }
     SDL_Event event;

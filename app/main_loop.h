@@ -1,7 +1,7 @@
 // One pass of the main loop: the frame (when the frame schedule wants one),
 // the tasks, then input, every event as it comes, until the next frame is
 // due (frame_schedule.h); with nothing to draw the pass waits for input, or,
-// while quiet tasks are enabled, for their next pass.
+// while quiet tasks are enabled, for input until their next pass.
 //
 // The loop reaches the running game only through a LuLoopPort, so a test
 // drives it with a clock, an event queue and a display of its own; the
@@ -35,6 +35,12 @@ class LuLoopPort {
   // Takes the next event: with wait, waits for one; false when there is
   // none (or waiting failed).
   virtual bool NextEvent(SDL_Event& event, bool wait) = 0;
+  // Waits up to ms for an event to come; whether one is waiting (it stays
+  // in the queue). SDL 1.2 waits with no bound, so this does what its
+  // SDL_WaitEvent does: it looks at the queue (EventWaiting) and sleeps
+  // (Pause) at most kWaitPollMs between looks, by the clock (Now).
+  virtual bool WaitForEvent(unsigned ms);
+  static constexpr unsigned kWaitPollMs = 10;
   // Hands an event on (the router and what follows it).
   virtual LuRouteResult Route(const SDL_Event& event) = 0;
   // The view gets the last mouse position again, so hover and drag

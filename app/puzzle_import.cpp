@@ -81,6 +81,9 @@ Lustring TakeInPuzzleFile(const Lustring& argument, const std::string& startFold
     return Nothing(source, Told("dialoog196",
                                 "Another copy of the game is using its data folder, so this one copies "
                                 "nothing into it."));
+  if (LuDataFolder::Unlockable())
+    return Nothing(source,
+                   Told("dialoog208", "The game cannot lock its data folder, so this copy copies nothing into it."));
   if (!LuDataFolder::IsAvailable())
     return Nothing(source, Told("dialoog183", "The game has no data folder to copy it into."));
 

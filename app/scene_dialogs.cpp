@@ -355,6 +355,14 @@ LuPlayerMessage FolderHeldElsewhereMessage(const Lustring& folder) {
       .Say("dialoog199", "Play on in the other copy to keep your progress.");
 }
 
+LuPlayerMessage UnlockableFolderMessage(const Lustring& lockFile) {
+  return LuPlayerMessage()
+      .Say("dialoog206", "The game cannot lock its data folder, because this is not a plain file:")
+      .Name(lockFile.c_str())
+      .Say("dialoog198", "This copy saves neither your progress nor your settings.")
+      .Say("dialoog207", "Remove it and start the game again to keep your progress.");
+}
+
 LuPlayerMessage NoDataFolderMessage(const std::string& why) {
   return LuPlayerMessage()
       .Say("dialoog203", "The game has no data folder, so it saves neither your progress nor your settings.")
@@ -445,6 +453,10 @@ bool SavePuzzleAs(LuEarthNode* earth, const Lustring& name, Lustring* saveName) 
   }
   if (LuDataFolder::HeldElsewhere()) {
     std::fprintf(stderr, "Rondix: another copy of the game is using the data folder; nothing was saved\n");
+    return false;
+  }
+  if (LuDataFolder::Unlockable()) {
+    std::fprintf(stderr, "Rondix: the data folder's lock file is not a plain file; nothing was saved\n");
     return false;
   }
   Lustring nick = PuzzleNickName(name);

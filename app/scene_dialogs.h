@@ -95,6 +95,11 @@ LuPlayerMessage SeedingStoppedMessage(const LuSeedOutcome& seeding);
 // data folder (its path): this copy saves nothing.
 LuPlayerMessage FolderHeldElsewhereMessage(const Lustring& folder);
 
+// What the player is told when the data folder's lock file (its path) is
+// not a plain file, so that no copy can hold the folder: this copy saves
+// nothing.
+LuPlayerMessage UnlockableFolderMessage(const Lustring& lockFile);
+
 // What the player is told when the game has no data folder (why: the
 // platform's reason, in English): nothing is saved.
 LuPlayerMessage NoDataFolderMessage(const std::string& why);
@@ -104,7 +109,8 @@ LuPlayerMessage NoDataFolderMessage(const std::string& why);
 LuPlayerMessage NoPuzzlesMessage(const Lustring& folder, bool shippedFound);
 
 // Files the game could not write or use, told to the player once each,
-// oldest first: a data folder another running copy of the game holds, the
+// oldest first: a data folder another running copy of the game holds or
+// whose lock file is not a plain file, the
 // first failed save of each episode (TakeFailedSaveReport), a first-run
 // copy of the shipped content that stopped part way, and the files noted
 // as unusable (TakeUnreadableFileReport). Each is a Warning of its
@@ -116,6 +122,9 @@ class OrbelWriteReports {
   void NoteSeedingStopped(const LuSeedOutcome& seeding) { Note(SeedingStoppedMessage(seeding)); }
   // The data folder (its path) is held by another copy: this one saves nothing.
   void NoteFolderHeldElsewhere(const Lustring& folder) { Note(FolderHeldElsewhereMessage(folder)); }
+  // The data folder's lock file (its path) is not a plain file: this copy
+  // saves nothing.
+  void NoteUnlockableFolder(const Lustring& lockFile) { Note(UnlockableFolderMessage(lockFile)); }
   void NoteNoDataFolder(const std::string& why) { Note(NoDataFolderMessage(why)); }
   // Takes the run's failed save, when there is one, as a report.
   void CollectFailedSave();
@@ -141,7 +150,8 @@ Lustring AskSaveName();
 // progress stored under the new name at once; *saveName becomes the nick
 // name. A name that names no puzzle, an existing puzzle file (never
 // replaced), no current puzzle, a data folder held by another copy of the
-// game (LuDataFolder::HeldElsewhere) or a failed write change nothing, are
+// game (LuDataFolder::HeldElsewhere) or one whose lock file is not a plain
+// file (LuDataFolder::Unlockable) or a failed write change nothing, are
 // reported on the standard error and answer false. Without a sphere puzzle
 // only the name is taken.
 bool SavePuzzleAs(LuEarthNode* earth, const Lustring& name, Lustring* saveName);

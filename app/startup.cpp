@@ -125,11 +125,15 @@ struct DataFolderState {
   std::string shippedFolder;
   // Without a folder: why not.
   std::string why;
-  // Held for the whole run: only one copy of the game writes the folder.
+  // Held for the whole run, and kept until the process ends: only one copy
+  // of the game writes the folder.
   LuFolderLock lock;
   // Another running copy holds the folder: this one reads it and writes
   // nothing there.
   bool heldElsewhere = false;
+  // The folder's lock file is not a plain file, so no copy can hold the
+  // folder: this one reads it and writes nothing there either.
+  bool unlockable = false;
   // What the copy of the shipped content left out, for the scene to show.
   LuSeedOutcome seeding;
 };
@@ -159,6 +163,18 @@ void NoteUnwritableFolder(const std::string& folder) {
     LuFileWriting::NoteFailedSave(puzzles, error);
 }
 
+// The lock file of the data folder, as the player is told of it.
+Lustring LockFileOf(const std::string& folder) { return Lustring((folder + "/" + LuFolderLock::kFileName).c_str()); }
+
+// A copy that holds no lock on its data folder plays from it and writes
+// nothing there: standard error says why at once (a Warning follows once
+// the scene runs).
+void WriteNothingThere(const LuPlayerMessage& told) {
+  fprintf(stderr, "Rondix: %s\n", told.English().c_str());
+  Lu3DOpenGLCanvas::sFirst = false;
+  LuEarthNode::sStoreProgress = false;
+}
+
 // Every relative path of the game is relative to the data folder, so it
 // becomes the working directory first; the shipped content fills in what it
 // lacks.
@@ -176,14 +192,20 @@ DataFolderState EnterDataFolder() {
     return state;
   }
   // Two copies writing one folder would undo each other's progress: the
-  // second plays without writing anything there, as without a data folder.
-  // A folder that takes no lock file is told below as unwritable.
-  if (state.lock.Take(state.folder) == LuFolderLock::State::kTaken) {
-    fprintf(stderr, "Rondix: %s\n", FolderHeldElsewhereMessage(state.folder.c_str()).English().c_str());
+  // second plays without writing anything there, as without a data folder,
+  // and so does every copy while the lock file is not a plain file. A
+  // folder that takes no lock file is told below as unwritable.
+  const LuFolderLock::State locked = state.lock.Take(state.folder);
+  if (locked == LuFolderLock::State::kTaken) {
     state.heldElsewhere = true;
     LuDataFolder::MarkHeldElsewhere();
-    Lu3DOpenGLCanvas::sFirst = false;
-    LuEarthNode::sStoreProgress = false;
+    WriteNothingThere(FolderHeldElsewhereMessage(state.folder.c_str()));
+    return state;
+  }
+  if (locked == LuFolderLock::State::kUnlockable) {
+    state.unlockable = true;
+    LuDataFolder::MarkUnlockable();
+    WriteNothingThere(UnlockableFolderMessage(LockFileOf(state.folder)));
     return state;
   }
   // Temporary files of a run killed between writing and renaming.
@@ -211,10 +233,10 @@ void KnowShippedProgress(const DataFolderState& data) {
 }
 
 // The settings are read before anything asks for one; without a data folder
-// there is no store, so nothing is written anywhere, and a folder another
-// copy holds is only read.
+// there is no store, so nothing is written anywhere, and a folder this copy
+// holds no lock on is only read.
 void OpenSettings(const DataFolderState& data) {
-  if (data.heldElsewhere)
+  if (data.heldElsewhere || data.unlockable)
     LuSettings::GlobalSettings().SetSettings(new LuReadOnlySettingsImp(Lustring("rondix.dat")));
   else if (data.have)
     LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
@@ -351,6 +373,7 @@ Lu3DNodePtr CreateScene(const DataFolderState& data) {
   // A puzzle file from outside the data folder is taken in first.
   g3DView->mChild = CreateMainScene(TakeInPuzzleFile(theMZLFilename, LuDataFolder::StartFolder()));
   if (gOrbelScene && data.heldElsewhere) gOrbelScene->WriteReports().NoteFolderHeldElsewhere(data.folder.c_str());
+  if (gOrbelScene && data.unlockable) gOrbelScene->WriteReports().NoteUnlockableFolder(LockFileOf(data.folder));
   if (gOrbelScene && data.seeding.failed > 0) gOrbelScene->WriteReports().NoteSeedingStopped(data.seeding);
   if (gOrbelScene) NoteNothingToPlay(data, gOrbelScene->WriteReports());
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);
@@ -459,5 +482,8 @@ int SDL_main(int argc, char** argv) {
   PrepareInput();
   RunMainLoop();
   ShutDown(view);
+  // The writer ends the writes still handed over to it at exit, after this
+  // returns: the folder stays this copy's until the process ends.
+  data.lock.KeepUntilExit();
   return 0;
 }

@@ -1,10 +1,16 @@
 // One running copy of the game per data folder.
 //
 // A lock taken on a lock file in the folder ("rondix.lock") and held for as
-// long as this object lives, normally the process's whole life. The
-// operating system frees it when the process ends in any way, a crash or a
-// kill included, so a folder is never left locked; the file itself stays
-// and holds nothing. The lock is not handed on to programs the game starts.
+// long as this object lives, or, once kept (KeepUntilExit), until the
+// process ends. The operating system frees it when the process ends in any
+// way, a crash or a kill included, so a folder is never left locked; the
+// file itself stays and holds nothing. The lock is not handed on to
+// programs the game starts.
+//
+// Only a plain file is a lock file: one that is a folder, a link, a FIFO, a
+// socket or a device (a damaged or hostile folder) is never followed,
+// waited on or replaced, and no copy of the game can hold the folder
+// through it (kUnlockable).
 //
 // Main thread.
 #ifndef LUMORA_FOUNDATION_FOLDER_LOCK_H
@@ -18,10 +24,11 @@ class LuFolderLock {
   static const char kFileName[];
 
   enum class State {
-    kNone,   // not tried, or released
-    kHeld,   // this object holds the folder
-    kTaken,  // another process (or another lock object) holds it
-    kNoLock  // no lock file could be opened or locked (error says why)
+    kNone,        // not tried, or released
+    kHeld,        // this object holds the folder
+    kTaken,       // another process (or another lock object) holds it
+    kNoLock,      // no lock file could be opened or locked (error says why)
+    kUnlockable,  // the lock file is there and is not a plain file
   };
 
   LuFolderLock() = default;
@@ -36,9 +43,16 @@ class LuFolderLock {
   // existing one, or not at all). Answers the state reached.
   State Take(const std::string& folder);
   void Release();
+  // Hands a held lock to the process: its descriptor stays open until the
+  // process ends, when the system lets it go, and this object forgets it
+  // (kNone). Writes the process still ends after the caller has gone (a
+  // writer thread joined at exit) are then made with the folder still
+  // locked, so a copy started meanwhile finds it held. Nothing when no lock
+  // is held.
+  void KeepUntilExit();
 
   State GetState() const { return mState; }
-  // The errno of a kNoLock state.
+  // The errno of a kNoLock or kUnlockable state.
   int Error() const { return mError; }
 
  private:

@@ -1,6 +1,7 @@
 // The settings file read once and never written: the store of a game that
 // shares its data folder with another running copy, which alone writes
-// there (foundation/folder_lock.h).
+// there, or whose folder's lock file is not a plain file, so that no copy
+// can hold the folder (foundation/folder_lock.h).
 //
 // The file is read as LuSimpleSettingsImp reads it (a plain file up to
 // kMaxSettingsBytes); a file it cannot use gives no entries and is left

@@ -12,6 +12,7 @@ namespace {
 
 bool gEntered = false;
 bool gHeldElsewhere = false;
+bool gUnlockable = false;
 std::string gStartFolder;
 
 bool IsFolder(const std::string& path) {
@@ -90,11 +91,15 @@ bool Enter(std::string* folder, std::string* error) {
   return true;
 }
 
-bool IsAvailable() { return gEntered && !gHeldElsewhere; }
+bool IsAvailable() { return gEntered && !gHeldElsewhere && !gUnlockable; }
 
 void MarkHeldElsewhere() { gHeldElsewhere = true; }
 
 bool HeldElsewhere() { return gHeldElsewhere; }
+
+void MarkUnlockable() { gUnlockable = true; }
+
+bool Unlockable() { return gUnlockable; }
 
 std::string StartFolder() {
   if (!gStartFolder.empty()) return gStartFolder;
@@ -105,6 +110,7 @@ std::string StartFolder() {
 void ResetForTests() {
   gEntered = false;
   gHeldElsewhere = false;
+  gUnlockable = false;
   gStartFolder.clear();
 }
 

@@ -37,8 +37,8 @@ bool Enter(std::string* folder, std::string* error);
 std::string StartFolder();
 
 // Whether Enter succeeded in this process and the folder is not held by
-// another running copy of the game: the game writes files (settings,
-// progress) only then.
+// another running copy of the game, nor unlockable: the game writes files
+// (settings, progress) only then.
 bool IsAvailable();
 // For a copy of the game that found its data folder held by another
 // running copy (foundation/folder_lock.h): it plays from the folder but
@@ -46,7 +46,14 @@ bool IsAvailable();
 // HeldElsewhere true; the working directory stays the data folder.
 void MarkHeldElsewhere();
 bool HeldElsewhere();
-// For tests: forget the outcome of Enter and MarkHeldElsewhere.
+// For a copy of the game whose data folder's lock file is not a plain file
+// (foundation/folder_lock.h), so that no copy can hold the folder: it plays
+// from the folder but writes nothing there, as when it is held elsewhere.
+// From now on IsAvailable answers false and Unlockable true.
+void MarkUnlockable();
+bool Unlockable();
+// For tests: forget the outcome of Enter, MarkHeldElsewhere and
+// MarkUnlockable.
 void ResetForTests();
 
 // The folder that holds the running executable, without a trailing "/";

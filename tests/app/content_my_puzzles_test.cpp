@@ -13,6 +13,7 @@
 #include "app/orbel_scene.h"
 #include "app/support/content_scene.h"
 #include "nodes/visual_test_support.h"
+#include "platform/data_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -132,6 +133,24 @@ TEST_F(MyPuzzles, RemovingDeletesOnlyAPlainFileTheViewLists) {
   EXPECT_TRUE(TempFolder::Exists(data.File("puzzles/Mine.rxs"))) << "only the puzzle file goes";
   EXPECT_EQ(scene->Choose().PuzzleList()->ChildCount(), 1) << "the view is shown again";
   EXPECT_EQ(Listed(), Names{"Other.rxp"});
+}
+
+TEST_F(MyPuzzles, AFolderThisCopyHoldsNoLockOnLosesNoPuzzle) {
+  scene->SelectPack(3);
+  const struct {
+    void (*mark)();
+    const char* reason;
+  } cases[] = {
+      {LuDataFolder::MarkHeldElsewhere, "another copy of the game is using the data folder"},
+      {LuDataFolder::MarkUnlockable, "the data folder's lock file is not a plain file"},
+  };
+  for (const auto& c : cases) {
+    c.mark();
+    const std::string report = Remove("Mine");
+    LuDataFolder::ResetForTests();
+    EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+    EXPECT_TRUE(TempFolder::Exists(data.File("puzzles/Mine.rxp"))) << c.reason;
+  }
 }
 
 TEST_F(MyPuzzles, ThePuzzleBeingPlayedAndAFolderReachedThroughALinkAreKept) {

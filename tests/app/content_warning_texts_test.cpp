@@ -190,6 +190,23 @@ const Warning kWarnings[] = {
      [] { return FolderHeldElsewhereMessage(Lustring("/home/player/.local/share/Rondix")); },
      {"/home/player/.local/share/Rondix"},
      "neither your progress nor your settings"},
+    {"a data folder whose lock file is not a plain file",
+     [] { return UnlockableFolderMessage(Lustring("/home/player/.local/share/Rondix/rondix.lock")); },
+     {"/home/player/.local/share/Rondix/rondix.lock"},
+     "not a plain file"},
+    {"an imported file while the data folder cannot be locked",
+     [] {
+       std::filesystem::copy_file(content::DataDir() + "/puzzles/EarthDay.8.rxp", "Downloads/Mine.8.rxp");
+       LuDataFolder::MarkUnlockable();
+       const LuPlayerMessage told = Imported("Mine.8.rxp");
+       // Entered again as the other imports find it.
+       LuDataFolder::ResetForTests();
+       EXPECT_TRUE(LuDataFolder::Enter(nullptr, nullptr));
+       EXPECT_FALSE(TempFolder::Exists("puzzles/Mine.8.rxp")) << "copied into a folder it cannot lock";
+       return told;
+     },
+     {"Downloads/Mine.8.rxp"},
+     "cannot lock its data folder"},
     {"no data folder", [] { return NoDataFolderMessage("HOME is not set"); }, {}, "HOME is not set"},
     {"a data folder without puzzles, the shipped ones lost",
      [] { return NoPuzzlesMessage(Lustring("/home/player/.local/share/Rondix"), false); },

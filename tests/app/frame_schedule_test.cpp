@@ -61,7 +61,7 @@ TEST(FrameSchedule, APassThatDrawsIsPacedToSixteenMilliseconds) {
 }
 
 TEST(FrameSchedule, BetweenFramesInputIsTakenAndAWantedFrameWaitsUntilItIsDue) {
-  enum Want { kNothing, kEvent, kTask, kInvalidation, kQuietTask };
+  enum Want { kNothing, kEvent, kTask, kInvalidation, kQuietTask, kEventAndQuietTask };
   struct Case {
     const char* what;
     unsigned frameAt;  // the last frame began
@@ -88,13 +88,21 @@ TEST(FrameSchedule, BetweenFramesInputIsTakenAndAWantedFrameWaitsUntilItIsDue) {
       {"12 ms across the clock's wrap", kWrap, kWrap + 2, 4, kEvent, false, LuFrameStep::kPause, 2},
       {"16 ms across the clock's wrap", kWrap, kWrap + 2, 8, kEvent, false, LuFrameStep::kDraw, 0},
       // A quiet task alone wants passes, paced from the pass's start, and
-      // no frame.
-      {"a quiet task 5 ms into the pass", 1000, 1003, 1008, kQuietTask, false, LuFrameStep::kPause, 2},
-      {"a quiet task 15 ms into the pass", 1000, 1003, 1018, kQuietTask, false, LuFrameStep::kPause, 1},
+      // no frame: input is waited for until the pass is due.
+      {"a quiet task as the pass takes input", 1000, 1003, 1003, kQuietTask, false, LuFrameStep::kWaitUntilPass, 16},
+      {"a quiet task 5 ms into the pass", 1000, 1003, 1008, kQuietTask, false, LuFrameStep::kWaitUntilPass, 11},
+      {"a quiet task 15 ms into the pass", 1000, 1003, 1018, kQuietTask, false, LuFrameStep::kWaitUntilPass, 1},
       {"a quiet task, its pass due", 1000, 1003, 1019, kQuietTask, false, LuFrameStep::kPass, 0},
       {"a quiet task long after the frame", 1000, 9000, 9016, kQuietTask, false, LuFrameStep::kPass, 0},
       {"a quiet task, an event waiting", 1000, 1003, 1005, kQuietTask, true, LuFrameStep::kTakeEvent, 0},
       {"a quiet task 16 ms across the wrap", kWrap - 20, kWrap + 2, 10, kQuietTask, false, LuFrameStep::kPass, 0},
+      {"a quiet task 10 ms across the wrap", kWrap - 20, kWrap + 2, 4, kQuietTask, false, LuFrameStep::kWaitUntilPass,
+       6},
+      // A frame wanted while a quiet task waits (a drag) keeps the input
+      // poll of frames.
+      {"a drag while a quiet task waits", 1000, 1003, 1005, kEventAndQuietTask, false, LuFrameStep::kPause, 2},
+      {"a drag while a quiet task waits, the frame due", 1000, 1003, 1016, kEventAndQuietTask, false,
+       LuFrameStep::kDraw, 0},
   };
   for (const Case& c : cases) {
     LuFrameSchedule schedule(0);
@@ -102,9 +110,9 @@ TEST(FrameSchedule, BetweenFramesInputIsTakenAndAWantedFrameWaitsUntilItIsDue) {
     schedule.TasksRun(false);
     // The pass's first look at the queue.
     schedule.Next(c.inputAt, true, false, 0, false);
-    if (c.want == kEvent) schedule.EventHandled();
-    const LuFrameStep step =
-        schedule.Next(c.now, c.eventWaiting, c.want == kTask, c.want == kInvalidation ? 1 : 0, c.want == kQuietTask);
+    if (c.want == kEvent || c.want == kEventAndQuietTask) schedule.EventHandled();
+    const LuFrameStep step = schedule.Next(c.now, c.eventWaiting, c.want == kTask, c.want == kInvalidation ? 1 : 0,
+                                           c.want == kQuietTask || c.want == kEventAndQuietTask);
     EXPECT_EQ(step.kind, c.kind) << c.what;
     EXPECT_EQ(step.pauseMs, c.pauseMs) << c.what;
   }
@@ -130,7 +138,9 @@ TEST(FrameSchedule, PassesForAQuietTaskAloneDrawNoFrame) {
     SCOPED_TRACE(pass);
     const unsigned start = (pass - 1) * 16;
     schedule.TasksRun(false);
-    EXPECT_EQ(schedule.Next(start, false, false, 0, true).kind, LuFrameStep::kPause);
+    const LuFrameStep wait = schedule.Next(start, false, false, 0, true);
+    EXPECT_EQ(wait.kind, LuFrameStep::kWaitUntilPass);
+    EXPECT_EQ(wait.pauseMs, LuFrameSchedule::kIdleFrameMs) << "input is waited for until the pass";
     EXPECT_EQ(schedule.Next(start + 16, false, false, 0, true).kind, LuFrameStep::kPass);
     EXPECT_FALSE(schedule.DrawNow(0, start + 16));
   }

@@ -2,8 +2,8 @@
 // when the loop draws or sleeps, mouse motion that arrives at set times, and
 // frames that take a set time to draw. What a player would notice: how many
 // frames a drag draws, whether each shows the latest pointer position, how
-// long an event waits before it is handled, and whether a resting game
-// draws.
+// long an event waits before it is handled, whether a resting game draws,
+// and how often a game whose save waits wakes.
 #include "app/main_loop.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +78,17 @@ class ScriptedGame : public LuLoopPort {
     mQueue.pop_front();
     return true;
   }
+  // The port's own wait (LuLoopPort::WaitForEvent, which looks and sleeps
+  // as SDL waits), or, with wakesAtEvent, a wait woken the moment an event
+  // comes.
+  bool WaitForEvent(unsigned ms) override {
+    if (!wakesAtEvent) return LuLoopPort::WaitForEvent(ms);
+    ++wakes;
+    Arrive();
+    if (mQueue.empty()) clock = mNext < mScript.size() ? std::min(clock + ms, mScript[mNext].at) : clock + ms;
+    Arrive();
+    return !mQueue.empty();
+  }
   LuRouteResult Route(const SDL_Event& event) override {
     bool motionWaiting = false;
     for (const Arrival& a : mQueue) motionWaiting = motionWaiting || a.event.type == SDL_MOUSEMOTION;
@@ -86,7 +97,10 @@ class ScriptedGame : public LuLoopPort {
     return result;
   }
   void RestingMouse() override {}
-  void Pause(unsigned ms) override { clock += ms; }
+  void Pause(unsigned ms) override {
+    sleeps.push_back(ms);
+    clock += ms;
+  }
 
   unsigned clock = 0;
   bool animating = false;
@@ -97,8 +111,13 @@ class ScriptedGame : public LuLoopPort {
   std::vector<unsigned> passes;
   // For every event handed on: how long it had waited in the queue.
   std::vector<unsigned> delays;
-  // How often the loop waited for input with nothing to draw.
+  // How often the loop waited for input with nothing to draw and no bound.
   int waits = 0;
+  bool wakesAtEvent = false;
+  // Every sleep of the loop (and of the port's own wait), and the bounded
+  // waits of a port that wakes at the event.
+  std::vector<unsigned> sleeps;
+  int wakes = 0;
 
  private:
   // Events whose time has come join the queue.
@@ -193,6 +212,8 @@ TEST(MainLoop, AQuietTaskRunsItsPassesOnTimeAndDrawsOnlyWhatInputChanged) {
       {"a quiet task alone", {}, {0}},
       {"a motion meanwhile", {{500, Motion(7)}}, {0, 500}},
   };
+  // A motion comes while the loop waits for input up to the next pass: it
+  // is taken at the wait's next look at the queue.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const unsigned kDrawMs = 3;
@@ -203,9 +224,9 @@ TEST(MainLoop, AQuietTaskRunsItsPassesOnTimeAndDrawsOnlyWhatInputChanged) {
     ASSERT_EQ(game.frames.size(), c.frames.size());
     for (size_t i = 0; i < c.frames.size(); ++i) {
       EXPECT_GE(game.frames[i].at, c.frames[i]);
-      EXPECT_LE(game.frames[i].at, c.frames[i] + LuFrameSchedule::kInputPollMs);
+      EXPECT_LE(game.frames[i].at, c.frames[i] + LuLoopPort::kWaitPollMs);
     }
-    EXPECT_EQ(game.waits, 0) << "the loop waited for input with a task enabled";
+    EXPECT_EQ(game.waits, 0) << "the loop waited for input without a bound with a task enabled";
     // A pass every frame period, as when frames are drawn (a frame that an
     // event wanted may begin one sooner).
     ASSERT_GE(game.passes.size(), 1000u / (LuFrameSchedule::kIdleFrameMs + kDrawMs));
@@ -216,6 +237,52 @@ TEST(MainLoop, AQuietTaskRunsItsPassesOnTimeAndDrawsOnlyWhatInputChanged) {
       }
       EXPECT_LE(gap, LuFrameSchedule::kIdleFrameMs + kDrawMs) << "pass at " << game.passes[i];
     }
+  }
+}
+
+// While the save waits out its spacing (a quiet task, nothing to draw) the
+// loop sleeps until the next pass or an event: it wakes no more often than
+// SDL's own wait does when the game is idle, where the input poll of
+// frames woke it every 2 ms, and it takes an event at the wait's next look
+// at the queue, or at once where the port's wait wakes at the event.
+TEST(MainLoop, AWaitingSaveSleepsUntilItsPassOrAnEvent) {
+  struct Case {
+    const char* what;
+    bool wakesAtEvent;
+    unsigned longestDelay;  // the longest an event waits in the queue
+  };
+  const Case cases[] = {
+      {"looking at the queue as SDL waits", false, LuLoopPort::kWaitPollMs},
+      {"a wait woken by the event", true, 0},
+  };
+  const std::vector<ScriptedGame::Arrival> script = {{203, Motion(1)}, {409, Motion(2)}, {613, Motion(3)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedGame game(script, 3);
+    game.quietTask = true;
+    game.wakesAtEvent = c.wakesAtEvent;
+    LuFrameSchedule schedule(0);
+    RunUntil(game, schedule, 1000);
+    // Passes on time, a frame for each motion alone.
+    ASSERT_GE(game.passes.size(), 1000u / (LuFrameSchedule::kIdleFrameMs + 3));
+    ASSERT_EQ(game.frames.size(), script.size() + 1);
+    ASSERT_EQ(game.delays.size(), script.size());
+    for (size_t i = 0; i < script.size(); ++i) {
+      EXPECT_LE(game.delays[i], c.longestDelay) << "motion at " << script[i].at;
+      EXPECT_EQ(game.frames[i + 1].shown, script[i].event.motion.x);
+    }
+    // At most two sleeps a pass (10 ms, then the rest up to the pass), none
+    // longer than a look of SDL's wait; or one woken wait a pass, and one
+    // for each event.
+    for (unsigned ms : game.sleeps) EXPECT_LE(ms, LuLoopPort::kWaitPollMs);
+    if (c.wakesAtEvent) {
+      EXPECT_TRUE(game.sleeps.empty());
+      EXPECT_LE(static_cast<size_t>(game.wakes), game.passes.size() + script.size());
+    } else {
+      EXPECT_LE(game.sleeps.size(), 2 * game.passes.size());
+      EXPECT_GE(game.sleeps.size(), game.passes.size() - script.size() - 1) << "the loop did not sleep";
+    }
+    EXPECT_EQ(game.waits, 0);
   }
 }
 

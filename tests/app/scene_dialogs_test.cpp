@@ -430,15 +430,25 @@ TEST_F(SceneDialogs, AReportShowsOverTheChooseDialogWhichComesBackAfterIt) {
   LuFileWriting::ResetFailedSavesForTests();
 }
 
-TEST_F(SaveAsTest, AFolderHeldByAnotherCopyTakesNoNewPuzzle) {
-  LuDataFolder::MarkHeldElsewhere();
-  std::string report;
-  EXPECT_FALSE(SaveAs("fresh", &report));
-  LuDataFolder::ResetForTests();
-  EXPECT_NE(report.find("another copy of the game is using the data folder; nothing was saved"), std::string::npos)
-      << report;
-  EXPECT_FALSE(TempFolder::Exists("puzzles/fresh.rxp"));
-  EXPECT_STREQ(scene->Earth()->GetPuzzleName().c_str(), "tiles");
+TEST_F(SaveAsTest, AFolderThisCopyHoldsNoLockOnTakesNoNewPuzzle) {
+  struct Case {
+    void (*mark)();
+    const char* report;
+  };
+  const Case cases[] = {
+      {LuDataFolder::MarkHeldElsewhere, "another copy of the game is using the data folder; nothing was saved"},
+      {LuDataFolder::MarkUnlockable, "the data folder's lock file is not a plain file; nothing was saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    c.mark();
+    std::string report;
+    EXPECT_FALSE(SaveAs("fresh", &report));
+    LuDataFolder::ResetForTests();
+    EXPECT_NE(report.find(c.report), std::string::npos) << report;
+    EXPECT_FALSE(TempFolder::Exists("puzzles/fresh.rxp"));
+    EXPECT_STREQ(scene->Earth()->GetPuzzleName().c_str(), "tiles");
+  }
 }
 
 }  // namespace

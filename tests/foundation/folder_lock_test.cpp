@@ -1,18 +1,27 @@
 // The data folder's lock: one holder at a time, freed when the holder goes,
-// even by a kill.
+// even by a kill, or kept until the process ends; a lock file that is not a
+// plain file is never followed or waited on, and holds nobody.
 #include "foundation/folder_lock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "support/hostile_files.h"
 #include "support/temp_folder.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -37,13 +46,137 @@ TEST(FolderLock, OneHolderAtATimeUntilItLetsGo) {
 
 TEST(FolderLock, AFolderWithoutALockFileToMakeIsNoLock) {
   TempFolder folder;
-  mkdir(folder.File(LuFolderLock::kFileName).c_str(), 0700);  // a folder in the lock file's place
-  const std::string cases[] = {folder.File("missing"), folder.Path()};
-  for (const std::string& path : cases) {
-    LuFolderLock lock;
-    EXPECT_EQ(lock.Take(path), State::kNoLock) << path;
-    EXPECT_NE(lock.Error(), 0) << path;
+  LuFolderLock lock;
+  EXPECT_EQ(lock.Take(folder.File("missing")), State::kNoLock);
+  EXPECT_NE(lock.Error(), 0);
+}
+
+// The lock file's place taken by something that is not a plain file.
+struct NotAFile {
+  const char* what;
+  // Makes it at path in folder; false where the system does not allow it.
+  bool (*make)(const std::string& folder, const std::string& path);
+};
+
+bool MakeLink(const std::string& target, const std::string& path) { return symlink(target.c_str(), path.c_str()) == 0; }
+
+bool MakeSocket(const std::string&, const std::string& path) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);  // the socket file stays
+  return bound;
+}
+
+const NotAFile kNotAFile[] = {
+    {"a folder", [](const std::string&, const std::string& p) { return mkdir(p.c_str(), 0700) == 0; }},
+    {"a link to a plain file",
+     [](const std::string& f, const std::string& p) {
+       TempFolder::Write(f + "/target", "");
+       return MakeLink(f + "/target", p);
+     }},
+    {"a link to nothing", [](const std::string& f, const std::string& p) { return MakeLink(f + "/nothing", p); }},
+    {"a link to a folder", [](const std::string& f, const std::string& p) { return MakeLink(f, p); }},
+    {"a link to a device", [](const std::string&, const std::string& p) { return MakeLink("/dev/zero", p); }},
+    {"a FIFO", [](const std::string&, const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }},
+    {"a FIFO nobody may open", [](const std::string&, const std::string& p) { return mkfifo(p.c_str(), 0) == 0; }},
+    {"a socket", MakeSocket},
+    // Device files are made by root only.
+    {"a device",
+     [](const std::string&, const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; }},
+};
+
+// What stands at path, never following a link: its type and, for a link,
+// where it leads.
+std::string Entry(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "nothing";
+  std::string entry = std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_ino);
+  char target[4096];
+  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  if (n > 0) entry += " -> " + std::string(target, static_cast<size_t>(n));
+  return entry;
+}
+
+TEST(FolderLock, ALockFileThatIsNotAPlainFileIsUnlockableAndLeftAsItIs) {
+  for (const NotAFile& c : kNotAFile) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string path = folder.File(LuFolderLock::kFileName);
+    if (!c.make(folder.Path(), path)) {
+      std::printf("%s: cannot be made here, not tried\n", c.what);
+      continue;
+    }
+    const std::string before = Entry(path);
+    LuFolderLock first, second;
+    State firstState = State::kNone;
+    // Opened, a FIFO waits for no writer; a link is not followed.
+    const bool fifo = std::string(c.what).find("FIFO") != std::string::npos;
+    EXPECT_TRUE(FinishesWithoutBlocking([&] { firstState = first.Take(folder.Path()); }, fifo ? path : ""));
+    EXPECT_EQ(firstState, State::kUnlockable);
+    EXPECT_NE(first.Error(), 0);
+    // Nobody holds the folder: every copy is told the same.
+    EXPECT_EQ(second.Take(folder.Path()), State::kUnlockable);
+    EXPECT_EQ(Entry(path), before) << "the lock file's place was changed";
+    EXPECT_FALSE(TempFolder::Exists(folder.File("nothing"))) << "a file was made where a link leads";
+    // A plain file a link leads to is not locked through it.
+    const int target = open(folder.File("target").c_str(), O_RDWR | O_CLOEXEC);
+    if (target >= 0) {
+      EXPECT_EQ(flock(target, LOCK_EX | LOCK_NB), 0) << "locked through the link";
+      close(target);
+    }
   }
+}
+
+// A folder that takes no new file is locked through a lock file there, or
+// not at all: only a lock file that is not a plain file is unlockable.
+TEST(FolderLock, AReadOnlyFolderIsLockedThroughItsLockFileOrNotAtAll) {
+  struct Case {
+    const char* what;
+    bool (*make)(const std::string& path);
+    State state;
+  };
+  const Case cases[] = {
+      {"no lock file", [](const std::string&) { return true; }, State::kNoLock},
+      {"a plain lock file",
+       [](const std::string& p) {
+         TempFolder::Write(p, "");
+         return true;
+       },
+       State::kHeld},
+      {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0; }, State::kUnlockable},
+      {"a link", [](const std::string& p) { return MakeLink("/dev/zero", p); }, State::kUnlockable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    ASSERT_TRUE(c.make(folder.File(LuFolderLock::kFileName)));
+    testfolders::ReadOnlyFolder locked(folder.Path());
+    if (!locked.Ok()) GTEST_SKIP() << "no read-only folder can be made here";
+    LuFolderLock lock;
+    EXPECT_EQ(lock.Take(folder.Path()), c.state);
+  }
+}
+
+// A kept lock outlives its object: it is let go only when the process ends
+// (AKilledHolderFreesTheFolder shows the system frees it then).
+TEST(FolderLock, AKeptLockOutlivesItsObject) {
+  TempFolder folder;
+  {
+    LuFolderLock kept;
+    ASSERT_EQ(kept.Take(folder.Path()), State::kHeld);
+    kept.KeepUntilExit();
+    EXPECT_EQ(kept.GetState(), State::kNone);
+    kept.Release();
+  }
+  LuFolderLock next;
+  EXPECT_EQ(next.Take(folder.Path()), State::kTaken);
+  // A lock not held is not kept: the next one may take the folder.
+  next.KeepUntilExit();
+  EXPECT_EQ(next.GetState(), State::kTaken);
 }
 
 // A holder killed without a chance to let go frees the folder all the same.

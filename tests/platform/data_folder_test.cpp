@@ -61,6 +61,16 @@ TEST(DataFolder, EnterMakesPrivateFoldersAndEntersThem) {
   EXPECT_EQ(folder, cwd.Now());
   LuDataFolder::ResetForTests();
   EXPECT_FALSE(LuDataFolder::HeldElsewhere());
+  // With a lock file that is not a plain file, it is entered but not for
+  // writing either.
+  ASSERT_TRUE(LuDataFolder::Enter(&folder, &error)) << error;
+  LuDataFolder::MarkUnlockable();
+  EXPECT_FALSE(LuDataFolder::IsAvailable());
+  EXPECT_TRUE(LuDataFolder::Unlockable());
+  EXPECT_FALSE(LuDataFolder::HeldElsewhere());
+  EXPECT_EQ(folder, cwd.Now());
+  LuDataFolder::ResetForTests();
+  EXPECT_FALSE(LuDataFolder::Unlockable());
 }
 
 TEST(DataFolder, WithoutHomeOrWithAnUnusableOneNothingIsMadeOrEntered) {

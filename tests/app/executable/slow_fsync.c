@@ -1,4 +1,4 @@
-/* Preloaded into the game (LD_PRELOAD) by the slowed-disk solve test: every
+/* Preloaded into the game (LD_PRELOAD) by the slowed-disk tests: every
  * fsync, fdatasync and syncfs takes RONDIX_FSYNC_SECONDS longer (1.5 s when
  * unset or unreadable, at most 600 s), as on a busy or failing disk, and then
  * does what it was asked. A game whose main thread waits for its writes
