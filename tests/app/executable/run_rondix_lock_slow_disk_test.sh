@@ -33,22 +33,23 @@ HELD_LINE="Rondix: Another copy of the game is using its data folder: \"$DATA\".
 
 # listing: every entry of the data folder with its size, time and mode,
 # and every file's contents, but for the files the first copy may still be
-# writing (its progress file, the settings file and their temporaries).
+# writing (its progress file, the settings file, its driver report and
+# their temporaries).
 # Folders are listed by name and mode alone: the first copy's writes change
 # their times.
 listing() {
   (cd "$DATA" && find . -type d -printf '%p %m\n' | sort &&
-    find . ! -type d -printf '%p %s %T@ %m\n' | grep -Ev "^\./(rondix\.dat|puzzles/$PUZZLE\.rxs)[ .]" | sort &&
-    find . -type f ! -name rondix.dat ! -name "$PUZZLE.rxs" ! -name '*.rondix-tmp-*' -exec md5sum {} + | sort)
+    find . ! -type d -printf '%p %s %T@ %m\n' | grep -Ev "^\./(rondix\.dat|glinfo\.txt|puzzles/$PUZZLE\.rxs)[ .]" | sort &&
+    find . -type f ! -name rondix.dat ! -name glinfo.txt ! -name "$PUZZLE.rxs" ! -name '*.rondix-tmp-*' -exec md5sum {} + | sort)
 }
 
 # first_quitting: the first copy's window has gone, or the copy has told
-# that its saving had not ended when its quit stopped waiting for it:
+# that a file was still being saved when its quit stopped waiting for it:
 # either way its quit is over but for the writes still under way.
 first_quitting() {
   SAW="the first copy's window is still shown and it told nothing of its saving"
   [[ -z $(xdotool search --all --onlyvisible --pid "$FIRST" --name '^Rondix$' 2>/dev/null) ]] ||
-    grep -qF "saving had not ended" "$WORK/err.first"
+    grep -qF "still being saved when the window closed" "$WORK/err.first"
 }
 
 # first_lives: the first copy's process has not ended (a process that has
@@ -75,8 +76,8 @@ PID=$FIRST
 wait_until "the first copy's quit did not end" first_quitting
 PID=""
 first_lives || fail "the first copy ended before a second one could be started: the disk was not slow enough"
-if grep -qF "saving had not ended" "$WORK/err.first"; then
-  echo "the first copy's quit is over (it told its saving had not ended); its process still writes"
+if grep -qF "still being saved when the window closed" "$WORK/err.first"; then
+  echo "the first copy's quit is over (it told a file was still being saved); its process still writes"
 else
   echo "the first copy's quit is over (its window has gone); its process still writes"
 fi
