@@ -64,7 +64,7 @@ cmp -s "$WORK/killed.rxs" "$PROGRESS2" || fail "the game read back another progr
 echo "ok: a key turn of a piece is in the progress file soon after it ends, and a killed game keeps it"
 
 # 3. No data folder (XDG_DATA_HOME inside a folder that takes no new
-#    folder): the game says settings and progress will not be saved, and
+#    folder): the game says it saves neither progress nor settings, and
 #    a drag and the quit leave the folder it was started from as it was,
 #    although that folder holds the puzzle's "puzzles/".
 LOCKED_FOLDER=$WORK/locked
@@ -75,7 +75,8 @@ if [[ -z $LOCKED ]]; then
   echo "skipped: no read-only folder can be made here"
 else
   START_CONTENT=$WORK/content launch_at_corner "xdg=$LOCKED_FOLDER/data" "$PUZZLE.rxp"
-  wait_file "no message about the missing data folder" "$WORK/err" "settings and progress will not be saved"
+  wait_file "no message about the missing data folder" "$WORK/err" \
+    "The game has no data folder, so it saves neither your progress nor your settings\."
   shot_until ball "the puzzle did not open" dark 400x200+200+150 0.75
   wait_settled ball "the puzzle did not settle" $BALL
   drag_piece 8

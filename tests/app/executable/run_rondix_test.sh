@@ -135,7 +135,8 @@ if [[ -n $LOCKED ]]; then
   [[ $(grep -c "Your progress cannot be saved in this folder" "$WORK/err") == 1 ]] || fail "the failed save was not told exactly once"
   # The settings changed by Sound could not be written at the quit either:
   # told on the way out, although the episode's failure was told before.
-  grep -q "rondix.dat was not saved: " "$WORK/err" || fail "the failed quit write of the settings was not told"
+  grep -qF 'Your settings could not be saved. It was to be written to: "rondix.dat".' "$WORK/err" ||
+    fail "the failed quit write of the settings was not told"
   [[ $before == "$after" ]] || fail "the read-only data folder changed"
   if [[ -d $SEED ]]; then
     grep -q "Not all of the game's files could be copied into its data folder" "$WORK/err" || fail "the failed first-run copy was not told"
