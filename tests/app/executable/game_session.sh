@@ -18,11 +18,12 @@ trap '[[ -n $HELD ]] && xdotool keyup $HELD 2>/dev/null; [[ -n $PID ]] && kill $
 
 # own_display: moves the session onto a virtual X server of its own, so a
 # long test can run beside the others instead of waiting for the shared
-# display (the pointer and the keyboard are the display's).
+# display (the pointer and the keyboard are the display's). It takes the
+# first free display number, or RONDIX_TEST_DISPLAY when that names one.
 own_display() {
   local fifo=$WORK/displayfd n
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb ${RONDIX_TEST_DISPLAY:+":$RONDIX_TEST_DISPLAY"} -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB=$!
   read -r -t 60 n <"$fifo" || fail "no virtual X server of its own"
   export DISPLAY=":$n"
@@ -180,15 +181,16 @@ ctrl_click() {
   HELD=""
 }
 
-# drag_piece <steps>: the left button pressed at (150, 450) of the window,
-# the pointer carried up and to the right in that many steps of 25 by -15
-# pixels and the button let go: the piece there is dragged over the ball.
+# drag_piece <steps> [<x> <y>]: the left button pressed at (x, y) of the
+# window, (150, 450) when not given, the pointer carried up and to the
+# right in that many steps of 25 by -15 pixels and the button let go: the
+# piece there is dragged over the ball.
 drag_piece() {
-  xdotool mousemove --window "$WID" 150 450 2>/dev/null
+  local x=${2:-150} y=${3:-450} i
+  xdotool mousemove --window "$WID" "$x" "$y" 2>/dev/null
   xdotool mousedown 1 2>/dev/null
-  local i
   for ((i = 1; i <= $1; i++)); do
-    xdotool mousemove --window "$WID" $((150 + i * 25)) $((450 - i * 15)) 2>/dev/null
+    xdotool mousemove --window "$WID" $((x + i * 25)) $((y - i * 15)) 2>/dev/null
   done
   xdotool mouseup 1 2>/dev/null
 }

@@ -63,7 +63,7 @@ cmp -s "$WORK/killed.rxs" "$PROGRESS2" || fail "the game read back another progr
 echo "ok: a key turn of a piece is in the progress file soon after it ends, and a killed game keeps it"
 
 # 3. No data folder (XDG_DATA_HOME inside a folder that takes no new
-#    folder): the game says settings and progress will not be saved, and
+#    folder): the game says it saves neither progress nor settings, and
 #    a drag and the quit leave the folder it was started from as it was,
 #    although that folder holds the puzzle's "puzzles/".
 LOCKED_FOLDER=$WORK/locked
