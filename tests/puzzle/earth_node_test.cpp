@@ -503,6 +503,7 @@ TEST(EarthNode, AFailedWriteDuringPlayIsReportedOnceAndTriedAgainAtTheNextMove) 
   ClockScope clock(1000);
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
   node->PerformTask(0, 0);
+  puzzletest::WritesEnded();  // the scrambled start, before the folder is locked
   const std::string start = TempFolder::Read("puzzles/tiles.rxs");
   LuFileWriting::ResetFailedSavesForTests();
   LuFileWriting::FailedSave failure;
@@ -511,6 +512,7 @@ TEST(EarthNode, AFailedWriteDuringPlayIsReportedOnceAndTriedAgainAtTheNextMove) 
     if (!locked.Ok()) GTEST_SKIP() << "no read-only folder can be made here";
     for (int move = 0; move < 2; ++move) {
       gNow += 1000;
+      node->GetRotator(0, 0)->SetPreviousTransformation(Lu3DRotationZ(1.0f + static_cast<float>(move)));
       Dragging(*node, 0, 0, false);
       RunPasses();
       EXPECT_TRUE(node->LastWriteFailed());
