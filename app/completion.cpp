@@ -1,6 +1,7 @@
 #include "app/completion.h"
 
 #include "app/jigsaw_xml.h"
+#include "foundation/background_writer.h"
 #include "foundation/localisation.h"
 #include "foundation/read_functions.h"
 #include "graphics/asset_manager.h"
@@ -68,14 +69,18 @@ void OrbelCompletion::BuildStarted() {
 void OrbelCompletion::ShowStored(const LuEarthNode* earth) {
   if (!earth) return;
   const Lustring path = PuzzleDynamicFilename(earth->GetPuzzleName());
-  // Only a file the puzzle takes shows its joins: one refused, or giving no
-  // piece, starts the puzzle scrambled, whatever joins it claims.
+  // The file as the build reads it (a write still under way as handed
+  // over), read once. Only a file the puzzle takes shows its joins: one
+  // refused, or giving no piece, starts the puzzle scrambled, whatever
+  // joins it claims.
+  Lustring text;
   LuPuzzleProgress table;
-  if (ReadPuzzleProgress(OpenRegularFile(path.c_str()), table) != kProgressRead) {
+  if (!ReadBounded(LuBackgroundWriter::Shared().OpenLatest(path.c_str()), kMaxProgressBytes, text) ||
+      ReadPuzzleProgress(SDL_RWFromConstMem(text.c_str(), static_cast<int>(text.length())), table) != kProgressRead) {
     SetPercentageText(0);
     return;
   }
-  JigsawXMLDynamicPuzzle stored(path);
+  JigsawXMLDynamicPuzzle stored(SDL_RWFromConstMem(text.c_str(), static_cast<int>(text.length())));
   SetPercentageText(stored.mPieces > 1 ? OrbelPercentage(stored.mPieces, stored.mSnapped) : 0);
 }
 

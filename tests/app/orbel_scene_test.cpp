@@ -19,6 +19,7 @@
 #include "puzzle/puzzle_test_support.h"
 #include "scene3d/eye_ray.h"
 #include "scene3d/node_view3d.h"
+#include "support/held_writer.h"
 #include "support/scoped_global.h"
 #include "support/temp_folder.h"
 
@@ -497,6 +498,24 @@ TEST_F(Completion, TheBoxShowsTheNewPuzzlesStoredStateFromTheStartOfItsBuild) {
     ASSERT_FALSE(box.texts.empty()) << c.name;
     for (const std::string& t : box.texts) EXPECT_EQ(t, c.shown) << c.name;
   }
+}
+
+// Back to a puzzle whose progress has not reached the disk yet: the box
+// shows its joins as they were handed over, as the build reads them.
+TEST_F(Completion, TheBoxShowsAProgressStillBeingWrittenAsHandedOver) {
+  const int counts[2] = {4, 4};
+  puzzletest::WritePiecePuzzle("other", 8, 2, counts);
+  testsupport::HeldWriter held;  // not even the first start is on the disk
+  Build();
+  JoinAll(3);
+  ASSERT_TRUE(scene->Earth()->Play(Lustring("other")));
+  BoxAtProgress box;
+  box.scene = scene;
+  ConnectionManager::Connect(scene->Earth()->mProgressOutlet, box.observer);
+  ASSERT_TRUE(scene->Earth()->Play(Lustring("tiles")));
+  ASSERT_FALSE(box.texts.empty());
+  for (const std::string& t : box.texts) EXPECT_EQ(t, "42% completed");
+  EXPECT_EQ(scene->Earth()->Board().Snapped(), 3);
 }
 
 // A puzzle without a usable progress file of its own starts scrambled:
