@@ -210,15 +210,21 @@ void LuEarthNode::ReadHeader() {
   mFirstStart = false;
   mReadText = Lustring();
   Lustring path = PuzzleDynamicFilename(mName);
-  // A write still queued or under way is what the file will hold.
-  LuProgressResult result = ReadPuzzleProgress(LuBackgroundWriter::Shared().OpenLatest(path.c_str()), mPending);
+  // A write still queued or under way is what the file will hold. Its text
+  // is read once: the table comes from it, and once the build ends it shows
+  // whether the file says what the game would write (a file of the game's
+  // own, unchanged since). One too long or unreadable is read again by the
+  // reader, which refuses it.
+  LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
+  SDL_RWops* file = writer.OpenLatest(path.c_str());
+  const bool whole = file && ReadBounded(file, kMaxProgressBytes, mReadText);
+  if (!whole) mReadText = Lustring();
+  SDL_RWops* text = whole ? SDL_RWFromConstMem(mReadText.c_str(), static_cast<int>(mReadText.length()))
+                          : (file ? writer.OpenLatest(path.c_str()) : nullptr);
+  LuProgressResult result = ReadPuzzleProgress(text, mPending);
   if (result == kProgressRead) {
     mHavePending = true;
     SetLayout(mPending.pieces);
-    // Its text, to see once the build ends whether the file says what the
-    // game would write: a file of the game's own, unchanged since.
-    if (!ReadBounded(LuBackgroundWriter::Shared().OpenLatest(path.c_str()), kMaxProgressBytes, mReadText))
-      mReadText = Lustring();
     return;
   }
   // Missing, or giving no piece (kProgressEmpty), it held no progress: the
