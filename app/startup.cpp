@@ -237,9 +237,9 @@ void KnowShippedProgress(const DataFolderState& data) {
 // holds no lock on is only read.
 void OpenSettings(const DataFolderState& data) {
   if (data.heldElsewhere || data.unlockable)
-    LuSettings::GlobalSettings().SetSettings(new LuReadOnlySettingsImp(Lustring("rondix.dat")));
+    LuSettings::GlobalSettings().SetSettings(new LuReadOnlySettingsImp(Lustring(kSettingsFileName)));
   else if (data.have)
-    LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+    LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring(kSettingsFileName)));
   // Until the window is open a change waits: a start that fails writes
   // nothing.
   LuSettings::GlobalSettings().WriteChangesAtOnce(false);

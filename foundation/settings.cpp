@@ -283,15 +283,14 @@ void LuSimpleSettingsImp::WriteInBackground() {
   if (mAtOnce) HandOver();
 }
 
-bool LuSimpleSettingsImp::HandOver() {
+void LuSimpleSettingsImp::HandOver() {
   // The text the file holds already, or will hold, is not written again,
   // unless its last write failed.
   LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
   Lustring text = Format(mEntries);
-  if (text == mStored && writer.LastOutcome(mPath.c_str()).result != LuBackgroundWriter::Result::kFailed) return false;
+  if (text == mStored && writer.LastOutcome(mPath.c_str()).result != LuBackgroundWriter::Result::kFailed) return;
   mStored = text;
   writer.Write(mPath.c_str(), std::string(text.c_str(), text.length()));
-  return true;
 }
 
 bool LuSimpleSettingsImp::Flush() {

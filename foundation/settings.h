@@ -141,9 +141,8 @@ class LuSimpleSettingsImp : public LuSettingsImp {
   // Hands the file's text to the background writer when changed at once.
   void WriteInBackground();
   // Hands the file's text to the background writer unless the file holds
-  // it already, or will (and its last write did not fail); true when
-  // handed over.
-  bool HandOver();
+  // it already, or will (and its last write did not fail).
+  void HandOver();
 
   Lulookup<Lustring, Lustring> mEntries;
   Lustring mPath;
