@@ -161,6 +161,11 @@ void LuBackgroundWriter::SetFailureListener(std::function<void()> listener) {
   mFailureListener = std::move(listener);
 }
 
+void LuBackgroundWriter::ForgetOutcomesForTests() {
+  std::lock_guard<std::mutex> hold(mLock);
+  mOutcomes.clear();
+}
+
 void LuBackgroundWriter::SetWriteFunction(WriteFunction write) {
   std::lock_guard<std::mutex> hold(mLock);
   mWrite = std::move(write);

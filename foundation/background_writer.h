@@ -114,6 +114,9 @@ class LuBackgroundWriter {
   // For tests: the write itself (null: LuFileWriting::WriteFile), taken
   // by every write that starts from now on.
   void SetWriteFunction(WriteFunction write);
+  // For tests: forget how the writes that ended went, as at the start of a
+  // run (what is queued or under way is kept).
+  void ForgetOutcomesForTests();
 
  private:
   struct Job {

@@ -53,6 +53,9 @@ class Scene : public ::testing::Test {
   void TearDown() override {
     scene = nullptr;
     LuSettings::GlobalSettings().SetSettings(nullptr);
+    // The scene and the settings hand their files to the writer as they
+    // go: written before the data folder is removed, not failing into it.
+    puzzletest::WritesEnded();
     LuMenuModel::DisposeAll();
   }
   void Make(const char* name = "") { scene = new OrbelScene(Lustring(name)); }

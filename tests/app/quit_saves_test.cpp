@@ -39,6 +39,10 @@ bool Names(const std::vector<std::string>& lines, const std::string& start, cons
 class QuitSaves : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The writes of the tests before, failed ones among them, are no files
+    // of this quit.
+    puzzletest::WritesEnded();
+    LuBackgroundWriter::Shared().ForgetOutcomesForTests();
     LuFileWriting::ResetFailedSavesForTests();
     puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
     LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
