@@ -73,8 +73,8 @@ frames_until() {
 
 # frames_timed: every frame logged so far carries the main thread's time on
 # a CPU and waiting for one (slow_fsync.c logs them where the system keeps
-# them), and the first has grown over the frames (a system that keeps no
-# such account may show zeros).
+# them), and its time on a CPU has grown over the frames (a system that
+# keeps no such account may show zeros).
 frames_timed() {
   awk 'NF != 4 { bad = 1 } NR == 1 { first = $3 } { last = $3 } END { exit !(NR > 1 && !bad && last > first) }' \
     "$FRAMES" 2>/dev/null
