@@ -2,11 +2,12 @@
 # A copy of the real game keeps its data folder locked until its last write
 # has ended. Every flush to the disk of the first copy takes
 # RONDIX_FSYNC_SECONDS longer (8 s when unset; the slow_fsync library,
-# preloaded into it alone), so its writes go on after its quit has begun. A
-# second copy started on the same home meanwhile says on standard error and
-# in the Warning dialog that another copy uses the folder, and writes
-# nothing there; once the first copy has ended, its last join is in its
-# progress file.
+# preloaded into it alone), so its writes go on after its quit has stopped
+# waiting for them. A second copy started on the same home once that wait
+# is over, while the first copy still writes, says on standard error and in
+# the Warning dialog that another copy uses the folder, and writes nothing
+# there; once the first copy has ended, its last join is in its progress
+# file.
 #   run_rondix_lock_slow_disk_test.sh <rondix> <slow_fsync library> [folder to keep the screenshots in]
 set -u
 RONDIX=$1
@@ -43,13 +44,14 @@ listing() {
     find . -type f ! -name rondix.dat ! -name glinfo.txt ! -name "$PUZZLE.rxs" ! -name '*.rondix-tmp-*' -exec md5sum {} + | sort)
 }
 
-# first_quitting: the first copy's window has gone, or the copy has told
-# that a file was still being saved when its quit stopped waiting for it:
-# either way its quit is over but for the writes still under way.
-first_quitting() {
-  SAW="the first copy's window is still shown and it told nothing of its saving"
-  [[ -z $(xdotool search --all --onlyvisible --pid "$FIRST" --name '^Rondix$' 2>/dev/null) ]] ||
-    grep -qF "still being saved when the window closed" "$WORK/err.first"
+# first_quit_over: the first copy has told that its progress was still
+# being saved when its quit stopped waiting for it (its last word before its
+# main function returns): its quit is over but for the writes still under
+# way, which nothing but the process's own end waits for.
+FIRST_QUIT_LINE="Rondix: Your progress was still being saved when the window closed: \"puzzles/$PUZZLE.rxs\". The game ends once it is written."
+first_quit_over() {
+  SAW="the first copy's standard error: $(grep -v '^ALSA' "$WORK/err.first" | tail -n 3)"
+  grep -qxF -- "$FIRST_QUIT_LINE" "$WORK/err.first"
 }
 
 # first_lives: the first copy's process has not ended (a process that has
@@ -66,26 +68,24 @@ cp -R "$SEED/." "$DATA/"
 GAME_ENV=("LD_PRELOAD=$SLOW" "RONDIX_FSYNC_SECONDS=${RONDIX_FSYNC_SECONDS:-8}")
 
 # 1. The first copy, on the slow disk, makes the puzzle's last join and is
-#    quit at once: the join's write, and the quit's, are still under way.
+#    quit at once: the join's write, and the quit's, are still under way
+#    when the quit stops waiting for them, 5 s after Ctrl+Q.
 last_join "$HOME1" "$SEED/puzzles/$PUZZLE.rxs" "$PUZZLE.rxp"
 grep -qF "$(basename "$SLOW")" "/proc/$PID/maps" || fail "the game runs without the slow flushes"
 key ctrl+q
 FIRST=$PID
 mv "$WORK/err" "$WORK/err.first"
 PID=$FIRST
-wait_until "the first copy's quit did not end" first_quitting
+wait_until "the first copy's quit did not end by telling its progress was still being saved" first_quit_over
 PID=""
 first_lives || fail "the first copy ended before a second one could be started: the disk was not slow enough"
-if grep -qF "still being saved when the window closed" "$WORK/err.first"; then
-  echo "the first copy's quit is over (it told a file was still being saved); its process still writes"
-else
-  echo "the first copy's quit is over (its window has gone); its process still writes"
-fi
+echo "the first copy's quit is over (it told its progress was still being saved); its process still writes"
 before=$(listing)
 
-# 2. A second copy on the same home, with a disk of its usual speed, while
-#    the first still writes: told on standard error and in the Warning
-#    dialog, and its quit writes nothing.
+# 2. A second copy on the same home, with a disk of its usual speed, after
+#    the first copy's quit has stopped waiting and while that copy still
+#    writes: told on standard error and in the Warning dialog, and its quit
+#    writes nothing.
 GAME_ENV=()
 launch_at_corner "$HOME1" "$OTHER.rxp"
 wait_file "the second copy did not say the folder is in use" "$WORK/err" "$(printf '%s' "$HELD_LINE" | sed 's/[][\.*^$+?(){}|/]/\\&/g')"

@@ -3,11 +3,15 @@
 # 1.5 s longer (slow_fsync.c, preloaded into the game alone), and none of
 # that shows. The frame counter is shown, so the game draws frames without
 # end, and every frame it presents is logged. After the first frame and
-# after a click on Play of another puzzle, frames keep coming with no gap
-# near the time of a flush; the window is gone within 5 s of Ctrl+Q; the
-# main thread flushes nothing; and once the game has ended, the move made
-# and the puzzle switched to are in its files, and the quit wrote nothing
-# that had not changed. With a write that hangs, the window still
+# after a click on Play of another puzzle, frames keep coming; from the
+# first frame to Ctrl+Q, through a move, its save and a switch, the main
+# thread is never asleep or blocked between two frames for near the time of
+# a flush; the window is gone within 5 s of Ctrl+Q; the main thread flushes
+# nothing; and once the game has ended, the move made and the puzzle
+# switched to are in its files, and the quit wrote nothing that had not
+# changed. The first start's fill of the data folder flushes it to the disk
+# once, with a syncfs, before its copies take their names. With a write
+# that hangs, the window still
 # goes within 5 s, the file still being written is named on standard error
 # and the process lives on to write it. A disk that starts failing is told
 # in a Warning with no input after the move whose save failed.
@@ -67,6 +71,15 @@ frames_until() {
   [[ -n $last ]] && awk -v a="$last" -v b="$1" -v s="$2" 'BEGIN { exit !(a >= b + s) }'
 }
 
+# frames_timed: every frame logged so far carries the main thread's time on
+# a CPU and waiting for one (slow_fsync.c logs them where the system keeps
+# them), and its time on a CPU has grown over the frames (a system that
+# keeps no such account may show zeros).
+frames_timed() {
+  awk 'NF != 4 { bad = 1 } NR == 1 { first = $3 } { last = $3 } END { exit !(NR > 1 && !bad && last > first) }' \
+    "$FRAMES" 2>/dev/null
+}
+
 # longest_gap <from> <span>: the longest time in ms between two frames
 # presented one after the other, over the frames from the last one before
 # the moment from to the first one span ms after it, and where it ended in
@@ -74,7 +87,7 @@ frames_until() {
 # places the frames).
 longest_gap() {
   awk -v from="$1" -v span="$2" '
-    NF != 2 { next }
+    NF < 2 { next }
     $2 < from { last = $1; seen = 1; next }
     {
       if (seen && $1 - last > gap) { gap = $1 - last; at = $2 - from }
@@ -85,24 +98,70 @@ longest_gap() {
     END { if (done) printf "%.0f %.0f\n", gap, at }' "$FRAMES"
 }
 
-# GAP_MS: the longest time between two frames that a game which never
-# waits for the disk is allowed. On a quiet machine it draws the next frame
-# within a second, its build of a puzzle included (about 0.3 s here); a
-# machine with every core busy holds it up to about 1.2 s. A file written on
-# the main thread holds a frame for two flushes, 3 s, which this bound, with
-# its room for a busy machine, still finds; a lone flush there is found in
-# the log of flushes.
+# longest_blocked <from> <to>: over the frames presented from the moment
+# from to the moment to (wall clock ms), the longest time in ms the main
+# thread was asleep or blocked between two of them one after the other (the
+# time between them, less the growth of its time on a CPU and waiting for
+# one), where that ended in ms after from, the longest time between two of
+# them and the number of frames: "<blocked> <at> <gap> <frames>".
+longest_blocked() {
+  awk -v from="$1" -v to="$2" '
+    NF != 4 || $2 < from || $2 >= to { next }
+    n++ {
+      wall = $1 - mono
+      blocked = wall - ($3 - run) - ($4 - queued)
+      if (blocked > most) { most = blocked; at = $2 - from }
+      if (wall > gap) gap = wall
+    }
+    { mono = $1; run = $3; queued = $4 }
+    END { if (n > 1) printf "%.0f %.0f %.0f %d\n", most, at, gap, n }' "$FRAMES"
+}
+
+# BLOCKED_MS: the longest time between two frames that the main thread of a
+# game which never waits for the disk may be asleep or blocked. A busy
+# machine holds it up for seconds, but on a CPU or waiting for one, which
+# this leaves out; asleep or blocked, it is at most about 0.15 s here, a
+# build of a puzzle included. One flush on the main thread takes 1.5 s, a
+# file written there two of them.
+BLOCKED_MS=1000
+# GAP_MS: where the system keeps no account of a thread's time on a CPU,
+# the longest time between two frames, over the 5 s after the first frame
+# and after the click on Play. On a quiet machine the game draws the next
+# frame within a second, its build of a puzzle included (about 0.3 s here);
+# a machine with every core busy holds it up to about 1.2 s, and on a very
+# busy one this bound measures the machine. A file written on the main
+# thread holds a frame for two flushes, 3 s, which this bound still finds; a
+# lone flush there is found in the log of flushes.
 GAP_MS=2000
 
 # frames_keep_coming <after what> <from>: frames come for 5 s from the
-# moment from (wall clock ms), none GAP_MS or more after the one before.
+# moment from (wall clock ms); without the threads' times (frames_timed),
+# none GAP_MS or more after the one before.
 frames_keep_coming() {
   local gap at
   wait_until "frames stopped coming $1" frames_until "$2" 5000
   read -r gap at <<<"$(longest_gap "$2" 5000)"
   [[ $gap =~ ^[0-9]+$ ]] || fail "no frames to measure $1"
-  ((gap < GAP_MS)) || fail "the game presented no frame for $gap ms, up to $at ms $1"
+  if ! frames_timed; then
+    ((gap < GAP_MS)) || fail "the game presented no frame for $gap ms, up to $at ms $1"
+  fi
   echo "ok: frames keep coming $1 (the longest gap $gap ms, of $(wc -l <"$FRAMES") frames so far)"
+}
+
+# never_blocked <from> <to>: from the moment from to the moment to (wall
+# clock ms), the main thread was never asleep or blocked BLOCKED_MS or more
+# between two frames (where frames_timed; else only told).
+never_blocked() {
+  local blocked at gap frames
+  if ! frames_timed; then
+    echo "the system keeps no account of the main thread's time on a CPU: frames bound by the time between them alone"
+    return
+  fi
+  read -r blocked at gap frames <<<"$(longest_blocked "$1" "$2")"
+  [[ $blocked =~ ^-?[0-9]+$ ]] || fail "no frames to measure from the first frame to Ctrl+Q"
+  ((blocked < BLOCKED_MS)) ||
+    fail "the main thread was asleep or blocked for $blocked ms between two frames, up to $at ms after the first frame"
+  echo "ok: from the first frame to Ctrl+Q the main thread was asleep or blocked at most $blocked ms between two frames (of $frames frames; the longest gap $gap ms)"
 }
 
 # window_gone: the game's window is no longer on the screen.
@@ -115,9 +174,10 @@ window_gone() {
 }
 
 # quit_closes: Ctrl+Q, and the window is gone within 5 s of it, whatever
-# the disk does.
+# the disk does. QUIT_AT: the moment of the key (wall clock ms).
 quit_closes() {
   local asked=$EPOCHREALTIME took
+  QUIT_AT=$(now_ms)
   key ctrl+q
   wait_until "the window stayed after Ctrl+Q" window_gone
   took=$(awk -v a="$EPOCHREALTIME" -v b="$asked" 'BEGIN { printf "%.2f", a - b }')
@@ -169,18 +229,27 @@ whole() {
   tail -n 1 "$1" | grep -q '^</JigsawPuzzle3D>$' || fail "the progress file is not whole: $(tail -c 200 "$1")"
 }
 
-# 1. The first start, on a plain disk, fills the data folder (its one flush
-#    runs before the window opens) and shows the frame counter from then on.
+# 1. The first start, on a disk of its usual speed (the flushes logged and
+#    not slowed), fills the data folder and shows the frame counter from
+#    then on. The fill flushes its copies to the disk once, with a syncfs of
+#    the data folder's file system, before any flush of the game's own
+#    writes or of the folders the copies took their names in.
 mkdir -p "$WORK/first"
+slow_game 0
 launch_at_corner "$WORK/first" "$FIRST.rxp"
 wait_settled first-ball "the first start's puzzle did not settle" $BALL
 key alt+v f
 shot_until first-counter "no frame counter box after View > Show Frame Counter" bright $COUNTER 0.6
 key ctrl+q
 finish
+GAME_ENV=()
 cp -R "$WORK/first/.local/share/Rondix" "$FILLED"
 grep -qxF "showframecounter${TAB}1" "$FILLED/rondix.dat" || fail "the frame counter is not in the settings"
-echo "ok: the data folder is filled"
+n=$(grep -c '^syncfs ' "$FLUSHES")
+((n == 1)) || fail "the first start made $n syncfs calls, not the fill's one: $(cat "$FLUSHES" 2>/dev/null)"
+awk -v folder="$WORK/first/.local/share/Rondix" 'NR == 1 { exit !($1 == "syncfs" && $5 == folder) }' "$FLUSHES" ||
+  fail "the first flush is not the fill's syncfs of the data folder: $(cat "$FLUSHES")"
+echo "ok: the data folder is filled, and flushed to the disk once before anything else"
 
 # 2. Start, a move, a switch and the quit on the slow disk.
 home_of slow
@@ -208,6 +277,7 @@ frames_keep_coming "after the click on Play" "$clicked"
 shot_until slow-switched "no piece of the other puzzle after Play" dark 100x200+470+200 0.6
 quit_closes
 finish
+never_blocked "$first" "$QUIT_AT"
 flushes_on_writer "$PROGRESS" "$SETTINGS"
 # The switch wrote the settings; the quit, which changed nothing, wrote
 # neither them nor the untouched second puzzle's progress.

@@ -14,7 +14,12 @@
  *   swap has returned: the monotonic and the wall clock in ms
  *   ("1234.567 1767000000123.456"), the first for the gaps between frames,
  *   the second to place them beside the moments a test takes with its own
- *   clock.
+ *   clock; then, where the system keeps them (/proc/thread-self/schedstat),
+ *   the presenting thread's time so far on a CPU and waiting for one, in ms
+ *   ("1234.567 1767000000123.456 830.120 95.004"). A gap between two frames
+ *   less the growth of those two is the time the thread was asleep or
+ *   blocked (on the disk, a lock, a sleep) and not merely held up by a busy
+ *   machine.
  * - RONDIX_FSYNC_FAIL: while that file exists, fsync and fdatasync fail
  *   with EIO after the delay, as a disk that has started failing.
  * Each line is one write(2) on a file opened to append, so that lines of
@@ -119,6 +124,26 @@ int fsync(int fd) { return SlowThen("fsync", fd, 1); }
 int fdatasync(int fd) { return SlowThen("fdatasync", fd, 1); }
 int syncfs(int fd) { return SlowThen("syncfs", fd, 0); }
 
+/* The calling thread's time so far on a CPU and waiting on a run queue for
+ * one, in ns (the first two fields of its schedstat); 0 when the system
+ * does not keep them. errno as it was. */
+static int ScheduledTimes(unsigned long long* running, unsigned long long* waiting) {
+  const int saved = errno;
+  int found = 0;
+  const int fd = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char text[128];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n > 0) {
+      text[n] = '\0';
+      found = sscanf(text, "%llu %llu", running, waiting) == 2;
+    }
+  }
+  errno = saved;
+  return found;
+}
+
 /* SDL 1.2's swap of the OpenGL window's buffers, then its line of
  * RONDIX_FRAME_LOG. */
 void SDL_GL_SwapBuffers(void) {
@@ -126,8 +151,14 @@ void SDL_GL_SwapBuffers(void) {
   if (!next) next = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
   if (next) next();
   if (!getenv("RONDIX_FRAME_LOG")) return;
-  char line[80];
-  const int length =
-      snprintf(line, sizeof line, "%.3f %.3f\n", Milliseconds(CLOCK_MONOTONIC), Milliseconds(CLOCK_REALTIME));
+  char line[120];
+  unsigned long long running = 0;
+  unsigned long long waiting = 0;
+  const int timed = ScheduledTimes(&running, &waiting);
+  int length = snprintf(line, sizeof line, "%.3f %.3f", Milliseconds(CLOCK_MONOTONIC), Milliseconds(CLOCK_REALTIME));
+  if (timed && length > 0 && length < (int)sizeof line)
+    length += snprintf(line + length, sizeof line - (size_t)length, " %.3f %.3f", (double)running / 1e6,
+                       (double)waiting / 1e6);
+  if (length > 0 && length < (int)sizeof line - 1) line[length++] = '\n';
   LogLine("RONDIX_FRAME_LOG", line, length < (int)sizeof line ? length : (int)sizeof line - 1);
 }
