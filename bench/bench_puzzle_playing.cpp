@@ -83,9 +83,17 @@ double PeakMegabytes() {
 
 void ReadProgressWithSnapSearch(benchmark::State& state) {
   Puzzles puzzles;
+  // A solved start ("-s") builds every piece in its place; the progress
+  // written from it, once stores are allowed again, has the search join
+  // them all. A plain start would be scrambled.
+  LuEarthNode::sSolved = true;
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "one", false));
   node->PerformTask(0, 0);
-  node->WriteProgress();  // every piece in place: the search joins them all
+  LuEarthNode::sSolved = false;
+  if (!node->WriteProgress()) {
+    state.SkipWithError("the progress was not written");
+    return;
+  }
   bool value = true;
   for (auto _ : state) {
     state.PauseTiming();
