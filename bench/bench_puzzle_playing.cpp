@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/background_writer.h"
 #include "foundation/task.h"
 #include "graphics/asset_folder.h"
 #include "graphics/asset_manager.h"
@@ -62,6 +63,9 @@ class Puzzles {
     }
   }
   ~Puzzles() {
+    // The progress files the puzzles handed over land before their folder
+    // goes.
+    LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs);
     for (const char* f :
          {"puzzles/one.rxp", "puzzles/two.rxp", "puzzles/one.rxs", "puzzles/two.rxs", "tile.png", "config.xml"})
       unlink(f);
