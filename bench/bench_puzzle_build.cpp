@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/background_writer.h"
 #include "graphics/asset_folder.h"
 #include "graphics/asset_manager.h"
 #include "graphics/pixel_access.h"
@@ -109,7 +110,9 @@ void Build(benchmark::State& state) {
     node->PerformTask(0, 0);
     if (node->Board().Pieces() != pieces) state.SkipWithError("wrong layout");
     state.PauseTiming();
-    node = nullptr;  // the destructor writes the progress file
+    node = nullptr;  // the destructor hands the progress file over
+    // Written before it is removed, so the next build starts afresh.
+    LuBackgroundWriter::Shared().WaitFor("puzzles/bench.rxs", LuBackgroundWriter::kWaitMs);
     unlink("puzzles/bench.rxs");
     state.ResumeTiming();
   }

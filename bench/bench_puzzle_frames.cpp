@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/background_writer.h"
 #include "graphics/asset_folder.h"
 #include "graphics/asset_manager.h"
 #include "graphics/pixel_access.h"
@@ -133,6 +134,9 @@ void BallFrames(benchmark::State& state) {
   g3DView = nullptr;
   delete view;
   SDL_Quit();
+  // The files handed over (progress, driver report) land before their
+  // folder goes.
+  LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs);
   unlink("puzzles/ball.rxp");
   unlink("puzzles/ball.rxs");
   rmdir("puzzles");

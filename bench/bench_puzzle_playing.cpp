@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/background_writer.h"
 #include "foundation/task.h"
 #include "graphics/asset_folder.h"
 #include "graphics/asset_manager.h"
@@ -62,6 +63,9 @@ class Puzzles {
     }
   }
   ~Puzzles() {
+    // The progress files the puzzles handed over land before their folder
+    // goes.
+    LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs);
     for (const char* f :
          {"puzzles/one.rxp", "puzzles/two.rxp", "puzzles/one.rxs", "puzzles/two.rxs", "tile.png", "config.xml"})
       unlink(f);
@@ -83,9 +87,17 @@ double PeakMegabytes() {
 
 void ReadProgressWithSnapSearch(benchmark::State& state) {
   Puzzles puzzles;
+  // A solved start ("-s") builds every piece in its place; the progress
+  // written from it, once stores are allowed again, has the search join
+  // them all. A plain start would be scrambled.
+  LuEarthNode::sSolved = true;
   LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "one", false));
   node->PerformTask(0, 0);
-  node->WriteProgress();  // every piece in place: the search joins them all
+  LuEarthNode::sSolved = false;
+  if (!node->WriteProgress()) {
+    state.SkipWithError("the progress was not written");
+    return;
+  }
   bool value = true;
   for (auto _ : state) {
     state.PauseTiming();

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/background_writer.h"
 #include "foundation/pi_constants.h"
 #include "graphics/canvas3d.h"
 #include "graphics/pixel_access.h"
@@ -131,6 +132,8 @@ void BM_SphereBallFrames(benchmark::State& state) {
   g3DView = nullptr;
   delete view;
   SDL_Quit();
+  // The driver report handed over lands before its folder goes.
+  LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs);
   unlink("glinfo.txt");
   if (chdir("/") == 0) rmdir(folder);
 }

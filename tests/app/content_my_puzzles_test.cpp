@@ -1,6 +1,8 @@
 // The Choose dialog's view of the player's own puzzles over the game skin
 // of the generated content: which files it lists, its rows, and removing
-// a puzzle file, which only ever removes a plain file of the view.
+// a puzzle file, which only ever removes a plain file of the view; and the
+// completion both this view and a pack's view show of a progress file
+// still being written.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,8 +14,10 @@
 
 #include "app/orbel_scene.h"
 #include "app/support/content_scene.h"
+#include "foundation/background_writer.h"
 #include "nodes/visual_test_support.h"
 #include "platform/data_folder.h"
+#include "support/held_writer.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -168,6 +172,43 @@ TEST_F(MyPuzzles, ThePuzzleBeingPlayedAndAFolderReachedThroughALinkAreKept) {
   report = Remove("Mine");
   EXPECT_NE(report.find("not removed"), std::string::npos) << report;
   EXPECT_TRUE(TempFolder::Exists(data.File("elsewhere/Mine.rxp")));
+}
+
+// Back in the Choose dialog while a puzzle's progress is still being
+// written on a slow disk: each view's row shows the joins as they were
+// handed over, not those of the older file on the disk, and the same once
+// the write has ended.
+TEST_F(MyPuzzles, BothViewsShowAProgressStillBeingWrittenAsHandedOver) {
+  const auto progress = [](int joins) {
+    return "<JigsawPuzzle3D><JigsawGeneral Snapped='" + std::to_string(joins) +
+           "'><Size Rows='2' Columns='4' Pieces='8'/></JigsawGeneral><Pieces><t row='0' col='0'/></Pieces>"
+           "</JigsawPuzzle3D>";
+  };
+  const struct {
+    const char* view;
+    int pack;
+    const char* file;
+  } views[] = {{"a pack's puzzles", 0, "puzzles/Present.rxs"}, {"My Puzzles", 3, "puzzles/Mine.rxs"}};
+  LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.view);
+    TempFolder::Write(data.File(v.file), progress(1));  // 1 of 7 joins: 14 %
+    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs)) << "nothing else is being written";
+    {
+      testsupport::HeldWriter held(writer);
+      writer.Write(v.file, progress(5));  // 5 of 7 joins: 71 %
+      ASSERT_TRUE(held.WaitUntilEntered(1));
+      ASSERT_EQ(held.Texts(), std::vector<std::string>{progress(5)}) << "the write under way is this file's";
+      scene->SelectPack(v.pack);
+      const TextCanvas canvas = Drawn();
+      EXPECT_TRUE(canvas.Has("71 % complete"));
+      EXPECT_FALSE(canvas.Has("14 % complete"));
+      EXPECT_EQ(TempFolder::Read(data.File(v.file)), progress(1)) << "the disk still holds the older file";
+    }
+    ASSERT_EQ(TempFolder::Read(data.File(v.file)), progress(5));
+    scene->SelectPack(v.pack);
+    EXPECT_TRUE(Drawn().Has("71 % complete"));
+  }
 }
 
 }  // namespace
