@@ -7,7 +7,8 @@
 # fails too. The disk comes back. Either Ctrl+Q at once, or Play of
 # EarthDay.8 again, which shows the turn, and then Ctrl+Q: each time the
 # turn is in EarthDay.8.rxs once the game has ended, the settings name the
-# puzzle played last, and the quit names no file as not saved.
+# puzzle played last, the quit names no file as not saved, and every
+# flush, of the saves written again among them, ran off the main thread.
 #   run_rondix_failed_save_test.sh <rondix> <slow_fsync library> [folder to keep the screenshots in]
 set -u
 RONDIX=$1
@@ -93,8 +94,8 @@ session() {
   shot_until "$name-opened" "the stored puzzle was not opened" dark 400x200+200+150 0.75
   wait_settled "$name-unturned" "the puzzle did not settle" $BALL
 
-  # The disk fails, as a full one (the errno the flag asks for, where the
-  # library reads it; else EIO). A turn of the first piece by the keys.
+  # The disk fails (the flag holds 28, ENOSPC, as on a full disk). A turn
+  # of the first piece by the keys.
   echo 28 >"$FLAG"
   key Tab Right
   shot_until "$name-turning" "the Right arrow turned nothing" changed "$name-unturned" $BALL 10000
@@ -131,6 +132,9 @@ session() {
   settingsTold=$(told "Your settings could not be saved")
   key ctrl+q
   finish
+  local main
+  main=$(grep -c '^[a-z]* main ' "$FLUSHES")
+  ((main == 0)) || fail "the main thread flushed $main times: $(grep '^[a-z]* main ' "$FLUSHES")"
   ((progressTold == 1 && settingsTold == 1)) ||
     fail "the failures were told $progressTold (progress) and $settingsTold (settings) times during play"
   (($(told "could not be saved") == 2)) || fail "the quit named a file as not saved: $(grep -v '^ALSA' "$WORK/err")"
