@@ -29,8 +29,9 @@
 // it has written everything handed over. Where no thread can be started,
 // what is queued is written at the next wait, on the waiting thread.
 //
-// The lock guards only the queue and the outcomes: it is never held while a
-// file is written. A relative path is taken from the folder current when
+// The lock guards only the queue, the outcomes and the failed saves: it is
+// never held while a file is written; the failure listener has a lock of
+// its own. A relative path is taken from the folder current when
 // it is handed over; outcomes are kept by that whole path. Any thread.
 #ifndef LUMORA_FOUNDATION_BACKGROUND_WRITER_H
 #define LUMORA_FOUNDATION_BACKGROUND_WRITER_H
