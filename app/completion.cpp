@@ -69,8 +69,8 @@ void OrbelCompletion::BuildStarted() {
 void OrbelCompletion::ShowStored(const LuEarthNode* earth) {
   if (!earth) return;
   const Lustring path = PuzzleDynamicFilename(earth->GetPuzzleName());
-  // The file as the build reads it (a write still under way as handed
-  // over), read once. Only a file the puzzle takes shows its joins: one
+  // The file as the build reads it (a write still under way, or failed, as
+  // handed over), read once. Only a file the puzzle takes shows its joins: one
   // refused, or giving no piece, starts the puzzle scrambled, whatever
   // joins it claims.
   Lustring text;

@@ -123,7 +123,8 @@ JigsawXMLDynamicPuzzle::JigsawXMLDynamicPuzzle(SDL_RWops* stream) : LuXMLHandler
 }
 
 JigsawXMLDynamicPuzzle::JigsawXMLDynamicPuzzle(const Lustring& fileName) : LuXMLHandler(Lustring("JigsawPuzzle")) {
-  // A write still queued or under way is what the file will hold.
+  // A text not in the file yet (its write queued, under way or failed) is
+  // the player's progress.
   std::string pending;
   if (LuBackgroundWriter::Shared().Latest(fileName.c_str(), &pending)) {
     if (pending.size() <= static_cast<size_t>(kMaxProgressBytes)) HandleText(Lustring(pending.data(), pending.size()));

@@ -93,8 +93,9 @@ class JigsawXMLDynamicPuzzle : public LuXMLHandler {
   // description is a progress document, bounded as one: a longer stream or
   // file is damaged and reads nothing.
   explicit JigsawXMLDynamicPuzzle(SDL_RWops* stream);
-  // Reads the whole file, inflated when stored compressed; while a write
-  // of it is queued or under way, the text handed over for it.
+  // Reads the whole file, inflated when stored compressed; while the file
+  // does not hold the text last handed over for it (its write is queued,
+  // under way or failed), that text.
   explicit JigsawXMLDynamicPuzzle(const Lustring& fileName);
   JigsawXMLDynamicPuzzle(LuXMLHandler* parent, iksparser_struct* parser);
 

@@ -9,6 +9,9 @@ std::vector<std::string> UnsavedFilesAtQuit(LuBackgroundWriter& writer,
                                             std::chrono::steady_clock::time_point deadline) {
   const auto now = std::chrono::steady_clock::now();
   const auto left = deadline > now ? std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count() : 0;
+  // A save that failed while the game ran is written again now, since the
+  // disk may take writes once more: only what is still not saved is named.
+  writer.WriteFailedSavesAgain();
   writer.WaitForAll(static_cast<unsigned>(left));
 
   // After the window has gone there is no other place to tell them, and a

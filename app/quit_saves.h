@@ -2,9 +2,10 @@
 //
 // The quit hands every file over to the background writer without waiting
 // (the progress when the scene goes, the settings when their store goes)
-// and closes the window; then it gives the writer until one deadline, the
-// same for all files, and tells on standard error each file whose last
-// write failed and each still being written then, by name. The process
+// and closes the window; then it has the writer write again every save
+// that failed while the game ran, gives it until one deadline, the same
+// for all files, and tells on standard error each file whose last write
+// failed and each still being written then, by name. The process
 // ends once the writer has written everything (it is joined at exit), so
 // a file still being written at the deadline is written all the same.
 // Main thread.
@@ -17,7 +18,8 @@
 
 #include "foundation/background_writer.h"
 
-// Waits for writer until deadline at most, then answers the lines for
+// Has writer write the failed saves again (WriteFailedSavesAgain) and
+// waits for it until deadline at most, then answers the lines for
 // standard error (English, without the "Rondix: " in front): a failure
 // noted for the player and not yet told, each file whose last write failed
 // (FailedSaveMessage), then each file still being written

@@ -57,6 +57,8 @@ void LuBackgroundWriter::Write(const std::string& path, const std::string& text,
         break;
       }
     if (!replaced) mQueue.push_back(std::move(job));
+    // The newer text takes the place of a failed one.
+    mFailedSaves.erase(WholePath(path));
     if (!mStarted) {
       try {
         mThread = std::thread([this] { Run(true); });
@@ -70,11 +72,32 @@ void LuBackgroundWriter::Write(const std::string& path, const std::string& text,
   mWork.notify_one();
 }
 
-bool LuBackgroundWriter::Busy(const std::string& target) const {
-  if (mRunning.target == target) return true;
+bool LuBackgroundWriter::Busy(const std::string& target) const { return mRunning.target == target || Queued(target); }
+
+bool LuBackgroundWriter::Queued(const std::string& target) const {
   for (const Job& job : mQueue)
     if (job.target == target) return true;
   return false;
+}
+
+void LuBackgroundWriter::RequeueFailedSaves() {
+  for (auto failed = mFailedSaves.begin(); failed != mFailedSaves.end();) {
+    if (Busy(failed->first)) {
+      ++failed;
+      continue;
+    }
+    mQueue.push_back(std::move(failed->second));
+    failed = mFailedSaves.erase(failed);
+  }
+}
+
+void LuBackgroundWriter::WriteFailedSavesAgain() {
+  {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (mFailedSaves.empty()) return;
+    RequeueFailedSaves();
+  }
+  mWork.notify_one();
 }
 
 LuBackgroundWriter::Outcome LuBackgroundWriter::WaitFor(const std::string& path, unsigned timeoutMs) {
@@ -143,8 +166,13 @@ bool LuBackgroundWriter::Latest(const std::string& path, std::string* text) {
       if (text) *text = job.text;
       return true;
     }
-  if (mRunning.target != target) return false;
-  if (text) *text = mRunning.text;
+  if (mRunning.target == target) {
+    if (text) *text = mRunning.text;
+    return true;
+  }
+  auto failed = mFailedSaves.find(target);
+  if (failed == mFailedSaves.end()) return false;
+  if (text) *text = failed->second.text;
   return true;
 }
 
@@ -157,13 +185,21 @@ SDL_RWops* LuBackgroundWriter::OpenLatest(const char* path) {
 }
 
 void LuBackgroundWriter::SetFailureListener(std::function<void()> listener) {
-  std::lock_guard<std::mutex> hold(mLock);
+  // Waits for a call under way: the game's listener must not run once the
+  // quit has taken it away (it pushes an event to SDL, which goes then).
+  std::lock_guard<std::mutex> hold(mListenerLock);
   mFailureListener = std::move(listener);
+}
+
+void LuBackgroundWriter::TellFailure() {
+  std::lock_guard<std::mutex> hold(mListenerLock);
+  if (mFailureListener) mFailureListener();
 }
 
 void LuBackgroundWriter::ForgetOutcomesForTests() {
   std::lock_guard<std::mutex> hold(mLock);
   mOutcomes.clear();
+  mFailedSaves.clear();
 }
 
 void LuBackgroundWriter::SetWriteFunction(WriteFunction write) {
@@ -181,7 +217,6 @@ void LuBackgroundWriter::Run(bool worker) {
     mRunning = std::move(mQueue.front());
     mQueue.pop_front();
     WriteFunction write = mWrite ? mWrite : WriteFunction(WriteWhole);
-    std::function<void()> listener = mFailureListener;
     // Only this thread changes the running job, so it is read without the
     // lock while others may read it under the lock (Latest).
     const Job& job = mRunning;
@@ -190,12 +225,13 @@ void LuBackgroundWriter::Run(bool worker) {
     int error = 0;
     const bool ok = write(job.target, job.text, &error);
     if (!ok && !error) error = EIO;
-    // Told outside the lock: the note has a lock of its own.
+    // Told outside the lock: the note has a lock of its own, and the
+    // listener is read now, so that one taken away meanwhile is not called.
     const bool save = job.kind == Kind::kSave;
     if (save && ok) LuFileWriting::NoteSavedOk(job.path);
     if (save && !ok) {
       LuFileWriting::NoteFailedSave(job.path, error);
-      if (listener) listener();
+      TellFailure();
     }
 
     hold.lock();
@@ -204,6 +240,16 @@ void LuBackgroundWriter::Run(bool worker) {
     kept.kind = job.kind;
     kept.outcome.result = ok ? Result::kOk : Result::kFailed;
     kept.outcome.error = ok ? 0 : error;
+    // A failed save's text is kept unless a newer one is queued already;
+    // a write that went through shows the disk takes writes again, so the
+    // failed ones are queued behind what is queued. Each failed save is
+    // queued again once per write that went through, so a file that keeps
+    // failing never makes the writer loop.
+    if (save && !ok && !Queued(job.target)) {
+      Job& failed = mFailedSaves[job.target];
+      failed = std::move(mRunning);
+    }
+    if (ok) RequeueFailedSaves();
     mRunning = Job();
     mDone.notify_all();
   }

@@ -4,16 +4,22 @@
 // thread writes it whole through LuFileWriting::WriteFile, so a slow disk
 // never holds a frame or an input. Writes of one file keep their order; a
 // newer text for a file whose write has not started takes the older one's
-// place, so only the latest text of a burst is written. A switch or the
-// quit waits for a file (WaitFor) or for everything (WaitForAll), each
-// with a bound, and reads how the last write ended. A write is a save of
-// the player's data unless handed over as a report (kReport, such as the
-// graphics driver's): a save's failure is noted for the player
-// (LuFileWriting::NoteFailedSave), its success ends that file's episode of
-// failures (LuFileWriting::NoteSavedOk); a report's outcome is only kept.
-// A file about to be read while its write is queued or under way is read
-// as it was handed over (OpenLatest), so nobody waits for the disk to see
-// it.
+// place, so only the latest text of a burst is written. Nobody waits for a
+// write to be read: a file about to be read while its write is queued or
+// under way is read as it was handed over (OpenLatest). A caller that must
+// know how a write ended waits for that file (WaitFor), the quit for
+// everything (WaitForAll), each with a bound, and reads how the last write
+// ended. A write is a save of the player's data unless handed over as a
+// report (kReport, such as the graphics driver's): a save's failure is
+// noted for the player (LuFileWriting::NoteFailedSave), its success ends
+// that file's episode of failures (LuFileWriting::NoteSavedOk); a report's
+// outcome is only kept.
+//
+// A save whose write failed is still the player's: its text stays the
+// latest text of its file until a newer one is handed over. It is read as
+// handed over (Latest, OpenLatest), and written again with the next write
+// of any file that goes through (the disk takes writes again) and when
+// asked (WriteFailedSavesAgain, as the quit does).
 //
 // One thread of the writer's own, not the job pool: the pool's batches are
 // waited for whole by their maker and run leftover jobs on the waiting
@@ -23,8 +29,9 @@
 // it has written everything handed over. Where no thread can be started,
 // what is queued is written at the next wait, on the waiting thread.
 //
-// The lock guards only the queue and the outcomes: it is never held while a
-// file is written. A relative path is taken from the folder current when
+// The lock guards only the queue, the outcomes and the failed saves: it is
+// never held while a file is written; the failure listener has a lock of
+// its own. A relative path is taken from the folder current when
 // it is handed over; outcomes are kept by that whole path. Any thread.
 #ifndef LUMORA_FOUNDATION_BACKGROUND_WRITER_H
 #define LUMORA_FOUNDATION_BACKGROUND_WRITER_H
@@ -42,8 +49,9 @@
 
 class LuBackgroundWriter {
  public:
-  // What a switch or the quit waits for one file at most: a write on a
-  // busy disk takes up to two seconds.
+  // The longest wait for writes: for one file (WaitFor), and the quit's
+  // one deadline for all of them. A write on a busy disk takes up to two
+  // seconds.
   static constexpr unsigned kWaitMs = 5000;
 
   enum class Result {
@@ -97,25 +105,32 @@ class LuBackgroundWriter {
   // The saves queued or under way, as handed over, in the order of their
   // paths.
   std::vector<std::string> Unfinished();
-  // The text last handed over for path while its write is queued or under
-  // way: true with *text set (may be null), false when none is.
+  // The text last handed over for path while the file does not hold it
+  // yet: its write is queued or under way, or it is a save whose write
+  // failed. True with *text set (may be null), false when none is.
   bool Latest(const std::string& path, std::string* text);
-  // A read-only stream of path as the player will find it: the text last
-  // handed over while its write is queued or under way, else the plain
-  // file (OpenRegularFile); null when neither is. Main thread (the stream
-  // is preloaded, foundation/stream_filters.h).
+  // A read-only stream of path as the player will find it: the text Latest
+  // answers, else the plain file (OpenRegularFile); null when neither is.
+  // Main thread (the stream is preloaded, foundation/stream_filters.h).
   SDL_RWops* OpenLatest(const char* path);
+  // Queues again every save whose write failed and that no newer text has
+  // taken the place of; returns at once.
+  void WriteFailedSavesAgain();
 
-  // Called on the writer's thread after a failed save was noted, so that
-  // the game can wake its loop to tell the player at once (null: none).
-  // Taken by every write that starts from now on.
+  // Called on the writer's thread when a failed save is noted, so that the
+  // game can wake its loop to tell the player at once (null: none). The
+  // listener is read when the failure is noted and called under a lock of
+  // the writer's, which this call takes too: once it has returned, the old
+  // listener is not running and is never called again. The listener must
+  // not call this.
   void SetFailureListener(std::function<void()> listener);
 
   // For tests: the write itself (null: LuFileWriting::WriteFile), taken
   // by every write that starts from now on.
   void SetWriteFunction(WriteFunction write);
-  // For tests: forget how the writes that ended went, as at the start of a
-  // run (what is queued or under way is kept).
+  // For tests: forget how the writes that ended went and the texts of the
+  // failed ones, as at the start of a run (what is queued or under way is
+  // kept).
   void ForgetOutcomesForTests();
 
  private:
@@ -136,6 +151,13 @@ class LuBackgroundWriter {
   void Run(bool worker);
   // Whether a write of target is queued or under way; lock held.
   bool Busy(const std::string& target) const;
+  // Whether a write of target is queued; lock held.
+  bool Queued(const std::string& target) const;
+  // Queues the failed saves that no write of their file is queued or under
+  // way for, in the order of their paths; lock held.
+  void RequeueFailedSaves();
+  // Calls the failure listener, if any; on the writer's thread.
+  void TellFailure();
 
   std::mutex mLock;
   std::condition_variable mWork;  // a job was queued, or the end
@@ -143,7 +165,13 @@ class LuBackgroundWriter {
   std::deque<Job> mQueue;
   Job mRunning;  // the write under way; its target is empty when none
   std::map<std::string, Kept> mOutcomes;
+  // The saves whose write failed, by target, until a newer text of their
+  // file is handed over or they are queued again.
+  std::map<std::string, Job> mFailedSaves;
   WriteFunction mWrite;
+  // Held while the failure listener is set or called; never together with
+  // mLock.
+  std::mutex mListenerLock;
   std::function<void()> mFailureListener;
   bool mStop = false;
   bool mStarted = false;  // the thread runs

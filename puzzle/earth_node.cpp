@@ -210,7 +210,7 @@ void LuEarthNode::ReadHeader() {
   mFirstStart = false;
   mReadText = Lustring();
   Lustring path = PuzzleDynamicFilename(mName);
-  // A write still queued or under way is what the file will hold. Its text
+  // A write still queued, under way or failed is the puzzle's progress. Its text
   // is read once: the table comes from it, and once the build ends it shows
   // whether the file says what the game would write (a file of the game's
   // own, unchanged since). One too long or unreadable is read again by the

@@ -33,7 +33,7 @@
 // that. The files are written by the background writer
 // (foundation/background_writer.h): the node only hands the text over and
 // never waits for the disk, but in WriteProgress; a puzzle whose write is
-// still queued or under way is read as it was handed over. The
+// still queued or under way, or failed, is read as it was handed over. The
 // "currentpuzzle" setting is written whenever a puzzle is built or
 // switched to.
 //

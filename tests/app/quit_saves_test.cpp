@@ -15,6 +15,7 @@
 #include "foundation/file_writing.h"
 #include "foundation/settings.h"
 #include "puzzle/earth_node.h"
+#include "puzzle/progress_file.h"
 #include "puzzle/puzzle_test_support.h"
 #include "support/held_writer.h"
 
@@ -106,6 +107,34 @@ TEST_F(QuitSaves, AFileWhoseWriteFailedIsNamedWithTheReason) {
   held.Fail(0);
 }
 
+// A save that failed and that nothing hands over again (a puzzle left
+// before the disk came back) is written by the quit, which then names no
+// file; on a disk still failing, it is named.
+TEST_F(QuitSaves, ASaveThatFailedIsWrittenAtTheQuitAndNamedOnlyWhenItFailsAgain) {
+  for (bool stillFailing : {false, true}) {
+    SCOPED_TRACE(stillFailing ? "the disk still fails" : "the disk is back");
+    const std::string left = stillFailing ? "puzzles/failing.rxs" : "puzzles/left.rxs";
+    testsupport::HeldWriter held(LuBackgroundWriter::Shared(), true);
+    held.Fail(ENOSPC);
+    LuBackgroundWriter::Shared().Write(left, "moves");
+    puzzletest::WritesEnded();
+    LuFileWriting::ResetFailedSavesForTests();  // told during play
+    if (!stillFailing) held.Fail(0);
+    const std::vector<std::string> lines = UnsavedFilesAtQuit(
+        LuBackgroundWriter::Shared(), Clock::now() + std::chrono::milliseconds(LuBackgroundWriter::kWaitMs));
+    EXPECT_EQ(held.Entered(), 2);
+    EXPECT_EQ(TempFolder::Read(left), stillFailing ? "" : "moves");
+    if (stillFailing) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_TRUE(Names(lines, "Your progress could not be saved.", left));
+    } else {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    }
+    held.Fail(0);
+    LuBackgroundWriter::Shared().ForgetOutcomesForTests();
+  }
+}
+
 TEST_F(QuitSaves, NothingChangedWritesNothingAndAMoveSavedDuringPlayIsNotWrittenAgain) {
   {
     testsupport::HeldWriter held(LuBackgroundWriter::Shared(), true);
@@ -138,6 +167,67 @@ TEST_F(QuitSaves, NothingChangedWritesNothingAndAMoveSavedDuringPlayIsNotWritten
   LeaveEverything();
   puzzletest::WritesEnded();
   EXPECT_EQ(held.Entered(), 1);
+}
+
+// A move whose save failed, on a puzzle left while the disk still failed:
+// once the disk takes writes again, the move is in the puzzle's progress
+// file after the quit, whether the player quits at once or first comes back
+// to the puzzle (which then shows the move), and the quit names no file.
+TEST(QuitAfterFailedSaves, AMoveOfAPuzzleLeftWhileItsSaveFailedIsKeptOnceTheDiskIsBack) {
+  struct Case {
+    const char* name;
+    bool comeBack;  // Play of the first puzzle again before the quit
+  };
+  const Case cases[] = {
+      {"leave the puzzle and quit", false},
+      {"leave it and come back", true},
+  };
+  const Lu3DTransformation turned = Lu3DRotationZ(2.0f);
+  for (const Case& c : cases) {
+    puzzletest::WritesEnded();
+    LuBackgroundWriter::Shared().ForgetOutcomesForTests();
+    LuFileWriting::ResetFailedSavesForTests();
+    puzzletest::DataFolder data;
+    puzzletest::WritePiecePuzzle("tiles", 24, 4, k24);
+    puzzletest::WritePiecePuzzle("other", 24, 4, k24);
+    LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
+    LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
+    node->PerformTask(0, 0);
+    puzzletest::WritesEnded();
+    const std::string before = TempFolder::Read("puzzles/tiles.rxs");
+    {
+      testsupport::HeldWriter held(LuBackgroundWriter::Shared(), true);
+      held.Fail(ENOSPC);  // the disk is full
+      node->GetRotator(0, 1)->SetPreviousTransformation(turned);
+      EXPECT_FALSE(node->WriteProgress()) << c.name;
+      // Leaving it hands its text over again, and the other puzzle's
+      // scrambled start and the settings follow: all of them fail.
+      EXPECT_TRUE(node->Play("other")) << c.name;
+      puzzletest::WritesEnded();
+      EXPECT_EQ(LuBackgroundWriter::Shared().Failures().size(), 3u) << c.name;
+      held.Fail(0);  // the disk takes writes again
+      if (c.comeBack) {
+        EXPECT_TRUE(node->Play("tiles")) << c.name;
+        EXPECT_NEAR(node->GetRotator(0, 1)->GetTransformation().m01, turned.m01, 2e-3) << c.name;
+      }
+      // The quit.
+      node = nullptr;
+      LuSettings::GlobalSettings().SetSettings(nullptr);
+      const std::vector<std::string> lines = UnsavedFilesAtQuit(
+          LuBackgroundWriter::Shared(), Clock::now() + std::chrono::milliseconds(LuBackgroundWriter::kWaitMs));
+      for (const std::string& line : lines) ADD_FAILURE() << c.name << ": the quit said: " << line;
+    }
+    puzzletest::WritesEnded();
+    EXPECT_NE(TempFolder::Read("puzzles/tiles.rxs"), before) << c.name;
+    LuPuzzleProgress stored;
+    EXPECT_EQ(ReadPuzzleProgress(SDL_RWFromFile("puzzles/tiles.rxs", "rb"), stored), kProgressRead) << c.name;
+    EXPECT_NEAR(stored.orientation[0][1].m01, turned.m01, 2e-3) << c.name;
+    EXPECT_TRUE(TempFolder::Exists("puzzles/other.rxs")) << c.name;
+    const std::string settings = TempFolder::Read("rondix.dat");
+    EXPECT_NE(settings.find(c.comeBack ? "currentpuzzle\ttiles" : "currentpuzzle\tother"), std::string::npos)
+        << c.name << ": " << settings;
+    LuFileWriting::ResetFailedSavesForTests();
+  }
 }
 
 // A progress file that does not say what the game would write (here, a

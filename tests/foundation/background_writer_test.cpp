@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +168,174 @@ TEST(BackgroundWriter, AFileBeingWrittenIsReadAsHandedOver) {
   EXPECT_FALSE(writer.Latest(a, nullptr));
   EXPECT_EQ(read(a), "a2");
   EXPECT_TRUE(writer.Unfinished().empty());
+}
+
+// A stream's bytes, "(none)" without a stream.
+std::string ReadAll(SDL_RWops* stream) {
+  if (!stream) return "(none)";
+  std::string bytes;
+  char chunk[64];
+  int n;
+  while ((n = SDL_RWread(stream, chunk, 1, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(n));
+  SDL_RWclose(stream);
+  return bytes;
+}
+
+// A save whose write failed is still the player's: it is read as handed
+// over until a newer text takes its place, and written once the disk takes
+// writes again. A report's failed text is not kept.
+TEST(BackgroundWriter, AFailedSaveIsReadAsHandedOverUntilItIsWritten) {
+  TempFolder folder;
+  const std::string a = folder.File("a.rxs"), b = folder.File("b.rxs"), report = folder.File("glinfo.txt");
+  TempFolder::Write(a, "on the disk");
+  LuFileWriting::ResetFailedSavesForTests();
+  LuBackgroundWriter writer;
+  HeldWriter held(writer, true);
+  held.Fail(ENOSPC);
+  writer.Write(a, "a1");
+  writer.Write(report, "driver", LuBackgroundWriter::Kind::kReport);
+  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_EQ(writer.LastOutcome(a).result, Result::kFailed);
+  std::string text;
+  EXPECT_TRUE(writer.Latest(a, &text));
+  EXPECT_EQ(text, "a1");
+  EXPECT_EQ(ReadAll(writer.OpenLatest(a.c_str())), "a1");
+  EXPECT_EQ(TempFolder::Read(a), "on the disk");
+  EXPECT_FALSE(writer.Latest(report, nullptr));
+  EXPECT_TRUE(writer.Unfinished().empty()) << "a failed save is not being written";
+  // A newer text takes its place, and fails too.
+  writer.Write(a, "a2");
+  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_EQ(ReadAll(writer.OpenLatest(a.c_str())), "a2");
+  // The disk takes writes again: another file's save goes through, and the
+  // failed one follows; the report is not written again.
+  held.Fail(0);
+  writer.Write(b, "b1");
+  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_EQ(TempFolder::Read(a), "a2");
+  EXPECT_EQ(writer.LastOutcome(a).result, Result::kOk);
+  EXPECT_FALSE(writer.Latest(a, nullptr));
+  EXPECT_EQ(ReadAll(writer.OpenLatest(a.c_str())), "a2");
+  EXPECT_TRUE(writer.Failures().empty());
+  EXPECT_FALSE(TempFolder::Exists(report));
+  EXPECT_EQ(held.Texts(), (std::vector<std::string>{"a1", "driver", "a2", "b1", "a2"}));
+  LuFileWriting::ResetFailedSavesForTests();
+}
+
+// Failed saves written again: after the next write of another file that
+// goes through, or when asked (the quit); each is told once, and once it is
+// written its run of failures is over, so its next failure is told again.
+TEST(BackgroundWriter, AFailedSaveIsWrittenAgainOnceTheDiskTakesWritesAndItsRunOfFailuresEnds) {
+  struct Case {
+    const char* name;
+    bool asked;  // written again when asked, not after another file's save
+  };
+  const Case cases[] = {
+      {"after another file's save", false},
+      {"when asked", true},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string a = folder.File("rondix.dat"), b = folder.File("b.rxs");
+    LuFileWriting::ResetFailedSavesForTests();
+    LuBackgroundWriter writer;
+    HeldWriter held(writer, true);
+    LuFileWriting::FailedSave failure;
+    held.Fail(EIO);
+    writer.Write(a, "a1");
+    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(LuFileWriting::TakeFailedSave(&failure)) << c.name;
+    EXPECT_EQ(failure.path, a) << c.name;
+    // Still failing: written again, not told again.
+    writer.WriteFailedSavesAgain();
+    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    EXPECT_EQ(held.Entered(), 2) << c.name;
+    EXPECT_FALSE(LuFileWriting::TakeFailedSave(nullptr)) << c.name;
+    held.Fail(0);
+    if (c.asked)
+      writer.WriteFailedSavesAgain();
+    else
+      writer.Write(b, "b1");
+    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    EXPECT_EQ(TempFolder::Read(a), "a1") << c.name;
+    EXPECT_TRUE(writer.Failures().empty()) << c.name;
+    // Written once: nothing is left to write again.
+    const int entered = held.Entered();
+    writer.WriteFailedSavesAgain();
+    writer.Write(b, "b2");
+    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    EXPECT_EQ(held.Entered(), entered + 1) << c.name;
+    // Its run of failures ended: the next failure is told.
+    held.Fail(EIO);
+    writer.Write(a, "a2");
+    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    EXPECT_TRUE(LuFileWriting::TakeFailedSave(&failure)) << c.name;
+    held.Fail(0);
+  }
+  LuFileWriting::ResetFailedSavesForTests();
+}
+
+// The quit takes the listener away before SDL goes: a write under way then
+// never calls it, and one calling it already has returned once the
+// listener is taken away.
+TEST(BackgroundWriter, NoListenerTakenAwayIsCalledAfterwards) {
+  TempFolder folder;
+  const std::string path = folder.File("rondix.dat");
+  LuFileWriting::ResetFailedSavesForTests();
+  {
+    LuBackgroundWriter writer;
+    HeldWriter held(writer);
+    held.Fail(ENOSPC);
+    int heard = 0;
+    writer.SetFailureListener([&heard] { ++heard; });
+    writer.Write(path, "settings");
+    ASSERT_TRUE(held.WaitUntilEntered(1));
+    writer.SetFailureListener(nullptr);  // the write is under way
+    held.Open();
+    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    EXPECT_EQ(writer.LastOutcome(path).result, Result::kFailed);
+    EXPECT_EQ(heard, 0);
+  }
+  {
+    LuBackgroundWriter writer;
+    HeldWriter held(writer, true);
+    held.Fail(ENOSPC);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool calling = false, released = false, returned = false;
+    writer.SetFailureListener([&] {
+      std::unique_lock<std::mutex> hold(lock);
+      calling = true;
+      changed.notify_all();
+      changed.wait_for(hold, std::chrono::seconds(10), [&] { return released; });
+      calling = false;
+    });
+    writer.Write(path, "settings");
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(10), [&] { return calling; }));
+    }
+    bool callingWhenTakenAway = true;
+    std::thread quit([&] {
+      writer.SetFailureListener(nullptr);
+      std::lock_guard<std::mutex> hold(lock);
+      callingWhenTakenAway = calling;
+      returned = true;
+      changed.notify_all();
+    });
+    {
+      // The listener is let go once taking it away has returned, or has
+      // had time to.
+      std::unique_lock<std::mutex> hold(lock);
+      changed.wait_for(hold, std::chrono::milliseconds(200), [&] { return returned; });
+      released = true;
+      changed.notify_all();
+    }
+    quit.join();
+    EXPECT_FALSE(callingWhenTakenAway) << "the listener was taken away while it ran";
+    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  }
+  LuFileWriting::ResetFailedSavesForTests();
 }
 
 // A report's failure is nobody's lost save: it is kept, not told. A failed

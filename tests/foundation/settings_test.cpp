@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -225,6 +226,29 @@ TEST_F(SettingsFileTest, AChangeIsWrittenAtOnceInTheBackground) {
   store.WriteChangesAtOnce(true);
   ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
   EXPECT_EQ(TempFolder::Read(path), "c\t4\na\t3\n");
+}
+
+// A change whose write failed is written once the disk takes writes again
+// (another file's save goes through), with no other change, no flush and
+// no quit; written, it is not written again.
+TEST_F(SettingsFileTest, AChangeWhoseWriteFailedIsWrittenOnceTheDiskTakesWritesAgain) {
+  TempFolder::Write(path, "a\t1\n");
+  LuSimpleSettingsImp store(Lustring(path.c_str()));
+  testsupport::HeldWriter held(LuBackgroundWriter::Shared(), true);
+  held.Fail(ENOSPC);
+  ASSERT_TRUE(store.WriteKey("sound", "0"));
+  WritesEnded();
+  EXPECT_EQ(TempFolder::Read(path), "a\t1\n");
+  held.Fail(0);
+  LuBackgroundWriter::Shared().Write(folder.File("tiles.rxs"), "progress");
+  WritesEnded();
+  EXPECT_EQ(TempFolder::Read(path), "sound\t0\na\t1\n");
+  const int entered = held.Entered();
+  EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(store.IsDirty());
+  WritesEnded();
+  EXPECT_EQ(held.Entered(), entered);
+  held.Fail(0);
 }
 
 TEST_F(SettingsFileTest, AWriteIntoAMissingFolderFailsAndStaysPending) {

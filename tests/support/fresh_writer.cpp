@@ -1,0 +1,26 @@
+// The shared background writer keeps the text of every save whose write
+// failed and writes it again after the next write that goes through. The
+// saves of a test that ended are no files of the next one (their folders
+// are gone), so after each test its writes are let end and the writer
+// forgets them; each test starts from a writer as at the start of a run.
+// Built into every test program.
+#include <gtest/gtest.h>
+
+#include "foundation/background_writer.h"
+
+namespace {
+
+class ForgetTheWritesOfEachTest : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
+    writer.WaitForAll(LuBackgroundWriter::kWaitMs);
+    writer.ForgetOutcomesForTests();
+  }
+};
+
+const bool kInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetTheWritesOfEachTest);
+  return true;
+}();
+
+}  // namespace
