@@ -21,7 +21,8 @@
  *   blocked (on the disk, a lock, a sleep) and not merely held up by a busy
  *   machine.
  * - RONDIX_FSYNC_FAIL: while that file exists, fsync and fdatasync fail
- *   with EIO after the delay, as a disk that has started failing.
+ *   after the delay, as a disk that has started failing: with the errno
+ *   the file holds as a number (28, ENOSPC, as on a full disk), else EIO.
  * Each line is one write(2) on a file opened to append, so that lines of
  * two threads never mix. */
 #define _GNU_SOURCE
@@ -92,25 +93,34 @@ static void LogFlush(const char* name, int fd) {
   LogLine("RONDIX_FSYNC_LOG", line, length < (int)sizeof line ? length : (int)sizeof line - 1);
 }
 
-/* Whether the disk has started failing (RONDIX_FSYNC_FAIL names a file
- * that exists). */
+/* The errno of a disk that has started failing (RONDIX_FSYNC_FAIL names
+ * a file that exists): the number the file holds, else EIO; 0 while it
+ * takes writes. */
 static int Failing(void) {
   const char* flag = getenv("RONDIX_FSYNC_FAIL");
   if (!flag || !*flag) return 0;
   const int saved = errno;
-  const int exists = access(flag, F_OK) == 0;
+  int failure = 0;
+  if (access(flag, F_OK) == 0) {
+    failure = EIO;
+    FILE* file = fopen(flag, "r");
+    int given = 0;
+    if (file && fscanf(file, "%d", &given) == 1 && given > 0 && given < 4096) failure = given;
+    if (file) fclose(file);
+  }
   errno = saved;
-  return exists;
+  return failure;
 }
 
 /* The delay, then the C library's own call (ENOSYS when it has none), or
- * EIO when the call may fail and the disk is failing. */
+ * the failing disk's errno when the call may fail. */
 static int SlowThen(const char* name, int fd, int mayFail) {
   int (*next)(int) = (int (*)(int))dlsym(RTLD_NEXT, name);
   LogFlush(name, fd);
   Stall();
-  if (mayFail && Failing()) {
-    errno = EIO;
+  const int failure = mayFail ? Failing() : 0;
+  if (failure) {
+    errno = failure;
     return -1;
   }
   if (!next) {
