@@ -196,8 +196,7 @@ DataFolderState EnterDataFolder() {
   // Two copies writing one folder would undo each other's progress: the
   // second plays without writing anything there, as without a data folder,
   // and so does every copy while the lock file is not a plain file or does
-  // not open. A
-  // folder that takes no lock file is told below as unwritable.
+  // not open. A folder that takes no lock file is told below as unwritable.
   const LuFolderLock::State locked = state.lock.Take(state.folder);
   if (locked == LuFolderLock::State::kTaken) {
     state.heldElsewhere = true;

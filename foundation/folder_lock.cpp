@@ -65,9 +65,9 @@ LuFolderLock::State LuFolderLock::Take(const std::string& folder) {
     // A folder (EISDIR), a link (ELOOP) or a socket (ENXIO) in the lock
     // file's place, and a lock file that is there and will not open (one
     // the player may not read or write, EACCES), are told apart from a
-    // folder that takes no file. Through a lock file that will not open no
-    // copy could hold the folder, while a copy that can open it may hold
-    // it already.
+    // folder that takes no file: through a lock file that will not open
+    // this copy takes no lock, while another copy that can open it may
+    // hold the folder.
     mError = errno;
     const Found found = LookAt(path);
     mNotAFile = found == Found::kNotAFile;

@@ -29,7 +29,7 @@ class LuFolderLock {
     kNone,        // not tried, or released
     kHeld,        // this object holds the folder
     kTaken,       // another process (or another lock object) holds it
-    kNoLock,      // no lock file could be opened or locked (error says why)
+    kNoLock,      // no lock file could be made, or none locked (error says why)
     kUnlockable,  // the lock file is there and is not a plain file, or does not open
   };
 
