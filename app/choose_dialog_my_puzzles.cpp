@@ -144,7 +144,7 @@ void OrbelChooseDialog::DeleteNowCallback(const char* const& name, void*) {
   if (LuDataFolder::HeldElsewhere()) {
     why = "another copy of the game is using the data folder";
   } else if (LuDataFolder::Unlockable()) {
-    why = "the data folder's lock file is not a plain file";
+    why = "the game cannot lock its data folder";
   } else if (!listed) {
     why = "it is not one of the player's puzzle files";
   } else if (mEarth && PuzzleNickName(mEarth->GetPuzzleName()) == nick) {

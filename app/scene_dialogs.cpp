@@ -363,6 +363,15 @@ LuPlayerMessage UnlockableFolderMessage(const Lustring& lockFile) {
       .Say("dialoog207", "Remove it and start the game again to keep your progress.");
 }
 
+LuPlayerMessage UnopenedLockFileMessage(const Lustring& lockFile, int openError) {
+  return LuPlayerMessage()
+      .Say("dialoog209", "The game cannot lock its data folder, because this file cannot be opened:")
+      .Name(lockFile.c_str())
+      .SystemReason(openError)
+      .Say("dialoog198", "This copy saves neither your progress nor your settings.")
+      .Say("dialoog207", "Remove it and start the game again to keep your progress.");
+}
+
 LuPlayerMessage NoDataFolderMessage(const std::string& why) {
   return LuPlayerMessage()
       .Say("dialoog203", "The game has no data folder, so it saves neither your progress nor your settings.")
@@ -456,7 +465,7 @@ bool SavePuzzleAs(LuEarthNode* earth, const Lustring& name, Lustring* saveName) 
     return false;
   }
   if (LuDataFolder::Unlockable()) {
-    std::fprintf(stderr, "Rondix: the data folder's lock file is not a plain file; nothing was saved\n");
+    std::fprintf(stderr, "Rondix: the game cannot lock its data folder; nothing was saved\n");
     return false;
   }
   Lustring nick = PuzzleNickName(name);

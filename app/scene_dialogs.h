@@ -99,6 +99,10 @@ LuPlayerMessage FolderHeldElsewhereMessage(const Lustring& folder);
 // not a plain file, so that no copy can hold the folder: this copy saves
 // nothing.
 LuPlayerMessage UnlockableFolderMessage(const Lustring& lockFile);
+// The same for a lock file that is there and does not open (openError: the
+// system's reason, as a mode that lets its owner neither read nor write it
+// gives).
+LuPlayerMessage UnopenedLockFileMessage(const Lustring& lockFile, int openError);
 
 // What the player is told when the game has no data folder (why: the
 // platform's reason, in English): nothing is saved.
@@ -110,7 +114,7 @@ LuPlayerMessage NoPuzzlesMessage(const Lustring& folder, bool shippedFound);
 
 // Files the game could not write or use, told to the player once each,
 // oldest first: a data folder another running copy of the game holds or
-// whose lock file is not a plain file, the
+// whose lock file is not a plain file or does not open, the
 // first failed save of each episode (TakeFailedSaveReport), a first-run
 // copy of the shipped content that stopped part way, and the files noted
 // as unusable (TakeUnreadableFileReport). Each is a Warning of its
@@ -123,7 +127,8 @@ class OrbelWriteReports {
   // The data folder (its path) is held by another copy: this one saves nothing.
   void NoteFolderHeldElsewhere(const Lustring& folder) { Note(FolderHeldElsewhereMessage(folder)); }
   // The data folder's lock file (its path) is not a plain file: this copy
-  // saves nothing.
+  // saves nothing. (A lock file that does not open is told by Note of
+  // UnopenedLockFileMessage.)
   void NoteUnlockableFolder(const Lustring& lockFile) { Note(UnlockableFolderMessage(lockFile)); }
   void NoteNoDataFolder(const std::string& why) { Note(NoDataFolderMessage(why)); }
   // Takes the run's failed save, when there is one, as a report.

@@ -131,9 +131,11 @@ struct DataFolderState {
   // Another running copy holds the folder: this one reads it and writes
   // nothing there.
   bool heldElsewhere = false;
-  // The folder's lock file is not a plain file, so no copy can hold the
-  // folder: this one reads it and writes nothing there either.
+  // The folder's lock file is not a plain file, or does not open, so no
+  // copy can hold the folder: this one reads it and writes nothing there
+  // either. What the player is told of it.
   bool unlockable = false;
+  LuPlayerMessage unlockableTold;
   // What the copy of the shipped content left out, for the scene to show.
   LuSeedOutcome seeding;
 };
@@ -193,8 +195,8 @@ DataFolderState EnterDataFolder() {
   }
   // Two copies writing one folder would undo each other's progress: the
   // second plays without writing anything there, as without a data folder,
-  // and so does every copy while the lock file is not a plain file. A
-  // folder that takes no lock file is told below as unwritable.
+  // and so does every copy while the lock file is not a plain file or does
+  // not open. A folder that takes no lock file is told below as unwritable.
   const LuFolderLock::State locked = state.lock.Take(state.folder);
   if (locked == LuFolderLock::State::kTaken) {
     state.heldElsewhere = true;
@@ -205,7 +207,10 @@ DataFolderState EnterDataFolder() {
   if (locked == LuFolderLock::State::kUnlockable) {
     state.unlockable = true;
     LuDataFolder::MarkUnlockable();
-    WriteNothingThere(UnlockableFolderMessage(LockFileOf(state.folder)));
+    const Lustring lockFile = LockFileOf(state.folder);
+    state.unlockableTold = state.lock.NotAPlainFile() ? UnlockableFolderMessage(lockFile)
+                                                      : UnopenedLockFileMessage(lockFile, state.lock.Error());
+    WriteNothingThere(state.unlockableTold);
     return state;
   }
   // Temporary files of a run killed between writing and renaming.
@@ -373,7 +378,7 @@ Lu3DNodePtr CreateScene(const DataFolderState& data) {
   // A puzzle file from outside the data folder is taken in first.
   g3DView->mChild = CreateMainScene(TakeInPuzzleFile(theMZLFilename, LuDataFolder::StartFolder()));
   if (gOrbelScene && data.heldElsewhere) gOrbelScene->WriteReports().NoteFolderHeldElsewhere(data.folder.c_str());
-  if (gOrbelScene && data.unlockable) gOrbelScene->WriteReports().NoteUnlockableFolder(LockFileOf(data.folder));
+  if (gOrbelScene && data.unlockable) gOrbelScene->WriteReports().Note(data.unlockableTold);
   if (gOrbelScene && data.seeding.failed > 0) gOrbelScene->WriteReports().NoteSeedingStopped(data.seeding);
   if (gOrbelScene) NoteNothingToPlay(data, gOrbelScene->WriteReports());
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);

@@ -9,7 +9,8 @@
 
 const char LuFolderLock::kFileName[] = "rondix.lock";
 
-LuFolderLock::LuFolderLock(LuFolderLock&& other) noexcept : mFd(other.mFd), mState(other.mState), mError(other.mError) {
+LuFolderLock::LuFolderLock(LuFolderLock&& other) noexcept
+    : mFd(other.mFd), mState(other.mState), mError(other.mError), mNotAFile(other.mNotAFile) {
   other.mFd = -1;
   other.mState = State::kNone;
 }
@@ -20,6 +21,7 @@ LuFolderLock& LuFolderLock::operator=(LuFolderLock&& other) noexcept {
     mFd = other.mFd;
     mState = other.mState;
     mError = other.mError;
+    mNotAFile = other.mNotAFile;
     other.mFd = -1;
     other.mState = State::kNone;
   }
@@ -28,17 +30,27 @@ LuFolderLock& LuFolderLock::operator=(LuFolderLock&& other) noexcept {
 
 namespace {
 
-// Whether path names something that is not a plain file, never following
-// a link: a lock file no copy can hold the folder through.
-bool IsThereAndNotAFile(const std::string& path) {
+// What stands at a lock file's path whose open failed, never following a
+// link.
+enum class Found {
+  kNothing,   // no file there: the folder took none
+  kNotAFile,  // a folder, a link, a socket or the like
+  kUnopened,  // a plain file that did not open, or a path that cannot be looked at
+};
+
+Found LookAt(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  if (lstat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? Found::kUnopened : Found::kNotAFile;
+  // Only a missing file is no lock file: one that cannot even be looked at
+  // (a folder that may not be searched) may still be there.
+  return errno == ENOENT || errno == ENOTDIR ? Found::kNothing : Found::kUnopened;
 }
 
 }  // namespace
 
 LuFolderLock::State LuFolderLock::Take(const std::string& folder) {
   Release();
+  mNotAFile = false;
   std::string path = (folder.empty() ? std::string(".") : folder) + "/" + kFileName;
   // A lock open in every descriptor of the file: flock locks belong to the
   // open file, so even a second object in this process is refused. A link
@@ -51,9 +63,15 @@ LuFolderLock::State LuFolderLock::Take(const std::string& folder) {
   if (mFd < 0 && (errno == EACCES || errno == EROFS)) mFd = open(path.c_str(), O_RDONLY | flags);
   if (mFd < 0) {
     // A folder (EISDIR), a link (ELOOP) or a socket (ENXIO) in the lock
-    // file's place is told apart from a folder that takes no file.
+    // file's place, and a lock file that is there and will not open (one
+    // the player may not read or write, EACCES), are told apart from a
+    // folder that takes no file: through a lock file that will not open
+    // this copy takes no lock, while another copy that can open it may
+    // hold the folder.
     mError = errno;
-    return mState = IsThereAndNotAFile(path) ? State::kUnlockable : State::kNoLock;
+    const Found found = LookAt(path);
+    mNotAFile = found == Found::kNotAFile;
+    return mState = found == Found::kNothing ? State::kNoLock : State::kUnlockable;
   }
   // Only a plain file is a lock file: a FIFO or a device opens, and is
   // refused here.
@@ -61,6 +79,7 @@ LuFolderLock::State LuFolderLock::Take(const std::string& folder) {
   const bool looked = fstat(mFd, &st) == 0;
   if (!looked || !S_ISREG(st.st_mode)) {
     mError = looked ? EINVAL : errno;
+    mNotAFile = looked;
     close(mFd);
     mFd = -1;
     return mState = looked ? State::kUnlockable : State::kNoLock;

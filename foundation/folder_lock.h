@@ -10,7 +10,9 @@
 // Only a plain file is a lock file: one that is a folder, a link, a FIFO, a
 // socket or a device (a damaged or hostile folder) is never followed,
 // waited on or replaced, and no copy of the game can hold the folder
-// through it (kUnlockable).
+// through it (kUnlockable). Nor can any copy through a lock file that is
+// there and does not open (one its owner may neither read nor write): it
+// is kUnlockable too, and left as it is.
 //
 // Main thread.
 #ifndef LUMORA_FOUNDATION_FOLDER_LOCK_H
@@ -27,8 +29,8 @@ class LuFolderLock {
     kNone,        // not tried, or released
     kHeld,        // this object holds the folder
     kTaken,       // another process (or another lock object) holds it
-    kNoLock,      // no lock file could be opened or locked (error says why)
-    kUnlockable,  // the lock file is there and is not a plain file
+    kNoLock,      // no lock file could be made, or none locked (error says why)
+    kUnlockable,  // the lock file is there and is not a plain file, or does not open
   };
 
   LuFolderLock() = default;
@@ -54,11 +56,15 @@ class LuFolderLock {
   State GetState() const { return mState; }
   // The errno of a kNoLock or kUnlockable state.
   int Error() const { return mError; }
+  // Of a kUnlockable state: whether the lock file is not a plain file
+  // (else it is one that does not open, Error() saying why).
+  bool NotAPlainFile() const { return mNotAFile; }
 
  private:
   int mFd = -1;
   State mState = State::kNone;
   int mError = 0;
+  bool mNotAFile = false;
 };
 
 #endif

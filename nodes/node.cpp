@@ -120,6 +120,8 @@ void LuNode::SetWasMousePath() {
 
 void* LuNode::GetWindowRef() { return nullptr; }
 
+bool LuNode::InView() { return mParent && mParent->GetNodeView(this); }
+
 void LuNode::BoundsCallback(const LuRect& bounds, void*) { ObservedBounds(bounds); }
 
 void LuNode::ObservedBounds(const LuRect& bounds) { SetBounds(bounds); }

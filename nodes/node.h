@@ -93,6 +93,10 @@ class LuNode {
   static void* GetGlobalWindowRef() { return nullptr; }
 
   LuNodeParent* GetParent() const { return mParent; }
+  // Whether the node is shown in a view now: its parents lead up to a node
+  // view (GetNodeView). A node taken out of its tree (a closed dialog kept
+  // for its next showing), or under a hidden visibility node, is in none.
+  bool InView();
 
   // Reference counting used by LuNodePtr: a node starts at 0 and is destroyed
   // when a release leaves fewer than one reference.

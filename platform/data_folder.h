@@ -47,8 +47,9 @@ bool IsAvailable();
 void MarkHeldElsewhere();
 bool HeldElsewhere();
 // For a copy of the game whose data folder's lock file is not a plain file
-// (foundation/folder_lock.h), so that no copy can hold the folder: it plays
-// from the folder but writes nothing there, as when it is held elsewhere.
+// or does not open (foundation/folder_lock.h), so that no copy can hold the
+// folder: it plays from the folder but writes nothing there, as when it is
+// held elsewhere.
 // From now on IsAvailable answers false and Unlockable true.
 void MarkUnlockable();
 bool Unlockable();

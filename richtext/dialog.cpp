@@ -75,6 +75,8 @@ LuDialog::~LuDialog() {
   mBackground = static_cast<LuStretchAndTileNode*>(nullptr);
 }
 
+bool LuDialog::AllowFocus() { return InView() && LuSubKeyboardHandlerManager::AllowFocus(); }
+
 void LuDialog::FollowContent() {
   if (!mContent) return;
   LuRect c = mContent->GetBounds();

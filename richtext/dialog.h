@@ -47,6 +47,12 @@ class LuDialog : public LuGroupNode, public LuSubKeyboardHandlerManager {
   LuDialog(SDL_Surface* atlas, const char* title, int labelColumn);
   ~LuDialog() override;
 
+  // Only while the dialog is shown in a view (and not disabled): a closed
+  // dialog, kept for its next showing or not yet let go, takes neither the
+  // keyboard focus nor a key, and so neither do the fields of its own focus
+  // chain.
+  bool AllowFocus() override;
+
   // Places a node as a row (sameRow: right of the row just placed).
   virtual void AddDialogChild(LuNode* node, bool sameRow);
   // A row of a dark label and the node.

@@ -394,7 +394,7 @@ bool LuScrollNode::HandleKeyDown(SDLKey key, SDLMod, unsigned short) {
   if (GetVerticalScrollDistance() == 0) return false;
   // Under a broadcasting keyboard manager every scroll node hears the key:
   // only one that is shown in a view takes it.
-  if (!mParent || !mParent->GetNodeView(this)) return false;
+  if (!InView()) return false;
   if (key == SDLK_PAGEUP) {
     ScrollPageUp();
   } else {
@@ -404,6 +404,8 @@ bool LuScrollNode::HandleKeyDown(SDLKey key, SDLMod, unsigned short) {
 }
 
 bool LuScrollNode::HandleKeyUp(SDLKey, SDLMod, unsigned short) { return true; }
+
+bool LuScrollNode::AllowFocus() { return InView() && LuKeyboardHandler::AllowFocus(); }
 
 // ---------------------------------------------------------------- observers
 

@@ -54,6 +54,10 @@ class LuScrollNode : public LuClippingNode, public LuKeyboardHandler, public LuS
   // and its content is taller than it.
   bool HandleKeyDown(SDLKey key, SDLMod modifiers, unsigned short unicode) override;
   bool HandleKeyUp(SDLKey key, SDLMod modifiers, unsigned short unicode) override;
+  // Only while the node is shown in a view (and not disabled): a list of a
+  // closed dialog takes neither the keyboard focus nor a key, so Tab passes
+  // it by.
+  bool AllowFocus() override;
 
   void ScrollUp();
   void ScrollDown();

@@ -1,15 +1,18 @@
 // The Choose dialog over the game skin of the generated content: its packs,
-// the rows of the chosen pack with their texts, selecting another pack, and
-// Play, which builds the puzzle.
+// the rows of the chosen pack with their texts, selecting another pack,
+// Play, which builds the puzzle, and the keys after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/orbel_scene.h"
 #include "app/support/content_scene.h"
+#include "foundation/keyboard_handler.h"
+#include "foundation/task.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -75,6 +78,60 @@ TEST_F(ChooseDialog, PlayBuildsThePuzzleAndPlayingItAgainOnlyCloses) {
   EXPECT_FALSE(scene->Dialogs().Closing());
   scene->PlayCallback("puzzles/Small.rxs", nullptr);
   EXPECT_TRUE(scene->Dialogs().Closing());
+}
+
+// The clock of the tasks while it lives, moved on by the test.
+uint32_t gNow = 0;
+struct TestClock {
+  TestClock() {
+    gNow = 100000;
+    LuTaskManager::SetTickSource([] { return gNow; });
+  }
+  ~TestClock() { LuTaskManager::SetTickSource(nullptr); }
+};
+
+// After Play the first Tab gives a piece of the new puzzle the keyboard
+// focus and Right turns that piece, whose turn is written: the closed
+// Choose dialog and its lists, kept for its next showing, take neither the
+// focus nor the key. Shift+Tab comes back to the ball.
+TEST_F(ChooseDialog, AfterPlayOneTabAndOneRightTurnAPiece) {
+  TestClock clock;
+  auto passes = [](uint32_t ms) {
+    for (int i = 0; i < 4; ++i) {
+      gNow += ms;
+      LuTaskManager::GlobalTaskManager().DoTasks();
+    }
+  };
+  LuKeyboardHandlerManager& keys = LuKeyboardHandlerManager::GlobalKeyboardHandlerManager();
+  scene->PlayCallback("puzzles/Small.rxs", nullptr);
+  ASSERT_EQ(scene->Earth()->Board().Pieces(), 8);
+  passes(1000);  // the Loading dialog swings out and is let go
+  ASSERT_EQ(scene->Dialogs().Holder()->GetChild(), nullptr);
+  ASSERT_EQ(keys.FocusedHandler(), static_cast<LuKeyboardHandler*>(scene->WorldRotator()));
+  puzzletest::WritesEnded();
+  const std::string stored = TempFolder::Read(data.File("puzzles/Small.rxs"));
+  const Lu3DTransformation ball = scene->WorldRotator()->GetPreviousTransformation();
+
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, '\t'));
+  LuManualRotatorNode* piece = nullptr;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (keys.FocusedHandler() == static_cast<LuKeyboardHandler*>(scene->Earth()->GetRotator(r, c)))
+        piece = scene->Earth()->GetRotator(r, c);
+  ASSERT_NE(piece, nullptr) << "the first Tab gave no piece the focus";
+  const Lu3DTransformation before = piece->GetPreviousTransformation();
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_RIGHT, KMOD_NONE, 0));
+  passes(1000);  // the turn ends, and its save is due
+  puzzletest::WritesEnded();
+  const Lu3DTransformation after = piece->GetPreviousTransformation();
+  EXPECT_GT(std::fabs(after.m10 - before.m10) + std::fabs(after.m00 - before.m00), 0.5f) << "the piece did not turn";
+  const Lu3DTransformation ballAfter = scene->WorldRotator()->GetPreviousTransformation();
+  EXPECT_FLOAT_EQ(ballAfter.m00, ball.m00) << "the ball turned";
+  EXPECT_FLOAT_EQ(ballAfter.m10, ball.m10) << "the ball turned";
+  EXPECT_NE(TempFolder::Read(data.File("puzzles/Small.rxs")), stored) << "the turn was not written";
+
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_LSHIFT, '\t'));
+  EXPECT_EQ(keys.FocusedHandler(), static_cast<LuKeyboardHandler*>(scene->WorldRotator()));
 }
 
 }  // namespace

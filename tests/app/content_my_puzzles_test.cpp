@@ -146,7 +146,7 @@ TEST_F(MyPuzzles, AFolderThisCopyHoldsNoLockOnLosesNoPuzzle) {
     const char* reason;
   } cases[] = {
       {LuDataFolder::MarkHeldElsewhere, "another copy of the game is using the data folder"},
-      {LuDataFolder::MarkUnlockable, "the data folder's lock file is not a plain file"},
+      {LuDataFolder::MarkUnlockable, "the game cannot lock its data folder"},
   };
   for (const auto& c : cases) {
     c.mark();

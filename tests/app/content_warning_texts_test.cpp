@@ -194,6 +194,10 @@ const Warning kWarnings[] = {
      [] { return UnlockableFolderMessage(Lustring("/home/player/.local/share/Rondix/rondix.lock")); },
      {"/home/player/.local/share/Rondix/rondix.lock"},
      "not a plain file"},
+    {"a data folder whose lock file does not open",
+     [] { return UnopenedLockFileMessage(Lustring("/home/player/.local/share/Rondix/rondix.lock"), EACCES); },
+     {"/home/player/.local/share/Rondix/rondix.lock"},
+     "Permission denied"},
     {"an imported file while the data folder cannot be locked",
      [] {
        std::filesystem::copy_file(content::DataDir() + "/puzzles/EarthDay.8.rxp", "Downloads/Mine.8.rxp");

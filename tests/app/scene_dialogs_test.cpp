@@ -437,7 +437,7 @@ TEST_F(SaveAsTest, AFolderThisCopyHoldsNoLockOnTakesNoNewPuzzle) {
   };
   const Case cases[] = {
       {LuDataFolder::MarkHeldElsewhere, "another copy of the game is using the data folder; nothing was saved"},
-      {LuDataFolder::MarkUnlockable, "the data folder's lock file is not a plain file; nothing was saved"},
+      {LuDataFolder::MarkUnlockable, "the game cannot lock its data folder; nothing was saved"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);

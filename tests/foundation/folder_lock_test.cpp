@@ -1,6 +1,7 @@
 // The data folder's lock: one holder at a time, freed when the holder goes,
 // even by a kill, or kept until the process ends; a lock file that is not a
-// plain file is never followed or waited on, and holds nobody.
+// plain file is never followed or waited on, and holds nobody, nor does one
+// that does not open.
 #include "foundation/folder_lock.h"
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/as_file_owner.h"
 #include "support/hostile_files.h"
 #include "support/temp_folder.h"
 #include "support/unwritable_folder.h"
@@ -51,11 +53,15 @@ TEST(FolderLock, AFolderWithoutALockFileToMakeIsNoLock) {
   EXPECT_NE(lock.Error(), 0);
 }
 
-// The lock file's place taken by something that is not a plain file.
+// The lock file's place taken by something that is not a plain file, or by
+// a plain file that does not open.
 struct NotAFile {
   const char* what;
   // Makes it at path in folder; false where the system does not allow it.
   bool (*make)(const std::string& folder, const std::string& path);
+  // A plain file that refuses its owner: taken as its owner (AsFileOwner),
+  // whom root's override does not help.
+  bool refusesItsOwner = false;
 };
 
 bool MakeLink(const std::string& target, const std::string& path) { return symlink(target.c_str(), path.c_str()) == 0; }
@@ -87,6 +93,12 @@ const NotAFile kNotAFile[] = {
     // Device files are made by root only.
     {"a device",
      [](const std::string&, const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; }},
+    {"a plain file nobody may open (mode 000)",
+     [](const std::string&, const std::string& p) {
+       TempFolder::Write(p, "");
+       return chmod(p.c_str(), 0) == 0;
+     },
+     true},
 };
 
 // What stands at path, never following a link: its type and, for a link,
@@ -94,14 +106,14 @@ const NotAFile kNotAFile[] = {
 std::string Entry(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return "nothing";
-  std::string entry = std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_ino);
+  std::string entry = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size);
   char target[4096];
   const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
   if (n > 0) entry += " -> " + std::string(target, static_cast<size_t>(n));
   return entry;
 }
 
-TEST(FolderLock, ALockFileThatIsNotAPlainFileIsUnlockableAndLeftAsItIs) {
+TEST(FolderLock, ALockFileThatIsNotAPlainFileOrDoesNotOpenIsUnlockableAndLeftAsItIs) {
   for (const NotAFile& c : kNotAFile) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
@@ -112,14 +124,26 @@ TEST(FolderLock, ALockFileThatIsNotAPlainFileIsUnlockableAndLeftAsItIs) {
     }
     const std::string before = Entry(path);
     LuFolderLock first, second;
+    // Taken as the lock file's owner when it refuses its owner.
+    auto take = [&](LuFolderLock& lock) {
+      if (!c.refusesItsOwner) return lock.Take(folder.Path());
+      State state = State::kNone;
+      const bool asOwner = testsupport::AsFileOwner([&] { state = lock.Take(folder.Path()); });
+      EXPECT_TRUE(asOwner) << "root's override kept";
+      return state;
+    };
     State firstState = State::kNone;
     // Opened, a FIFO waits for no writer; a link is not followed.
     const bool fifo = std::string(c.what).find("FIFO") != std::string::npos;
-    EXPECT_TRUE(FinishesWithoutBlocking([&] { firstState = first.Take(folder.Path()); }, fifo ? path : ""));
+    EXPECT_TRUE(FinishesWithoutBlocking([&] { firstState = take(first); }, fifo ? path : ""));
     EXPECT_EQ(firstState, State::kUnlockable);
     EXPECT_NE(first.Error(), 0);
+    EXPECT_EQ(first.NotAPlainFile(), !c.refusesItsOwner);
+    if (c.refusesItsOwner) {
+      EXPECT_EQ(first.Error(), EACCES);
+    }
     // Nobody holds the folder: every copy is told the same.
-    EXPECT_EQ(second.Take(folder.Path()), State::kUnlockable);
+    EXPECT_EQ(take(second), State::kUnlockable);
     EXPECT_EQ(Entry(path), before) << "the lock file's place was changed";
     EXPECT_FALSE(TempFolder::Exists(folder.File("nothing"))) << "a file was made where a link leads";
     // A plain file a link leads to is not locked through it.

@@ -1,6 +1,7 @@
 // The dialog builder's form controls: each control built where the rows put
 // it, its parts where the layout promises, and read back through the nodes
-// it returns; a drop-down chosen from through a node view.
+// it returns; a drop-down chosen from through a node view; the keyboard
+// focus and keys only while the dialog is shown.
 
 #include <gtest/gtest.h>
 
@@ -410,6 +411,72 @@ TEST_F(FormTest, ScrolledFormattedTextShowsItsBarOnlyWhenTallerThanItsRoom) {
     EXPECT_EQ(visualtest::Px(s, 150, 50),
               c.barShown ? visualtest::Px(reference, 150, 50) : visualtest::Rgba(255, 255, 255));
   }
+}
+
+// A handler of the global manager that takes no key: a stop of the focus
+// chain beside the dialog.
+class Stop : public LuKeyboardHandler {
+ public:
+  bool HandleKeyDown(SDLKey, SDLMod, unsigned short) override { return false; }
+  bool HandleKeyUp(SDLKey, SDLMod, unsigned short) override { return false; }
+};
+
+// A dialog, its scrolled text and the fields of its own focus chain take
+// the keyboard focus and keys only while the dialog is shown in a view:
+// one taken out of its view (closed, and kept for its next showing) is
+// passed by on Tab and hears no key, as before it was first shown. Keys
+// are offered to every handler as the game offers them (broadcasting); Tab
+// is looked at without, since a shown dialog with fields keeps it for its
+// own focus chain then.
+TEST_F(FormTest, OnlyADialogShownInAViewTakesTheFocusOrAKey) {
+  LuKeyboardHandlerManager& keys = LuKeyboardHandlerManager::GlobalKeyboardHandlerManager();
+  const bool broadcasting = keys.IsBroadcasting();
+  Stop before;
+  Make(38);
+  std::string tall;
+  for (int i = 0; i < 12; ++i) tall += "<p>line</p>";
+  LuFormattedTextNode* text = dialog->AddFormattedText(LuRect(10, 20, 150, 60), tall.c_str(), true);
+  LuNode* holder = dynamic_cast<LuNode*>(text->GetParent());
+  ASSERT_NE(holder, nullptr);
+  LuScrollNode* scroll = dynamic_cast<LuScrollNode*>(holder->GetParent());
+  ASSERT_NE(scroll, nullptr);
+  LuEditNode* entry = dialog->AddEntryField("Name", "abc", 10, "", false, false);
+  Stop after;
+  LuSurfacePtr screen(CreateSurface(300, 300, 0));
+  LuTypedNode<LuNodeView> view = new LuNodeView(screen);
+  // Where the first Tab from the stop before the dialog goes.
+  auto tabbed = [&] {
+    keys.SetBroadcasting(false);
+    before.SetFocus();
+    EXPECT_TRUE(keys.HandlerAt(keys.FocusIndex()) == &before);
+    EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, 9));
+    keys.SetBroadcasting(true);
+    return keys.FocusedHandler();
+  };
+  // Closed: Tab passes from the stop before the dialog to the one after
+  // it, and no key reaches the field or the text.
+  auto closed = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(tabbed(), &after);
+    EXPECT_FALSE(scroll->AllowFocus());
+    EXPECT_FALSE(keys.ManagerHandleKeyDown(SDLK_x, KMOD_NONE, 'x'));
+    EXPECT_FALSE(keys.ManagerHandleKeyDown(SDLK_PAGEDOWN, KMOD_NONE, 0));
+    EXPECT_STREQ(entry->GetText(), "abc");
+    EXPECT_EQ(scroll->GetYOffset(), 0);
+  };
+  closed("before it is shown");
+  // Shown: Tab gives the dialog the focus, its field takes the keys, and
+  // its text would take the focus.
+  view->SetChild(new LuOffsetNode(50, 60, dialog));
+  EXPECT_EQ(tabbed(), static_cast<LuKeyboardHandler*>(dialog.get()));
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_END, KMOD_NONE, 0));
+  EXPECT_TRUE(keys.ManagerHandleKeyDown(SDLK_d, KMOD_NONE, 'd'));
+  EXPECT_STREQ(entry->GetText(), "abcd");
+  EXPECT_TRUE(scroll->AllowFocus());
+  view->SetChild(nullptr);
+  entry->SetText("abc");
+  closed("once it is closed");
+  keys.SetBroadcasting(broadcasting);
 }
 
 }  // namespace

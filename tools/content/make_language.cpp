@@ -97,6 +97,7 @@ const Entry kDutch[] = {
     {"dialoog205", "Je voortgang kan niet worden opgeslagen in deze map:"},
     {"dialoog206", "Het spel kan zijn gegevensmap niet vergrendelen, want dit is geen gewoon bestand:"},
     {"dialoog207", "Verwijder het en start het spel opnieuw om je voortgang te bewaren."},
+    {"dialoog209", "Het spel kan zijn gegevensmap niet vergrendelen, want dit bestand kan niet worden geopend:"},
     {"dialoog208", "Het spel kan zijn gegevensmap niet vergrendelen, dus dit exemplaar kopieert er niets naartoe."},
     {"dialoog230", "Je instellingen konden niet worden opgeslagen."},
     {"dialoog231", "Je instellingen werden nog opgeslagen toen het venster sloot:"},

@@ -4,8 +4,9 @@
 # dialog, plays, and leaves the data folder exactly as it was (names,
 # sizes, times, contents), so the first copy's progress stands; a first
 # copy killed without a chance to let go frees the folder for the next. A
-# lock file that is not a plain file (a folder, a link) holds no copy: the
-# game says so the same way and writes nothing in the folder either.
+# lock file that is not a plain file (a folder, a link), or one that does
+# not open (the player's own, of mode 000), holds no copy: the game says so
+# the same way and writes nothing in the folder either.
 #   run_rondix_lock_test.sh <rondix> [folder to keep the screenshots in]
 set -u
 RONDIX=$1
@@ -29,16 +30,22 @@ PROGRESS=$DATA/puzzles/$PUZZLE.rxs
 LOCK=$DATA/rondix.lock
 HELD_LINE="Rondix: Another copy of the game is using its data folder: \"$DATA\". This copy saves neither your progress nor your settings. Play on in the other copy to keep your progress."
 UNLOCKABLE_LINE="Rondix: The game cannot lock its data folder, because this is not a plain file: \"$LOCK\". This copy saves neither your progress nor your settings. Remove it and start the game again to keep your progress."
+# unopened_line <lock file>: what standard error says of a lock file that
+# refuses the player.
+unopened_line() {
+  echo "Rondix: The game cannot lock its data folder, because this file cannot be opened: \"$1\". The system says: Permission denied. This copy saves neither your progress nor your settings. Remove it and start the game again to keep your progress."
+}
 
 # literal <text>: an extended regular expression that matches the text.
 literal() {
   printf '%s' "$1" | sed 's/[][\.*^$+?(){}|/]/\\&/g'
 }
 
-# listing: every entry of the data folder with its size, time and mode,
-# and every file's contents.
+# listing [folder]: every entry of the data folder (or of the folder
+# given) with its size, time and mode, and every file's contents that can
+# be read.
 listing() {
-  (cd "$DATA" && find . -printf '%p %s %T@ %m\n' | sort && find . -type f -exec md5sum {} + | sort)
+  (cd "${1:-$DATA}" && find . -printf '%p %s %T@ %m\n' | sort && find . -type f -exec md5sum {} + 2>/dev/null | sort)
 }
 
 # 1. The first copy fills the data folder and makes the puzzle's last join,
@@ -118,4 +125,63 @@ for kind in folder link; do
   rm -rf "$LOCK"
 done
 echo "ok: a folder or a link as the lock file is told, on standard error and on screen, and nothing is written"
+
+# 5. The player's own lock file, of mode 000, in a data folder of the
+#    player's, and the game run as that player: the lock file does not
+#    open, which is told on standard error and in the Warning dialog, and
+#    neither a drag nor the quit changes a file of the folder. Root's
+#    override of file modes opens any file, so as root the game runs as the
+#    unprivileged user nobody, who then owns the home.
+PLAYER_HOME=$WORK/player
+PLAYER_DATA=$PLAYER_HOME/.local/share/Rondix
+PLAYER_LOCK=$PLAYER_DATA/rondix.lock
+AS_PLAYER=""
+if [[ $(id -u) == 0 ]]; then
+  player_uid=$(id -u nobody 2>/dev/null)
+  player_gid=$(id -g nobody 2>/dev/null)
+  if [[ -n $player_uid && $player_uid != 0 ]] && command -v setpriv >/dev/null &&
+    setpriv --reuid="$player_uid" --regid="$player_gid" --clear-groups -- xdpyinfo >/dev/null 2>&1; then
+    AS_PLAYER=$WORK/as-player
+    printf '#!/bin/sh\nexec setpriv --reuid=%s --regid=%s --clear-groups -- "%s" "$@"\n' \
+      "$player_uid" "$player_gid" "$RONDIX" >"$AS_PLAYER"
+    chmod 0755 "$AS_PLAYER"
+  fi
+fi
+if [[ $(id -u) == 0 && -z $AS_PLAYER ]]; then
+  echo "skipped: as root, with no user nobody, no setpriv or a display that user cannot reach, no lock file can refuse the game"
+else
+  mkdir -p "$PLAYER_HOME/.local/share"
+  cp -R "$DATA" "$PLAYER_DATA"
+  rm -rf "$PLAYER_LOCK"
+  : >"$PLAYER_LOCK"
+  chmod 0000 "$PLAYER_LOCK"
+  if [[ -n $AS_PLAYER ]]; then
+    chown -R "$player_uid:$player_gid" "$PLAYER_HOME"
+    # The player's home and the folder the game starts in lie inside this
+    # scratch folder, which the player may pass through.
+    chmod 0711 "$WORK"
+  fi
+  before=$(listing "$PLAYER_DATA")
+  UNOPENED_LINE=$(unopened_line "$PLAYER_LOCK")
+  PLAYED_AS=$RONDIX
+  [[ -n $AS_PLAYER ]] && RONDIX=$AS_PLAYER
+  launch_at_corner "$PLAYER_HOME" "$OTHER.rxp"
+  RONDIX=$PLAYED_AS
+  wait_file "a lock file that does not open was not told" "$WORK/err" "$(literal "$UNOPENED_LINE")"
+  shot_until unopened "no Warning dialog for a lock file that does not open" warning_shown
+  wait_settled unopened "the Warning dialog did not settle"
+  key Escape
+  shot_until unopened-closed "Esc did not close the Warning dialog" dark 220x20+290+165 0.75
+  wait_settled unopened-ball "the puzzle did not settle" $BALL
+  drag_piece 8
+  shot_until unopened-dragged "dragging moved nothing" changed unopened-ball $BALL 10000
+  key ctrl+q
+  finish
+  n=$(grep -cF -- "$UNOPENED_LINE" "$WORK/err")
+  [[ $n == 1 ]] || fail "a lock file that does not open was told $n times"
+  ! grep -qF "Another copy" "$WORK/err" || fail "a lock file that does not open was told as another copy"
+  after=$(listing "$PLAYER_DATA")
+  [[ $after == "$before" ]] || fail "with a lock file that does not open the data folder changed: $(diff <(echo "$before") <(echo "$after"))"
+  echo "ok: a lock file of mode 000 is told, on standard error and on screen, and nothing is written${AS_PLAYER:+ (the game run as nobody)}"
+fi
 echo "all passed"

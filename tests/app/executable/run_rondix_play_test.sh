@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays the real game under the test display with a fresh home and the
 # shipped content: the Choose dialog of a new player, Play, the ball and the
-# head-up boxes, zoom keys, a drag of a piece, View > Show Frame Counter,
-# and the settings and progress files it leaves. Screenshots are measured
-# at known places of the 800 x 600 window.
+# head-up boxes, a key turn of a piece after Play and after the next start,
+# zoom keys, a drag of a piece, View > Show Frame Counter, and the settings
+# and progress files it leaves. Screenshots are measured at known places of
+# the 800 x 600 window.
 #   run_rondix_play_test.sh <rondix> [folder to keep the screenshots in]
 set -u
 RONDIX=$1
@@ -21,6 +22,38 @@ mkdir -p "$HOME1"
 DATA=$HOME1/.local/share/Rondix
 PERCENT=125x30+670+0   # the percentage box, 5 pixels from the right edge
 COUNTER=125x30+5+0     # the frame counter box, 5 pixels from the left edge
+BALL=600x400+100+150
+
+# progress_sums: a checksum line of each progress file of the data folder.
+progress_sums() {
+  (cd "$DATA/puzzles" && md5sum -- *.rxs)
+}
+
+# progress_changed <sums>: progress files differ from the sums given (a
+# change of theirs is written while the game runs); CHANGED names them.
+CHANGED=""
+progress_changed() {
+  CHANGED=$(diff <(echo "$1") <(progress_sums) | sed -n 's/^> [0-9a-f]*  //p' | paste -sd " ")
+  SAW="no progress file changed"
+  [[ -n $CHANGED ]]
+}
+
+# key_turn <name> <when>: one Tab and one Right once the ball is still: the
+# Tab gives the first piece the keyboard focus (the ball had it), Right
+# turns that piece, and the turn is in the puzzle's progress file while the
+# game runs, which no other file of the folder takes. Right with the focus
+# left on the ball, or on a handler that turns nothing, would turn the ball
+# or nothing, and no progress file would change.
+key_turn() {
+  wait_settled "$1" "the ball did not settle $2" $BALL
+  local sums
+  sums=$(progress_sums)
+  key Tab Right
+  shot_until "$1-turning" "Tab and Right $2 turned nothing" changed "$1" $BALL 2000
+  wait_settled "$1-turned" "the key turn $2 did not come to rest" $BALL
+  wait_until "Tab and Right $2 turned no piece: no progress file changed" progress_changed "$sums"
+  [[ $CHANGED != *" "* ]] || fail "Tab and Right $2 changed more than one progress file: $CHANGED"
+}
 
 # 1. A new player sees the Choose dialog with the shipped packs, over the
 #    percentage box.
@@ -48,6 +81,15 @@ shot_until ball "no piece of the ball after Play" dark 100x200+470+200 0.6
 wait_settled ball "the ball was not drawn to the end"
 shot_until ball "no percentage box over the ball" bright $PERCENT 0.6
 echo "ok: Play builds the puzzle and shows the ball"
+
+# 2b. One Tab and one Right after Play turn a piece: the closed Choose
+#     dialog and its lists, which the game keeps for the next showing, take
+#     neither the focus nor the key.
+key_turn played "after Play"
+PLAYED=$CHANGED
+# The ball as the zoom below starts from: with the piece turned.
+wait_settled ball "the ball did not settle after the key turn" $BALL
+echo "ok: one Tab and one Right after Play turn a piece, and its progress file holds the turn"
 
 # 3. Ctrl+plus zooms in, Ctrl+minus out: the ball's picture changes, the
 #    head-up box does not.
@@ -78,13 +120,17 @@ progress=$(sed -n 's/^currentpuzzle	//p' "$DATA/rondix.dat")
 [[ -f $DATA/$progress ]] || fail "no progress file $progress"
 grep -q "<JigsawPuzzle3D" "$DATA/$progress" || fail "progress file $progress is not one"
 grep -q "Pieces='8'" "$DATA/$progress" || fail "progress file $progress is not of the 8-piece puzzle"
+[[ puzzles/$PLAYED == "$progress" ]] || fail "the key turn changed $PLAYED, not the progress file $progress of the puzzle played"
 echo "ok: the frame counter and the puzzle are stored at quitting"
 
-# 6. The next start opens the stored puzzle at once, with the counter.
+# 6. The next start opens the stored puzzle at once, with the counter; one
+#    Tab and one Right then turn a piece of it.
 start
 shot_until again "the stored puzzle was not opened" dark 400x200+200+150 0.75
 shot_until again "the frame counter is not shown on the next start" bright $COUNTER 0.6
+key_turn started "after the next start"
+[[ puzzles/$CHANGED == "$progress" ]] || fail "the key turn after the start changed $CHANGED, not $progress"
 key ctrl+q
 finish
-echo "ok: the stored puzzle and switches come back"
+echo "ok: the stored puzzle and switches come back, and one Tab and one Right turn a piece of it"
 echo "all passed"
