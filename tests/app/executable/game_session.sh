@@ -85,7 +85,8 @@ GAME_ENV=()
 # may replace the window it showed first, so the one titled Rondix is looked
 # up again after it). With xdg=<folder> the game has no HOME and that
 # XDG_DATA_HOME. Input sent from then on is handled in order, however slowly
-# the game runs.
+# the game runs, as long as the game is never more than 127 events behind
+# (wait_caught_up).
 launch() {
   local home=$1
   shift

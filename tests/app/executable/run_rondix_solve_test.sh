@@ -63,16 +63,32 @@ if [[ -n ${RONDIX_SLOW_FSYNC:-} ]]; then
 fi
 wait_ball ball "the puzzle did not settle after its build"
 wait_until "the puzzle's first progress file was not seeded" progress_snapped "$PROGRESS" 0
+# The plan's input comes much faster than a game held up on a busy machine
+# takes it, and SDL drops what is more than 127 events behind: after every
+# PACED events sent the game is let catch up.
+PACED=50
+unpaced=0
+# paced <events>: that many events were sent.
+paced() {
+  unpaced=$((unpaced + $1))
+  if ((unpaced >= PACED)); then
+    wait_caught_up "the game did not take the input sent (line $(wc -l <"$WORK/sent") of the plan)"
+    unpaced=0
+  fi
+}
 started=$SECONDS
 : >"$WORK/sent"
 while read -r what a b; do
   echo "$what $a $b" >>"$WORK/sent"
   case $what in
-    move) xdotool mousemove --window "$WID" "$a" "$b" 2>/dev/null ;;
-    down) xdotool mousedown 1 2>/dev/null ;;
-    up) xdotool mouseup 1 2>/dev/null ;;
-    wheel) xdotool click "$a" 2>/dev/null ;;
-    key) turn_world "$a" "the world's turn by $a" ;;
+    move) xdotool mousemove --window "$WID" "$a" "$b" 2>/dev/null; paced 1 ;;
+    down) xdotool mousedown 1 2>/dev/null; paced 1 ;;
+    up) xdotool mouseup 1 2>/dev/null; paced 1 ;;
+    wheel) xdotool click "$a" 2>/dev/null; paced 2 ;;
+    key)
+      turn_world "$a" "the world's turn by $a"
+      unpaced=0
+      ;;
   esac
 done <"$WORK/plan"
 shot_until done "no Congratulations after the last move" congratulated

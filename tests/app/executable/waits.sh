@@ -14,10 +14,12 @@ POLL_PAUSE=${POLL_PAUSE:-0.2}
 STABLE_SECONDS=${STABLE_SECONDS:-1.5}
 # REST_SHARE: the most of that time the game's main thread may have spent on
 # a CPU or waiting for one and still count as at rest (wait_still). A game
-# that waits for input wakes only to look at its queue (a few hundredths
-# of the time, on a busy machine too); one that builds a puzzle or draws a
-# turn is on a CPU, or waits for one, for most of it.
-REST_SHARE=${REST_SHARE:-0.25}
+# that waits for input wakes a hundred times a second to look at its queue,
+# on a CPU for a few thousandths of the time; on a busy machine each of
+# those looks can wait for a CPU, up to a third of the time in all. A game
+# that builds a puzzle or draws a turn slower than a frame in that time is
+# on a CPU, or waits for one, for all of it.
+REST_SHARE=${REST_SHARE:-0.6}
 
 # What the last condition saw, set by the conditions and shown when a wait
 # fails.
@@ -164,6 +166,34 @@ game_busy_ns() {
     [[ $run =~ ^[0-9]+$ && $wait =~ ^[0-9]+$ ]] && echo $((run + wait))
 }
 
+# game_resting: the game's main thread has been on a CPU or waiting for one
+# for no more than REST_SHARE of the time since the first look, over
+# REST_LOOK seconds at least (the first look marks the time and a look that
+# finds it busy marks it again). A game that is behind its input takes
+# event after event and draws, and is busy all that time; where the system
+# does not tell a thread's times, it counts as resting.
+REST_LOOK=${REST_LOOK:-0.2}
+RESTING_SINCE=""
+RESTING_BUSY=""
+game_resting() {
+  local now held busy
+  now=$(game_busy_ns)
+  if [[ -z $now ]]; then
+    SAW="the system tells no times of the game's threads"
+    return 0
+  fi
+  if [[ -n $RESTING_SINCE ]]; then
+    held=$(awk -v a="$EPOCHREALTIME" -v b="$RESTING_SINCE" 'BEGIN { printf "%.2f", a - b }')
+    above "$held" "$REST_LOOK" || return 1
+    busy=$(awk -v a="$now" -v b="$RESTING_BUSY" 'BEGIN { printf "%.2f", (a - b) / 1e9 }')
+    SAW="the game busy for $busy s of $held s"
+    awk -v b="$busy" -v h="$held" -v s="$REST_SHARE" 'BEGIN { exit !(b <= h * s) }' && return 0
+  fi
+  RESTING_SINCE=$EPOCHREALTIME
+  RESTING_BUSY=$now
+  return 1
+}
+
 # settled <name> [region]: the region (the whole shot when none is given)
 # has not changed over the shots of the last STABLE_SECONDS, and over two
 # shots at least. An animation that runs, a dialog that swings and a ball
@@ -247,6 +277,16 @@ wait_settled() { shot_until "$1" "$2" settled "${@:3}"; }
 # frame counter draws for ever and is never at rest: wait_settled is for
 # it.
 wait_still() { SETTLE_AT_REST=1 shot_until "$1" "$2" settled "${@:3}"; }
+
+# wait_caught_up <failure>: waits until the game has taken the input sent
+# to it (game_resting). SDL keeps at most 127 events that the game has not
+# taken yet and drops the ones that come after them, button presses and
+# releases, wheel steps and keys as well as pointer moves: a test that
+# sends more than that in a row lets the game catch up between them.
+wait_caught_up() {
+  RESTING_SINCE=""
+  wait_until "$1" game_resting
+}
 
 # wait_ball <name> <failure> [region]: screenshots until the ball is shown,
 # its dark globe over the middle of the window (the light world behind a
