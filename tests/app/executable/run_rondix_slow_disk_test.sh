@@ -173,7 +173,7 @@ whole() {
 #    runs before the window opens) and shows the frame counter from then on.
 mkdir -p "$WORK/first"
 launch_at_corner "$WORK/first" "$FIRST.rxp"
-wait_settled first-ball "the first start's puzzle did not settle" $BALL
+wait_ball first-ball "the first start's puzzle did not settle" $BALL
 key alt+v f
 shot_until first-counter "no frame counter box after View > Show Frame Counter" bright $COUNTER 0.6
 key ctrl+q
