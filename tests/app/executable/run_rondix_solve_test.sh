@@ -66,7 +66,7 @@ wait_until "the puzzle's first progress file was not seeded" progress_snapped "$
 # The plan's input comes much faster than a game held up on a busy machine
 # takes it, and SDL drops what is more than 127 events behind: after every
 # PACED events sent the game is let catch up.
-PACED=50
+PACED=30
 unpaced=0
 # paced <events>: that many events were sent.
 paced() {
