@@ -169,14 +169,15 @@ game_busy_ns() {
 # game_resting: the game's main thread has been on a CPU or waiting for one
 # for no more than REST_SHARE of the time since the first look, over
 # REST_LOOK seconds at least, and is asleep now (the first look marks the
-# time and a look that finds it busy marks it again). A game that is behind its input takes
-# event after event and draws, and is busy all that time; where the system
-# does not tell a thread's times, it counts as resting.
+# time, and a look that finds the game busy marks it again). A game that
+# is behind its input takes event after event and draws, and is busy all
+# that time; where the system does not tell a thread's times, the game
+# counts as resting.
 REST_LOOK=${REST_LOOK:-0.3}
 RESTING_SINCE=""
 RESTING_BUSY=""
 game_resting() {
-  local now held busy
+  local now held busy state
   now=$(game_busy_ns)
   if [[ -z $now ]]; then
     SAW="the system tells no times of the game's threads"
@@ -186,7 +187,6 @@ game_resting() {
     held=$(awk -v a="$EPOCHREALTIME" -v b="$RESTING_SINCE" 'BEGIN { printf "%.2f", a - b }')
     above "$held" "$REST_LOOK" || return 1
     busy=$(awk -v a="$now" -v b="$RESTING_BUSY" 'BEGIN { printf "%.2f", (a - b) / 1e9 }')
-    local state
     state=$(sed -n 's/^[0-9]* (.*) \([A-Za-z]\) .*/\1/p' "/proc/$PID/task/$PID/stat" 2>/dev/null)
     SAW="the game busy for $busy s of $held s, its main thread in state ${state:-unknown}"
     # Asleep (S) at the last look: a thread stopped (T) or waiting for the
