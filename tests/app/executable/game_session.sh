@@ -14,7 +14,14 @@ XVFB=""
 # Folders made read-only (read_only) are made writable again at exit.
 LOCKED=""
 LOCKED_FOLDERS=()
-trap '[[ -n $HELD ]] && xdotool keyup $HELD 2>/dev/null; [[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; [[ -n $XVFB ]] && kill $XVFB 2>/dev/null && wait $XVFB 2>/dev/null; [[ -n $LOCKED ]] && writable "${LOCKED_FOLDERS[@]}"; rm -rf "$WORK"' EXIT
+# KEEP_WORK_ON_FAILURE: when set, a failing test leaves its scratch folder
+# (the game's home, its standard output and error, the screenshots) and
+# tells where it is. ON_FAILURE: a command a failing test runs to tell more
+# of what it saw (it must not fail itself).
+KEEP_WORK_ON_FAILURE=${KEEP_WORK_ON_FAILURE:-}
+ON_FAILURE=""
+WORK_KEPT=""
+trap '[[ -n $HELD ]] && xdotool keyup $HELD 2>/dev/null; [[ -n $PID ]] && kill $PID 2>/dev/null && wait $PID 2>/dev/null; [[ -n $XVFB ]] && kill $XVFB 2>/dev/null && wait $XVFB 2>/dev/null; [[ -n $LOCKED ]] && writable "${LOCKED_FOLDERS[@]}"; [[ -n $WORK_KEPT ]] || rm -rf "$WORK"' EXIT
 
 # own_display: moves the session onto a virtual X server of its own, so a
 # long test can run beside the others instead of waiting for the shared
@@ -51,6 +58,15 @@ needs() {
 
 fail() {
   echo "FAIL: $*"
+  if [[ -n $ON_FAILURE ]]; then
+    local hook=$ON_FAILURE
+    ON_FAILURE=""
+    $hook
+  fi
+  if [[ -n $KEEP_WORK_ON_FAILURE ]]; then
+    WORK_KEPT=1
+    echo "the test's folder is kept: $WORK"
+  fi
   echo "--- standard error of the game:"
   grep -v '^ALSA' "$WORK/err" 2>/dev/null
   exit 1
@@ -69,7 +85,8 @@ GAME_ENV=()
 # may replace the window it showed first, so the one titled Rondix is looked
 # up again after it). With xdg=<folder> the game has no HOME and that
 # XDG_DATA_HOME. Input sent from then on is handled in order, however slowly
-# the game runs.
+# the game runs, as long as the game is never more than 127 events behind
+# (wait_caught_up).
 launch() {
   local home=$1
   shift
@@ -129,14 +146,17 @@ press() {
 
 # turn_world <arrow key> <failure>: the key to the window once the screen is
 # still, then waits for the world's turn to start (the window changes) and
-# to end (it is still again). A game that has not taken the key yet, or is
-# held up, is still too: a wait for stillness alone would let the next key
-# in while this turn runs.
+# to end (it is still again). A game that has not taken the key yet shows
+# the same screen too: a wait for stillness alone would let the next key in
+# while this turn runs. So would a game held up on a busy machine, whose
+# frames of the turn can come seconds apart: stillness is waited for with
+# the game at rest (wait_still), and input sent after it finds the world
+# where the turn ends. Not for a game showing the frame counter.
 turn_world() {
-  wait_settled before-turn "$2 (the screen was not still before the key)"
+  wait_still before-turn "$2 (the screen was not still before the key)"
   key "$1"
   wait_changed turning before-turn "$2 (the turn did not start)"
-  wait_settled turned "$2 (the turn did not end)"
+  wait_still turned "$2 (the turn did not end)"
 }
 
 # take_shot <name>: a screenshot of the window, or a failure status.
@@ -267,8 +287,8 @@ last_join() {
   one_join_short "$2" "$progress"
   grep -q "Snapped='0' " "$progress" || fail "the made progress file does not start with no joins"
   launch_at_corner "$1" "$3"
-  shot_until restored "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
-  wait_settled restored "the stored puzzle did not settle" 600x400+100+150
+  shot_until restored "the stored puzzle was not opened at once" dark "$BALL_SHOWN" 0.75
+  wait_still restored "the stored puzzle did not settle" 600x400+100+150
   xdotool mousemove --window "$WID" 400 150 2>/dev/null
   ctrl_click completed "no Congratulations after the last join" congratulated
 }

@@ -84,7 +84,7 @@ else
   echo "ok: the Loading dialog shows (the build ended before its bar was caught filling)"
 fi
 shot_until ball "a dialog still covers the ball" dark 400x200+200+150 0.75
-wait_settled ball "the ball was not drawn to the end"
+wait_still ball "the ball was not drawn to the end"
 
 # 2. Ctrl-click turns the piece under the mouse (here with the group it is
 #    joined in: the whole ball), so does the wheel, and a drag moves one.
@@ -187,7 +187,7 @@ grep -q "Snapped='6' " "$DATA/$progress" || fail "the made progress did not come
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$WORK/audio.raw SDL_DISKAUDIODELAY=10
 start
 shot_until restored "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
-wait_settled restored "the stored puzzle did not settle" $BALL
+wait_still restored "the stored puzzle did not settle" $BALL
 xdotool mousemove --window "$WID" 400 150 2>/dev/null
 # The disk driver writes the sound as it plays, signed 16-bit samples of
 # 4096-sample buffers. mark: the length written so far; sound_from
@@ -260,7 +260,7 @@ echo "ok: a damaged progress file is kept aside, a sound one written, without a 
 head -c 300 "$DATA/$puzzle" >"$WORK/cut.rxp"
 cp "$WORK/cut.rxp" "$DATA/$puzzle"
 start
-wait_settled damaged-puzzle "the game did not settle on a damaged puzzle file"
+wait_still damaged-puzzle "the game did not settle on a damaged puzzle file"
 kill -0 "$PID" 2>/dev/null || fail "the game ended on a damaged puzzle file"
 key ctrl+q
 finish

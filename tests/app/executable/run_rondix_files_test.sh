@@ -226,8 +226,10 @@ BALL=600x400+100+150
 PERCENT=125x30+670+0
 progress=puzzles/EarthDay.8.rxs
 cp "$SEED/$progress" "$DATA/$progress"
+# The ball is waited for before its stillness: on a busy machine the
+# Loading dialog before it can stay unchanged as long.
 start EarthDay.8.rxp
-wait_settled shipped-start "the shipped start did not settle"
+wait_ball shipped-start "the shipped start did not settle"
 quit
 sed -e "/^		<t /d" -e "s/Snapped='0'/Snapped='7'/" "$SEED/$progress" >"$WORK/no-piece.rxs"
 grep -q "<Size Rows='2' Columns='32' Pieces='8' />" "$WORK/no-piece.rxs" || fail "the made progress file has no size"
@@ -235,7 +237,7 @@ grep -q "<Size Rows='2' Columns='32' Pieces='8' />" "$WORK/no-piece.rxs" || fail
 cp "$WORK/no-piece.rxs" "$DATA/$progress"
 for opening in first again; do
   start EarthDay.8.rxp
-  wait_settled no-piece-$opening "the puzzle of the progress file without pieces did not settle"
+  wait_ball no-piece-$opening "the puzzle of the progress file without pieces did not settle"
   alike no-piece-$opening shipped-start $BALL 2000 || fail "the ball is not the shipped start ($opening, $SAW)"
   alike no-piece-$opening shipped-start $PERCENT 20 || fail "the box does not show 0 % ($opening, $SAW)"
   quit
@@ -264,7 +266,7 @@ else
   shot_until ro-puzzles "no Warning for the folder that takes no file" warning_shown
   wait_settled ro-puzzles "the Warning did not settle"
   key Escape
-  wait_settled ro-puzzles-closed "the ball did not settle after the Warning closed"
+  wait_still ro-puzzles-closed "the ball did not settle after the Warning closed"
   settings=$(cat "$DATA/rondix.dat")
   key alt+v s
   wait_until "the changed setting was not written" settings_changed "$settings"
@@ -274,7 +276,7 @@ else
   xdotool mouseup 1 2>/dev/null
   # The move's save is tried within a second of the drop, while the screen
   # settles: a Warning then would keep it from settling without one.
-  wait_settled ro-moved "the ball did not settle after the move"
+  wait_still ro-moved "the ball did not settle after the move"
   ! warning_shown ro-moved || fail "a second Warning came after the move"
   ! grep -q "could not be saved" "$WORK/err" || fail "a failed save was told again: $(cat "$WORK/err")"
   quit

@@ -89,7 +89,7 @@ wait "$FIRST" 2>/dev/null
 FIRST=""
 tail -n 1 "$PROGRESS" | grep -q '^</JigsawPuzzle3D>$' || fail "the first copy's progress file is not whole"
 launch_at_corner "$HOME1" "$OTHER.rxp"
-wait_settled next-ball "the next start's puzzle did not settle" $BALL
+wait_ball next-ball "the next start's puzzle did not settle" $BALL
 key ctrl+q
 finish
 ! grep -qF "Another copy" "$WORK/err" || fail "the folder stayed locked after its holder was killed"

@@ -78,7 +78,7 @@ xdotool click 1 2>/dev/null
 # The puzzle opens at its shipped, scrambled start, the same on every
 # machine: a dark piece of ocean lies right of the middle.
 shot_until ball "no piece of the ball after Play" dark 100x200+470+200 0.6
-wait_settled ball "the ball was not drawn to the end"
+wait_still ball "the ball was not drawn to the end"
 shot_until ball "no percentage box over the ball" bright $PERCENT 0.6
 echo "ok: Play builds the puzzle and shows the ball"
 

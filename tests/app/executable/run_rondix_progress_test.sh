@@ -43,10 +43,10 @@ cp "$SEED/puzzles/$PUZZLE.rxs" "$PROGRESS2"
 cp "$PROGRESS2" "$WORK/before-turn.rxs"
 launch_at_corner "$HOME2" "$PUZZLE.rxp"
 shot_until unturned "the stored puzzle was not opened at once" dark 400x200+200+150 0.75
-wait_settled unturned "the stored puzzle did not settle" $BALL
+wait_still unturned "the stored puzzle did not settle" $BALL
 key Tab Right
 shot_until turning "the Right arrow turned nothing" changed unturned $BALL 10000
-wait_settled turned "the key turn did not come to rest" $BALL
+wait_still turned "the key turn did not come to rest" $BALL
 wait_until "the key turn was not written while the game ran" file_changed "$WORK/before-turn.rxs" "$PROGRESS2"
 kill -KILL "$PID"
 wait "$PID" 2>/dev/null
@@ -55,7 +55,7 @@ tail -n 1 "$PROGRESS2" | grep -q '^</JigsawPuzzle3D>$' || fail "the progress fil
 cp "$PROGRESS2" "$WORK/killed.rxs"
 launch_at_corner "$HOME2" "$PUZZLE.rxp"
 shot_until reopened "the puzzle was not opened after the kill" dark 400x200+200+150 0.75
-wait_settled reopened "the puzzle did not settle after the kill" $BALL
+wait_still reopened "the puzzle did not settle after the kill" $BALL
 alike reopened turned $BALL 2000 || fail "the game opened without the key turn ($SAW)"
 key ctrl+q
 finish
@@ -76,7 +76,7 @@ else
   START_CONTENT=$WORK/content launch_at_corner "xdg=$LOCKED_FOLDER/data" "$PUZZLE.rxp"
   wait_file "no message about the missing data folder" "$WORK/err" "The game has no data folder, so it saves neither your progress nor your settings."
   shot_until ball "the puzzle did not open" dark 400x200+200+150 0.75
-  wait_settled ball "the puzzle did not settle" $BALL
+  wait_still ball "the puzzle did not settle" $BALL
   drag_piece 8
   shot_until dragged "dragging a piece moved nothing" changed ball $BALL 10000
   key ctrl+q

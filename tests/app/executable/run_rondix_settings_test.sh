@@ -42,8 +42,9 @@ switched_away() {
 # 1. The puzzle named on the command line is in the settings once built,
 #    and so is the frame counter once View > Show Frame Counter is chosen.
 launch_at_corner "$HOME1" EarthNight.24.rxp
-# The shipped puzzles start scrambled: the ball is known by its settling.
-wait_settled ball "the puzzle named on the command line was not drawn to the end"
+# The shipped puzzles start scrambled: the ball is known by its dark globe
+# and its settling.
+wait_ball ball "the puzzle named on the command line was not drawn to the end"
 wait_file "the puzzle played was not in the settings while the game ran" "$SETTINGS" \
   "^currentpuzzle${TAB}EarthNight\.24\.rxp$"
 key alt+v f
@@ -67,6 +68,10 @@ echo "ok: a switch is in the settings before the game is killed ($switched)"
 # 3. The next start opens the switched-to puzzle with the frame counter; its
 #    quit names that puzzle still.
 launch_at_corner "$HOME1"
+# The frame counter draws for ever: the screen away from it is what
+# settles, once the ball is there (the Loading dialog before it stays
+# unchanged as long on a busy machine).
+shot_until again "no ball after the kill" dark "$BALL_SHOWN" 0.75
 wait_settled again "no puzzle was drawn to the end after the kill" $MIDDLE
 shot_until again "the frame counter is not shown after the kill" bright $COUNTER 0.6
 key ctrl+q

@@ -237,7 +237,7 @@ whole() {
 mkdir -p "$WORK/first"
 slow_game 0
 launch_at_corner "$WORK/first" "$FIRST.rxp"
-wait_settled first-ball "the first start's puzzle did not settle" $BALL
+wait_ball first-ball "the first start's puzzle did not settle" $BALL
 key alt+v f
 shot_until first-counter "no frame counter box after View > Show Frame Counter" bright $COUNTER 0.6
 key ctrl+q

@@ -11,12 +11,16 @@
 # With RONDIX_SLOW_FSYNC naming the slow_fsync library, the game (and it
 # alone) runs with that library preloaded: every flush to the disk takes
 # RONDIX_FSYNC_SECONDS longer.
+# A failing solve keeps its folder (the plan and the planner's account of
+# each drag, the input sent, the game's home and last screenshots) and
+# tells how many joins the progress file counts.
 set -u
 RONDIX=$1
 PLANNER=$2
 PUZZLE=$3
 SHOTS=${4:-}
 # shellcheck source=game_session.sh
+KEEP_WORK_ON_FAILURE=1
 source "$(dirname "$0")/game_session.sh"
 needs "$(dirname "$RONDIX")/data/puzzles/$PUZZLE"
 own_display
@@ -41,23 +45,50 @@ if [[ -n ${RONDIX_SLOW_FSYNC:-} ]]; then
   cp -R "$(dirname "$RONDIX")/data/." "$HOME1/.local/share/Rondix/"
 fi
 
+PROGRESS=$HOME1/.local/share/Rondix/puzzles/${PUZZLE%.rxp}.rxs
+# told_joins: how many joins the progress file counts, beside the plan's.
+told_joins() {
+  progress_snapped "$PROGRESS" "$joins"
+  local sent
+  sent=$(wc -l <"$WORK/sent" 2>/dev/null)
+  echo "$SAW; the plan makes $joins; ${sent:-none} of its $(wc -l <"$WORK/plan") lines were sent"
+}
+ON_FAILURE=told_joins
+
 # The puzzle named on the command line opens at once, scrambled.
 launch "$HOME1" "$PUZZLE"
 if [[ -n ${RONDIX_SLOW_FSYNC:-} ]]; then
   grep -qF "$(basename "$RONDIX_SLOW_FSYNC")" "/proc/$PID/maps" || fail "the game runs without the slow flushes"
   echo "every flush of the game to the disk takes ${RONDIX_FSYNC_SECONDS:-1.5} s longer"
 fi
-wait_settled ball "the puzzle did not settle after its build"
-PROGRESS=$HOME1/.local/share/Rondix/puzzles/${PUZZLE%.rxp}.rxs
+wait_ball ball "the puzzle did not settle after its build"
 wait_until "the puzzle's first progress file was not seeded" progress_snapped "$PROGRESS" 0
+# The plan's input comes much faster than a game held up on a busy machine
+# takes it, and SDL drops what is more than 127 events behind: after every
+# PACED events sent the game is let catch up.
+PACED=30
+unpaced=0
+# paced <events>: that many events were sent.
+paced() {
+  unpaced=$((unpaced + $1))
+  if ((unpaced >= PACED)); then
+    wait_caught_up "the game did not take the input sent (line $(wc -l <"$WORK/sent") of the plan)"
+    unpaced=0
+  fi
+}
 started=$SECONDS
+: >"$WORK/sent"
 while read -r what a b; do
+  echo "$what $a $b" >>"$WORK/sent"
   case $what in
-    move) xdotool mousemove --window "$WID" "$a" "$b" 2>/dev/null ;;
-    down) xdotool mousedown 1 2>/dev/null ;;
-    up) xdotool mouseup 1 2>/dev/null ;;
-    wheel) xdotool click "$a" 2>/dev/null ;;
-    key) turn_world "$a" "the world's turn by $a" ;;
+    move) xdotool mousemove --window "$WID" "$a" "$b" 2>/dev/null; paced 1 ;;
+    down) xdotool mousedown 1 2>/dev/null; paced 1 ;;
+    up) xdotool mouseup 1 2>/dev/null; paced 1 ;;
+    wheel) xdotool click "$a" 2>/dev/null; paced 2 ;;
+    key)
+      turn_world "$a" "the world's turn by $a"
+      unpaced=0
+      ;;
   esac
 done <"$WORK/plan"
 shot_until done "no Congratulations after the last move" congratulated

@@ -12,6 +12,14 @@ WAIT_SECONDS=${RONDIX_WAIT_SECONDS:-120}
 POLL_PAUSE=${POLL_PAUSE:-0.2}
 # STABLE_SECONDS: how long a screen must stay the same to count as settled.
 STABLE_SECONDS=${STABLE_SECONDS:-1.5}
+# REST_SHARE: the most of that time the game's main thread may have spent on
+# a CPU or waiting for one and still count as at rest (wait_still). A game
+# that waits for input wakes a hundred times a second to look at its queue,
+# on a CPU for a few thousandths of the time; on a busy machine each of
+# those looks can wait for a CPU, up to a third of the time in all. A game
+# that builds a puzzle or draws a turn slower than a frame in that time is
+# on a CPU, or waits for one, for all of it.
+REST_SHARE=${REST_SHARE:-0.6}
 
 # What the last condition saw, set by the conditions and shown when a wait
 # fails.
@@ -149,11 +157,59 @@ drawn() {
   above "${SAW#brightest pixel }" 0
 }
 
+# game_busy_ns: the nanoseconds the game's main thread (PID) has spent on a
+# CPU and waiting for one (the first two fields of its schedstat), or
+# nothing where the system does not tell them.
+game_busy_ns() {
+  local run wait rest
+  [[ -n $PID ]] && read -r run wait rest 2>/dev/null <"/proc/$PID/task/$PID/schedstat" &&
+    [[ $run =~ ^[0-9]+$ && $wait =~ ^[0-9]+$ ]] && echo $((run + wait))
+}
+
+# game_resting: the game's main thread has been on a CPU or waiting for one
+# for no more than REST_SHARE of the time since the first look, over
+# REST_LOOK seconds at least, and is asleep now (the first look marks the
+# time, and a look that finds the game busy marks it again). A game that
+# is behind its input takes event after event and draws, and is busy all
+# that time; where the system does not tell a thread's times, the game
+# counts as resting.
+REST_LOOK=${REST_LOOK:-0.3}
+RESTING_SINCE=""
+RESTING_BUSY=""
+game_resting() {
+  local now held busy state
+  now=$(game_busy_ns)
+  if [[ -z $now ]]; then
+    SAW="the system tells no times of the game's threads"
+    return 0
+  fi
+  if [[ -n $RESTING_SINCE ]]; then
+    held=$(awk -v a="$EPOCHREALTIME" -v b="$RESTING_SINCE" 'BEGIN { printf "%.2f", a - b }')
+    above "$held" "$REST_LOOK" || return 1
+    busy=$(awk -v a="$now" -v b="$RESTING_BUSY" 'BEGIN { printf "%.2f", (a - b) / 1e9 }')
+    state=$(sed -n 's/^[0-9]* (.*) \([A-Za-z]\) .*/\1/p' "/proc/$PID/task/$PID/stat" 2>/dev/null)
+    SAW="the game busy for $busy s of $held s, its main thread in state ${state:-unknown}"
+    # Asleep (S) at the last look: a thread stopped (T) or waiting for the
+    # disk (D) spends no time on a CPU either, and takes no input.
+    [[ $state == S ]] && awk -v b="$busy" -v h="$held" -v s="$REST_SHARE" 'BEGIN { exit !(b <= h * s) }' && return 0
+  fi
+  RESTING_SINCE=$EPOCHREALTIME
+  RESTING_BUSY=$now
+  return 1
+}
+
 # settled <name> [region]: the region (the whole shot when none is given)
 # has not changed over the shots of the last STABLE_SECONDS, and over two
 # shots at least. An animation that runs, a dialog that swings and a ball
 # that is still being drawn all change it.
+# With SETTLE_AT_REST set (wait_still), the game must also have been at
+# rest over that time: its main thread on a CPU or waiting for one for no
+# more than REST_SHARE of it. A game held up on a busy machine can show
+# the same frame for seconds while it builds a puzzle or turns the world;
+# it is not at rest then. Where the system does not tell a thread's times,
+# the screen alone is looked at.
 SETTLED_SINCE=""
+SETTLED_BUSY=""
 settled() {
   local name=$1 region=${2:-}
   if [[ -z $region ]]; then
@@ -163,16 +219,24 @@ settled() {
     local n
     n=$(differs "$name.before" "$name" "$region")
     if [[ $n == 0 ]]; then
-      local held
+      local held busy now
       held=$(awk -v a="$EPOCHREALTIME" -v b="$SETTLED_SINCE" 'BEGIN { printf "%.1f", a - b }')
       SAW="the same for $held s"
-      above "$held" "$STABLE_SECONDS" && return 0
-      return 1
+      above "$held" "$STABLE_SECONDS" || return 1
+      [[ -z ${SETTLE_AT_REST:-} ]] && return 0
+      now=$(game_busy_ns)
+      [[ -z $now || -z $SETTLED_BUSY ]] && return 0
+      busy=$(awk -v a="$now" -v b="$SETTLED_BUSY" 'BEGIN { printf "%.2f", (a - b) / 1e9 }')
+      SAW="the same for $held s, the game busy for $busy s of it"
+      awk -v b="$busy" -v h="$held" -v s="$REST_SHARE" 'BEGIN { exit !(b <= h * s) }' && return 0
+      # Not at rest: the time starts again from this shot.
+    else
+      SAW="$n pixels changed between the last two shots"
     fi
-    SAW="$n pixels changed between the last two shots"
   fi
   cp "$WORK/$name.png" "$WORK/$name.before.png"
   SETTLED_SINCE=$EPOCHREALTIME
+  SETTLED_BUSY=$(game_busy_ns)
   return 1
 }
 
@@ -210,6 +274,33 @@ wait_file() {
 # wait_settled <name> <failure> [region]: screenshots until the screen (or
 # the region) stays the same.
 wait_settled() { shot_until "$1" "$2" settled "${@:3}"; }
+
+# wait_still <name> <failure> [region]: screenshots until the screen (or
+# the region) stays the same while the game is at rest (settled with
+# SETTLE_AT_REST): nothing it shows is still to come. A game showing the
+# frame counter draws for ever and is never at rest: wait_settled is for
+# it.
+wait_still() { SETTLE_AT_REST=1 shot_until "$1" "$2" settled "${@:3}"; }
+
+# wait_caught_up <failure>: waits until the game has taken the input sent
+# to it (game_resting). SDL keeps at most 127 events that the game has not
+# taken yet and drops the ones that come after them, button presses and
+# releases, wheel steps and keys as well as pointer moves: a test that
+# sends more than that in a row lets the game catch up between them.
+wait_caught_up() {
+  RESTING_SINCE=""
+  wait_until "$1" game_resting
+}
+
+# wait_ball <name> <failure> [region]: screenshots until the ball is shown,
+# its dark globe over the middle of the window (the light world behind a
+# dialog, the Loading dialog's among them, is brighter), and then until
+# the screen (or the region) is still (wait_still).
+BALL_SHOWN=400x200+200+150
+wait_ball() {
+  shot_until "$1" "$2 (no ball)" dark "$BALL_SHOWN" 0.75
+  wait_still "$1" "$2" "${@:3}"
+}
 
 # wait_changed <name> <other shot> <failure>: screenshots until the window
 # differs from the other shot anywhere.
