@@ -69,7 +69,7 @@ close_warning() {
 # The first start, on a plain disk, fills the data folder.
 mkdir -p "$WORK/first"
 launch_at_corner "$WORK/first" "$PUZZLE.rxp"
-wait_settled first "the first start's puzzle did not settle" $BALL
+wait_ball first "the first start's puzzle did not settle" $BALL
 key ctrl+q
 finish
 cp -R "$WORK/first/.local/share/Rondix" "$FILLED"
@@ -91,8 +91,7 @@ session() {
   GAME_ENV=("LD_PRELOAD=$SLOW_FSYNC" "RONDIX_FSYNC_SECONDS=0.2" "RONDIX_FSYNC_LOG=$FLUSHES" "RONDIX_FSYNC_FAIL=$FLAG")
   launch_at_corner "$home"
   grep -qF "$(basename "$SLOW_FSYNC")" "/proc/$PID/maps" || fail "the game runs without the slow flushes"
-  shot_until "$name-opened" "the stored puzzle was not opened" dark 400x200+200+150 0.75
-  wait_settled "$name-unturned" "the puzzle did not settle" $BALL
+  wait_ball "$name-unturned" "the stored puzzle did not settle" $BALL
 
   # The disk fails (the flag holds 28, ENOSPC, as on a full disk). A turn
   # of the first piece by the keys.
@@ -100,7 +99,7 @@ session() {
   key Tab Right
   shot_until "$name-turning" "the Right arrow turned nothing" changed "$name-unturned" $BALL 10000
   close_warning "$name-warning" "the failed save of the turn"
-  wait_settled "$name-turned" "the key turn did not come to rest" $BALL
+  wait_still "$name-turned" "the key turn did not come to rest" $BALL
   changed "$name-turned" "$name-unturned" $BALL 10000 || fail "the turn did not stay ($SAW)"
   wait_until "standard error did not tell the failed save" file_holds "$WORK/err" "Your progress could not be saved"
   cmp -s "$WORK/$name-before.rxs" "$progress" || fail "the progress file changed on the failing disk"
@@ -113,7 +112,7 @@ session() {
   wait_until "leaving $PUZZLE wrote nothing of it" flushed "$progress" $((progressTries + 1))
   wait_until "the switch wrote no settings" flushed "$settings" 1
   close_warning "$name-settings-warning" "the failed save of the settings"
-  wait_settled "$name-other" "$OTHER did not settle" $BALL
+  wait_ball "$name-other" "$OTHER did not settle" $BALL
   cmp -s "$WORK/$name-before.rxs" "$progress" || fail "the progress file changed on the failing disk"
   cmp -s "$FILLED/rondix.dat" "$settings" || fail "the settings changed on the failing disk"
 
@@ -123,8 +122,7 @@ session() {
     play_row "$name-back" 1 $FIRST_ROW
     wait_until "the settings do not name $PUZZLE once the disk is back" file_holds "$settings" \
       "^currentpuzzle${TAB}puzzles/$PUZZLE.rxs\$"
-    shot_until "$name-back" "$PUZZLE did not open again" dark 400x200+200+150 0.75
-    wait_settled "$name-back" "$PUZZLE did not settle when played again" $BALL
+    wait_ball "$name-back" "$PUZZLE did not settle when played again" $BALL
     alike "$name-back" "$name-turned" $BALL 2000 || fail "$PUZZLE opened again without the turn ($SAW)"
   fi
   local progressTold settingsTold

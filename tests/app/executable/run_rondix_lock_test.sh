@@ -48,6 +48,29 @@ listing() {
   (cd "${1:-$DATA}" && find . -printf '%p %s %T@ %m\n' | sort && find . -type f -exec md5sum {} + 2>/dev/null | sort)
 }
 
+# refused_copy <name> <home> <line> <what>: a copy started on the home
+# tells the line on standard error, once, and in the Warning dialog; a drag
+# in another puzzle and the quit then leave the home's data folder as
+# listed in before.
+refused_copy() {
+  local name=$1 home=$2 line=$3 what=$4 n after
+  launch_at_corner "$home" "$OTHER.rxp"
+  wait_file "$what was not told" "$WORK/err" "$(literal "$line")"
+  shot_until "$name" "no Warning dialog for $what" warning_shown
+  wait_settled "$name" "the Warning dialog did not settle"
+  key Escape
+  shot_until "$name-closed" "Esc did not close the Warning dialog" dark 220x20+290+165 0.75
+  wait_ball "$name-ball" "the puzzle did not settle" $BALL
+  drag_piece 8
+  shot_until "$name-dragged" "dragging moved nothing" changed "$name-ball" $BALL 10000
+  key ctrl+q
+  finish
+  n=$(grep -cF -- "$line" "$WORK/err")
+  [[ $n == 1 ]] || fail "$what was told $n times"
+  after=$(listing "$home/.local/share/Rondix")
+  [[ $after == "$before" ]] || fail "with $what the data folder changed: $(diff <(echo "$before") <(echo "$after"))"
+}
+
 # 1. The first copy fills the data folder and makes the puzzle's last join,
 #    which it writes at once; then it is held still (it keeps its lock), so
 #    that whatever changes in the folder from now on is the second copy's.
@@ -63,21 +86,7 @@ before=$(listing)
 
 # 2. The second copy on the same home: told on standard error and in the
 #    Warning dialog; a drag in another puzzle and the quit write nothing.
-launch_at_corner "$HOME1" "$OTHER.rxp"
-wait_file "the second copy did not say the folder is in use" "$WORK/err" "$(literal "$HELD_LINE")"
-shot_until held-warning "no Warning dialog in the second copy" warning_shown
-wait_settled held-warning "the Warning dialog did not settle"
-key Escape
-shot_until held-closed "Esc did not close the Warning dialog" dark 220x20+290+165 0.75
-wait_settled held-ball "the second copy's puzzle did not settle" $BALL
-drag_piece 8
-shot_until held-dragged "dragging in the second copy moved nothing" changed held-ball $BALL 10000
-key ctrl+q
-finish
-n=$(grep -cF -- "$HELD_LINE" "$WORK/err")
-[[ $n == 1 ]] || fail "the second copy told $n times that the folder is in use"
-after=$(listing)
-[[ $after == "$before" ]] || fail "the second copy changed the data folder: $(diff <(echo "$before") <(echo "$after"))"
+refused_copy held "$HOME1" "$HELD_LINE" "a second copy on a folder in use"
 grep -q "Snapped='7' " "$PROGRESS" || fail "the first copy's progress was lost"
 echo "ok: a second copy says the folder is in use, on standard error and on screen, and writes nothing there"
 
@@ -105,22 +114,8 @@ for kind in folder link; do
   rm -rf "$LOCK"
   if [[ $kind == folder ]]; then mkdir "$LOCK"; else ln -s "$WORK/elsewhere.lock" "$LOCK"; fi
   before=$(listing)
-  launch_at_corner "$HOME1" "$OTHER.rxp"
-  wait_file "a $kind as the lock file was not told" "$WORK/err" "$(literal "$UNLOCKABLE_LINE")"
-  shot_until "unlockable-$kind" "no Warning dialog for a $kind as the lock file" warning_shown
-  wait_settled "unlockable-$kind" "the Warning dialog did not settle"
-  key Escape
-  shot_until "unlockable-$kind-closed" "Esc did not close the Warning dialog" dark 220x20+290+165 0.75
-  wait_settled "unlockable-$kind-ball" "the puzzle did not settle" $BALL
-  drag_piece 8
-  shot_until "unlockable-$kind-dragged" "dragging moved nothing" changed "unlockable-$kind-ball" $BALL 10000
-  key ctrl+q
-  finish
-  n=$(grep -cF -- "$UNLOCKABLE_LINE" "$WORK/err")
-  [[ $n == 1 ]] || fail "a $kind as the lock file was told $n times"
+  refused_copy "unlockable-$kind" "$HOME1" "$UNLOCKABLE_LINE" "a $kind as the lock file"
   ! grep -qF "Another copy" "$WORK/err" || fail "a $kind as the lock file was told as another copy"
-  after=$(listing)
-  [[ $after == "$before" ]] || fail "with a $kind as the lock file the data folder changed: $(diff <(echo "$before") <(echo "$after"))"
   [[ ! -e $WORK/elsewhere.lock ]] || fail "a file was made where the lock file's link leads"
   rm -rf "$LOCK"
 done
@@ -165,23 +160,9 @@ else
   UNOPENED_LINE=$(unopened_line "$PLAYER_LOCK")
   PLAYED_AS=$RONDIX
   [[ -n $AS_PLAYER ]] && RONDIX=$AS_PLAYER
-  launch_at_corner "$PLAYER_HOME" "$OTHER.rxp"
+  refused_copy unopened "$PLAYER_HOME" "$UNOPENED_LINE" "a lock file that does not open"
   RONDIX=$PLAYED_AS
-  wait_file "a lock file that does not open was not told" "$WORK/err" "$(literal "$UNOPENED_LINE")"
-  shot_until unopened "no Warning dialog for a lock file that does not open" warning_shown
-  wait_settled unopened "the Warning dialog did not settle"
-  key Escape
-  shot_until unopened-closed "Esc did not close the Warning dialog" dark 220x20+290+165 0.75
-  wait_settled unopened-ball "the puzzle did not settle" $BALL
-  drag_piece 8
-  shot_until unopened-dragged "dragging moved nothing" changed unopened-ball $BALL 10000
-  key ctrl+q
-  finish
-  n=$(grep -cF -- "$UNOPENED_LINE" "$WORK/err")
-  [[ $n == 1 ]] || fail "a lock file that does not open was told $n times"
   ! grep -qF "Another copy" "$WORK/err" || fail "a lock file that does not open was told as another copy"
-  after=$(listing "$PLAYER_DATA")
-  [[ $after == "$before" ]] || fail "with a lock file that does not open the data folder changed: $(diff <(echo "$before") <(echo "$after"))"
   echo "ok: a lock file of mode 000 is told, on standard error and on screen, and nothing is written${AS_PLAYER:+ (the game run as nobody)}"
 fi
 echo "all passed"
