@@ -14,6 +14,7 @@ RONDIX=$1
 SHOTS=${2:-}
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+own_display
 needs "$(dirname "$RONDIX")/data/puzzles"
 
 # start [arguments]: the game on the player's home, its window at the

@@ -14,6 +14,7 @@ SHOTS=${2:-}
 SEED=$(dirname "$RONDIX")/data
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+own_display
 needs "$SEED/puzzles"
 
 # start [arguments]: the game on the player's home, its window at the

@@ -16,6 +16,7 @@ PUZZLE=EarthDay.8
 OTHER=OceanPlanet.16
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+own_display
 needs "$SEED/puzzles/$PUZZLE.rxp" "$SEED/puzzles/$PUZZLE.rxs" "$SEED/puzzles/$OTHER.rxp"
 
 # The first copy runs beside the one in PID; the exit ends it too.

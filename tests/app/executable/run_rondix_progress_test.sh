@@ -12,6 +12,7 @@ SEED=$(dirname "$RONDIX")/data
 PUZZLE=EarthDay.8
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+own_display
 needs "$SEED/puzzles/$PUZZLE.rxp" "$SEED/puzzles/$PUZZLE.rxs"
 
 BALL=600x400+100+150

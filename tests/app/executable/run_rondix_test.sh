@@ -8,6 +8,7 @@ RONDIX=$1
 CLOSE=$2
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+own_display
 needs
 # start <home, or - for none> [arguments]
 start() { launch "$@"; }
