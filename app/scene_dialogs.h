@@ -126,10 +126,6 @@ class OrbelWriteReports {
   void NoteSeedingStopped(const LuSeedOutcome& seeding) { Note(SeedingStoppedMessage(seeding)); }
   // The data folder (its path) is held by another copy: this one saves nothing.
   void NoteFolderHeldElsewhere(const Lustring& folder) { Note(FolderHeldElsewhereMessage(folder)); }
-  // The data folder's lock file (its path) is not a plain file: this copy
-  // saves nothing. (A lock file that does not open is told by Note of
-  // UnopenedLockFileMessage.)
-  void NoteUnlockableFolder(const Lustring& lockFile) { Note(UnlockableFolderMessage(lockFile)); }
   void NoteNoDataFolder(const std::string& why) { Note(NoDataFolderMessage(why)); }
   // Takes the run's failed save, when there is one, as a report.
   void CollectFailedSave();
