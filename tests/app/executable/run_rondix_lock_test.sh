@@ -137,9 +137,15 @@ if [[ $(id -u) == 0 ]]; then
   player_gid=$(id -g nobody 2>/dev/null)
   if [[ -n $player_uid && $player_uid != 0 ]] && command -v setpriv >/dev/null &&
     setpriv --reuid="$player_uid" --regid="$player_gid" --clear-groups -- xdpyinfo >/dev/null 2>&1; then
+    # The player runs a copy of the game, its asset archive and shipped
+    # content beside it, inside this scratch folder: the build's own may lie
+    # in a folder only root may pass through.
+    mkdir "$WORK/game"
+    cp -R "$RONDIX" "$(dirname "$RONDIX")/Rondix.lmz" "$SEED" "$WORK/game/" || fail "the game could not be copied for the player"
+    chmod -R a+rX "$WORK/game"
     AS_PLAYER=$WORK/as-player
     printf '#!/bin/sh\nexec setpriv --reuid=%s --regid=%s --clear-groups -- "%s" "$@"\n' \
-      "$player_uid" "$player_gid" "$RONDIX" >"$AS_PLAYER"
+      "$player_uid" "$player_gid" "$WORK/game/$(basename "$RONDIX")" >"$AS_PLAYER"
     chmod 0755 "$AS_PLAYER"
   fi
 fi
