@@ -207,12 +207,31 @@ void LuBackgroundWriter::SetWriteFunction(WriteFunction write) {
   mWrite = std::move(write);
 }
 
+void LuBackgroundWriter::SetRetryIntervalForTests(unsigned ms) {
+  std::lock_guard<std::mutex> hold(mLock);
+  mRetryMs = ms;
+}
+
+void LuBackgroundWriter::WaitForWork(std::unique_lock<std::mutex>& hold) {
+  while (!mStop && mQueue.empty()) {
+    // Nothing to try again: asleep until handed a write.
+    if (mFailedSaves.empty()) {
+      mWork.wait(hold);
+      continue;
+    }
+    if (std::chrono::steady_clock::now() >= mRetryAt)
+      RequeueFailedSaves();
+    else
+      mWork.wait_until(hold, mRetryAt);
+  }
+}
+
 // The thread's loop; also a waiting thread's when no thread could be
 // started (worker false), which then returns once the queue is empty.
 void LuBackgroundWriter::Run(bool worker) {
   std::unique_lock<std::mutex> hold(mLock);
   for (;;) {
-    if (worker) mWork.wait(hold, [&] { return mStop || !mQueue.empty(); });
+    if (worker) WaitForWork(hold);
     if (mQueue.empty()) return;
     mRunning = std::move(mQueue.front());
     mQueue.pop_front();
@@ -243,11 +262,13 @@ void LuBackgroundWriter::Run(bool worker) {
     // A failed save's text is kept unless a newer one is queued already;
     // a write that went through shows the disk takes writes again, so the
     // failed ones are queued behind what is queued. Each failed save is
-    // queued again once per write that went through, so a file that keeps
-    // failing never makes the writer loop.
+    // queued again once per write that went through, and by the worker
+    // once kRetryMs have passed since the last failure, so a file that
+    // keeps failing never makes the writer loop.
     if (save && !ok && !Queued(job.target)) {
       Job& failed = mFailedSaves[job.target];
       failed = std::move(mRunning);
+      mRetryAt = Deadline(mRetryMs);
     }
     if (ok) RequeueFailedSaves();
     mRunning = Job();

@@ -18,8 +18,12 @@
 // A save whose write failed is still the player's: its text stays the
 // latest text of its file until a newer one is handed over. It is read as
 // handed over (Latest, OpenLatest), and written again with the next write
-// of any file that goes through (the disk takes writes again) and when
-// asked (WriteFailedSavesAgain, as the quit does).
+// of any file that goes through (the disk takes writes again), when asked
+// (WriteFailedSavesAgain, as the quit does), and by the writer itself
+// every kRetryMs while it is kept, so that a move made while the disk
+// failed reaches the disk soon after it is back, with nothing else
+// written. Without a failed save kept the thread sleeps until handed a
+// write.
 //
 // One thread of the writer's own, not the job pool: the pool's batches are
 // waited for whole by their maker and run leftover jobs on the waiting
@@ -38,6 +42,7 @@
 
 #include <SDL/SDL_rwops.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -53,6 +58,9 @@ class LuBackgroundWriter {
   // one deadline for all of them. A write on a busy disk takes up to two
   // seconds.
   static constexpr unsigned kWaitMs = 5000;
+  // How long after a failed save the writer tries the failed saves again
+  // by itself (kept failed saves only).
+  static constexpr unsigned kRetryMs = 5000;
 
   enum class Result {
     kNone,      // nothing of the file was written yet
@@ -128,6 +136,9 @@ class LuBackgroundWriter {
   // For tests: the write itself (null: LuFileWriting::WriteFile), taken
   // by every write that starts from now on.
   void SetWriteFunction(WriteFunction write);
+  // For tests: how long after a failed save the failed saves are tried
+  // again by themselves (kRetryMs by default), from the next failure on.
+  void SetRetryIntervalForTests(unsigned ms);
   // For tests: forget how the writes that ended went and the texts of the
   // failed ones, as at the start of a run (what is queued or under way is
   // kept).
@@ -158,6 +169,9 @@ class LuBackgroundWriter {
   void RequeueFailedSaves();
   // Calls the failure listener, if any; on the writer's thread.
   void TellFailure();
+  // The worker's wait for a job or the end; while failed saves are kept,
+  // it queues them again once their retry time has come. Lock held.
+  void WaitForWork(std::unique_lock<std::mutex>& hold);
 
   std::mutex mLock;
   std::condition_variable mWork;  // a job was queued, or the end
@@ -168,6 +182,10 @@ class LuBackgroundWriter {
   // The saves whose write failed, by target, until a newer text of their
   // file is handed over or they are queued again.
   std::map<std::string, Job> mFailedSaves;
+  // When the worker tries the failed saves again: kRetryMs after the last
+  // failure.
+  std::chrono::steady_clock::time_point mRetryAt;
+  unsigned mRetryMs = kRetryMs;
   WriteFunction mWrite;
   // Held while the failure listener is set or called; never together with
   // mLock.

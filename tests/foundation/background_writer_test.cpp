@@ -190,6 +190,8 @@ TEST(BackgroundWriter, AFailedSaveIsReadAsHandedOverUntilItIsWritten) {
   TempFolder::Write(a, "on the disk");
   LuFileWriting::ResetFailedSavesForTests();
   LuBackgroundWriter writer;
+  // Written again only after another file's save, not by the clock.
+  writer.SetRetryIntervalForTests(3600 * 1000);
   HeldWriter held(writer, true);
   held.Fail(ENOSPC);
   writer.Write(a, "a1");
@@ -239,6 +241,8 @@ TEST(BackgroundWriter, AFailedSaveIsWrittenAgainOnceTheDiskTakesWritesAndItsRunO
     const std::string a = folder.File("rondix.dat"), b = folder.File("b.rxs");
     LuFileWriting::ResetFailedSavesForTests();
     LuBackgroundWriter writer;
+    // Written again only as the case says, not by the clock.
+    writer.SetRetryIntervalForTests(3600 * 1000);
     HeldWriter held(writer, true);
     LuFileWriting::FailedSave failure;
     held.Fail(EIO);
@@ -272,6 +276,121 @@ TEST(BackgroundWriter, AFailedSaveIsWrittenAgainOnceTheDiskTakesWritesAndItsRunO
     EXPECT_TRUE(LuFileWriting::TakeFailedSave(&failure)) << c.name;
     held.Fail(0);
   }
+  LuFileWriting::ResetFailedSavesForTests();
+}
+
+// A newer text of a file takes the place of its failed one whichever ends
+// first: handed over while the failed write is under way (the failed text
+// is then not kept) or after it failed (the hand-over drops it). The file
+// ends with the newer text, even once the failed saves are written again
+// after another file's save.
+TEST(BackgroundWriter, ANewerTextOutlivesAFailedOneInEitherOrder) {
+  struct Case {
+    const char* name;
+    bool whileUnderWay;  // the newer text is handed over during the failed write
+  };
+  const Case cases[] = {
+      {"handed over while the failed write is under way", true},
+      {"handed over after the write failed", false},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string a = folder.File("a.rxs"), b = folder.File("b.rxs");
+    LuFileWriting::ResetFailedSavesForTests();
+    LuBackgroundWriter writer;
+    // Written again only after another file's save, not by the clock.
+    writer.SetRetryIntervalForTests(3600 * 1000);
+    HeldWriter held(writer, !c.whileUnderWay);
+    held.FailNext(EIO);
+    writer.Write(a, "older");
+    if (c.whileUnderWay) {
+      ASSERT_TRUE(held.WaitUntilEntered(1)) << c.name;
+      writer.Write(a, "newer");
+      held.Open();
+    } else {
+      ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs)) << c.name;
+      ASSERT_EQ(writer.LastOutcome(a).result, Result::kFailed) << c.name;
+      writer.Write(a, "newer");
+    }
+    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs)) << c.name;
+    EXPECT_EQ(TempFolder::Read(a), "newer") << c.name;
+    EXPECT_FALSE(writer.Latest(a, nullptr)) << c.name << ": the older text is still kept";
+    // The disk takes writes: another file's save writes the failed saves
+    // again, and the older text is none of them.
+    writer.Write(b, "b1");
+    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs)) << c.name;
+    EXPECT_EQ(TempFolder::Read(a), "newer") << c.name;
+    EXPECT_EQ(held.Texts(), (std::vector<std::string>{"older", "newer", "b1"})) << c.name;
+    EXPECT_TRUE(writer.Failures().empty()) << c.name;
+  }
+  LuFileWriting::ResetFailedSavesForTests();
+}
+
+// A failed save is tried again by the writer itself while it is kept, at
+// the retry interval and no faster, so it reaches the disk soon after the
+// disk is back with nothing else handed over; once written, nothing more
+// is tried.
+TEST(BackgroundWriter, AFailedSaveIsTriedAgainByItselfUntilTheDiskTakesIt) {
+  using Clock = std::chrono::steady_clock;
+  constexpr unsigned kIntervalMs = 60;
+  TempFolder folder;
+  const std::string path = folder.File("a.rxs");
+  TempFolder::Write(path, "on the disk");
+  LuFileWriting::ResetFailedSavesForTests();
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<Clock::time_point> starts;
+  bool failing = true;
+  LuBackgroundWriter writer;
+  writer.SetRetryIntervalForTests(kIntervalMs);
+  writer.SetWriteFunction([&](const std::string& target, const std::string& text, int* error) {
+    bool fail;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      starts.push_back(Clock::now());
+      fail = failing;
+      changed.notify_all();
+    }
+    if (fail) {
+      *error = ENOSPC;
+      return false;
+    }
+    return LuFileWriting::WriteFile(target, text.data(), text.size(), LuFileWriting::Mode::kReplace, error);
+  });
+  const auto tries = [&] {
+    std::lock_guard<std::mutex> hold(lock);
+    return starts.size();
+  };
+  writer.Write(path, "turned");
+  // A file that keeps failing is tried again and again, by itself.
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(30), [&] { return starts.size() >= 4; }));
+    failing = false;
+  }
+  // The disk is back: the save is written with nothing else handed over.
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+  while (TempFolder::Read(path) != "turned" && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(TempFolder::Read(path), "turned");
+  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_EQ(writer.LastOutcome(path).result, Result::kOk);
+  EXPECT_FALSE(writer.Latest(path, nullptr));
+  EXPECT_TRUE(writer.Failures().empty());
+  // Never faster than the interval: each try starts at least that long
+  // after the one before began.
+  std::vector<Clock::time_point> seen;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    seen = starts;
+  }
+  for (size_t i = 1; i < seen.size(); ++i)
+    EXPECT_GE(seen[i] - seen[i - 1], std::chrono::milliseconds(kIntervalMs)) << "try " << i;
+  // Written: nothing is kept, so nothing is tried any more.
+  const size_t written = tries();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5 * kIntervalMs));
+  EXPECT_EQ(tries(), written);
+  writer.SetWriteFunction(nullptr);
   LuFileWriting::ResetFailedSavesForTests();
 }
 

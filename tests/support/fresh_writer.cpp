@@ -3,7 +3,10 @@
 // saves of a test that ended are no files of the next one (their folders
 // are gone), so after each test its writes are let end and the writer
 // forgets them; each test starts from a writer as at the start of a run.
-// Built into every test program.
+// Nor does the shared writer try failed saves again by the clock, which
+// could write a save of a test into the folder of a test that ended or
+// note a failure in the next one: the writer's own tests try that on
+// writers of their own. Built into every test program.
 #include <gtest/gtest.h>
 
 #include "foundation/background_writer.h"
@@ -19,6 +22,7 @@ class ForgetTheWritesOfEachTest : public ::testing::EmptyTestEventListener {
 };
 
 const bool kInstalled = [] {
+  LuBackgroundWriter::Shared().SetRetryIntervalForTests(24u * 3600 * 1000);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetTheWritesOfEachTest);
   return true;
 }();

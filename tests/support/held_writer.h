@@ -50,6 +50,12 @@ class HeldWriter {
     std::lock_guard<std::mutex> hold(mLock);
     mError = error;
   }
+  // Only the next write to pass the gate fails with error; the ones after
+  // it answer as Fail set.
+  void FailNext(int error) {
+    std::lock_guard<std::mutex> hold(mLock);
+    mFailNext = error;
+  }
   // Waits (ten seconds at most) until count writes have entered.
   bool WaitUntilEntered(int count) {
     std::unique_lock<std::mutex> hold(mLock);
@@ -86,7 +92,8 @@ class HeldWriter {
       mThreads.push_back(std::this_thread::get_id());
       mChanged.notify_all();
       if (!mChanged.wait_for(hold, std::chrono::seconds(10), [&] { return mOpen; })) mGaveUp = true;
-      fail = mError;
+      fail = mFailNext ? mFailNext : mError;
+      mFailNext = 0;
     }
     if (fail) {
       *error = fail;
@@ -101,6 +108,7 @@ class HeldWriter {
   bool mOpen;
   bool mGaveUp = false;
   int mError = 0;
+  int mFailNext = 0;
   int mEntered = 0;
   std::vector<std::string> mTexts;
   std::vector<std::thread::id> mThreads;

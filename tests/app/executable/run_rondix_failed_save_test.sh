@@ -9,6 +9,9 @@
 # turn is in EarthDay.8.rxs once the game has ended, the settings name the
 # puzzle played last, the quit names no file as not saved, and every
 # flush, of the saves written again among them, ran off the main thread.
+# Last, a turn while the disk fails, the disk back and nothing more: the
+# game writes the turn by itself within 20 s, and a kill -9 then finds it
+# in the file.
 #   run_rondix_failed_save_test.sh <rondix> <slow_fsync library> [folder to keep the screenshots in]
 set -u
 RONDIX=$1
@@ -152,4 +155,41 @@ echo "ok: a turn whose save failed on a puzzle left is in its file after the qui
 # 2. Leave it, come back to it, and quit.
 session back 1
 echo "ok: a puzzle played again shows the turn whose save failed, and the file holds it after the quit"
+
+# 3. A turn while the disk fails, the disk back, and the player does
+#    nothing more: the game writes the turn by itself, within 20 s, with
+#    no flush on the main thread, and it is in the file when the game is
+#    killed without a chance to quit.
+HOME3=$WORK/alone
+DATA3=$HOME3/.local/share/Rondix
+PROGRESS3=$DATA3/puzzles/$PUZZLE.rxs
+mkdir -p "$HOME3/.local/share"
+cp -R "$FILLED" "$DATA3"
+cp "$PROGRESS3" "$WORK/alone-before.rxs"
+rm -f "$FLAG" "$FLUSHES"
+GAME_ENV=("LD_PRELOAD=$SLOW_FSYNC" "RONDIX_FSYNC_SECONDS=0.2" "RONDIX_FSYNC_LOG=$FLUSHES" "RONDIX_FSYNC_FAIL=$FLAG")
+launch_at_corner "$HOME3"
+wait_ball alone-unturned "the stored puzzle did not settle" $BALL
+echo 28 >"$FLAG"
+key Tab Right
+shot_until alone-turning "the Right arrow turned nothing" changed alone-unturned $BALL 10000
+close_warning alone-warning "the failed save of the turn"
+wait_until "standard error did not tell the failed save" file_holds "$WORK/err" "Your progress could not be saved"
+cmp -s "$WORK/alone-before.rxs" "$PROGRESS3" || fail "the progress file changed on the failing disk"
+rm -f "$FLAG"
+back_at=$SECONDS
+# written_alone: the progress file holds a new whole text.
+written_alone() {
+  SAW="the progress file as before"
+  ! cmp -s "$WORK/alone-before.rxs" "$PROGRESS3" && tail -n 1 "$PROGRESS3" | grep -q '^</JigsawPuzzle3D>$'
+}
+wait_until "the turn was not written once the disk was back" written_alone
+((SECONDS - back_at <= 20)) || fail "the turn was written $((SECONDS - back_at)) s after the disk was back"
+kill -KILL "$PID"
+wait "$PID" 2>/dev/null
+PID=""
+written_alone || fail "after the kill the progress file does not hold the turn"
+main=$(grep -c '^[a-z]* main ' "$FLUSHES")
+((main == 0)) || fail "the main thread flushed $main times: $(grep '^[a-z]* main ' "$FLUSHES")"
+echo "ok: a turn whose save failed is written by itself once the disk is back, and a kill keeps it"
 echo "all passed"
