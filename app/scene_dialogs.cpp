@@ -372,6 +372,15 @@ LuPlayerMessage UnopenedLockFileMessage(const Lustring& lockFile, int openError)
       .Say("dialoog207", "Remove it and start the game again to keep your progress.");
 }
 
+LuPlayerMessage NoLockFileMessage(const Lustring& folder, int createError) {
+  return LuPlayerMessage()
+      .Say("dialoog210", "The game cannot lock its data folder, because the folder takes no new file:")
+      .Name(folder.c_str())
+      .SystemReason(createError)
+      .Say("dialoog198", "This copy saves neither your progress nor your settings.")
+      .Say("dialoog211", "Make the folder writable and start the game again to keep your progress.");
+}
+
 LuPlayerMessage NoDataFolderMessage(const std::string& why) {
   return LuPlayerMessage()
       .Say("dialoog203", "The game has no data folder, so it saves neither your progress nor your settings.")

@@ -99,10 +99,13 @@ LuPlayerMessage FolderHeldElsewhereMessage(const Lustring& folder);
 // not a plain file, so that no copy can hold the folder: this copy saves
 // nothing.
 LuPlayerMessage UnlockableFolderMessage(const Lustring& lockFile);
-// The same for a lock file that is there and does not open (openError: the
-// system's reason, as a mode that lets its owner neither read nor write it
-// gives).
+// The same for a lock file that is there but does not open, such as one
+// whose mode lets even its owner neither read nor write it (openError: why
+// the open failed, as the system says it).
 LuPlayerMessage UnopenedLockFileMessage(const Lustring& lockFile, int openError);
+// The same for a data folder (its path) without a lock file that takes no
+// new one (createError: why the folder refused it, as the system says it).
+LuPlayerMessage NoLockFileMessage(const Lustring& folder, int createError);
 
 // What the player is told when the game has no data folder (why: the
 // platform's reason, in English): nothing is saved.

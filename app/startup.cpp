@@ -131,11 +131,13 @@ struct DataFolderState {
   // Another running copy holds the folder: this one reads it and writes
   // nothing there.
   bool heldElsewhere = false;
-  // The folder's lock file is not a plain file, or does not open, so no
-  // copy can hold the folder: this one reads it and writes nothing there
-  // either. What the player is told of it.
+  // No copy can hold the folder (its lock file is not a plain file or does
+  // not open, or there is none and the folder takes no new file): this one
+  // reads it and writes nothing there either.
   bool unlockable = false;
-  LuPlayerMessage unlockableTold;
+  // What the player is told of it, on standard error at once and in a
+  // Warning once the scene runs.
+  LuPlayerMessage unlockableMessage;
   // What the copy of the shipped content left out, for the scene to show.
   LuSeedOutcome seeding;
 };
@@ -168,6 +170,20 @@ void NoteUnwritableFolder(const std::string& folder) {
 // The lock file of the data folder, as the player is told of it.
 Lustring LockFileOf(const std::string& folder) { return Lustring((folder + "/" + LuFolderLock::kFileName).c_str()); }
 
+// What the player is told of a data folder no copy can lock.
+LuPlayerMessage UnlockableMessage(const std::string& folder, const LuFolderLock& lock) {
+  switch (lock.Unlockable()) {
+    case LuFolderLock::Why::kNoNewFile:
+      return NoLockFileMessage(Lustring(folder.c_str()), lock.Error());
+    case LuFolderLock::Why::kDoesNotOpen:
+      return UnopenedLockFileMessage(LockFileOf(folder), lock.Error());
+    case LuFolderLock::Why::kNotAPlainFile:
+    case LuFolderLock::Why::kNone:
+      break;
+  }
+  return UnlockableFolderMessage(LockFileOf(folder));
+}
+
 // A copy that holds no lock on its data folder plays from it and writes
 // nothing there: standard error says why at once (a Warning follows once
 // the scene runs).
@@ -195,8 +211,7 @@ DataFolderState EnterDataFolder() {
   }
   // Two copies writing one folder would undo each other's progress: the
   // second plays without writing anything there, as without a data folder,
-  // and so does every copy while the lock file is not a plain file or does
-  // not open. A folder that takes no lock file is told below as unwritable.
+  // and so does every copy while no copy can lock the folder.
   const LuFolderLock::State locked = state.lock.Take(state.folder);
   if (locked == LuFolderLock::State::kTaken) {
     state.heldElsewhere = true;
@@ -207,10 +222,8 @@ DataFolderState EnterDataFolder() {
   if (locked == LuFolderLock::State::kUnlockable) {
     state.unlockable = true;
     LuDataFolder::MarkUnlockable();
-    const Lustring lockFile = LockFileOf(state.folder);
-    state.unlockableTold = state.lock.NotAPlainFile() ? UnlockableFolderMessage(lockFile)
-                                                      : UnopenedLockFileMessage(lockFile, state.lock.Error());
-    WriteNothingThere(state.unlockableTold);
+    state.unlockableMessage = UnlockableMessage(state.folder, state.lock);
+    WriteNothingThere(state.unlockableMessage);
     return state;
   }
   // Temporary files of a run killed between writing and renaming.
@@ -378,7 +391,7 @@ Lu3DNodePtr CreateScene(const DataFolderState& data) {
   // A puzzle file from outside the data folder is taken in first.
   g3DView->mChild = CreateMainScene(TakeInPuzzleFile(theMZLFilename, LuDataFolder::StartFolder()));
   if (gOrbelScene && data.heldElsewhere) gOrbelScene->WriteReports().NoteFolderHeldElsewhere(data.folder.c_str());
-  if (gOrbelScene && data.unlockable) gOrbelScene->WriteReports().Note(data.unlockableTold);
+  if (gOrbelScene && data.unlockable) gOrbelScene->WriteReports().Note(data.unlockableMessage);
   if (gOrbelScene && data.seeding.failed > 0) gOrbelScene->WriteReports().NoteSeedingStopped(data.seeding);
   if (gOrbelScene) NoteNothingToPlay(data, gOrbelScene->WriteReports());
   if (LuMenuBarNode* bar = MainMenuBar()) bar->SetWindowSize(screen->w, screen->h);

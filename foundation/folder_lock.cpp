@@ -10,7 +10,7 @@
 const char LuFolderLock::kFileName[] = "rondix.lock";
 
 LuFolderLock::LuFolderLock(LuFolderLock&& other) noexcept
-    : mFd(other.mFd), mState(other.mState), mError(other.mError), mNotAFile(other.mNotAFile) {
+    : mFd(other.mFd), mState(other.mState), mError(other.mError), mWhy(other.mWhy) {
   other.mFd = -1;
   other.mState = State::kNone;
 }
@@ -21,7 +21,7 @@ LuFolderLock& LuFolderLock::operator=(LuFolderLock&& other) noexcept {
     mFd = other.mFd;
     mState = other.mState;
     mError = other.mError;
-    mNotAFile = other.mNotAFile;
+    mWhy = other.mWhy;
     other.mFd = -1;
     other.mState = State::kNone;
   }
@@ -46,11 +46,17 @@ Found LookAt(const std::string& path) {
   return errno == ENOENT || errno == ENOTDIR ? Found::kNothing : Found::kUnopened;
 }
 
+// Whether a new file's open failed because the folder takes no new file
+// (rather than there being no folder, or no descriptor to be had).
+bool RefusesNewFiles(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT;
+}
+
 }  // namespace
 
 LuFolderLock::State LuFolderLock::Take(const std::string& folder) {
   Release();
-  mNotAFile = false;
+  mWhy = Why::kNone;
   std::string path = (folder.empty() ? std::string(".") : folder) + "/" + kFileName;
   // A lock open in every descriptor of the file: flock locks belong to the
   // open file, so even a second object in this process is refused. A link
@@ -58,6 +64,7 @@ LuFolderLock::State LuFolderLock::Take(const std::string& folder) {
   // made the game's own.
   const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   mFd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
+  const int createError = mFd < 0 ? errno : 0;
   // A folder that takes no file may still hold the lock file of a copy
   // that runs.
   if (mFd < 0 && (errno == EACCES || errno == EROFS)) mFd = open(path.c_str(), O_RDONLY | flags);
@@ -65,13 +72,21 @@ LuFolderLock::State LuFolderLock::Take(const std::string& folder) {
     // A folder (EISDIR), a link (ELOOP) or a socket (ENXIO) in the lock
     // file's place, and a lock file that is there and will not open (one
     // the player may not read or write, EACCES), are told apart from a
-    // folder that takes no file: through a lock file that will not open
-    // this copy takes no lock, while another copy that can open it may
-    // hold the folder.
+    // missing lock file: through a lock file that will not open this copy
+    // takes no lock, while another copy that can open it may hold the
+    // folder.
     mError = errno;
     const Found found = LookAt(path);
-    mNotAFile = found == Found::kNotAFile;
-    return mState = found == Found::kNothing ? State::kNoLock : State::kUnlockable;
+    if (found == Found::kNothing) {
+      // No lock file, and none could be made: a folder that refuses new
+      // files gives no copy a lock, and the player is told why it refused.
+      if (!RefusesNewFiles(createError)) return mState = State::kNoLock;
+      mError = createError;
+      mWhy = Why::kNoNewFile;
+      return mState = State::kUnlockable;
+    }
+    mWhy = found == Found::kNotAFile ? Why::kNotAPlainFile : Why::kDoesNotOpen;
+    return mState = State::kUnlockable;
   }
   // Only a plain file is a lock file: a FIFO or a device opens, and is
   // refused here.
@@ -79,7 +94,7 @@ LuFolderLock::State LuFolderLock::Take(const std::string& folder) {
   const bool looked = fstat(mFd, &st) == 0;
   if (!looked || !S_ISREG(st.st_mode)) {
     mError = looked ? EINVAL : errno;
-    mNotAFile = looked;
+    if (looked) mWhy = Why::kNotAPlainFile;
     close(mFd);
     mFd = -1;
     return mState = looked ? State::kUnlockable : State::kNoLock;

@@ -12,7 +12,10 @@
 // waited on or replaced, and no copy of the game can hold the folder
 // through it (kUnlockable). Nor can any copy through a lock file that is
 // there and does not open (one its owner may neither read nor write): it
-// is kUnlockable too, and left as it is.
+// is kUnlockable too, and left as it is. A folder without a lock file that
+// refuses to take one (no write permission, a read-only or full disk)
+// holds no lock either: kUnlockable, since a copy that wrote there anyway
+// would undo the moves of another copy started the same way.
 //
 // Main thread.
 #ifndef LUMORA_FOUNDATION_FOLDER_LOCK_H
@@ -29,8 +32,15 @@ class LuFolderLock {
     kNone,        // not tried, or released
     kHeld,        // this object holds the folder
     kTaken,       // another process (or another lock object) holds it
-    kNoLock,      // no lock file could be made, or none locked (error says why)
-    kUnlockable,  // the lock file is there and is not a plain file, or does not open
+    kNoLock,      // no folder to make the lock file in, or the system locks none (error says why)
+    kUnlockable,  // no copy can lock the folder (Why says how)
+  };
+  // Why a folder is kUnlockable.
+  enum class Why {
+    kNone,           // not kUnlockable
+    kNotAPlainFile,  // the lock file is a folder, a link, a FIFO or the like
+    kDoesNotOpen,    // the lock file is a plain file that does not open
+    kNoNewFile,      // there is no lock file, and the folder takes no new file
   };
 
   LuFolderLock() = default;
@@ -42,7 +52,8 @@ class LuFolderLock {
 
   // Tries to take the folder's lock without waiting, making the lock file
   // when it is missing (a folder that takes no file is locked through an
-  // existing one, or not at all). Answers the state reached.
+  // existing one, and is kUnlockable without one). Answers the state
+  // reached.
   State Take(const std::string& folder);
   void Release();
   // Hands a held lock to the process: its descriptor stays open until the
@@ -54,17 +65,17 @@ class LuFolderLock {
   void KeepUntilExit();
 
   State GetState() const { return mState; }
-  // The errno of a kNoLock or kUnlockable state.
+  // The errno of a kNoLock or kUnlockable state: for kNoNewFile, why the
+  // folder refused the lock file.
   int Error() const { return mError; }
-  // Of a kUnlockable state: whether the lock file is not a plain file
-  // (else it is one that does not open, Error() saying why).
-  bool NotAPlainFile() const { return mNotAFile; }
+  // Of a kUnlockable state: why no copy can lock the folder.
+  Why Unlockable() const { return mWhy; }
 
  private:
   int mFd = -1;
   State mState = State::kNone;
   int mError = 0;
-  bool mNotAFile = false;
+  Why mWhy = Why::kNone;
 };
 
 #endif

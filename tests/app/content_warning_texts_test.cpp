@@ -198,6 +198,10 @@ const Warning kWarnings[] = {
      [] { return UnopenedLockFileMessage(Lustring("/home/player/.local/share/Rondix/rondix.lock"), EACCES); },
      {"/home/player/.local/share/Rondix/rondix.lock"},
      "Permission denied"},
+    {"a data folder that takes no lock file",
+     [] { return NoLockFileMessage(Lustring("/home/player/.local/share/Rondix"), EACCES); },
+     {"/home/player/.local/share/Rondix"},
+     "Make the folder writable"},
     {"an imported file while the data folder cannot be locked",
      [] {
        std::filesystem::copy_file(content::DataDir() + "/puzzles/EarthDay.8.rxp", "Downloads/Mine.8.rxp");

@@ -1,7 +1,7 @@
 // The data folder's lock: one holder at a time, freed when the holder goes,
 // even by a kill, or kept until the process ends; a lock file that is not a
 // plain file is never followed or waited on, and holds nobody, nor does one
-// that does not open.
+// that does not open, nor a folder that takes no lock file.
 #include "foundation/folder_lock.h"
 
 #include <fcntl.h>
@@ -138,7 +138,8 @@ TEST(FolderLock, ALockFileThatIsNotAPlainFileOrDoesNotOpenIsUnlockableAndLeftAsI
     EXPECT_TRUE(FinishesWithoutBlocking([&] { firstState = take(first); }, fifo ? path : ""));
     EXPECT_EQ(firstState, State::kUnlockable);
     EXPECT_NE(first.Error(), 0);
-    EXPECT_EQ(first.NotAPlainFile(), !c.refusesItsOwner);
+    EXPECT_EQ(first.Unlockable(),
+              c.refusesItsOwner ? LuFolderLock::Why::kDoesNotOpen : LuFolderLock::Why::kNotAPlainFile);
     if (c.refusesItsOwner) {
       EXPECT_EQ(first.Error(), EACCES);
     }
@@ -155,34 +156,63 @@ TEST(FolderLock, ALockFileThatIsNotAPlainFileOrDoesNotOpenIsUnlockableAndLeftAsI
   }
 }
 
-// A folder that takes no new file is locked through a lock file there, or
-// not at all: only a lock file that is not a plain file is unlockable.
-TEST(FolderLock, AReadOnlyFolderIsLockedThroughItsLockFileOrNotAtAll) {
+// A folder that takes no new file is locked through a lock file there, and
+// by nobody without one: a copy that wrote there anyway could undo another
+// copy's moves. Its refusal is kept to tell the player: a read-only disk,
+// or a folder of mode 555 to its owner.
+TEST(FolderLock, AFolderThatTakesNoNewFileIsLockedThroughItsLockFileOrByNobody) {
+  using Why = LuFolderLock::Why;
   struct Case {
     const char* what;
     bool (*make)(const std::string& path);
     State state;
+    Why why;
   };
   const Case cases[] = {
-      {"no lock file", [](const std::string&) { return true; }, State::kNoLock},
+      {"no lock file", [](const std::string&) { return true; }, State::kUnlockable, Why::kNoNewFile},
       {"a plain lock file",
        [](const std::string& p) {
          TempFolder::Write(p, "");
          return true;
        },
-       State::kHeld},
-      {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0; }, State::kUnlockable},
-      {"a link", [](const std::string& p) { return MakeLink("/dev/zero", p); }, State::kUnlockable},
+       State::kHeld, Why::kNone},
+      {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0; }, State::kUnlockable,
+       Why::kNotAPlainFile},
+      {"a link", [](const std::string& p) { return MakeLink("/dev/zero", p); }, State::kUnlockable,
+       Why::kNotAPlainFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
     ASSERT_TRUE(c.make(folder.File(LuFolderLock::kFileName)));
-    testfolders::ReadOnlyFolder locked(folder.Path());
-    if (!locked.Ok()) GTEST_SKIP() << "no read-only folder can be made here";
-    LuFolderLock lock;
-    EXPECT_EQ(lock.Take(folder.Path()), c.state);
+    const std::string before = Entry(folder.File(LuFolderLock::kFileName));
+    {
+      testfolders::ReadOnlyFolder locked(folder.Path());
+      if (!locked.Ok()) GTEST_SKIP() << "no read-only folder can be made here";
+      LuFolderLock lock;
+      EXPECT_EQ(lock.Take(folder.Path()), c.state);
+      EXPECT_EQ(lock.Unlockable(), c.why);
+      if (c.why == Why::kNoNewFile) {
+        EXPECT_TRUE(lock.Error() == EROFS || lock.Error() == EACCES) << std::strerror(lock.Error());
+      }
+      // Every copy is told the same.
+      LuFolderLock second;
+      EXPECT_EQ(second.Take(folder.Path()), c.state == State::kHeld ? State::kTaken : c.state);
+    }
+    EXPECT_EQ(Entry(folder.File(LuFolderLock::kFileName)), before);
   }
+  // The player's own folder of mode 555, taken as its owner: the folder's
+  // refusal is the system's "Permission denied".
+  TempFolder folder;
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
+  LuFolderLock lock;
+  State state = State::kNone;
+  EXPECT_TRUE(testsupport::AsFileOwner([&] { state = lock.Take(folder.Path()); })) << "root's override kept";
+  EXPECT_EQ(state, State::kUnlockable);
+  EXPECT_EQ(lock.Unlockable(), Why::kNoNewFile);
+  EXPECT_EQ(lock.Error(), EACCES);
+  EXPECT_EQ(Entry(folder.File(LuFolderLock::kFileName)), "nothing");
+  chmod(folder.Path().c_str(), 0700);
 }
 
 // A kept lock outlives its object: it is let go only when the process ends

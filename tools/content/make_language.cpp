@@ -99,6 +99,8 @@ const Entry kDutch[] = {
     {"dialoog207", "Verwijder het en start het spel opnieuw om je voortgang te bewaren."},
     {"dialoog209", "Het spel kan zijn gegevensmap niet vergrendelen, want dit bestand kan niet worden geopend:"},
     {"dialoog208", "Het spel kan zijn gegevensmap niet vergrendelen, dus dit exemplaar kopieert er niets naartoe."},
+    {"dialoog210", "Het spel kan zijn gegevensmap niet vergrendelen, want de map neemt geen nieuw bestand aan:"},
+    {"dialoog211", "Maak de map beschrijfbaar en start het spel opnieuw om je voortgang te bewaren."},
     {"dialoog230", "Je instellingen konden niet worden opgeslagen."},
     {"dialoog231", "Je instellingen werden nog opgeslagen toen het venster sloot:"},
     {"dialoog232", "Je voortgang werd nog opgeslagen toen het venster sloot:"},

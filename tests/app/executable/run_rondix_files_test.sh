@@ -178,8 +178,9 @@ if [[ -z $LOCKED ]]; then
   echo "skipped: no read-only folder can be made here"
 else
   launch_at_corner "$HOME2"
-  told "Rondix: Not all of the game's files could be copied into its data folder."
-  told "Rondix: Your progress cannot be saved in this folder: \"$DATA2\"."
+  # No lock file can be made there, so this copy copies nothing into it.
+  told "Rondix: The game cannot lock its data folder, because the folder takes no new file: \"$DATA2\"."
+  told "Rondix: There are no puzzles in the game's data folder: \"$DATA2\""
   shot_until ro-first "no Warning over the Choose dialog" warning_over_world
   wait_settled ro-first "the first Warning did not settle"
   key Escape

@@ -5,8 +5,9 @@
 # sizes, times, contents), so the first copy's progress stands; a first
 # copy killed without a chance to let go frees the folder for the next. A
 # lock file that is not a plain file (a folder, a link), or one that does
-# not open (the player's own, of mode 000), holds no copy: the game says so
-# the same way and writes nothing in the folder either.
+# not open (the player's own, of mode 000), holds no copy, nor does a data
+# folder of mode 555 without a lock file: the game says so the same way
+# and writes nothing in the folder either.
 #   run_rondix_lock_test.sh <rondix> [folder to keep the screenshots in]
 set -u
 RONDIX=$1
@@ -171,5 +172,23 @@ else
   RONDIX=$PLAYED_AS
   ! grep -qF "Another copy" "$WORK/err" || fail "a lock file that does not open was told as another copy"
   echo "ok: a lock file of mode 000 is told, on standard error and on screen, and nothing is written${AS_PLAYER:+ (the game run as nobody)}"
+
+  # 6. The same player's data folder without a lock file and of mode 555,
+  #    its puzzles/ still writable: no lock file can be made, so no copy
+  #    holds the folder. That is told on standard error and in the Warning
+  #    dialog, and neither a drag nor the quit changes a file of the folder,
+  #    of puzzles/ either.
+  rm -f "$PLAYER_LOCK"
+  chmod 0555 "$PLAYER_DATA"
+  before=$(listing "$PLAYER_DATA")
+  NO_LOCK_LINE="Rondix: The game cannot lock its data folder, because the folder takes no new file: \"$PLAYER_DATA\". The system says: Permission denied. This copy saves neither your progress nor your settings. Make the folder writable and start the game again to keep your progress."
+  [[ -n $AS_PLAYER ]] && RONDIX=$AS_PLAYER
+  refused_copy no-lock-file "$PLAYER_HOME" "$NO_LOCK_LINE" "a folder that takes no lock file"
+  RONDIX=$PLAYED_AS
+  chmod 0755 "$PLAYER_DATA"
+  [[ ! -e $PLAYER_LOCK ]] || fail "a lock file was made in the folder that takes none"
+  ! grep -qF "Another copy" "$WORK/err" || fail "a folder that takes no lock file was told as another copy"
+  ! grep -qF "cannot be saved in this folder" "$WORK/err" || fail "the copy said only that its progress cannot be saved"
+  echo "ok: a data folder of mode 555 without a lock file is told, on standard error and on screen, and nothing is written${AS_PLAYER:+ (the game run as nobody)}"
 fi
 echo "all passed"

@@ -114,12 +114,12 @@ if [[ -d $SEED ]]; then
   done
   echo "ok: shipped content seeds the data folder and keeps the player's files"
 fi
-# 10. A data folder that takes no file: the first-run copy that stopped and
-# the failed save are told on standard error (and in the Warning dialog),
-# the save once, the settings left unsaved at the quit once more, the game
-# runs and ends with 0, and nothing in the folder changes. Read-only by mode
-# for a user; root writes through modes, so for root it is a read-only bind
-# mount.
+# 10. A data folder that takes no file: no lock file can be made there,
+# so the game says on standard error (and in the Warning dialog), once,
+# that it cannot lock the folder and saves nothing; it copies nothing
+# into it, writes no setting changed by Sound at the quit, runs and ends
+# with 0, and nothing in the folder changes. Read-only by mode for a user;
+# root writes through modes, so for root it is a read-only bind mount.
 HOME4=$WORK/home4
 DATA4=$HOME4/.local/share/Rondix
 mkdir -p "$DATA4/puzzles"
@@ -127,21 +127,17 @@ printf 'sound\t1\n' >"$DATA4/rondix.dat"
 read_only "$DATA4" "$DATA4/puzzles"
 if [[ -n $LOCKED ]]; then
   before=$(ls -lR "$DATA4")
+  NO_LOCK="Rondix: The game cannot lock its data folder, because the folder takes no new file: \"$DATA4\"."
   start "$HOME4"
-  wait_file "the failed save was not told" "$WORK/err" "Your progress cannot be saved in this folder"
+  wait_file "the folder that takes no lock file was not told" "$WORK/err" "cannot lock its data folder, because the folder takes no new file"
   key alt+v s ctrl+q
   finish
   after=$(ls -lR "$DATA4")
   writable "$DATA4" "$DATA4/puzzles"
-  [[ $(grep -c "Your progress cannot be saved in this folder" "$WORK/err") == 1 ]] || fail "the failed save was not told exactly once"
-  # The settings changed by Sound could not be written at the quit either:
-  # told on the way out, although the episode's failure was told before.
-  grep -qF 'Rondix: Your settings could not be saved. It was to be written to: "rondix.dat".' "$WORK/err" ||
-    fail "the failed quit write of the settings was not told"
+  [[ $(grep -cF -- "$NO_LOCK" "$WORK/err") == 1 ]] || fail "the folder that takes no lock file was not told exactly once: $(grep -v '^ALSA' "$WORK/err")"
+  grep -qF "This copy saves neither your progress nor your settings." "$WORK/err" || fail "the player was not told that nothing is saved"
+  ! grep -qE "could not be saved|cannot be saved|could be copied" "$WORK/err" || fail "a save or a copy was tried: $(grep -v '^ALSA' "$WORK/err")"
   [[ $before == "$after" ]] || fail "the read-only data folder changed"
-  if [[ -d $SEED ]]; then
-    grep -q "Not all of the game's files could be copied into its data folder" "$WORK/err" || fail "the failed first-run copy was not told"
-  fi
-  echo "ok: a read-only data folder is reported once and left as it was"
+  echo "ok: a read-only data folder without a lock file is reported once and left as it was"
 fi
 echo "all passed"
