@@ -18,9 +18,9 @@ PUZZLE=EarthDay.8
 OTHER=OceanPlanet.16
 # shellcheck source=game_session.sh
 source "$(dirname "$0")/game_session.sh"
+own_display
 needs "$SEED/puzzles/$PUZZLE.rxp" "$SEED/puzzles/$PUZZLE.rxs" "$SEED/puzzles/$OTHER.rxp"
 [[ -f $SLOW ]] || fail "no library $SLOW to preload"
-own_display
 
 # The first copy runs beside the one in PID; the exit ends it too.
 FIRST=""

@@ -22,8 +22,8 @@ SHOTS=${4:-}
 # shellcheck source=game_session.sh
 KEEP_WORK_ON_FAILURE=1
 source "$(dirname "$0")/game_session.sh"
-needs "$(dirname "$RONDIX")/data/puzzles/$PUZZLE"
 own_display
+needs "$(dirname "$RONDIX")/data/puzzles/$PUZZLE"
 
 HOME1=$WORK/home
 mkdir -p "$HOME1"
