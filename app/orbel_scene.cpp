@@ -31,6 +31,10 @@ OrbelScene::OrbelScene(const Lustring& name)
       mDialogAnimatingObserver(DialogAnimatingStaticCallback, this),
       mChoose(mDialogs, mCloseDialogObserver),
       mOpenLinkObserver(OpenLinkStaticCallback, this) {
+  // The shortcut keys need no focus: the scene hears every key the focused
+  // handler leaves, so it is no Tab stop (where Right would turn the ball).
+  SetListener(true);
+
   // View switches and their check marks.
   mShowPercentage = ReadCommandSetting(kCommandShowPercentage);
   mShowFrameCounter = ReadCommandSetting(kCommandShowFrameCounter);

@@ -75,7 +75,8 @@ class OrbelScene : public Lu3DGroupNode, public LuKeyboardHandler, public LuMenu
   // Menu commands: carries the command out and answers whether the id was
   // one the scene acts on.
   bool HandleMenuItem(int id) override;
-  // The shortcut keys; true when the key was taken.
+  // The shortcut keys; true when the key was taken. The scene listens to
+  // the broadcast keys without ever taking the focus, so Tab passes it by.
   bool HandleKeyDown(SDLKey key, SDLMod mod, unsigned short unicode) override;
   bool HandleKeyUp(SDLKey key, SDLMod mod, unsigned short unicode) override;
 

@@ -35,6 +35,14 @@ void LuKeyboardHandler::Disable(bool disabled) {
   if (disabled && mHasFocus && mManager) mManager->MoveFocusToNextHandler();
 }
 
+void LuKeyboardHandler::SetListener(bool listener) {
+  mListener = listener;
+  if (!listener || !mHasFocus) return;
+  if (mManager) mManager->MoveFocusToNextHandler();
+  // When nobody else took the focus, the flag still goes.
+  LooseFocus();
+}
+
 // ---------------------------------------------------------------------------
 // LuKeyboardHandlerManager
 
@@ -123,6 +131,9 @@ void LuKeyboardHandlerManager::MoveFocusToPrevHandler() {
 }
 
 bool LuKeyboardHandlerManager::ManagerSetFocus(LuKeyboardHandler* handler) {
+  // A listener is refused even when the focus index lies on its slot (the
+  // index falls back to slot 0 when nobody takes the focus).
+  if (handler && handler->mListener) return false;
   if (HandlerAt(mFocusIndex) == handler) return true;
   if (handler && !handler->AllowFocus()) return false;
   // A null handler selects the first empty slot: nobody keeps the focus.

@@ -8,6 +8,7 @@
 // The manager keeps its handlers in registration order, knows which one has
 // the focus, offers each key to the focused handler (in broadcast mode to the
 // focused handler first and then to all others) and moves the focus on Tab.
+// A listener (SetListener) hears the keys offered to all but takes no focus.
 // A LuSubKeyboardHandlerManager is a handler of its parent manager and a
 // manager of its own handlers, so that a dialog has a focus chain of its own.
 
@@ -42,6 +43,13 @@ class LuKeyboardHandler {
   bool IsDisabled() const { return mDisabled; }
   // Disabling the focused handler moves its manager's focus to the next one.
   void Disable(bool disabled);
+  // A listener hears the keys a broadcasting manager offers every handler
+  // but never takes the focus: Tab passes it by and asking for the focus is
+  // refused. For a handler of shortcut keys, which need no focus and would
+  // otherwise be a Tab stop where no key of its own acts. Making the
+  // focused handler a listener moves the focus on to the next handler.
+  void SetListener(bool listener);
+  bool IsListener() const { return mListener; }
 
   LuKeyboardHandlerManager* GetKeyboardHandlerManager() const { return mManager; }
 
@@ -57,6 +65,7 @@ class LuKeyboardHandler {
   bool mHasFocus = false;
   LuKeyboardHandlerManager* mManager = nullptr;
   bool mDisabled = false;
+  bool mListener = false;
 };
 
 class LuKeyboardHandlerManager {
@@ -83,7 +92,8 @@ class LuKeyboardHandlerManager {
   void MoveFocusToNextHandler();
   void MoveFocusToPrevHandler();
 
-  // Gives the focus to `handler` when it allows it; true when it has it.
+  // Gives the focus to `handler` when it allows it and is no listener; true
+  // when it has it.
   virtual bool ManagerSetFocus(LuKeyboardHandler* handler);
 
   void SetBroadcasting(bool broadcasting) { mBroadcasting = broadcasting; }

@@ -194,7 +194,7 @@ void LuCycleNode::Draw(LuCanvas& canvas) {
 }
 
 void LuCycleNode::PerformTask(unsigned int elapsed, unsigned int) {
-  if (!mParent || !mParent->GetNodeView(this)) {
+  if (!InView()) {
     Enable(false, 0);
     return;
   }

@@ -173,6 +173,59 @@ TEST_F(KeyboardTest, DisabledFocusedHandlerGetsNoKeysAndPassesFocusOn) {
   EXPECT_TRUE(log.empty());
 }
 
+// A handler of shortcut keys: it hears the broadcast keys in its place
+// among the others, but Tab and Shift+Tab pass it by.
+TEST_F(KeyboardTest, ListenerHearsBroadcastKeysButIsNoTabStop) {
+  RecordingHandler a(&manager, "A", &log);
+  RecordingHandler b(&manager, "B", &log);
+  RecordingHandler c(&manager, "C", &log);
+  RecordingHandler d(&manager, "D", &log, kKeyB);
+  manager.SetBroadcasting(true);
+  a.SetListener(true);
+  EXPECT_FALSE(a.HasFocus());
+  EXPECT_TRUE(b.HasFocus()) << "the focus left the new listener";
+
+  std::string stops;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(manager.ManagerHandleKeyDown(SDLK_TAB, KMOD_NONE, 9));
+    stops += static_cast<RecordingHandler*>(manager.FocusedHandler())->mName;
+  }
+  stops += ",";
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(manager.ManagerHandleKeyDown(SDLK_TAB, KMOD_LSHIFT, 9));
+    stops += static_cast<RecordingHandler*>(manager.FocusedHandler())->mName;
+  }
+  EXPECT_EQ(stops, "CDBC,BDCB");
+  EXPECT_FALSE(a.HasFocus());
+  EXPECT_EQ(a.focusNotes, std::vector<bool>({false})) << "the listener never had the focus again";
+
+  a.SetFocus();
+  EXPECT_FALSE(a.HasFocus()) << "a listener is refused the focus";
+  EXPECT_TRUE(b.HasFocus());
+
+  log.clear();
+  EXPECT_TRUE(manager.ManagerHandleKeyDown(kKeyB, KMOD_NONE, 'b'));
+  EXPECT_EQ(log, std::vector<std::string>({"Bdown98", "Adown98", "Cdown98", "Ddown98"}));
+  log.clear();
+  manager.ManagerHandleKeyUp(kKeyB, KMOD_NONE, 'b');
+  EXPECT_EQ(log, std::vector<std::string>({"Aup98", "Bup98", "Cup98", "Dup98"}));
+
+  // A lone listener keeps no focus either.
+  LuKeyboardHandlerManager lone;
+  RecordingHandler x(&lone, "X", &log);
+  ASSERT_TRUE(x.HasFocus());
+  x.SetListener(true);
+  EXPECT_FALSE(x.HasFocus());
+  EXPECT_EQ(x.focusNotes, std::vector<bool>({false}));
+  x.SetFocus();
+  EXPECT_FALSE(x.HasFocus());
+
+  // No longer a listener, it is a Tab stop again.
+  a.SetListener(false);
+  EXPECT_TRUE(manager.ManagerHandleKeyDown(SDLK_TAB, KMOD_LSHIFT, 9));
+  EXPECT_TRUE(a.HasFocus());
+}
+
 TEST_F(KeyboardTest, FocusFlagFollowsTheManagerWhenNobodyTakesIt) {
   RecordingHandler a(&manager, "A", &log);
   RecordingHandler b(&manager, "B", &log);

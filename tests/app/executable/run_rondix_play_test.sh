@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Plays the real game under the test display with a fresh home and the
 # shipped content: the Choose dialog of a new player, Play, the ball and the
-# head-up boxes, a key turn of a piece after Play and after the next start,
-# zoom keys, a drag of a piece, View > Show Frame Counter, and the settings
-# and progress files it leaves. Screenshots are measured at known places of
+# head-up boxes, a key turn of a piece after Play (Tab, then Shift+Tab past
+# the ball) and after the next start, zoom keys, a drag of a piece, View >
+# Show Frame Counter, and the settings and progress files it leaves. Screenshots are measured at known places of
 # the 800 x 600 window.
 #   run_rondix_play_test.sh <rondix> [folder to keep the screenshots in]
 set -u
@@ -88,6 +88,20 @@ echo "ok: Play builds the puzzle and shows the ball"
 #     neither the focus nor the key.
 key_turn played "after Play"
 PLAYED=$CHANGED
+
+# 2c. Shift+Tab goes back from that piece to the ball and then round to the
+#     last piece, and Right turns that one: nothing else between the ball
+#     and the pieces takes a Tab stop (the scene, whose shortcut keys take
+#     no arrow, neither), where Right would turn the ball or nothing. The
+#     last piece may lie out of sight: its progress file tells the turn.
+wait_still played-back "the ball was not still before Shift+Tab" $BALL
+sums=$(progress_sums)
+key shift+Tab
+wait_caught_up "the game did not take the first Shift+Tab"
+key shift+Tab Right
+wait_until "Shift+Tab twice and Right turned no piece: no progress file changed" progress_changed "$sums"
+[[ $CHANGED == "$PLAYED" ]] || fail "Shift+Tab twice and Right changed $CHANGED, not the progress file $PLAYED"
+echo "ok: Shift+Tab past the ball comes round to the last piece, and Right turns it"
 # The ball as the zoom below starts from: with the piece turned.
 wait_settled ball "the ball did not settle after the key turn" $BALL
 echo "ok: one Tab and one Right after Play turn a piece, and its progress file holds the turn"
