@@ -180,7 +180,8 @@ TEST(EarthNode, APuzzleWithoutSizeTakesTheCatalogueThenNinetySix) {
   LuEarthNode::sCataloguePieces = nullptr;
   EXPECT_EQ(node->Board().Pieces(), 40);
   EXPECT_EQ(node->Board().Rings(), 6);
-  // Leaving "tiles" wrote its progress.
+  // Leaving "tiles" handed its progress to the writer, which wrote it.
+  puzzletest::WritesEnded();
   EXPECT_TRUE(TempFolder::Exists("puzzles/tiles.rxs"));
   EXPECT_FALSE(node->LastWriteFailed());
 }
