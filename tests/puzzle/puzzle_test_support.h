@@ -20,6 +20,7 @@
 #include "graphics/png_codec.h"
 #include "graphics/surface.h"
 #include "support/temp_folder.h"
+#include "support/writer_waits.h"
 
 namespace puzzletest {
 
@@ -46,7 +47,7 @@ class DataFolder {
 // A w x h picture of one colour.
 // The node hands its progress to the shared writer when it goes or
 // switches puzzles; a test reads the file once written.
-inline void WritesEnded() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs)); }
+inline void WritesEnded() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs)); }
 
 inline SDL_Surface* Solid(int w, int h, Uint32 value) {
   SDL_Surface* s = CreateSurface(w, h, kSurfaceRGBA);
