@@ -161,6 +161,7 @@ TEST(EarthNode, ProgressIsWrittenAfterABuildAndReadBack) {
 TEST(EarthNode, NothingIsWrittenForAPuzzleNeverBuilt) {
   DataFolder data;
   { LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "gamma", false)); }
+  puzzletest::WritesEnded();  // nor handed over to be written
   EXPECT_FALSE(TempFolder::Exists("puzzles/gamma.rxs"));
 }
 
@@ -552,7 +553,8 @@ TEST(EarthNode, SolvedStartRestoresNoProgress) {
     EXPECT_EQ(node->Board().Snapped(), 0);
   }
   LuEarthNode::sSolved = false;
-  // The real progress is still there.
+  // The real progress is still there, once anything handed over is written.
+  puzzletest::WritesEnded();
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), saved);
 }
 
