@@ -5,6 +5,7 @@
 #define RONDIX_TESTS_PUZZLE_PUZZLE_TEST_SUPPORT_H
 
 #include <SDL/SDL.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,9 @@
 namespace puzzletest {
 
 // A temporary data folder with "puzzles/", current while the object lives.
+// It goes once the writes handed to the shared writer have ended, so that
+// none lands in it after its files were removed (keeping the folder) or
+// fails for want of it.
 class DataFolder {
  public:
   DataFolder() {
@@ -35,6 +39,8 @@ class DataFolder {
     if (chdir(mFolder.Path().c_str()) != 0) mOld.clear();
   }
   ~DataFolder() {
+    if (!LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs))
+      ADD_FAILURE() << "writes into the data folder still under way as it goes";
     if (!mOld.empty() && chdir(mOld.c_str()) != 0) return;
   }
   std::string File(const std::string& name) const { return mFolder.File(name); }
