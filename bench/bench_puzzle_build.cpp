@@ -21,6 +21,7 @@
 #include "graphics/pixel_access.h"
 #include "graphics/png_codec.h"
 #include "puzzle/earth_node.h"
+#include "tests/support/writer_waits.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void Build(benchmark::State& state) {
     state.PauseTiming();
     node = nullptr;  // the destructor hands the progress file over
     // Written before it is removed, so the next build starts afresh.
-    LuBackgroundWriter::Shared().WaitFor("puzzles/bench.rxs", LuBackgroundWriter::kWaitMs);
+    LuBackgroundWriter::Shared().WaitFor("puzzles/bench.rxs", testsupport::kWriterWaitMs);
     unlink("puzzles/bench.rxs");
     state.ResumeTiming();
   }

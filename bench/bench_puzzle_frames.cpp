@@ -30,6 +30,7 @@
 #include "graphics/png_codec.h"
 #include "puzzle/earth_node.h"
 #include "scene3d/node_view3d.h"
+#include "tests/support/writer_waits.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void BallFrames(benchmark::State& state) {
   SDL_Quit();
   // The files handed over (progress, driver report) land before their
   // folder goes.
-  LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs);
+  LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs);
   unlink("puzzles/ball.rxp");
   unlink("puzzles/ball.rxs");
   rmdir("puzzles");

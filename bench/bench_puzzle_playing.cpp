@@ -21,6 +21,7 @@
 #include "graphics/png_codec.h"
 #include "puzzle/earth_node.h"
 #include "scene3d/node_view3d.h"
+#include "tests/support/writer_waits.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class Puzzles {
   ~Puzzles() {
     // The progress files the puzzles handed over land before their folder
     // goes.
-    LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs);
+    LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs);
     for (const char* f :
          {"puzzles/one.rxp", "puzzles/two.rxp", "puzzles/one.rxs", "puzzles/two.rxs", "tile.png", "config.xml"})
       unlink(f);

@@ -25,6 +25,7 @@
 #include "scene3d/node_view3d.h"
 #include "scene3d/rotator_node3d.h"
 #include "scene3d/sphere_node3d.h"
+#include "tests/support/writer_waits.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ void BM_SphereBallFrames(benchmark::State& state) {
   delete view;
   SDL_Quit();
   // The driver report handed over lands before its folder goes.
-  LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs);
+  LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs);
   unlink("glinfo.txt");
   if (chdir("/") == 0) rmdir(folder);
 }

@@ -19,6 +19,7 @@
 #include "platform/data_folder.h"
 #include "support/held_writer.h"
 #include "support/temp_folder.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST_F(MyPuzzles, BothViewsShowAProgressStillBeingWrittenAsHandedOver) {
   for (const auto& v : views) {
     SCOPED_TRACE(v.view);
     TempFolder::Write(data.File(v.file), progress(1));  // 1 of 7 joins: 14 %
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs)) << "nothing else is being written";
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs)) << "nothing else is being written";
     {
       testsupport::HeldWriter held(writer);
       writer.Write(v.file, progress(5));  // 5 of 7 joins: 71 %

@@ -66,6 +66,7 @@ TEST(ScrambledStart, APuzzleLeftUntouchedIsStillScrambledWhenOpenedAgain) {
     EXPECT_TRUE(earth->Play("puzzles/EarthDay.40.rxs"));
     EXPECT_EQ(JigsawXMLDynamicPuzzle(Lustring("puzzles/EarthDay.8.rxs")).CompletedPercentage(), -1);
   }
+  puzzletest::WritesEnded();
   EXPECT_EQ(TempFolder::Read("puzzles/EarthDay.8.rxs"), first);
 }
 

@@ -9,10 +9,12 @@
 
 #include "app/menu_bar.h"
 #include "app/scene_dialogs.h"
+#include "foundation/background_writer.h"
 #include "foundation/localisation.h"
 #include "foundation/settings.h"
 #include "platform/menu_model.h"
 #include "support/temp_folder.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -45,6 +47,9 @@ class LanguageFolder : public ::testing::Test {
   }
   void TearDown() override {
     LuSettings::GlobalSettings().SetSettings(nullptr);
+    // The settings go to the writer as the store goes: written before the
+    // folder is removed, not landing in it after.
+    EXPECT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
     LuLocalisation::GlobalLocalisation().SetLocalisation(nullptr);
     LuLocalisation::GlobalLocalisation().SetLocalisationList(nullptr);
     LuMenuModel::DisposeAll();

@@ -21,6 +21,7 @@
 #include "puzzle/progress_autosave.h"
 #include "puzzle/puzzle_test_support.h"
 #include "support/held_writer.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ class MainLoopWhileSaving : public ::testing::Test {
   void SetUp() override {
     // The build handed the scrambled start to the writer: it ends here,
     // before any writer of the test's own is set up.
-    ASSERT_EQ(LuBackgroundWriter::Shared().WaitFor(kPath, LuBackgroundWriter::kWaitMs).result,
+    ASSERT_EQ(LuBackgroundWriter::Shared().WaitFor(kPath, testsupport::kWriterWaitMs).result,
               LuBackgroundWriter::Result::kOk);
     start = TempFolder::Read(kPath);
   }
@@ -202,7 +203,7 @@ TEST_F(MainLoopWhileSaving, EveryEventIsTakenAndFramesAreDrawnWhileTheProgressIs
       << "the write was still held";
 
   held.Open();
-  EXPECT_EQ(LuBackgroundWriter::Shared().WaitFor(kPath, LuBackgroundWriter::kWaitMs).result,
+  EXPECT_EQ(LuBackgroundWriter::Shared().WaitFor(kPath, testsupport::kWriterWaitMs).result,
             LuBackgroundWriter::Result::kOk);
   EXPECT_FALSE(held.RanOn(std::this_thread::get_id()));
   EXPECT_FALSE(held.GaveUp());
@@ -221,7 +222,7 @@ TEST_F(MainLoopWhileSaving, NoFrameIsDrawnBetweenAMovesLastFrameAndItsSave) {
   EXPECT_GE(game.passes.back() - firstWriteAt, LuProgressAutosave::kIntervalMs) << "the save did not wait";
   EXPECT_EQ(game.FramesSince(game.releasedAt), 1) << "frames were drawn while only the save waited";
 
-  ASSERT_EQ(LuBackgroundWriter::Shared().WaitFor(kPath, LuBackgroundWriter::kWaitMs).result,
+  ASSERT_EQ(LuBackgroundWriter::Shared().WaitFor(kPath, testsupport::kWriterWaitMs).result,
             LuBackgroundWriter::Result::kOk);
   EXPECT_NE(TempFolder::Read(kPath), start) << "the move was not written";
 }

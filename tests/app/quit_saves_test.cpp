@@ -18,6 +18,7 @@
 #include "puzzle/progress_file.h"
 #include "puzzle/puzzle_test_support.h"
 #include "support/held_writer.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(QuitSaves, AFileWhoseWriteFailedIsNamedWithTheReason) {
   node->GetRotator(0, 1)->SetPreviousTransformation(Lu3DRotationZ(2.0f));
   LeaveEverything();
   const std::vector<std::string> lines = UnsavedFilesAtQuit(
-      LuBackgroundWriter::Shared(), Clock::now() + std::chrono::milliseconds(LuBackgroundWriter::kWaitMs));
+      LuBackgroundWriter::Shared(), Clock::now() + std::chrono::milliseconds(testsupport::kWriterWaitMs));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0],
             "Your progress could not be saved. It was to be written to: \"puzzles/tiles.rxs\". The system says: No "
@@ -121,7 +122,7 @@ TEST_F(QuitSaves, ASaveThatFailedIsWrittenAtTheQuitAndNamedOnlyWhenItFailsAgain)
     LuFileWriting::ResetFailedSavesForTests();  // told during play
     if (!stillFailing) held.Fail(0);
     const std::vector<std::string> lines = UnsavedFilesAtQuit(
-        LuBackgroundWriter::Shared(), Clock::now() + std::chrono::milliseconds(LuBackgroundWriter::kWaitMs));
+        LuBackgroundWriter::Shared(), Clock::now() + std::chrono::milliseconds(testsupport::kWriterWaitMs));
     EXPECT_EQ(held.Entered(), 2);
     EXPECT_EQ(TempFolder::Read(left), stillFailing ? "" : "moves");
     if (stillFailing) {
@@ -214,7 +215,7 @@ TEST(QuitAfterFailedSaves, AMoveOfAPuzzleLeftWhileItsSaveFailedIsKeptOnceTheDisk
       node = nullptr;
       LuSettings::GlobalSettings().SetSettings(nullptr);
       const std::vector<std::string> lines = UnsavedFilesAtQuit(
-          LuBackgroundWriter::Shared(), Clock::now() + std::chrono::milliseconds(LuBackgroundWriter::kWaitMs));
+          LuBackgroundWriter::Shared(), Clock::now() + std::chrono::milliseconds(testsupport::kWriterWaitMs));
       for (const std::string& line : lines) ADD_FAILURE() << c.name << ": the quit said: " << line;
     }
     puzzletest::WritesEnded();

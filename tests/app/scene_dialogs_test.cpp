@@ -29,6 +29,7 @@
 #include "support/key_recorder.h"
 #include "support/scoped_global.h"
 #include "support/temp_folder.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ TEST_F(SaveAsTest, ANewNameGetsACopyOfThePuzzleAndItsProgressFromThenOn) {
   const std::string before = TempFolder::Read("puzzles/tiles.rxs");
   ASSERT_TRUE(scene->Earth()->Snap(0, 0, 0, 1));
   scene = nullptr;
-  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), before);
   EXPECT_NE(TempFolder::Read("puzzles/mine.rxs"), saved) << "the join is stored under the new name";
   scene = new OrbelScene(Lustring(""));

@@ -17,6 +17,7 @@
 #include "nodes/menu_bar_node.h"
 #include "puzzle/puzzle_names.h"
 #include "support/temp_folder.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST_F(VideoArgs, SolvedAndOpenGLSwitches) {
   LuSettings::GlobalSettings().ReadKey("useopengl", value, 0);
   EXPECT_EQ(1, value);
   LuSettings::GlobalSettings().SetSettings(nullptr);
-  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
   EXPECT_NE(std::string::npos, TempFolder::Read(folder.File("rondix.dat")).find("useopengl\t1"));
 }
 

@@ -13,6 +13,7 @@
 #include "support/held_writer.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(WakeEvent, AFailedSaveWakesTheLoopAndAGoodOneDoesNot) {
     testsupport::HeldWriter held(writer, true);
     writer.SetFailureListener(PushWakeEvent);
     writer.Write(folder.File("rondix.dat"), "settings");
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
     EXPECT_FALSE(WokenWithin(std::chrono::milliseconds(50)));
     held.Fail(ENOSPC);
     writer.Write(folder.File("rondix.dat"), "more settings");

@@ -19,6 +19,7 @@
 #include "foundation/file_writing.h"
 #include "support/held_writer.h"
 #include "support/temp_folder.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ TEST(BackgroundWriter, AHeldWriteKeepsTheCallerFreeAndANewerTextReplacesOneNotSt
   EXPECT_FALSE(writer.WaitForAll(20));
   EXPECT_FALSE(held.RanOn(std::this_thread::get_id()));
   held.Open();
-  EXPECT_EQ(writer.WaitFor(a, LuBackgroundWriter::kWaitMs).result, Result::kOk);
-  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  EXPECT_EQ(writer.WaitFor(a, testsupport::kWriterWaitMs).result, Result::kOk);
+  ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
   // a2 never reached the disk: a3 took its place in the queue.
   EXPECT_EQ(held.Texts(), (std::vector<std::string>{"a1", "a3", "b1"}));
   EXPECT_EQ(TempFolder::Read(a), "a3");
@@ -59,7 +60,7 @@ TEST(BackgroundWriter, ARelativePathIsTheFileOfTheFolderCurrentWhenHandedOver) {
   writer.Write("rondix.dat", "first");
   ASSERT_EQ(chdir(second.Path().c_str()), 0);
   held.Open();
-  EXPECT_EQ(writer.WaitFor(first.File("rondix.dat"), LuBackgroundWriter::kWaitMs).result, Result::kOk);
+  EXPECT_EQ(writer.WaitFor(first.File("rondix.dat"), testsupport::kWriterWaitMs).result, Result::kOk);
   EXPECT_EQ(writer.LastOutcome("rondix.dat").result, Result::kNone);
   EXPECT_TRUE(chdir(old) == 0);
   free(old);
@@ -93,7 +94,7 @@ TEST(BackgroundWriter, FailuresAreToldOncePerEpisode) {
     for (int error : c.errors) {
       held.Fail(error);
       writer.Write(path, "text");
-      Result result = writer.WaitFor(path, LuBackgroundWriter::kWaitMs).result;
+      Result result = writer.WaitFor(path, testsupport::kWriterWaitMs).result;
       EXPECT_EQ(result, error ? Result::kFailed : Result::kOk) << c.name;
       // The game takes the note at each frame.
       if (LuFileWriting::TakeFailedSave(&failure)) {
@@ -127,7 +128,7 @@ TEST(BackgroundWriter, AWriteThatCannotBeMadeFailsWithItsError) {
   LuFileWriting::ResetFailedSavesForTests();
   LuBackgroundWriter writer;
   writer.Write(folder.File("missing/rondix.dat"), "text");
-  LuBackgroundWriter::Outcome outcome = writer.WaitFor(folder.File("missing/rondix.dat"), LuBackgroundWriter::kWaitMs);
+  LuBackgroundWriter::Outcome outcome = writer.WaitFor(folder.File("missing/rondix.dat"), testsupport::kWriterWaitMs);
   EXPECT_EQ(outcome.result, Result::kFailed);
   EXPECT_EQ(outcome.error, ENOENT);
   LuFileWriting::FailedSave failure;
@@ -164,7 +165,7 @@ TEST(BackgroundWriter, AFileBeingWrittenIsReadAsHandedOver) {
   EXPECT_EQ(read(folder.File("missing.rxs")), "(none)");
   EXPECT_EQ(writer.Unfinished(), std::vector<std::string>{a});
   held.Open();
-  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
   EXPECT_FALSE(writer.Latest(a, nullptr));
   EXPECT_EQ(read(a), "a2");
   EXPECT_TRUE(writer.Unfinished().empty());
@@ -196,7 +197,7 @@ TEST(BackgroundWriter, AFailedSaveIsReadAsHandedOverUntilItIsWritten) {
   held.Fail(ENOSPC);
   writer.Write(a, "a1");
   writer.Write(report, "driver", LuBackgroundWriter::Kind::kReport);
-  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
   EXPECT_EQ(writer.LastOutcome(a).result, Result::kFailed);
   std::string text;
   EXPECT_TRUE(writer.Latest(a, &text));
@@ -207,13 +208,13 @@ TEST(BackgroundWriter, AFailedSaveIsReadAsHandedOverUntilItIsWritten) {
   EXPECT_TRUE(writer.Unfinished().empty()) << "a failed save is not being written";
   // A newer text takes its place, and fails too.
   writer.Write(a, "a2");
-  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
   EXPECT_EQ(ReadAll(writer.OpenLatest(a.c_str())), "a2");
   // The disk takes writes again: another file's save goes through, and the
   // failed one follows; the report is not written again.
   held.Fail(0);
   writer.Write(b, "b1");
-  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
   EXPECT_EQ(TempFolder::Read(a), "a2");
   EXPECT_EQ(writer.LastOutcome(a).result, Result::kOk);
   EXPECT_FALSE(writer.Latest(a, nullptr));
@@ -247,12 +248,12 @@ TEST(BackgroundWriter, AFailedSaveIsWrittenAgainOnceTheDiskTakesWritesAndItsRunO
     LuFileWriting::FailedSave failure;
     held.Fail(EIO);
     writer.Write(a, "a1");
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
     ASSERT_TRUE(LuFileWriting::TakeFailedSave(&failure)) << c.name;
     EXPECT_EQ(failure.path, a) << c.name;
     // Still failing: written again, not told again.
     writer.WriteFailedSavesAgain();
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
     EXPECT_EQ(held.Entered(), 2) << c.name;
     EXPECT_FALSE(LuFileWriting::TakeFailedSave(nullptr)) << c.name;
     held.Fail(0);
@@ -260,19 +261,19 @@ TEST(BackgroundWriter, AFailedSaveIsWrittenAgainOnceTheDiskTakesWritesAndItsRunO
       writer.WriteFailedSavesAgain();
     else
       writer.Write(b, "b1");
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
     EXPECT_EQ(TempFolder::Read(a), "a1") << c.name;
     EXPECT_TRUE(writer.Failures().empty()) << c.name;
     // Written once: nothing is left to write again.
     const int entered = held.Entered();
     writer.WriteFailedSavesAgain();
     writer.Write(b, "b2");
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
     EXPECT_EQ(held.Entered(), entered + 1) << c.name;
     // Its run of failures ended: the next failure is told.
     held.Fail(EIO);
     writer.Write(a, "a2");
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
     EXPECT_TRUE(LuFileWriting::TakeFailedSave(&failure)) << c.name;
     held.Fail(0);
   }
@@ -308,17 +309,17 @@ TEST(BackgroundWriter, ANewerTextOutlivesAFailedOneInEitherOrder) {
       writer.Write(a, "newer");
       held.Open();
     } else {
-      ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs)) << c.name;
+      ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs)) << c.name;
       ASSERT_EQ(writer.LastOutcome(a).result, Result::kFailed) << c.name;
       writer.Write(a, "newer");
     }
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs)) << c.name;
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs)) << c.name;
     EXPECT_EQ(TempFolder::Read(a), "newer") << c.name;
     EXPECT_FALSE(writer.Latest(a, nullptr)) << c.name << ": the older text is still kept";
     // The disk takes writes: another file's save writes the failed saves
     // again, and the older text is none of them.
     writer.Write(b, "b1");
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs)) << c.name;
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs)) << c.name;
     EXPECT_EQ(TempFolder::Read(a), "newer") << c.name;
     EXPECT_EQ(held.Texts(), (std::vector<std::string>{"older", "newer", "b1"})) << c.name;
     EXPECT_TRUE(writer.Failures().empty()) << c.name;
@@ -373,7 +374,7 @@ TEST(BackgroundWriter, AFailedSaveIsTriedAgainByItselfUntilTheDiskTakesIt) {
   while (TempFolder::Read(path) != "turned" && Clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(TempFolder::Read(path), "turned");
-  ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
   EXPECT_EQ(writer.LastOutcome(path).result, Result::kOk);
   EXPECT_FALSE(writer.Latest(path, nullptr));
   EXPECT_TRUE(writer.Failures().empty());
@@ -411,7 +412,7 @@ TEST(BackgroundWriter, NoListenerTakenAwayIsCalledAfterwards) {
     ASSERT_TRUE(held.WaitUntilEntered(1));
     writer.SetFailureListener(nullptr);  // the write is under way
     held.Open();
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
     EXPECT_EQ(writer.LastOutcome(path).result, Result::kFailed);
     EXPECT_EQ(heard, 0);
   }
@@ -452,7 +453,7 @@ TEST(BackgroundWriter, NoListenerTakenAwayIsCalledAfterwards) {
     }
     quit.join();
     EXPECT_FALSE(callingWhenTakenAway) << "the listener was taken away while it ran";
-    ASSERT_TRUE(writer.WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(writer.WaitForAll(testsupport::kWriterWaitMs));
   }
   LuFileWriting::ResetFailedSavesForTests();
 }
@@ -469,12 +470,12 @@ TEST(BackgroundWriter, OnlyAFailedSaveIsToldAndHeard) {
   held.Fail(EIO);
   const std::string report = folder.File("glinfo.txt"), save = folder.File("rondix.dat");
   writer.Write(report, "driver", LuBackgroundWriter::Kind::kReport);
-  EXPECT_EQ(writer.WaitFor(report, LuBackgroundWriter::kWaitMs).result, Result::kFailed);
+  EXPECT_EQ(writer.WaitFor(report, testsupport::kWriterWaitMs).result, Result::kFailed);
   EXPECT_EQ(heard, 0);
   EXPECT_FALSE(LuFileWriting::TakeFailedSave(nullptr));
   EXPECT_TRUE(writer.Failures().empty());
   writer.Write(save, "settings");
-  EXPECT_EQ(writer.WaitFor(save, LuBackgroundWriter::kWaitMs).result, Result::kFailed);
+  EXPECT_EQ(writer.WaitFor(save, testsupport::kWriterWaitMs).result, Result::kFailed);
   EXPECT_EQ(heard, 1);
   EXPECT_TRUE(LuFileWriting::TakeFailedSave(nullptr));
   ASSERT_EQ(writer.Failures().size(), 1u);

@@ -17,6 +17,7 @@
 #include "support/hostile_files.h"
 #include "support/temp_folder.h"
 #include "support/unwritable_folder.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct Colour {
 };
 
 // A store hands its file to the shared writer; a test reads it once written.
-void WritesEnded() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs)); }
+void WritesEnded() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs)); }
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -209,22 +210,22 @@ TEST_F(SettingsFileTest, AChangeIsWrittenAtOnceInTheBackground) {
       ASSERT_TRUE(store.WriteKey(step.key, step.value));
     else
       ASSERT_TRUE(store.RemoveKey(step.key));
-    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
     EXPECT_EQ(TempFolder::Read(path), step.file) << step.key;
   }
   // The same value again writes nothing until the store is flushed.
   testsupport::HeldWriter held;
   ASSERT_TRUE(store.WriteKey("a", "3"));
   held.Open();
-  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
   EXPECT_EQ(held.Entered(), 0);
   // Before the game runs changes wait; once it runs they are written.
   store.WriteChangesAtOnce(false);
   ASSERT_TRUE(store.WriteKey("c", "4"));
-  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
   EXPECT_EQ(held.Entered(), 0);
   store.WriteChangesAtOnce(true);
-  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
   EXPECT_EQ(TempFolder::Read(path), "c\t4\na\t3\n");
 }
 

@@ -16,6 +16,7 @@
 #include "support/gl_window.h"
 #include "support/temp_folder.h"
 #include "support/unwritable_folder.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class OpenGLCanvas3DTest : public ::testing::Test {
     ASSERT_EQ(chdir(mOldDir), 0);
   }
   // The first canvas hands its report to the writer thread.
-  static void ReportWritten() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs)); }
+  static void ReportWritten() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs)); }
 
   static GLint BoundTextureSize(GLenum which) {
     GLint v = 0;

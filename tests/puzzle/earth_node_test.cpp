@@ -25,6 +25,7 @@
 #include "support/scoped_global.h"
 #include "support/unreadable_notes.h"
 #include "support/unwritable_folder.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct ClockScope {
 // handed to the background writer.
 void RunPasses() {
   for (int i = 0; i < 3; ++i) LuTaskManager::GlobalTaskManager().DoTasks();
-  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+  ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
 }
 
 // What a piece's rotator tells the node: a drag begins (true) or a drag,
@@ -160,6 +161,7 @@ TEST(EarthNode, ProgressIsWrittenAfterABuildAndReadBack) {
 TEST(EarthNode, NothingIsWrittenForAPuzzleNeverBuilt) {
   DataFolder data;
   { LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "gamma", false)); }
+  puzzletest::WritesEnded();  // nor handed over to be written
   EXPECT_FALSE(TempFolder::Exists("puzzles/gamma.rxs"));
 }
 
@@ -180,7 +182,8 @@ TEST(EarthNode, APuzzleWithoutSizeTakesTheCatalogueThenNinetySix) {
   LuEarthNode::sCataloguePieces = nullptr;
   EXPECT_EQ(node->Board().Pieces(), 40);
   EXPECT_EQ(node->Board().Rings(), 6);
-  // Leaving "tiles" wrote its progress.
+  // Leaving "tiles" handed its progress to the writer, which wrote it.
+  puzzletest::WritesEnded();
   EXPECT_TRUE(TempFolder::Exists("puzzles/tiles.rxs"));
   EXPECT_FALSE(node->LastWriteFailed());
 }
@@ -195,13 +198,13 @@ TEST(EarthNode, TheCurrentPuzzleIsWrittenWhenItIsBuiltOrSwitchedTo) {
   LuSettings::GlobalSettings().SetSettings(new LuSimpleSettingsImp(Lustring("rondix.dat")));
   {
     LuTyped3DNode<LuEarthNode> node(new LuEarthNode(nullptr, "tiles", false));
-    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
     EXPECT_EQ(TempFolder::Read("rondix.dat"), "currentpuzzle\tbefore\n") << "not before the build";
     node->PerformTask(0, 0);
-    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
     EXPECT_EQ(TempFolder::Read("rondix.dat"), "currentpuzzle\ttiles\n");
     EXPECT_TRUE(node->Play("other"));
-    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+    ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
     EXPECT_EQ(TempFolder::Read("rondix.dat"), "currentpuzzle\tother\n");
   }
   LuSettings::GlobalSettings().SetSettings(nullptr);
@@ -550,7 +553,8 @@ TEST(EarthNode, SolvedStartRestoresNoProgress) {
     EXPECT_EQ(node->Board().Snapped(), 0);
   }
   LuEarthNode::sSolved = false;
-  // The real progress is still there.
+  // The real progress is still there, once anything handed over is written.
+  puzzletest::WritesEnded();
   EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), saved);
 }
 
@@ -671,7 +675,7 @@ TEST(EarthNode, APuzzleWithoutUsableProgressStartsScrambledAndWritesThatStart) {
           EXPECT_NEAR(t.m12, expected.orientation[r][c].m12, 1e-6) << r << " " << c;
           EXPECT_NEAR(t.m20, expected.orientation[r][c].m20, 1e-6) << r << " " << c;
         }
-      ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs));
+      ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs));
       EXPECT_EQ(TempFolder::Read("puzzles/tiles.rxs"), written);
       ASSERT_TRUE(node->Play("other"));
       ASSERT_TRUE(node->Play("tiles"));

@@ -94,7 +94,8 @@ TEST_F(PackTool, WritesTheFragmentAndAnEmptyPuzzleFileForEachPuzzle) {
   EXPECT_EQ(node->Board().Snapped(), 0);
   EXPECT_EQ(node->GetPatch(0, 0), nullptr);
   node = nullptr;
-  // No progress of the tool's random ball is stored.
+  // No progress of the tool's random ball is stored, nor handed over.
+  puzzletest::WritesEnded();
   EXPECT_FALSE(TempFolder::Exists("puzzles/Panorama 10.376.rxs"));
 }
 
@@ -138,6 +139,7 @@ TEST_F(PackTool, LeavesExistingFilesAsTheyAreAndStoresThePlayersPuzzleFirst) {
   // puzzle's name, writes nothing over that puzzle's progress.
   EXPECT_EQ(std::string(CreateDeveloperPack(node).c_str()), "pack1-3.xml");
   node = nullptr;
+  puzzletest::WritesEnded();
   EXPECT_EQ(Read("puzzles/Panorama 10.376.rxs"), "real progress");
   EXPECT_EQ(CreateDeveloperPack(nullptr), Lustring());
 }

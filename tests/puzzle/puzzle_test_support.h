@@ -5,6 +5,7 @@
 #define RONDIX_TESTS_PUZZLE_PUZZLE_TEST_SUPPORT_H
 
 #include <SDL/SDL.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,10 +21,14 @@
 #include "graphics/png_codec.h"
 #include "graphics/surface.h"
 #include "support/temp_folder.h"
+#include "support/writer_waits.h"
 
 namespace puzzletest {
 
 // A temporary data folder with "puzzles/", current while the object lives.
+// It goes once the writes handed to the shared writer have ended, so that
+// none lands in it after its files were removed (keeping the folder) or
+// fails for want of it.
 class DataFolder {
  public:
   DataFolder() {
@@ -34,6 +39,8 @@ class DataFolder {
     if (chdir(mFolder.Path().c_str()) != 0) mOld.clear();
   }
   ~DataFolder() {
+    if (!LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs))
+      ADD_FAILURE() << "writes into the data folder still under way as it goes";
     if (!mOld.empty() && chdir(mOld.c_str()) != 0) return;
   }
   std::string File(const std::string& name) const { return mFolder.File(name); }
@@ -46,7 +53,7 @@ class DataFolder {
 // A w x h picture of one colour.
 // The node hands its progress to the shared writer when it goes or
 // switches puzzles; a test reads the file once written.
-inline void WritesEnded() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs)); }
+inline void WritesEnded() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs)); }
 
 inline SDL_Surface* Solid(int w, int h, Uint32 value) {
   SDL_Surface* s = CreateSurface(w, h, kSurfaceRGBA);

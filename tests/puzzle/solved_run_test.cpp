@@ -28,6 +28,7 @@ TEST(SolvedRun, WritesNoProgress) {
     EXPECT_TRUE(node->Play("other"));  // leaving the puzzle writes nothing either
   }
   LuEarthNode::sSolved = false;
+  puzzletest::WritesEnded();  // whatever was handed over
   EXPECT_EQ(progress, TempFolder::Read("puzzles/tiles.rxs"));
 }
 

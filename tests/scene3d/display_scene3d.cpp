@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/background_writer.h"
 #include "graphics/opengl_canvas3d.h"
 #include "graphics/sdl_canvas.h"
 #include "graphics/surface.h"
@@ -23,6 +24,7 @@
 #include "scene3d/wrapper_node3d.h"
 #include "support/gl_window.h"
 #include "support/temp_folder.h"
+#include "support/writer_waits.h"
 
 namespace {
 
@@ -106,8 +108,11 @@ class Scene3DDisplayTest : public ::testing::Test {
   }
   void TearDown() override {
     delete view;
+    ReportWritten();  // nothing is left writing into the folder as it goes
     ASSERT_EQ(chdir(mOldDir), 0);
   }
+  // The first canvas hands its report to the writer thread.
+  static void ReportWritten() { ASSERT_TRUE(LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs)); }
 
   // One frame into the back buffer, finished, not swapped.
   void DrawFrame() {
@@ -171,6 +176,7 @@ TEST_F(Scene3DDisplayTest, DrawsTheSceneInOrderOverTheBackground) {
   EXPECT_FLOAT_EQ(view->mLightX, 1000);
   EXPECT_FLOAT_EQ(view->mLightY, -500);
   EXPECT_FLOAT_EQ(view->mLightZ, -1000);
+  ReportWritten();
   EXPECT_TRUE(TempFolder::Exists(mFolder.File("glinfo.txt")) || !Lu3DOpenGLCanvas::sFirst);
 }
 

@@ -10,13 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "foundation/background_writer.h"
+#include "support/writer_waits.h"
 
 namespace {
 
 class ForgetTheWritesOfEachTest : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     LuBackgroundWriter& writer = LuBackgroundWriter::Shared();
-    writer.WaitForAll(LuBackgroundWriter::kWaitMs);
+    writer.WaitForAll(testsupport::kWriterWaitMs);
     writer.ForgetOutcomesForTests();
   }
 };

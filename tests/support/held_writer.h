@@ -18,6 +18,7 @@
 
 #include "foundation/background_writer.h"
 #include "foundation/file_writing.h"
+#include "support/writer_waits.h"
 
 namespace testsupport {
 
@@ -30,7 +31,7 @@ class HeldWriter {
   }
   ~HeldWriter() {
     Open();
-    mWriter.WaitForAll(LuBackgroundWriter::kWaitMs);
+    mWriter.WaitForAll(testsupport::kWriterWaitMs);
     mWriter.SetWriteFunction(nullptr);
   }
   HeldWriter(const HeldWriter&) = delete;
@@ -56,10 +57,11 @@ class HeldWriter {
     std::lock_guard<std::mutex> hold(mLock);
     mFailNext = error;
   }
-  // Waits (ten seconds at most) until count writes have entered.
+  // Waits (kWriterWaitMs at most: a write before them may be on a slow
+  // disk) until count writes have entered.
   bool WaitUntilEntered(int count) {
     std::unique_lock<std::mutex> hold(mLock);
-    return mChanged.wait_for(hold, std::chrono::seconds(10), [&] { return mEntered >= count; });
+    return mChanged.wait_for(hold, std::chrono::milliseconds(kWriterWaitMs), [&] { return mEntered >= count; });
   }
   int Entered() {
     std::lock_guard<std::mutex> hold(mLock);

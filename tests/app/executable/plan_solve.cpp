@@ -32,6 +32,7 @@
 #include "scene3d/eye_ray.h"
 #include "scene3d/node_view3d.h"
 #include "scene3d/wrapper_node3d.h"
+#include "tests/support/writer_waits.h"
 
 namespace {
 
@@ -326,7 +327,7 @@ int main(int argc, char** argv) {
   const bool solved = game.earth->Board().Snapped() == total - 1;
   delete game.view;
   // The node hands its progress to the writer thread as it goes.
-  LuBackgroundWriter::Shared().WaitForAll(LuBackgroundWriter::kWaitMs);
+  LuBackgroundWriter::Shared().WaitForAll(testsupport::kWriterWaitMs);
   fs::remove_all(scratch);
   return solved ? 0 : 1;
 }
