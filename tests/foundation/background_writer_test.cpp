@@ -192,7 +192,7 @@ TEST(BackgroundWriter, AFailedSaveIsReadAsHandedOverUntilItIsWritten) {
   LuFileWriting::ResetFailedSavesForTests();
   LuBackgroundWriter writer;
   // Written again only after another file's save, not by the clock.
-  writer.SetRetryIntervalForTests(3600 * 1000);
+  writer.SetRetryIntervalForTests(testsupport::kNoTimedRetryMs);
   HeldWriter held(writer, true);
   held.Fail(ENOSPC);
   writer.Write(a, "a1");
@@ -243,7 +243,7 @@ TEST(BackgroundWriter, AFailedSaveIsWrittenAgainOnceTheDiskTakesWritesAndItsRunO
     LuFileWriting::ResetFailedSavesForTests();
     LuBackgroundWriter writer;
     // Written again only as the case says, not by the clock.
-    writer.SetRetryIntervalForTests(3600 * 1000);
+    writer.SetRetryIntervalForTests(testsupport::kNoTimedRetryMs);
     HeldWriter held(writer, true);
     LuFileWriting::FailedSave failure;
     held.Fail(EIO);
@@ -300,7 +300,7 @@ TEST(BackgroundWriter, ANewerTextOutlivesAFailedOneInEitherOrder) {
     LuFileWriting::ResetFailedSavesForTests();
     LuBackgroundWriter writer;
     // Written again only after another file's save, not by the clock.
-    writer.SetRetryIntervalForTests(3600 * 1000);
+    writer.SetRetryIntervalForTests(testsupport::kNoTimedRetryMs);
     HeldWriter held(writer, !c.whileUnderWay);
     held.FailNext(EIO);
     writer.Write(a, "older");

@@ -23,7 +23,7 @@ class ForgetTheWritesOfEachTest : public ::testing::EmptyTestEventListener {
 };
 
 const bool kInstalled = [] {
-  LuBackgroundWriter::Shared().SetRetryIntervalForTests(24u * 3600 * 1000);
+  LuBackgroundWriter::Shared().SetRetryIntervalForTests(testsupport::kNoTimedRetryMs);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetTheWritesOfEachTest);
   return true;
 }();

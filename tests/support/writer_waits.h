@@ -13,6 +13,11 @@ namespace testsupport {
 
 constexpr unsigned kWriterWaitMs = 120000;
 
+// A retry interval (LuBackgroundWriter::SetRetryIntervalForTests) longer
+// than any test runs: failed saves are then written again only when the
+// test makes them, not by the writer's clock.
+constexpr unsigned kNoTimedRetryMs = 24u * 3600 * 1000;
+
 }  // namespace testsupport
 
 #endif
